@@ -1,0 +1,46 @@
+#pragma once
+
+#include "display/block_painter.h"
+#include "display/vis_block_processor.h"
+#include "messages/mess_list.h"
+#include "model/block_key.h"
+
+// Everything one display pass shares: the surroundings it paints into and the values fixed
+// once per pass.
+struct t_pass_context {
+    t_paint_env paint;
+    const t_mess_list& messages;
+    int box_width;   // CalendarPaintBox
+    int box_height;
+    double top_size_x = 0;
+    double top_size_y = 0;
+    t_block_key pass_now_key = no_block_key;
+    t_vis_block_processor* centre_tracker = nullptr;
+};
+
+// What a display pass leaves behind.
+struct t_pass_result {
+    t_block_key centre_key = no_block_key;
+    t_centre_blk_data panel;
+};
+
+// The outermost block, titled "Years", holding four years in a 2 x 2 grid.
+class t_top_level_block {
+public:
+    t_top_level_block(t_pass_context& ctx, double left, double top, double width, double height);
+
+    // Paints the whole tree and returns the centre block's key and texts.
+    t_pass_result display();
+
+protected:
+    t_pass_context& ctx;
+    int cols = 1;
+    int rows = 1;
+    int index = 0;
+    double pos_x;
+    double pos_y;
+    double gap_x = 0;
+    double gap_y = 0;
+    double size_x = 0;
+    double size_y = 0;
+};

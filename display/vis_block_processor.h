@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "model/block_key.h"
+
+// The texts of the date/time panel and the edit line after a display pass.
+struct t_centre_blk_data {
+    std::string hour;
+    std::string day;
+    std::string month;
+    std::string year;
+    std::string message;
+};
+
+// Finds, level by level, the painted block whose centre lies nearest the reference point.
+class t_vis_block_processor {
+public:
+    // centre_key is reset to no_block_key and filled field by field as blocks are reported.
+    t_vis_block_processor(double ref_x, double ref_y, t_block_key& centre_key);
+
+    void set_yr(const std::string& mess, int value, double x, double y);
+    void set_mth(const std::string& mess, int value, double x, double y);
+    void set_day(const std::string& mess, int value, double x, double y);
+    void set_hr(const std::string& mess, int value, double x, double y);
+    void set_qtr_hr(const std::string& mess, int value, double x, double y);
+
+    t_centre_blk_data disp_centre_blk_data() const;
+
+private:
+    void set_level(int level, std::int32_t& field, const std::string& mess, int value, double x,
+                   double y);
+
+    std::string best_mess[5];
+    double ref_x;
+    double ref_y;
+    double best_dist[5];
+    t_block_key& centre_key;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/block_key.h"
+
+// The size of the top-level block that belongs to each level, indexed by t_level.
+inline constexpr double level_size[5] = {175, 500, 4800, 26600, 95000};
+// The smallest size of the zoom ladder.
+inline constexpr double min_size = 50;
+
+// Rounds to the nearest integer, halves to the even one.
+std::int32_t round_half_even(double v);
+
+// Where the top-level block lies in the calendar area and how large it is.
+class t_block_mover {
+public:
+    t_block_mover(double pos_x, double pos_y, double size_x, double size_y, double cen_x,
+                  double cen_y);
+
+    void set_centre(std::int32_t x, std::int32_t y);
+    void click(double x, double y);
+    void init_zoom(bool zoom_in);
+    void step_magnify();
+    void jump_magnify(int level);
+
+    double get_pos_x() const { return pos_x; }
+    double get_pos_y() const { return pos_y; }
+    double get_size_x() const { return size_x; }
+    double get_size_y() const { return size_y; }
+    double get_cen_x() const { return cen_x; }
+    double get_cen_y() const { return cen_y; }
+    bool zooming_in() const { return zoom_in; }
+
+private:
+    void scale_to(double new_size);
+
+    double pos_x;
+    double pos_y;
+    double size_x;
+    double size_y;
+    std::int32_t old_cen_x = 0;
+    std::int32_t old_cen_y = 0;
+    std::int32_t cen_x;
+    std::int32_t cen_y;
+    bool zoom_in = false;
+};
+
+// True when a stored view can be shown: finite positions and positive finite sizes.
+bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A colour as 0x00BBGGRR: red in the low byte.
+using t_colour = std::uint32_t;
+
+inline constexpr t_colour cl_black = 0x000000;
+inline constexpr t_colour cl_gray = 0x808080;
+inline constexpr t_colour cl_silver = 0xC0C0C0;
+inline constexpr t_colour cl_white = 0xFFFFFF;
+inline constexpr t_colour cl_red = 0x0000FF;
+inline constexpr t_colour cl_yellow = 0x00FFFF;
+inline constexpr t_colour cl_aqua = 0xFFFF00;
+inline constexpr t_colour cl_purple = 0x800080;
+inline constexpr t_colour cl_blue = 0xFF0000;
+
+// Font style bits.
+using t_font_style = unsigned;
+inline constexpr t_font_style fs_bold = 1;
+inline constexpr t_font_style fs_italic = 2;
+inline constexpr t_font_style fs_underline = 4;
+inline constexpr t_font_style fs_strike_out = 8;
+
+// The user's appearance and behaviour settings, one record for the whole run.
+struct display_settings {
+    bool hints_on = true;
+    t_colour block_colour = cl_yellow;
+    t_colour crosshair_colour = cl_black;
+    t_colour background_colour = cl_aqua;
+    std::string titles_font_name = "Arial";
+    t_colour titles_font_colour = cl_purple;
+    std::string messages_font_name = "Arial";
+    t_colour messages_font_colour = cl_blue;
+    std::uint16_t messages_font_size = 9;
+    t_font_style messages_font_style = 0;
+    bool bitmapped_background = true;
+    std::string background_bitmap_file;  // program_dir + "jade.bmp" once the directory is known
+    std::uint8_t graphics_level = 1;
+    std::int32_t expiry_days = 7;
+};

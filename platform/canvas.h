@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include "model/display_settings.h"
+
+namespace platform {
+
+QColor to_qcolor(t_colour c);
+t_colour from_qcolor(const QColor& c);
+
+// Font sizes are points at 96 pixels per inch: 9 pt is 12 px on every screen.
+int points_to_pixels(int points);
+
+struct t_point {
+    int x;
+    int y;
+};
+
+// Drawing on a paint surface with the conventions the calendar's geometry is written in:
+// a rectangle (l, t, r, b) covers columns l..r-1 and rows t..b-1, a line from A to B leaves
+// B out, and text with a solid brush fills its cell first. Antialiasing is off.
+class canvas {
+public:
+    explicit canvas(QPainter& painter);
+
+    void set_pen_colour(t_colour c);
+    void set_pen_width(int w);
+    void set_brush_colour(t_colour c);
+    void set_brush_solid(bool solid);
+    t_colour brush_colour() const { return brush_colour_; }
+
+    void set_font_name(const std::string& name);
+    void set_font_size(int points);
+    void set_font_colour(t_colour c);
+    void set_font_style(t_font_style style);
+    t_font_style font_style() const { return font_style_; }
+
+    void polyline(const std::vector<t_point>& points);
+    void polygon(const std::vector<t_point>& points);
+    void rectangle(int l, int t, int r, int b);
+    void round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h);
+    void ellipse(int l, int t, int r, int b);
+    void line(int x1, int y1, int x2, int y2);
+    void set_pixel(int x, int y, t_colour c);
+
+    void text_out(int x, int y, const std::string& text);
+    void text_rect(int l, int t, int r, int b, int x, int y, const std::string& text);
+    int text_width(const std::string& text);
+    int text_height(const std::string& text);
+
+    void draw_image(int x, int y, const QImage& image);
+
+    QPainter& painter() { return painter_; }
+
+private:
+    void apply_pen();
+    void apply_font();
+    const QFontMetrics& metrics();
+
+    QPainter& painter_;
+    t_colour pen_colour_ = cl_black;
+    int pen_width_ = 1;
+    t_colour brush_colour_ = cl_white;
+    bool brush_solid_ = true;
+    std::string font_name_ = "Arial";
+    int font_size_ = 8;
+    t_colour font_colour_ = cl_black;
+    t_font_style font_style_ = 0;
+    bool font_dirty_ = true;
+    QFont font_;
+    std::vector<std::pair<QString, QFontMetrics>> metrics_cache_;
+    const QFontMetrics* metrics_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#include "tests/test_support.h"
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace test_support {
+
+fixed_clock::fixed_clock(t_local_time t) : now_(t) {
+    set_local_clock([this] { return now_; });
+}
+
+fixed_clock::~fixed_clock() { set_local_clock({}); }
+
+temp_dir::temp_dir() { dir_.setAutoRemove(true); }
+
+std::string temp_dir::path() const { return dir_.path().toStdString() + "/"; }
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace test_support

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include <QTemporaryDir>
+
+#include "model/local_clock.h"
+
+namespace test_support {
+
+// Replaces the local clock for the lifetime of the object.
+class fixed_clock {
+public:
+    explicit fixed_clock(t_local_time t);
+    ~fixed_clock();
+    void set(t_local_time t) { now_ = t; }
+    t_local_time& now() { return now_; }
+
+private:
+    t_local_time now_;
+};
+
+// A fresh directory, removed with everything in it at the end of the test.
+class temp_dir {
+public:
+    temp_dir();
+    // The directory with a trailing '/'.
+    std::string path() const;
+    std::string file(const std::string& name) const { return path() + name; }
+
+private:
+    QTemporaryDir dir_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool file_exists(const std::string& path);
+
+}  // namespace test_support
