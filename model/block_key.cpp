@@ -78,8 +78,9 @@ bool key_is_real(const t_block_key& key) {
 }
 
 int day_of_week(t_date_time t) {
-    // Day number 1 is 1 January of year 1, a Monday; day 0 of t_date_time is day 693594.
-    const long long day_number = static_cast<long long>(std::floor(t)) + 693594;
+    // Day number 1 is 1 January of year 1, a Monday; day 0 of t_date_time is day 693594. The
+    // date part of a negative date-time is its integer part: -1.5 is noon on 29 December 1899.
+    const long long day_number = static_cast<long long>(std::trunc(t)) + 693594;
     long long r = day_number % 7;
     if (r < 0) r += 7;
     return static_cast<int>(r) + 1;

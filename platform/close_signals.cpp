@@ -1,0 +1,43 @@
+#include "platform/close_signals.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
+namespace platform {
+
+namespace {
+
+int signal_pipe[2] = {-1, -1};
+
+extern "C" void on_close_signal(int signo) {
+    const char byte = static_cast<char>(signo);
+    // Only async-signal-safe work here: the loop reads the byte and does the rest.
+    [[maybe_unused]] const ssize_t n = ::write(signal_pipe[1], &byte, 1);
+}
+
+}  // namespace
+
+void install_close_signals(QObject* owner, std::function<void()> on_signal) {
+    if (signal_pipe[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_pipe) != 0) return;
+        for (int fd : signal_pipe) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ::fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
+    }
+    auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [on_signal] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(signal_pipe[0], &byte, 1);
+        on_signal();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = on_close_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int signo : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signo, &sa, nullptr);
+}
+
+}  // namespace platform

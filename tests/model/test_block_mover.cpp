@@ -1,0 +1,178 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "model/block_mover.h"
+
+namespace {
+
+constexpr double eps = 1e-9;
+
+// The view of a 632 x 341 calendar area with a 100 x 100 top-level block in its middle.
+t_block_mover example_mover() { return t_block_mover(266, 120.5, 100, 100, 316.0, 170.5); }
+
+void expect_pos(const t_block_mover& m, double x, double y) {
+    EXPECT_NEAR(m.get_pos_x(), x, eps);
+    EXPECT_NEAR(m.get_pos_y(), y, eps);
+}
+
+TEST(BlockMover, ConstructionRoundsTheCentreToEven) {
+    const t_block_mover m = example_mover();
+    EXPECT_EQ(m.get_cen_x(), 316);
+    EXPECT_EQ(m.get_cen_y(), 170);
+    EXPECT_EQ(t_block_mover(0, 0, 1, 1, 171.5, -0.5).get_cen_x(), 172);
+    EXPECT_EQ(t_block_mover(0, 0, 1, 1, 171.5, -0.5).get_cen_y(), 0);
+    EXPECT_FALSE(m.zooming_in());
+    expect_pos(m, 266, 120.5);
+    EXPECT_EQ(m.get_size_x(), 100);
+    EXPECT_EQ(m.get_size_y(), 100);
+}
+
+TEST(BlockMover, ZoomingInAndOutScalesAboutTheCentre) {
+    t_block_mover m = example_mover();
+    m.set_centre(316, 170);
+    expect_pos(m, 266, 120.5);
+
+    m.init_zoom(true);
+    m.step_magnify();
+    EXPECT_EQ(m.get_size_x(), 175);
+    expect_pos(m, 228.5, 83.375);
+    m.step_magnify();
+    EXPECT_EQ(m.get_size_x(), 500);
+    expect_pos(m, 66, -77.5);
+    m.step_magnify();
+    EXPECT_EQ(m.get_size_x(), 4800);
+    EXPECT_EQ(m.get_size_y(), 4800);
+    expect_pos(m, -2084, -2206);
+
+    m.init_zoom(false);
+    m.step_magnify();
+    EXPECT_EQ(m.get_size_x(), 500);
+    expect_pos(m, 66, -77.5);
+}
+
+TEST(BlockMover, ZoomOutBelowTheLadderGoesToMinSize) {
+    t_block_mover m = example_mover();
+    m.init_zoom(false);
+    m.step_magnify();
+    EXPECT_EQ(m.get_size_x(), 50);
+    expect_pos(m, 316 - 0.5 * 50, 170 - 0.5 * 49.5);
+
+    t_block_mover small(300, 160, 30, 30, 316, 170);
+    small.init_zoom(false);
+    small.step_magnify();
+    EXPECT_EQ(small.get_size_x(), 50);  // the picture grows
+    expect_pos(small, 316 - 50.0 / 30 * 16, 170 - 50.0 / 30 * 10);
+}
+
+TEST(BlockMover, TopOfTheLadder) {
+    for (double size : {95000.0, 120000.0}) {
+        t_block_mover m(-1000.25, 37.5, size, size, 316, 170);
+        m.init_zoom(true);
+        m.step_magnify();
+        EXPECT_EQ(m.get_size_x(), size);
+        expect_pos(m, -1000.25, 37.5);
+    }
+    t_block_mover m(-1000, 0, 120000, 120000, 316, 170);
+    m.init_zoom(false);
+    m.step_magnify();
+    EXPECT_EQ(m.get_size_x(), 95000);
+}
+
+TEST(BlockMover, EveryRowOfTheZoomLadder) {
+    struct row {
+        double before;
+        double in;
+        double out;
+    };
+    const row rows[] = {
+        {10, 50, 50},          {49.9, 50, 50},        {50, 175, 50},
+        {100, 175, 50},        {174.9, 175, 50},      {175, 500, 50},
+        {300, 500, 175},       {500, 4800, 175},      {1000, 4800, 500},
+        {4800, 26600, 500},    {10000, 26600, 4800},  {26600, 95000, 4800},
+        {50000, 95000, 26600}, {95000, 95000, 26600}, {200000, 200000, 95000},
+    };
+    for (const auto& r : rows) {
+        for (bool in : {true, false}) {
+            t_block_mover m(10, 20, r.before, r.before / 2, 316, 170);
+            m.init_zoom(in);
+            m.step_magnify();
+            const double expected = in ? r.in : r.out;
+            SCOPED_TRACE(testing::Message() << r.before << (in ? " in" : " out"));
+            EXPECT_EQ(m.get_size_x(), expected);
+            EXPECT_EQ(m.get_size_y(), expected);
+            const double ratio = expected / r.before;
+            expect_pos(m, 316 - ratio * (316 - 10), 170 - ratio * (170 - 20));
+        }
+    }
+}
+
+TEST(BlockMover, ClickBringsThePointToTheCentre) {
+    t_block_mover m = example_mover();
+    m.click(400, 100);
+    expect_pos(m, 266 - 84, 120.5 + 70);
+    m.click(316, 170);
+    expect_pos(m, 266 - 84, 120.5 + 70);
+    m.click(316.25, 170.75);
+    expect_pos(m, 266 - 84.25, 120.5 + 69.25);
+}
+
+TEST(BlockMover, SetCentreMovesThePictureWithIt) {
+    t_block_mover m = example_mover();
+    m.set_centre(316, 170);
+    expect_pos(m, 266, 120.5);
+    m.set_centre(320, 172);
+    expect_pos(m, 270, 122.5);
+    EXPECT_EQ(m.get_cen_x(), 320);
+    EXPECT_EQ(m.get_cen_y(), 172);
+    m.set_centre(320, 172);
+    expect_pos(m, 270, 122.5);
+}
+
+TEST(BlockMover, LevelJumps) {
+    t_block_mover m(228.5, 83.375, 175, 175, 316, 170);
+    m.jump_magnify(level_day);
+    EXPECT_EQ(m.get_size_x(), 4800);
+    const double r = 4800.0 / 175;
+    expect_pos(m, 316 - r * (316 - 228.5), 170 - r * (170 - 83.375));
+    m.jump_magnify(level_yr);
+    EXPECT_EQ(m.get_size_x(), 175);
+    expect_pos(m, 228.5, 83.375);
+
+    for (int level = 0; level < 5; ++level) {
+        m.jump_magnify(level);
+        EXPECT_EQ(m.get_size_x(), level_size[level]);
+        EXPECT_EQ(m.get_size_y(), level_size[level]);
+    }
+    const double x = m.get_pos_x();
+    for (int bad : {-1, 5, 99}) {
+        m.jump_magnify(bad);
+        EXPECT_EQ(m.get_size_x(), level_size[4]);
+        EXPECT_NEAR(m.get_pos_x(), x, eps);
+    }
+}
+
+TEST(BlockMover, OneRatioFromTheWidthsScalesBothAxes) {
+    t_block_mover m(266, 140.5, 100, 60, 316, 170);
+    m.init_zoom(true);
+    m.step_magnify();
+    EXPECT_EQ(m.get_size_x(), 175);
+    EXPECT_EQ(m.get_size_y(), 175);
+    expect_pos(m, 316 - 1.75 * 50, 170 - 1.75 * 29.5);
+}
+
+TEST(BlockMover, UsableViews) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(view_is_usable(266, 120.5, 100, 100));
+    EXPECT_TRUE(view_is_usable(-1e7, 1e7, 0.001, 95000));
+    EXPECT_FALSE(view_is_usable(0, 0, 0, 100));
+    EXPECT_FALSE(view_is_usable(0, 0, 100, -5));
+    EXPECT_FALSE(view_is_usable(0, 0, inf, 100));
+    EXPECT_FALSE(view_is_usable(0, 0, 100, nan));
+    EXPECT_FALSE(view_is_usable(nan, 0, 100, 100));
+    EXPECT_FALSE(view_is_usable(0, -inf, 100, 100));
+}
+
+}  // namespace
