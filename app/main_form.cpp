@@ -1,0 +1,562 @@
+#include "app/main_form.h"
+
+#include <cmath>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/settings_file.h"
+#include "messages/data_file.h"
+#include "messages/message_log.h"
+#include "display/top_level_block.h"
+#include "model/local_clock.h"
+#include "platform/canvas.h"
+#include "platform/regional.h"
+
+namespace {
+
+constexpr int button_panel_height = 57;
+constexpr int date_time_panel_width = 205;
+constexpr int date_time_panel_height = 25;
+constexpr int zoom_circle_radius = 10;
+constexpr int zoom_interval_ms = 500;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QFont arial_px(int px) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(px);
+    return f;
+}
+
+// Every key sequence the menus carry; the edit line leaves these to the menus.
+bool is_menu_shortcut(QWidget* w, const QKeySequence& seq) {
+    const QWidget* top = w->window();
+    for (const QAction* a : top->findChildren<QAction*>()) {
+        for (const QKeySequence& s : a->shortcuts())
+            if (s == seq) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<QPoint> background_tiles(int w, int h, int bw, int bh) {
+    std::vector<QPoint> tiles;
+    tiles.reserve(static_cast<size_t>((w / bw + 1) * (h / bh + 1)));
+    for (int i = 0; i <= w / bw; ++i)
+        for (int j = 0; j <= h / bh; ++j) tiles.emplace_back(i * bw, j * bh);
+    return tiles;
+}
+
+calendar_paint_box::calendar_paint_box(TMainForm& form, QWidget* parent)
+    : QWidget(parent), form_(form) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, platform::to_qcolor(cl_aqua));
+    setPalette(pal);
+}
+
+void calendar_paint_box::paintEvent(QPaintEvent*) { form_.CalendarPaintBoxPaint(); }
+
+void calendar_paint_box::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    form_.CalendarPaintBoxMouseDown(event->button(), p.x(), p.y());
+}
+
+// The second press of a double click arrives as a double-click event; it is a press all the same.
+void calendar_paint_box::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void calendar_paint_box::mouseReleaseEvent(QMouseEvent*) { form_.ButtonMouseUp(); }
+
+bool message_edit::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence seq(key->keyCombination());
+        if (is_menu_shortcut(this, seq)) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+TMainForm::TMainForm(const std::string& program_dir) : files_(make_program_files(program_dir)) {
+    setWindowTitle(QStringLiteral("Vellamoor"));
+    QFont form_font(QStringLiteral("MS Sans Serif"));
+    form_font.setPixelSize(11);
+    setFont(form_font);
+    set_time_format_source([] { return platform::itime_setting(); });
+    read_time_format();
+    platform::install_regional_names();
+    settings_.background_bitmap_file = files_.default_bitmap_file;
+    build_controls();
+    build_menus();
+    qApp->installEventFilter(this);
+}
+
+TMainForm::~TMainForm() {
+    qApp->removeEventFilter(this);
+    FormDestroy();
+}
+
+void TMainForm::build_controls() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    calendar_panel_ = new QFrame(central);
+    calendar_panel_->setObjectName(QStringLiteral("CalendarPanel"));
+    calendar_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    calendar_panel_->setLineWidth(1);
+    auto* panel_layout = new QVBoxLayout(calendar_panel_);
+    panel_layout->setContentsMargins(1, 1, 1, 1);
+    paint_box_ = new calendar_paint_box(*this, calendar_panel_);
+    paint_box_->setObjectName(QStringLiteral("CalendarPaintBox"));
+    paint_box_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    panel_layout->addWidget(paint_box_);
+    layout->addWidget(calendar_panel_, 1);
+
+    button_panel_ = new QFrame(central);
+    button_panel_->setObjectName(QStringLiteral("ButtonPanel"));
+    button_panel_->setFixedHeight(button_panel_height);
+    button_panel_->installEventFilter(this);
+    layout->addWidget(button_panel_);
+
+    message_edit_ = new message_edit(button_panel_);
+    message_edit_->setObjectName(QStringLiteral("MessageEdit"));
+    message_edit_->setGeometry(8, 4, 200, 21);
+    message_edit_->setText(QStringLiteral("xxx"));
+
+    date_time_panel_ = new QFrame(button_panel_);
+    date_time_panel_->setObjectName(QStringLiteral("DateTimePanel"));
+    date_time_panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    date_time_panel_->setLineWidth(2);
+    date_time_panel_->setGeometry(0, 28, date_time_panel_width, date_time_panel_height);
+    const struct {
+        QLabel** label;
+        const char* name;
+        const char* sample;
+        int left;
+    } labels[] = {{&hour_label_, "HourLabel", "11:15 am", 12},
+                  {&day_label_, "DayLabel", "Wed 23", 76},
+                  {&month_label_, "MonthLabel", "Mar", 132},
+                  {&year_label_, "YearLabel", "1997", 164}};
+    for (const auto& l : labels) {
+        *l.label = new QLabel(QString::fromLatin1(l.sample), date_time_panel_);
+        (*l.label)->setObjectName(QString::fromLatin1(l.name));
+        (*l.label)->setFont(arial_px(12));
+        (*l.label)->move(l.left, 4);
+        (*l.label)->resize(date_time_panel_width - l.left - 4, 16);
+    }
+    // The labels are as wide as the space to their right; the next label covers the rest.
+    hour_label_->resize(76 - 12, 16);
+    day_label_->resize(132 - 76, 16);
+    month_label_->resize(164 - 132, 16);
+
+    setCentralWidget(central);
+
+    zoom_timer_ = new QTimer(this);
+    zoom_timer_->setInterval(zoom_interval_ms);
+    connect(zoom_timer_, &QTimer::timeout, this, [this] { ZoomTimerTimer(); });
+}
+
+QAction* TMainForm::add_item(QMenu* menu, const QString& caption, const QKeySequence& shortcut) {
+    QAction* a = menu->addAction(caption);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    return a;
+}
+
+void TMainForm::build_menus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    view_itm_ = add_item(file, QStringLiteral("View &Log..."), QKeySequence(Qt::CTRL | Qt::Key_L));
+    view_itm_->setObjectName(QStringLiteral("ViewItm"));
+    connect(view_itm_, &QAction::triggered, this, [this] { ViewItmClick(); });
+    QAction* exit_itm = add_item(file, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    exit_itm->setObjectName(QStringLiteral("ExitItm"));
+    connect(exit_itm, &QAction::triggered, this, [this] { ExitItmClick(); });
+
+    level_menu_ = menuBar()->addMenu(QStringLiteral("&Level"));
+    level_menu_->setObjectName(QStringLiteral("Level1"));
+    const struct {
+        const char* name;
+        const char* caption;
+        Qt::Key key;
+    } levels[] = {{"YrItm", "&Year", Qt::Key_Y},
+                  {"MthhItm", "&Month", Qt::Key_M},
+                  {"DayItm", "&Day", Qt::Key_D},
+                  {"HrItm", "&Hour", Qt::Key_H},
+                  {"QtrhrItm", "&Qtr. Hour", Qt::Key_Q}};
+    for (int tag = 0; tag < 5; ++tag) {
+        QAction* a = add_item(level_menu_, QString::fromLatin1(levels[tag].caption),
+                              QKeySequence(Qt::CTRL | levels[tag].key));
+        a->setObjectName(QString::fromLatin1(levels[tag].name));
+        a->setData(tag);
+        connect(a, &QAction::triggered, this, [this, a] { LevelItmClick(a->data().toInt()); });
+    }
+}
+
+void TMainForm::setVisible(bool visible) {
+    if (visible && !shown_) {
+        shown_ = true;
+        FormShow();
+    }
+    QMainWindow::setVisible(visible);
+}
+
+void TMainForm::FormShow() {
+    t_settings_host host;
+    host.set_window_state = [this](int state) {
+        if (state == window_state_maximised)
+            setWindowState(Qt::WindowMaximized);
+        else if (state == window_state_minimised)
+            setWindowState(Qt::WindowMinimized);
+        else
+            setWindowState(Qt::WindowNoState);
+    };
+    host.set_placement = [this](int x, int y, int w, int h) { apply_placement(x, y, w, h); };
+    host.screen_size = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QSize s = screen ? screen->size() : QSize(1024, 768);
+        return std::make_pair(s.width(), s.height());
+    };
+    host.calendar_area_size = [this] {
+        // Lay the window out at its new size so the calendar area has its real size now.
+        if (QLayout* l = layout()) l->activate();
+        if (QLayout* l = centralWidget()->layout()) l->activate();
+        if (QLayout* l = calendar_panel_->layout()) l->activate();
+        return std::make_pair(paint_box_->width(), paint_box_->height());
+    };
+    const t_stored_view view = load_settings(files_.ini_file_name, files_.program_dir, host, settings_);
+
+    load_message_file();
+
+    message_edit_->move(3, message_edit_->y());
+    mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
+                                             view.centre_x, view.centre_y);
+    view_itm_->setEnabled(QFileInfo::exists(q(files_.log_file_name)));
+}
+
+void TMainForm::load_message_file() {
+    mess_list_ = std::make_unique<t_mess_list>();
+    QString report;
+    try {
+        const t_load_result result = load_messages(files_.dat_file_name, files_.bak_file_name,
+                                                   settings_.expiry_days, now_date_time(), *mess_list_);
+        kept_tail_ = result.kept_tail;
+        report = q(result.report(files_.dat_file_name));
+    } catch (const t_file_error& e) {
+        // The file is there but cannot be read: it must not be replaced by this run's list, so
+        // the messages of this run go to a file beside it.
+        save_file_name_ = files_.dat_file_name + ".unsaved";
+        report = q(e.what()) + QStringLiteral("\n\nMessages entered now will be saved to \"%1\".")
+                                   .arg(q(save_file_name_));
+    }
+    if (!report.isEmpty()) QTimer::singleShot(0, this, [this, report] { show_error(report); });
+}
+
+bool TMainForm::save_message_file() {
+    const std::string& path = save_file_name_.empty() ? files_.dat_file_name : save_file_name_;
+    for (;;) {
+        try {
+            save_messages(path, *mess_list_, kept_tail_);
+            return true;
+        } catch (const t_file_error& e) {
+            QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
+                            q(e.what()) + QStringLiteral("\n\nThe messages are still in memory."),
+                            QMessageBox::Retry | QMessageBox::Cancel, this);
+            box.setDefaultButton(QMessageBox::Retry);
+            if (box.exec() != QMessageBox::Retry) return false;
+        }
+    }
+}
+
+void TMainForm::apply_placement(int x, int y, int width, int height) {
+    // The stored size is the outer size; until the window manager has framed the window the
+    // frame is unknown, so the client takes the whole size and is corrected once it is shown.
+    move(x, y);
+    wanted_outer_size_ = QSize(width, height);
+    resize(width, height);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize() {
+    // Keep the outer size at least twice the date/time panel wide and three button panels high.
+    const QRect frame = frameGeometry();
+    const QSize extra = frame.size() - size();
+    setMinimumSize(2 * date_time_panel_width - extra.width(),
+                   3 * button_panel_height - extra.height());
+    // The date/time panel is centred on the window's outer width, not on its own panel's.
+    date_time_panel_->move(frame.width() / 2 - date_time_panel_width / 2, date_time_panel_->y());
+    if (wanted_outer_size_.isValid() && isVisible() && extra != QSize(0, 0) &&
+        frame.size() != wanted_outer_size_) {
+        const QSize client = wanted_outer_size_ - extra;
+        wanted_outer_size_ = QSize();
+        resize(client);
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == button_panel_ && event->type() == QEvent::Resize) {
+        message_edit_->resize(button_panel_->width() - 6, message_edit_->height());
+    }
+    if (event->type() == QEvent::KeyPress && !closed_) {
+        // Key preview: the window sees the key before the control that has the focus, and the
+        // key still goes on to that control.
+        auto* w = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        const bool for_us = w && w->window() == this && (focus ? w == focus : w == this);
+        if (for_us) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            FormKeyDown(key->key(), key->modifiers());
+            if (w == message_edit_) MessageEditKeyDown(key->key());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::CalendarPaintBoxPaint() {
+    if (closed_ || !mover_ || !mess_list_) return;
+    QPainter painter(paint_box_);
+    platform::canvas cv(painter);
+    const int w = paint_box_->width();
+    const int h = paint_box_->height();
+
+    paint_background(cv, w, h);
+    mover_->set_centre(w / 2, h / 2);
+
+    t_pass_context ctx{{cv, settings_, calendar_panel_->width(), calendar_panel_->height()},
+                       *mess_list_,
+                       w,
+                       h};
+    t_top_level_block top(ctx, mover_->get_pos_x(), mover_->get_pos_y(), mover_->get_size_x(),
+                          mover_->get_size_y());
+    const t_pass_result result = top.display();
+    centre_key_ = result.centre_key;
+    hour_label_->setText(q(result.panel.hour));
+    day_label_->setText(q(result.panel.day));
+    month_label_->setText(q(result.panel.month));
+    year_label_->setText(q(result.panel.year));
+    message_edit_->setText(q(result.panel.message));
+
+    const bool edit_visible = edit_line_wanted();
+    message_edit_->setVisible(edit_visible);
+
+    if (!zoom_timer_->isActive()) {
+        paint_crosshair(cv, w, h);
+    }
+    if (edit_visible) message_edit_->setFocus();
+    ++repaint_count_;
+}
+
+bool TMainForm::edit_line_wanted() const {
+    // A centre key that names no real date (a day of one month judged beside another month)
+    // offers no edit line: nothing could be stored under it.
+    if (!key_is_real(centre_key_)) return false;
+    return now_date_time() < key_to_date_time(centre_key_) &&
+           (mover_->get_size_x() > level_size[level_yr] || mover_->get_size_y() > level_size[level_yr]);
+}
+
+const QImage* TMainForm::background_picture(const std::string& path) {
+    const QFileInfo info(q(path));
+    if (!info.exists()) return nullptr;
+    if (picture_.path == path && picture_.size == info.size() &&
+        picture_.modified == info.lastModified() && !picture_.image.isNull())
+        return &picture_.image;
+    QImage image(info.filePath());
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+        picture_failed_ = true;
+        const QString text = QStringLiteral("The background bitmap \"%1\" cannot be shown: it is not "
+                                            "a picture this program can read. The background colour "
+                                            "is used instead.")
+                                 .arg(info.filePath());
+        // The message waits until the repaint is over; a dialog inside a paint would re-enter it.
+        QTimer::singleShot(0, this, [this, text] { show_error(text); });
+        return nullptr;
+    }
+    picture_ = {path, info.size(), info.lastModified(), image.convertToFormat(QImage::Format_RGB32)};
+    return &picture_.image;
+}
+
+void TMainForm::paint_background(platform::canvas& cv, int w, int h) {
+    if (settings_.bitmapped_background && !picture_failed_) {
+        const QImage* picture = background_picture(settings_.background_bitmap_file);
+        if (!picture_failed_) {
+            if (!picture) return;
+            for (const QPoint& p : background_tiles(w, h, picture->width(), picture->height()))
+                cv.draw_image(p.x(), p.y(), *picture);
+            return;
+        }
+    }
+    cv.set_brush_colour(settings_.background_colour);
+    cv.set_brush_solid(true);
+    cv.rectangle(-1, -1, w + 1, h + 1);
+}
+
+void TMainForm::paint_crosshair(platform::canvas& cv, int w, int h) {
+    const int cx = w / 2;
+    const int cy = h / 2;
+    cv.set_pen_colour(settings_.crosshair_colour);
+    cv.set_pen_width(1);
+    cv.set_brush_solid(false);
+    cv.ellipse(cx - 10, cy - 10, cx + 10, cy + 10);
+    cv.line(cx - 90, cy, cx - 10, cy);
+    cv.line(cx + 10, cy, cx + 91, cy);
+    cv.line(cx, cy - 90, cx, cy - 10);
+    cv.line(cx, cy + 10, cx, cy + 91);
+    cv.set_pixel(cx, cy, settings_.crosshair_colour);
+}
+
+void TMainForm::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
+    if (closed_ || !mover_) return;
+    const long dx = std::abs(x - paint_box_->width() / 2);
+    const long dy = std::abs(y - paint_box_->height() / 2);
+    const int d = round_half_even(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+    if (d > zoom_circle_radius) {
+        mover_->click(x, y);
+        return;
+    }
+    mover_->init_zoom(button == Qt::LeftButton);
+    mover_->step_magnify();
+    zoom_timer_->start();
+}
+
+void TMainForm::ButtonMouseUp() {
+    zoom_timer_->stop();
+    paint_box_->update();
+}
+
+void TMainForm::ZoomTimerTimer() {
+    if (closed_ || !mover_) return;
+    mover_->step_magnify();
+    paint_box_->update();
+}
+
+void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (!(modifiers & Qt::ShiftModifier) || !mover_) return;
+    const double hw = paint_box_->width() * 0.5;
+    const double hh = paint_box_->height() * 0.5;
+    const double sw = paint_box_->width() * 0.2;
+    const double sh = paint_box_->height() * 0.2;
+    switch (key) {
+        case Qt::Key_PageUp:
+            mover_->init_zoom(true);
+            mover_->step_magnify();
+            break;
+        case Qt::Key_PageDown:
+            mover_->init_zoom(false);
+            mover_->step_magnify();
+            break;
+        case Qt::Key_Left: mover_->click(hw - sw, hh); break;
+        case Qt::Key_Up: mover_->click(hw, hh - sh); break;
+        case Qt::Key_Right: mover_->click(hw + sw, hh); break;
+        case Qt::Key_Down: mover_->click(hw, hh + sh); break;
+        default: return;
+    }
+    paint_box_->update();
+}
+
+void TMainForm::LevelItmClick(int tag) {
+    if (!mover_) return;
+    mover_->jump_magnify(tag);
+    paint_box_->update();
+}
+
+void TMainForm::MessageEditKeyDown(int key) {
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !mess_list_) return;
+    const std::string text = message_edit_->text().toStdString();
+    try {
+        enter_message(*mess_list_, centre_key_, text);
+    } catch (const t_entry_error& e) {
+        QMessageBox::information(this, QApplication::applicationName(), q(e.what()));
+        return;
+    }
+    view_itm_->setEnabled(true);
+    try {
+        append_log(files_.log_file_name, centre_key_, text, log_date_time_text(local_now()));
+    } catch (const std::exception& e) {
+        show_error(q(e.what()));
+        return;
+    }
+    paint_box_->update();
+}
+
+void TMainForm::ViewItmClick() {
+    if (!QProcess::startDetached(editor_program, {q(files_.log_file_name)})) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
+                        QStringLiteral("Unable to run NotePad"), QMessageBox::Ok, this);
+        box.exec();
+    }
+}
+
+void TMainForm::ExitItmClick() { close(); }
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (closed_ || FormClose()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TMainForm::FormClose() {
+    zoom_timer_->stop();
+    if (mess_list_ && !save_message_file()) return false;
+    closed_ = true;
+    mess_list_.reset();
+    return true;
+}
+
+void TMainForm::FormDestroy() {
+    if (destroyed_ || !mover_) return;
+    destroyed_ = true;
+    write_settings();
+    mover_.reset();
+}
+
+void TMainForm::write_settings() {
+    t_window_placement placement;
+    const QRect frame = frameGeometry();
+    placement.x = frame.x();
+    placement.y = frame.y();
+    placement.width = frame.width();
+    placement.height = frame.height();
+    placement.state = windowState() & Qt::WindowMaximized   ? window_state_maximised
+                      : windowState() & Qt::WindowMinimized ? window_state_minimised
+                                                            : window_state_normal;
+    try {
+        save_settings(files_.ini_file_name, placement, settings_, view_of(*mover_));
+    } catch (const std::exception& e) {
+        show_error(q(e.what()));
+    }
+}
+
+void TMainForm::save_for_session_end() {
+    if (mess_list_) save_message_file();
+    if (mover_) write_settings();
+}
+
+void TMainForm::show_error(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, this);
+    box.exec();
+}

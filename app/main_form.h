@@ -1,0 +1,172 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+#include <QPoint>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+
+#include "app/program_files.h"
+#include "display/vis_block_processor.h"
+#include "messages/mess_list.h"
+#include "model/block_key.h"
+#include "model/block_mover.h"
+#include "model/display_settings.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QTimer;
+class TMainForm;
+
+namespace platform {
+class canvas;
+}
+
+// Where the background picture's tiles go: columns from 0 to w div bw, each with the rows from
+// 0 to h div bh, the last ones reaching past the area.
+std::vector<QPoint> background_tiles(int w, int h, int bw, int bh);
+
+// The calendar's drawing surface; it hands its paint and mouse events to the main window.
+class calendar_paint_box : public QWidget {
+    Q_OBJECT
+public:
+    calendar_paint_box(TMainForm& form, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    TMainForm& form_;
+};
+
+// The message edit line. It leaves the keys that are menu shortcuts to the menu, so that
+// Ctrl+X exits and Ctrl+C opens the crosshair colours also while it has the focus.
+class message_edit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent* event) override;
+};
+
+// The one main window.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // FormCreate: the program's files are those in program_dir (with its trailing '/').
+    explicit TMainForm(const std::string& program_dir);
+    ~TMainForm() override;
+
+    // FormDestroy: writes the settings. Runs once; the destructor runs it if nobody did.
+    void FormDestroy();
+    // Saves messages and settings without closing, for a desktop session that is ending.
+    void save_for_session_end();
+
+    // Handlers, public so that the paint box and tests can reach them.
+    void CalendarPaintBoxPaint();
+    void CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y);
+    void ButtonMouseUp();
+    void ZoomTimerTimer();
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void LevelItmClick(int tag);
+    void MessageEditKeyDown(int key);
+    void ViewItmClick();
+    void ExitItmClick();
+
+    // State, for the paint box and for tests.
+    const t_program_files& files() const { return files_; }
+    display_settings& settings() { return settings_; }
+    t_block_mover* mover() { return mover_.get(); }
+    const t_mess_list* messages() const { return mess_list_.get(); }
+    const t_block_key& centre_key() const { return centre_key_; }
+    QLineEdit* MessageEdit() const { return message_edit_; }
+    QWidget* CalendarPaintBox() const { return paint_box_; }
+    QWidget* CalendarPanel() const { return calendar_panel_; }
+    QWidget* ButtonPanel() const { return button_panel_; }
+    QWidget* DateTimePanel() const { return date_time_panel_; }
+    QLabel* HourLabel() const { return hour_label_; }
+    QLabel* DayLabel() const { return day_label_; }
+    QLabel* MonthLabel() const { return month_label_; }
+    QLabel* YearLabel() const { return year_label_; }
+    QTimer* ZoomTimer() const { return zoom_timer_; }
+    QAction* ViewItm() const { return view_itm_; }
+    QMenu* LevelMenu() const { return level_menu_; }
+    bool is_closed() const { return closed_; }
+    // How many repaints of the calendar have finished; tests and start-up timing read it.
+    long repaint_count() const { return repaint_count_; }
+
+    // Where "View Log..." starts the editor; tests replace it.
+    QString editor_program = QStringLiteral("xdg-open");
+
+public:
+    void setVisible(bool visible) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_controls();
+    void build_menus();
+    QAction* add_item(QMenu* menu, const QString& caption, const QKeySequence& shortcut);
+    void FormShow();
+    void FormResize();
+    bool FormClose();
+    void apply_placement(int x, int y, int width, int height);
+    void load_message_file();
+    bool save_message_file();
+    void write_settings();
+
+    void paint_background(platform::canvas& cv, int w, int h);
+    void paint_crosshair(platform::canvas& cv, int w, int h);
+    bool edit_line_wanted() const;
+    const QImage* background_picture(const std::string& path);
+    void show_error(const QString& text);
+
+    t_program_files files_;
+    display_settings settings_;
+    std::unique_ptr<t_block_mover> mover_;
+    std::unique_ptr<t_mess_list> mess_list_;
+    std::string save_file_name_;  // set when the data file could not be read at start
+    std::string kept_tail_;  // lines of the data file that could not be read, written back at close
+    t_block_key centre_key_ = no_block_key;
+
+    calendar_paint_box* paint_box_ = nullptr;
+    QFrame* calendar_panel_ = nullptr;
+    QWidget* button_panel_ = nullptr;
+    message_edit* message_edit_ = nullptr;
+    QFrame* date_time_panel_ = nullptr;
+    QLabel* hour_label_ = nullptr;
+    QLabel* day_label_ = nullptr;
+    QLabel* month_label_ = nullptr;
+    QLabel* year_label_ = nullptr;
+    QTimer* zoom_timer_ = nullptr;
+    QMenu* level_menu_ = nullptr;
+    QAction* view_itm_ = nullptr;
+
+    // The decoded background, kept only while the file's path, size and time stay the same.
+    struct t_picture_cache {
+        std::string path;
+        qint64 size = -1;
+        QDateTime modified;
+        QImage image;
+    } picture_;
+    bool picture_failed_ = false;
+
+    bool shown_ = false;
+    bool closed_ = false;
+    bool destroyed_ = false;
+    long repaint_count_ = 0;
+    QSize wanted_outer_size_;
+};

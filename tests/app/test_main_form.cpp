@@ -1,0 +1,432 @@
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/main_form.h"
+#include "model/block_mover.h"
+#include "platform/canvas.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using test_support::fixed_clock;
+using test_support::temp_dir;
+
+// A main window in a fresh program directory whose calendar area is 632 x 341.
+class MainFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TMainForm>(dir.path());
+        form->show();
+        set_area(632, 341);
+        form->settings().bitmapped_background = false;
+    }
+    void TearDown() override {
+        if (form && !form->is_closed()) form->close();
+        form.reset();
+    }
+
+    void set_area(int w, int h) {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            const QSize box = form->CalendarPaintBox()->size();
+            form->resize(form->size() + QSize(w - box.width(), h - box.height()));
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(form->CalendarPaintBox()->size(), QSize(w, h));
+    }
+
+    QImage paint() {
+        return form->CalendarPaintBox()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    void set_view(double pos_x, double pos_y, double size) {
+        t_block_mover& m = *form->mover();
+        m = t_block_mover(pos_x, pos_y, size, size, m.get_cen_x(), m.get_cen_y());
+    }
+
+    long repaints_after_events() {
+        QApplication::processEvents();
+        return form->repaint_count();
+    }
+
+    fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    temp_dir dir;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(MainFormTest, ControlsAndCaptions) {
+    EXPECT_EQ(form->windowTitle(), "Vellamoor");
+    EXPECT_EQ(form->ButtonPanel()->height(), 57);
+    EXPECT_EQ(form->MessageEdit()->geometry().topLeft(), QPoint(3, 4));
+    EXPECT_EQ(form->MessageEdit()->height(), 21);
+    EXPECT_EQ(form->MessageEdit()->width(), form->ButtonPanel()->width() - 6);
+    EXPECT_EQ(form->DateTimePanel()->size(), QSize(205, 25));
+    EXPECT_EQ(form->DateTimePanel()->y(), 28);
+    EXPECT_EQ(form->DateTimePanel()->x(), form->frameGeometry().width() / 2 - 102);
+    const QLabel* labels[] = {form->HourLabel(), form->DayLabel(), form->MonthLabel(), form->YearLabel()};
+    const int lefts[] = {12, 76, 132, 164};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(labels[i]->pos(), QPoint(lefts[i], 4));
+        EXPECT_EQ(labels[i]->font().pixelSize(), 12);
+    }
+    EXPECT_EQ(form->ZoomTimer()->interval(), 500);
+    EXPECT_FALSE(form->ZoomTimer()->isActive());
+    EXPECT_FALSE(form->ViewItm()->isEnabled());  // no log file yet
+
+    QStringList menus;
+    for (QAction* a : form->menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus.mid(0, 2), (QStringList{"&File", "&Level"}));
+    QStringList levels;
+    for (QAction* a : form->LevelMenu()->actions())
+        levels << a->text() + "|" + a->shortcut().toString() + "|" + a->data().toString();
+    EXPECT_EQ(levels, (QStringList{"&Year|Ctrl+Y|0", "&Month|Ctrl+M|1", "&Day|Ctrl+D|2",
+                                   "&Hour|Ctrl+H|3", "&Qtr. Hour|Ctrl+Q|4"}));
+}
+
+TEST_F(MainFormTest, CrosshairPixels) {
+    form->settings().background_colour = cl_white;
+    form->settings().crosshair_colour = cl_red;
+    set_view(-100000, -100000, 50);  // nothing of the calendar near the centre
+    const QImage img = paint();
+    const QRgb red = platform::to_qcolor(cl_red).rgb();
+    auto is_red = [&](int x, int y) { return img.pixel(x, y) == red; };
+    EXPECT_TRUE(is_red(316, 170));                  // the centre pixel
+    for (int x = 226; x <= 305; ++x) EXPECT_TRUE(is_red(x, 170)) << x;
+    for (int x = 326; x <= 406; ++x) EXPECT_TRUE(is_red(x, 170)) << x;
+    for (int y = 80; y <= 159; ++y) EXPECT_TRUE(is_red(316, y)) << y;
+    for (int y = 180; y <= 260; ++y) EXPECT_TRUE(is_red(316, y)) << y;
+    EXPECT_FALSE(is_red(225, 170));
+    EXPECT_FALSE(is_red(407, 170));
+    EXPECT_FALSE(is_red(316, 79));
+    EXPECT_FALSE(is_red(316, 261));
+    EXPECT_FALSE(is_red(316, 165));  // inside the ring
+    // The ring lies in the box (306, 160, 326, 180).
+    bool ring_left = false, ring_top = false, ring_outside = false;
+    for (int y = 150; y < 190; ++y)
+        for (int x = 296; x < 336; ++x) {
+            if (!is_red(x, y) || y == 170 || x == 316) continue;
+            if (x < 306 || x > 325 || y < 160 || y > 179) ring_outside = true;
+            if (x == 306) ring_left = true;
+            if (y == 160) ring_top = true;
+        }
+    EXPECT_TRUE(ring_left);
+    EXPECT_TRUE(ring_top);
+    EXPECT_FALSE(ring_outside);
+
+    set_area(631, 341);
+    const QImage odd = paint();
+    EXPECT_EQ(odd.pixel(315, 170), red);
+    EXPECT_EQ(form->mover()->get_cen_x(), 315);
+}
+
+TEST(BackgroundTiles, ColumnsThenRowsFromZero) {
+    struct row {
+        int w, h, bw, bh;
+        int cols, rows;
+    };
+    const row rows[] = {{632, 341, 100, 80, 7, 5}, {600, 320, 100, 80, 7, 5}, {632, 341, 800, 600, 1, 1},
+                        {632, 341, 1, 1, 633, 342}};
+    for (const auto& r : rows) {
+        const std::vector<QPoint> tiles = background_tiles(r.w, r.h, r.bw, r.bh);
+        ASSERT_EQ(tiles.size(), static_cast<size_t>(r.cols * r.rows));
+        EXPECT_EQ(tiles.front(), QPoint(0, 0));
+        if (tiles.size() > 1) EXPECT_EQ(tiles[1], r.rows > 1 ? QPoint(0, r.bh) : QPoint(r.bw, 0));
+        EXPECT_EQ(tiles.back(), QPoint((r.cols - 1) * r.bw, (r.rows - 1) * r.bh));
+    }
+}
+
+TEST_F(MainFormTest, BitmapBackgroundIsTiledAndReadAgainWhenItChanges) {
+    QImage tile(100, 80, QImage::Format_RGB888);
+    tile.fill(Qt::green);
+    tile.setPixelColor(0, 0, Qt::blue);
+    const std::string path = dir.file("tile.bmp");
+    ASSERT_TRUE(tile.save(QString::fromStdString(path), "BMP"));
+    form->settings().bitmapped_background = true;
+    form->settings().background_bitmap_file = path;
+    set_view(-100000, -100000, 50);
+    QImage img = paint();
+    EXPECT_EQ(img.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(600, 320), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(500, 240), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(50, 40), QColor(Qt::green));
+
+    tile.fill(Qt::red);
+    QTest::qWait(1100);  // a new modification time
+    ASSERT_TRUE(tile.save(QString::fromStdString(path), "BMP"));
+    img = paint();
+    EXPECT_EQ(img.pixelColor(50, 40), QColor(Qt::red));
+}
+
+TEST_F(MainFormTest, MissingBitmapPaintsNoBackgroundAndSaysNothing) {
+    form->settings().bitmapped_background = true;
+    form->settings().background_bitmap_file = dir.file("nowhere.bmp");
+    form->settings().background_colour = cl_red;
+    set_view(-100000, -100000, 50);
+    const QImage img = paint();
+    EXPECT_NE(img.pixel(5, 5), platform::to_qcolor(cl_red).rgb());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainFormTest, UnreadableBitmapIsReportedOnceThenTheColourIsUsed) {
+    const std::string path = dir.file("broken.bmp");
+    test_support::write_file(path, "BM this is not a picture");
+    form->settings().bitmapped_background = true;
+    form->settings().background_bitmap_file = path;
+    form->settings().background_colour = cl_red;
+    set_view(-100000, -100000, 50);
+    int boxes = 0;
+    QString text;
+    // Close each message box as it appears and remember what it said.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* w = QApplication::activeModalWidget()) {
+            ++boxes;
+            text = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+            w->close();
+        }
+    });
+    closer.start(20);
+    const QImage first = paint();
+    QTest::qWait(200);
+    const QImage second = paint();
+    QTest::qWait(200);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(text.contains(QString::fromStdString(path)));
+    EXPECT_EQ(first.pixel(5, 5), platform::to_qcolor(cl_red).rgb());
+    EXPECT_EQ(second.pixel(5, 5), platform::to_qcolor(cl_red).rgb());
+}
+
+TEST_F(MainFormTest, ZoomCirclePressesAndPans) {
+    struct row {
+        QPoint at;
+        Qt::MouseButton button;
+        bool zooms;
+    };
+    const row rows[] = {
+        {{326, 173}, Qt::LeftButton, true},  {{323, 177}, Qt::LeftButton, true},
+        {{326, 174}, Qt::LeftButton, false}, {{324, 177}, Qt::LeftButton, false},
+        {{400, 100}, Qt::RightButton, false}, {{316, 170}, Qt::MiddleButton, true},
+        {{316, 170}, Qt::RightButton, true},
+    };
+    for (const auto& r : rows) {
+        set_view(266, 120.5, 175);
+        form->mover()->set_centre(316, 170);
+        SCOPED_TRACE(testing::Message() << r.at.x() << "," << r.at.y() << " button " << r.button);
+        QTest::mousePress(form->CalendarPaintBox(), r.button, {}, r.at);
+        if (r.zooms) {
+            const double expected = r.button == Qt::LeftButton ? 500 : 50;
+            EXPECT_EQ(form->mover()->get_size_x(), expected);
+            EXPECT_TRUE(form->ZoomTimer()->isActive());
+        } else {
+            EXPECT_EQ(form->mover()->get_size_x(), 175);
+            EXPECT_NEAR(form->mover()->get_pos_x(), 266 + 316 - r.at.x(), 1e-9);
+            EXPECT_NEAR(form->mover()->get_pos_y(), 120.5 + 170 - r.at.y(), 1e-9);
+            EXPECT_FALSE(form->ZoomTimer()->isActive());
+        }
+        QTest::mouseRelease(form->CalendarPaintBox(), r.button, {}, r.at);
+        EXPECT_FALSE(form->ZoomTimer()->isActive());
+    }
+}
+
+TEST_F(MainFormTest, PressIsShownAtTheRelease) {
+    const long before = repaints_after_events();
+    QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(400, 100));
+    EXPECT_EQ(repaints_after_events(), before);
+    QTest::mouseRelease(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(400, 100));
+    EXPECT_GT(repaints_after_events(), before);
+}
+
+TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
+    form->settings().background_colour = cl_white;
+    form->settings().crosshair_colour = cl_red;
+    set_view(316 - 87.5, 170 - 87.5, 175);
+    form->mover()->set_centre(316, 170);
+    QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
+    EXPECT_EQ(form->mover()->get_size_x(), 500);
+    form->ZoomTimerTimer();
+    EXPECT_EQ(form->mover()->get_size_x(), 4800);
+    const QImage during = paint();
+    QTest::qWait(560);  // the timer itself makes the next step
+    EXPECT_EQ(form->mover()->get_size_x(), 26600);
+    QTest::mouseRelease(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
+    EXPECT_EQ(form->mover()->get_size_x(), 26600);
+    const QImage after = paint();
+    const QRgb red = platform::to_qcolor(cl_red).rgb();
+    // The left arm of the crosshair, 50 pixels left of the centre.
+    EXPECT_NE(during.pixel(266, 170), red);
+    EXPECT_EQ(after.pixel(266, 170), red);
+}
+
+TEST_F(MainFormTest, ShiftArrowsPanByAFifth) {
+    struct row {
+        int key;
+        double dx, dy;
+    };
+    const row rows[] = {{Qt::Key_Left, 126.4, -0.5},
+                        {Qt::Key_Right, -126.4, -0.5},
+                        {Qt::Key_Up, 0, 67.7},
+                        {Qt::Key_Down, 0, -68.7}};
+    for (const auto& r : rows) {
+        set_view(100, 50, 500);
+        form->mover()->set_centre(316, 170);
+        const long before = repaints_after_events();
+        QTest::keyClick(form->MessageEdit(), static_cast<Qt::Key>(r.key), Qt::ShiftModifier);
+        EXPECT_NEAR(form->mover()->get_pos_x(), 100 + r.dx, 1e-9) << r.key;
+        EXPECT_NEAR(form->mover()->get_pos_y(), 50 + r.dy, 1e-9) << r.key;
+        EXPECT_GT(repaints_after_events(), before);
+    }
+}
+
+TEST_F(MainFormTest, KeysThatDoNothing) {
+    set_view(100, 50, 500);
+    form->mover()->set_centre(316, 170);
+    struct row {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    const row rows[] = {{Qt::Key_Left, Qt::NoModifier},  {Qt::Key_PageUp, Qt::NoModifier},
+                        {Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_End, Qt::ShiftModifier},
+                        {Qt::Key_A, Qt::ShiftModifier}};
+    for (const auto& r : rows) {
+        const long before = repaints_after_events();
+        QTest::keyClick(form.get(), r.key, r.mods);
+        EXPECT_EQ(repaints_after_events(), before) << r.key;
+        EXPECT_EQ(form->mover()->get_pos_x(), 100);
+        EXPECT_EQ(form->mover()->get_size_x(), 500);
+    }
+}
+
+TEST_F(MainFormTest, ShiftPageKeysZoom) {
+    set_view(100, 50, 500);
+    form->mover()->set_centre(316, 170);
+    QTest::keyClick(form->MessageEdit(), Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_EQ(form->mover()->get_size_x(), 4800);
+    QTest::keyClick(form->MessageEdit(), Qt::Key_PageDown, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(form->mover()->get_size_x(), 500);
+}
+
+TEST_F(MainFormTest, LevelShortcutsWorkFromTheEditLine) {
+    set_view(100, 50, 175);
+    form->MessageEdit()->setVisible(true);
+    form->MessageEdit()->setFocus();
+    form->MessageEdit()->setText("abc");
+    struct row {
+        Qt::Key key;
+        double size;
+    };
+    const row rows[] = {{Qt::Key_M, 500}, {Qt::Key_D, 4800}, {Qt::Key_H, 26600},
+                        {Qt::Key_Q, 95000}, {Qt::Key_Y, 175}};
+    for (const auto& r : rows) {
+        QTest::keyClick(form->MessageEdit(), r.key, Qt::ControlModifier);
+        EXPECT_EQ(form->mover()->get_size_x(), r.size) << r.key;
+    }
+    // A key that is no shortcut still reaches the edit line.
+    form->MessageEdit()->setText("abc");
+    form->MessageEdit()->selectAll();
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Backspace);
+    EXPECT_EQ(form->MessageEdit()->text(), "");
+}
+
+TEST_F(MainFormTest, CtrlXInTheEditLineClosesTheWindow) {
+    form->MessageEdit()->setVisible(true);
+    form->MessageEdit()->setFocus();
+    form->MessageEdit()->setText("keep me");
+    form->MessageEdit()->selectAll();
+    QTest::keyClick(form->MessageEdit(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(form->is_closed());
+    EXPECT_FALSE(form->isVisible());
+}
+
+struct rect {
+    double x, y, w, h;
+};
+
+// The cell of a grid inside a parent block, by the calendar's layout rules.
+rect cell(const rect& parent, int cols, int rows, int index) {
+    const double title = parent.h * 0.2;
+    const double gx = parent.w * 0.016;
+    const double gy = parent.h * 0.016;
+    const double w = (parent.w - gx * (cols + 1)) / cols;
+    const double h = (parent.h - title - gy * (rows + 2)) / rows;
+    return {parent.x + gx + (index % cols) * (w + gx),
+            parent.y + 2 * gy + title + (index / cols) * (h + gy), w, h};
+}
+
+TEST_F(MainFormTest, EditLineOnlyForFutureBlocks) {
+    // December 2026 begins on a Tuesday, so its day d lies in cell d + 1 of the week grid.
+    struct row {
+        int day;
+        bool visible;
+    };
+    const row rows[] = {{20, false}, {21, true}};
+    for (const auto& r : rows) {
+        const double s = 4800;
+        const rect year = cell({0, 0, s, s}, 2, 2, 0);
+        const rect december = cell(year, 4, 3, 11);
+        const rect day = cell(december, 7, 6, r.day + 1);
+        set_view(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s);
+        form->mover()->set_centre(316, 170);
+        paint();
+        EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, r.day, -1, -1}));
+        EXPECT_EQ(form->MessageEdit()->isVisible(), r.visible) << r.day;
+    }
+}
+
+TEST_F(MainFormTest, EditLineAtYearSizeAndAboveForAFutureYear) {
+    struct row {
+        double size;
+        bool visible;
+    };
+    const row rows[] = {{175, false}, {500, true}};
+    for (const auto& r : rows) {
+        // The year after this one lies at the top right of the top-level block.
+        const double s = r.size;
+        const double w = s * 0.016;
+        const double cell_w = (s - 3 * w) / 2;
+        const double title = s * 0.2;
+        const double cell_h = (s - title - 4 * w) / 2;
+        const double year_cx = w + cell_w + w + cell_w / 2;
+        const double year_cy = 2 * w + title + cell_h / 2;
+        set_view(316 - year_cx, 170 - year_cy, s);
+        form->mover()->set_centre(316, 170);
+        paint();
+        EXPECT_EQ(form->centre_key().yr, 2027);
+        EXPECT_EQ(form->MessageEdit()->isVisible(), r.visible) << s;
+    }
+}
+
+TEST_F(MainFormTest, WindowDoesNotShrinkBelowItsMinimum) {
+    form->resize(200, 100);
+    QApplication::processEvents();
+    EXPECT_GE(form->frameGeometry().width(), 410);
+    EXPECT_GE(form->frameGeometry().height(), 171);
+    form->resize(300, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(form->frameGeometry().width(), 410);
+    // The window's outer size includes whatever frame the platform gives it.
+    const QSize frame_extra = form->frameGeometry().size() - form->size();
+    form->resize(500 - frame_extra.width(), 20);
+    QApplication::processEvents();
+    EXPECT_EQ(form->frameGeometry().height(), 171);
+    EXPECT_EQ(form->MessageEdit()->width(), form->ButtonPanel()->width() - 6);
+    EXPECT_EQ(form->DateTimePanel()->x(), form->frameGeometry().width() / 2 - 102);
+    EXPECT_EQ(form->frameGeometry().width(), 500);
+}
+
+TEST_F(MainFormTest, PanelShowsTheCentreBlock) {
+    set_view(-100000, -100000, 50);
+    paint();
+    EXPECT_EQ(form->centre_key(), no_block_key);
+    EXPECT_EQ(form->YearLabel()->text(), "");
+    EXPECT_EQ(form->HourLabel()->text(), "");
+    EXPECT_FALSE(form->MessageEdit()->isVisible());
+}
+
+}  // namespace
