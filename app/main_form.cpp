@@ -19,7 +19,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/about_form.h"
+#include "app/font_dialog.h"
+#include "app/hinter.h"
+#include "app/option_commands.h"
 #include "app/settings_file.h"
+#include "platform/help_viewer.h"
 #include "messages/data_file.h"
 #include "messages/message_log.h"
 #include "display/top_level_block.h"
@@ -105,6 +110,10 @@ TMainForm::TMainForm(const std::string& program_dir) : files_(make_program_files
     read_time_format();
     platform::install_regional_names();
     settings_.background_bitmap_file = files_.default_bitmap_file;
+    setWindowIcon(program_icon(files_.program_dir));
+    colour_chooser_ = std::make_unique<colour_chooser>(this);
+    font_dialog_ = new font_dialog(this);
+    help_viewer_ = std::make_unique<platform::help_viewer>();
     build_controls();
     build_menus();
     qApp->installEventFilter(this);
@@ -210,6 +219,100 @@ void TMainForm::build_menus() {
         a->setData(tag);
         connect(a, &QAction::triggered, this, [this, a] { LevelItmClick(a->data().toInt()); });
     }
+
+    auto command = [this](QMenu* menu, const char* name, const QString& caption,
+                          const QKeySequence& shortcut, void (TMainForm::*handler)()) {
+        QAction* a = add_item(menu, caption, shortcut);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    options_menu_ = menuBar()->addMenu(QStringLiteral("&Options"));
+    options_menu_->setObjectName(QStringLiteral("OptionsMenu"));
+    hint_itm_ = command(options_menu_, "HintItm", QStringLiteral("&Hints"), {}, &TMainForm::HintItmClick);
+    hint_itm_->setCheckable(true);
+    hint_itm_->setChecked(settings_.hints_on);
+    QMenu* fonts = options_menu_->addMenu(QStringLiteral("Set &Fonts..."));
+    fonts->menuAction()->setObjectName(QStringLiteral("SetFontsItm"));
+    command(fonts, "TitlesFontItm", QStringLiteral("&Titles (Font and Color only)..."),
+            QKeySequence(Qt::CTRL | Qt::Key_T), &TMainForm::TitlesFontItmClick);
+    // Ctrl+M belongs to the Month level; this item only shows it.
+    command(fonts, "MessagesFontItm", QStringLiteral("&Messages...\tCtrl+M"), {},
+            &TMainForm::MessagesFontItmClick);
+    QMenu* colours = options_menu_->addMenu(QStringLiteral("Set &Colors..."));
+    colours->menuAction()->setObjectName(QStringLiteral("SetColrsItm"));
+    command(colours, "BlocksItm", QStringLiteral("&Blocks..."), QKeySequence(Qt::CTRL | Qt::Key_B),
+            &TMainForm::BlocksItmClick);
+    command(colours, "CrossHairItm", QStringLiteral("&Crosshair..."),
+            QKeySequence(Qt::CTRL | Qt::Key_C), &TMainForm::CrossHairItmClick);
+    command(colours, "BackgroundItm", QStringLiteral("Bac&kground..."),
+            QKeySequence(Qt::CTRL | Qt::Key_K), &TMainForm::BackgroundItmClick);
+    command(options_menu_, "GraphicsLevelItm", QStringLiteral("&Graphics..."),
+            QKeySequence(Qt::CTRL | Qt::Key_G), &TMainForm::GraphicsLevelItmClick);
+    command(options_menu_, "ExpiryDays", QStringLiteral("&Expiry Days..."),
+            QKeySequence(Qt::CTRL | Qt::Key_E), &TMainForm::ExpiryDaysClick);
+
+    help_menu_ = menuBar()->addMenu(QStringLiteral("&Help"));
+    help_menu_->setObjectName(QStringLiteral("HelpMenu"));
+    command(help_menu_, "TutorialItm", QStringLiteral("&Tutorial..."), {}, &TMainForm::TutorialItmClick);
+    command(help_menu_, "IndexItm", QStringLiteral("&Index..."), QKeySequence(Qt::Key_F1),
+            &TMainForm::IndexItmClick);
+    command(help_menu_, "AboutItm", QStringLiteral("&About..."), QKeySequence(Qt::CTRL | Qt::Key_A),
+            &TMainForm::AboutItmClick);
+}
+
+void TMainForm::HintItmClick() {
+    if (hints_command(settings_, hinter_)) paint_box_->update();
+    hint_itm_->setChecked(settings_.hints_on);
+}
+
+void TMainForm::TitlesFontItmClick() {
+    if (titles_font_command(*font_dialog_, settings_)) paint_box_->update();
+}
+
+void TMainForm::MessagesFontItmClick() {
+    if (messages_font_command(*font_dialog_, settings_)) paint_box_->update();
+}
+
+void TMainForm::BlocksItmClick() {
+    if (blocks_colour_command(*colour_chooser_, settings_)) paint_box_->update();
+}
+
+void TMainForm::CrossHairItmClick() {
+    if (crosshair_colour_command(*colour_chooser_, settings_)) paint_box_->update();
+}
+
+void TMainForm::BackgroundItmClick() {
+    if (background_colour_command(*colour_chooser_, settings_)) paint_box_->update();
+}
+
+void TMainForm::GraphicsLevelItmClick() {
+    if (graphics_command(this, settings_)) {
+        // A newly chosen picture gets a fresh chance to be read.
+        picture_failed_ = false;
+        paint_box_->update();
+    }
+}
+
+void TMainForm::ExpiryDaysClick() {
+    expiry_days_command(settings_, standard_input(this), standard_message(this));
+}
+
+void TMainForm::TutorialItmClick() {
+    if (!help_viewer_->show_keyword(q(files_.help_file_name), QStringLiteral("Tutorial")))
+        QMessageBox::information(this, QApplication::applicationName(),
+                                 QStringLiteral("Unable to open Help file)"));
+}
+
+void TMainForm::IndexItmClick() {
+    if (!help_viewer_->show_index(q(files_.help_file_name)))
+        QMessageBox::information(this, QApplication::applicationName(),
+                                 QStringLiteral("Unable to open Help file)"));
+}
+
+void TMainForm::AboutItmClick() {
+    TAboutForm about(files_.program_dir, this);
+    about.exec();
 }
 
 void TMainForm::setVisible(bool visible) {
@@ -250,6 +353,8 @@ void TMainForm::FormShow() {
     message_edit_->move(3, message_edit_->y());
     mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
                                              view.centre_x, view.centre_y);
+    if (settings_.hints_on) hinter_ = std::make_unique<t_hinter>();
+    hint_itm_->setChecked(settings_.hints_on);
     view_itm_->setEnabled(QFileInfo::exists(q(files_.log_file_name)));
 }
 
@@ -364,6 +469,7 @@ void TMainForm::CalendarPaintBoxPaint() {
 
     if (!zoom_timer_->isActive()) {
         paint_crosshair(cv, w, h);
+        if (settings_.hints_on && hinter_) hinter_->display_next(cv, w, h, settings_);
     }
     if (edit_visible) message_edit_->setFocus();
     ++repaint_count_;
@@ -532,6 +638,7 @@ void TMainForm::FormDestroy() {
     destroyed_ = true;
     write_settings();
     mover_.reset();
+    hinter_.reset();
 }
 
 void TMainForm::write_settings() {

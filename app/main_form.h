@@ -18,6 +18,9 @@
 #include "model/display_settings.h"
 
 class QAction;
+class colour_chooser;
+class font_dialog;
+class t_hinter;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -26,6 +29,7 @@ class TMainForm;
 
 namespace platform {
 class canvas;
+class help_viewer;
 }
 
 // Where the background picture's tiles go: columns from 0 to w div bw, each with the rows from
@@ -82,6 +86,17 @@ public:
     void MessageEditKeyDown(int key);
     void ViewItmClick();
     void ExitItmClick();
+    void HintItmClick();
+    void TitlesFontItmClick();
+    void MessagesFontItmClick();
+    void BlocksItmClick();
+    void CrossHairItmClick();
+    void BackgroundItmClick();
+    void GraphicsLevelItmClick();
+    void ExpiryDaysClick();
+    void TutorialItmClick();
+    void IndexItmClick();
+    void AboutItmClick();
 
     // State, for the paint box and for tests.
     const t_program_files& files() const { return files_; }
@@ -101,6 +116,13 @@ public:
     QTimer* ZoomTimer() const { return zoom_timer_; }
     QAction* ViewItm() const { return view_itm_; }
     QMenu* LevelMenu() const { return level_menu_; }
+    QMenu* OptionsMenu() const { return options_menu_; }
+    QMenu* HelpMenu() const { return help_menu_; }
+    QAction* HintItm() const { return hint_itm_; }
+    t_hinter* hinter() const { return hinter_.get(); }
+    colour_chooser& ColorDialog() { return *colour_chooser_; }
+    font_dialog& FontDialog() { return *font_dialog_; }
+    platform::help_viewer& help() { return *help_viewer_; }
     bool is_closed() const { return closed_; }
     // How many repaints of the calendar have finished; tests and start-up timing read it.
     long repaint_count() const { return repaint_count_; }
@@ -153,7 +175,14 @@ private:
     QLabel* year_label_ = nullptr;
     QTimer* zoom_timer_ = nullptr;
     QMenu* level_menu_ = nullptr;
+    QMenu* options_menu_ = nullptr;
+    QMenu* help_menu_ = nullptr;
     QAction* view_itm_ = nullptr;
+    QAction* hint_itm_ = nullptr;
+    std::unique_ptr<t_hinter> hinter_;
+    std::unique_ptr<colour_chooser> colour_chooser_;
+    font_dialog* font_dialog_ = nullptr;
+    std::unique_ptr<platform::help_viewer> help_viewer_;
 
     // The decoded background, kept only while the file's path, size and time stay the same.
     struct t_picture_cache {
