@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
+#include "app/option_commands.h"
+#include "platform/help_viewer.h"
+#include <QDialog>
 #include "model/block_mover.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
@@ -427,6 +430,146 @@ TEST_F(MainFormTest, PanelShowsTheCentreBlock) {
     EXPECT_EQ(form->YearLabel()->text(), "");
     EXPECT_EQ(form->HourLabel()->text(), "");
     EXPECT_FALSE(form->MessageEdit()->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class MainFormEntryTest : public MainFormTest {
+protected:
+    // Puts 21 December 2026, a day after the fixed clock's today, under the centre.
+    void centre_on_tomorrow() {
+        const double s = 4800;
+        const rect year = cell({0, 0, s, s}, 2, 2, 0);
+        const rect december = cell(year, 4, 3, 11);
+        const rect day = cell(december, 7, 6, 22);
+        set_view(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s);
+        form->mover()->set_centre(316, 170);
+        paint();
+        ASSERT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+        ASSERT_TRUE(form->MessageEdit()->isVisible());
+    }
+
+    void type_and_enter(const QString& text) {
+        form->MessageEdit()->setText(text);
+        QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+        paint();
+    }
+
+    std::string find(const t_block_key& k) {
+        std::string text;
+        bool below = false;
+        form->messages()->find_mess(k.yr, k.mth, k.day, k.hr, k.qtr_hr, text, below);
+        return text;
+    }
+};
+
+TEST_F(MainFormEntryTest, EnterStoresLogsAndDeletes) {
+    centre_on_tomorrow();
+    EXPECT_FALSE(form->ViewItm()->isEnabled());
+    type_and_enter("A");
+    type_and_enter(" B ");
+    const t_block_key tomorrow{2026, 12, 21, -1, -1};
+    EXPECT_EQ(form->messages()->size(), 2u);
+    EXPECT_EQ(find(tomorrow), " B ");
+    EXPECT_EQ(form->MessageEdit()->text(), " B ");  // the repaint shows the stored text
+    EXPECT_TRUE(form->ViewItm()->isEnabled());
+    const std::string log = test_support::read_file(form->files().log_file_name);
+    EXPECT_NE(log.find("  2026  12  21  -1  -1  A\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  2026  12  21  -1  -1   B \r\n"), std::string::npos) << log;
+
+    type_and_enter("");
+    EXPECT_EQ(form->messages()->size(), 0u);
+    EXPECT_EQ(form->MessageEdit()->text(), "");
+    EXPECT_NE(test_support::read_file(form->files().log_file_name).find("  -1  -1  \r\n"),
+              std::string::npos);
+}
+
+TEST_F(MainFormEntryTest, CloseSavesMessagesThenSettings) {
+    centre_on_tomorrow();
+    type_and_enter("Dentist");
+    const std::string dat = form->files().dat_file_name;
+    const std::string ini = form->files().ini_file_name;
+    QTest::keyClick(form->MessageEdit(), Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(form->is_closed());
+    EXPECT_EQ(test_support::read_file(dat), "  2026  12  21  -1  -1 Dentist\r\n");
+    EXPECT_FALSE(test_support::file_exists(ini));  // the settings follow when the window goes
+    form->FormDestroy();
+    EXPECT_TRUE(test_support::file_exists(ini));
+    EXPECT_NE(test_support::read_file(ini).find("Size X=4800"), std::string::npos);
+
+    // The next start finds the message where it was.
+    form = std::make_unique<TMainForm>(dir.path());
+    form->show();
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Dentist");
+    EXPECT_EQ(form->mover()->get_size_x(), 4800);
+}
+
+TEST_F(MainFormTest, OptionsAndHelpMenus) {
+    QStringList items;
+    std::function<void(QMenu*)> walk = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator()) continue;
+            items << a->text() + "|" + a->shortcut().toString();
+            if (a->menu()) walk(a->menu());
+        }
+    };
+    walk(form->OptionsMenu());
+    walk(form->HelpMenu());
+    EXPECT_EQ(items, (QStringList{"&Hints|", "Set &Fonts...|", "&Titles (Font and Color only)...|Ctrl+T",
+                                  "&Messages...\tCtrl+M|", "Set &Colors...|", "&Blocks...|Ctrl+B",
+                                  "&Crosshair...|Ctrl+C", "Bac&kground...|Ctrl+K", "&Graphics...|Ctrl+G",
+                                  "&Expiry Days...|Ctrl+E", "&Tutorial...|", "&Index...|F1",
+                                  "&About...|Ctrl+A"}));
+    EXPECT_TRUE(form->HintItm()->isChecked());
+    EXPECT_NE(form->hinter(), nullptr);
+    form->HintItmClick();
+    EXPECT_FALSE(form->HintItm()->isChecked());
+    EXPECT_EQ(form->hinter(), nullptr);
+    form->HintItmClick();
+    EXPECT_TRUE(form->settings().hints_on);
+    EXPECT_NE(form->hinter(), nullptr);
+}
+
+TEST_F(MainFormTest, CtrlCInTheEditLineOpensTheCrosshairColours) {
+    int runs = 0;
+    form->ColorDialog().set_runner([&](QDialog&) {
+        ++runs;
+        return int(QDialog::Rejected);
+    });
+    form->MessageEdit()->setVisible(true);
+    form->MessageEdit()->setFocus();
+    form->MessageEdit()->setText("text");
+    form->MessageEdit()->selectAll();
+    const t_colour before = form->settings().crosshair_colour;
+    QTest::keyClick(form->MessageEdit(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(form->settings().crosshair_colour, before);
+    EXPECT_EQ(form->MessageEdit()->text(), "text");
+}
+
+TEST_F(MainFormTest, F1OpensTheHelpIndex) {
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    ASSERT_NE(form->help().window(), nullptr);
+    EXPECT_TRUE(form->help().window()->isVisible());
+    form->help().window()->close();
+}
+
+TEST_F(MainFormTest, HintLineIsDrawnOnTheBottomEdge) {
+    form->settings().background_colour = cl_white;
+    set_view(-100000, -100000, 50);
+    form->settings().bitmapped_background = false;
+    QImage img = paint();
+    bool text_pixels = false;
+    for (int x = 200; x < 430; ++x)
+        for (int y = 328; y < 341; ++y)
+            if (img.pixel(x, y) != QColor(Qt::white).rgb()) text_pixels = true;
+    EXPECT_TRUE(text_pixels);
+    form->HintItmClick();
+    img = paint();
+    for (int x = 200; x < 430; ++x)
+        for (int y = 328; y < 341; ++y) ASSERT_EQ(img.pixel(x, y), QColor(Qt::white).rgb());
 }
 
 }  // namespace
