@@ -14,6 +14,39 @@ struct t_paint_env {
     int panel_height;
 };
 
+// The graphics levels of display_settings::graphics_level.
+inline constexpr int graphics_minimal = 0;
+inline constexpr int graphics_2d = 1;
+inline constexpr int graphics_3d = 2;
+
+// The width and height of the corner ellipses of every rounded block shape.
+inline constexpr int block_corner = 18;
+
+// The integer geometry of one block, derived afresh for every block drawn.
+struct t_block_metrics {
+    int x, y, w, h;              // the arguments rounded, halves to even
+    int natural_title_size;      // 5.2 % of the height, in points
+    int title_size;              // the natural size, or the messages size when that is larger
+    bool raised;                 // the title was raised to the messages size
+    int title_height;            // height of "X" at the title size
+    int title_width;             // width of the title at the title size
+    int title_x, title_y;        // where the title's top-left corner goes
+    int shadow;                  // offset of the title shadow
+    int mess_height;             // height of the message line
+    int mess_left, mess_top, mess_right, mess_bottom;  // the message rectangle
+};
+
+// The measuring font is "Times New Roman" in whatever style the canvas was left with; this
+// sets the canvas font to it at the title size and then at the messages size.
+t_block_metrics block_metrics(platform::canvas& cv, int messages_font_size,
+                              const std::string& title, double x, double y, double width,
+                              double height);
+
+// True when the block reaches past all four edges of the panel: it then covers the whole
+// view and is not drawn at all.
+bool block_covers_view(double x, double y, double width, double height, int panel_width,
+                       int panel_height);
+
 void draw_block(const t_paint_env& env, const std::string& title, const std::string& mess,
                 bool is_current, double x, double y, double width, double height,
                 bool has_hidden);

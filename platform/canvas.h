@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "model/display_settings.h"
 
@@ -42,6 +44,14 @@ public:
     void set_font_colour(t_colour c);
     void set_font_style(t_font_style style);
     t_font_style font_style() const { return font_style_; }
+    const std::string& font_name() const { return font_name_; }
+    int font_size() const { return font_size_; }
+    t_colour font_colour() const { return font_colour_; }
+    t_colour pen_colour() const { return pen_colour_; }
+    int pen_width() const { return pen_width_; }
+    bool brush_solid() const { return brush_solid_; }
+    // The font that text is drawn and measured in now.
+    const QFont& font() { return current_font().font; }
 
     void polyline(const std::vector<t_point>& points);
     void polygon(const std::vector<t_point>& points);
@@ -61,9 +71,23 @@ public:
     QPainter& painter() { return painter_; }
 
 private:
-    void apply_pen();
-    void apply_font();
-    const QFontMetrics& metrics();
+    // One font the canvas has used, kept with its metrics so that switching back to it
+    // costs a lookup and not a font resolution.
+    struct t_font_entry {
+        std::string name;
+        int pixel_size;
+        t_font_style style;
+        QFont font;
+        QFontMetrics metrics;
+    };
+
+    const t_font_entry& current_font();
+    QColor pen_qcolor() const { return to_qcolor(pen_colour_); }
+    // Paints the pixels of a line from A to B, B left out, as horizontal or vertical runs.
+    void stroke_segment(int x1, int y1, int x2, int y2, const QColor& colour);
+    // Fills the ring between a shape's box and the box shrunk by the pen width, and the
+    // inside with the brush when it is solid.
+    void fill_outlined(const QPainterPath& outer, const QPainterPath& inner);
 
     QPainter& painter_;
     t_colour pen_colour_ = cl_black;
@@ -75,9 +99,8 @@ private:
     t_colour font_colour_ = cl_black;
     t_font_style font_style_ = 0;
     bool font_dirty_ = true;
-    QFont font_;
-    std::vector<std::pair<QString, QFontMetrics>> metrics_cache_;
-    const QFontMetrics* metrics_ = nullptr;
+    std::vector<std::unique_ptr<t_font_entry>> fonts_;
+    const t_font_entry* font_ = nullptr;
 };
 
 }  // namespace platform

@@ -1,0 +1,296 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Enough for every title size of a repaint; the cache starts over when it fills up.
+constexpr std::size_t max_cached_fonts = 64;
+
+// A box with its corners in any order, put right side up as GDI-style drawing does.
+QRect normalised_box(int l, int t, int r, int b) {
+    if (r < l) std::swap(l, r);
+    if (b < t) std::swap(t, b);
+    return QRect(l, t, r - l, b - t);
+}
+
+}  // namespace
+
+QColor to_qcolor(t_colour c) {
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+t_colour from_qcolor(const QColor& c) {
+    const QColor rgb = c.toRgb();
+    return static_cast<t_colour>(rgb.red()) | (static_cast<t_colour>(rgb.green()) << 8) |
+           (static_cast<t_colour>(rgb.blue()) << 16);
+}
+
+int points_to_pixels(int points) {
+    return static_cast<int>(std::lround(points * 96.0 / 72.0));
+}
+
+canvas::canvas(QPainter& painter) : painter_(painter) {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::TextAntialiasing, false);
+}
+
+void canvas::set_pen_colour(t_colour c) { pen_colour_ = c; }
+
+// A pen narrower than one pixel still draws one pixel wide.
+void canvas::set_pen_width(int w) { pen_width_ = std::max(1, w); }
+
+void canvas::set_brush_colour(t_colour c) { brush_colour_ = c; }
+
+void canvas::set_brush_solid(bool solid) { brush_solid_ = solid; }
+
+void canvas::set_font_name(const std::string& name) {
+    if (name == font_name_) return;
+    font_name_ = name;
+    font_dirty_ = true;
+}
+
+void canvas::set_font_size(int points) {
+    if (points == font_size_) return;
+    font_size_ = points;
+    font_dirty_ = true;
+}
+
+void canvas::set_font_colour(t_colour c) { font_colour_ = c; }
+
+void canvas::set_font_style(t_font_style style) {
+    if (style == font_style_) return;
+    font_style_ = style;
+    font_dirty_ = true;
+}
+
+const canvas::t_font_entry& canvas::current_font() {
+    if (!font_dirty_ && font_ != nullptr) return *font_;
+    // Qt refuses pixel sizes below 1; a size of 0 points or less draws at the smallest size.
+    const int pixel_size = std::max(1, points_to_pixels(font_size_));
+    for (const auto& entry : fonts_) {
+        if (entry->pixel_size == pixel_size && entry->style == font_style_ &&
+            entry->name == font_name_) {
+            font_ = entry.get();
+            font_dirty_ = false;
+            return *font_;
+        }
+    }
+    if (fonts_.size() >= max_cached_fonts) fonts_.clear();
+    QFont f;
+    f.setFamily(QString::fromStdString(font_name_));
+    f.setPixelSize(pixel_size);
+    f.setBold((font_style_ & fs_bold) != 0);
+    f.setItalic((font_style_ & fs_italic) != 0);
+    f.setUnderline((font_style_ & fs_underline) != 0);
+    f.setStrikeOut((font_style_ & fs_strike_out) != 0);
+    // Glyphs in the exact font colour, as the rest of the drawing has no antialiasing.
+    f.setStyleStrategy(QFont::NoAntialias);
+    QPaintDevice* device = painter_.device();
+    QFontMetrics metrics = device != nullptr ? QFontMetrics(f, device) : QFontMetrics(f);
+    fonts_.push_back(std::unique_ptr<t_font_entry>(
+        new t_font_entry{font_name_, pixel_size, font_style_, f, metrics}));
+    font_ = fonts_.back().get();
+    font_dirty_ = false;
+    return *font_;
+}
+
+// Horizontal and vertical lines become one filled rectangle; slanted lines are walked pixel
+// by pixel and painted as runs, so that a pen of any width covers a square at each pixel.
+void canvas::stroke_segment(int x1, int y1, int x2, int y2, const QColor& colour) {
+    if (x1 == x2 && y1 == y2) return;
+    const int w = pen_width_;
+    const int off = (w - 1) / 2;
+    auto run = [&](int ax, int ay, int bx, int by) {
+        const int l = std::min(ax, bx), r = std::max(ax, bx);
+        const int t = std::min(ay, by), b = std::max(ay, by);
+        painter_.fillRect(QRect(l - off, t - off, r - l + w, b - t + w), colour);
+    };
+    if (y1 == y2) {
+        run(x1, y1, x2 > x1 ? x2 - 1 : x2 + 1, y1);
+        return;
+    }
+    if (x1 == x2) {
+        run(x1, y1, x1, y2 > y1 ? y2 - 1 : y2 + 1);
+        return;
+    }
+    const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+    const int sx = x2 > x1 ? 1 : -1, sy = y2 > y1 ? 1 : -1;
+    const bool x_major = dx >= dy;
+    int err = (x_major ? dx : dy) / 2;
+    int x = x1, y = y1;
+    int run_x = x, run_y = y;
+    const int steps = x_major ? dx : dy;
+    for (int i = 0; i < steps; ++i) {
+        // The pixel (x, y) belongs to the current run; find the next one.
+        int nx = x, ny = y;
+        if (x_major) {
+            nx += sx;
+            err -= dy;
+            if (err < 0) {
+                ny += sy;
+                err += dx;
+            }
+        } else {
+            ny += sy;
+            err -= dx;
+            if (err < 0) {
+                nx += sx;
+                err += dy;
+            }
+        }
+        const bool continues = i + 1 < steps && (x_major ? ny == y : nx == x);
+        if (!continues) {
+            run(run_x, run_y, x, y);
+            run_x = nx;
+            run_y = ny;
+        }
+        x = nx;
+        y = ny;
+    }
+}
+
+void canvas::line(int x1, int y1, int x2, int y2) {
+    stroke_segment(x1, y1, x2, y2, pen_qcolor());
+}
+
+// Each segment leaves its end point to the next one, so the last point is not drawn.
+void canvas::polyline(const std::vector<t_point>& points) {
+    const QColor colour = pen_qcolor();
+    for (std::size_t i = 1; i < points.size(); ++i)
+        stroke_segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour);
+}
+
+// The inside follows the alternate (odd-even) rule; the outline closes the polygon and,
+// since every vertex starts an edge, covers all vertices.
+void canvas::polygon(const std::vector<t_point>& points) {
+    if (points.empty()) return;
+    if (brush_solid_ && points.size() >= 3) {
+        QPolygon poly;
+        poly.reserve(static_cast<int>(points.size()));
+        for (const auto& p : points) poly << QPoint(p.x, p.y);
+        painter_.setPen(Qt::NoPen);
+        painter_.setBrush(to_qcolor(brush_colour_));
+        painter_.drawPolygon(poly, Qt::OddEvenFill);
+    }
+    const QColor colour = pen_qcolor();
+    if (points.size() == 1) {
+        painter_.fillRect(QRect(points[0].x, points[0].y, 1, 1), colour);
+        return;
+    }
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const t_point& a = points[i];
+        const t_point& b = points[(i + 1) % points.size()];
+        stroke_segment(a.x, a.y, b.x, b.y, colour);
+    }
+}
+
+// The pen lies on the innermost pen-width pixels of the box; the brush fills the rest.
+void canvas::rectangle(int l, int t, int r, int b) {
+    const QRect box = normalised_box(l, t, r, b);
+    if (box.isEmpty()) return;
+    const int w = pen_width_;
+    const QColor pen = pen_qcolor();
+    if (box.width() <= 2 * w || box.height() <= 2 * w) {
+        painter_.fillRect(box, pen);
+        return;
+    }
+    const QRect inside = box.adjusted(w, w, -w, -w);
+    if (brush_solid_) painter_.fillRect(inside, to_qcolor(brush_colour_));
+    painter_.fillRect(QRect(box.left(), box.top(), box.width(), w), pen);
+    painter_.fillRect(QRect(box.left(), inside.bottom() + 1, box.width(), w), pen);
+    painter_.fillRect(QRect(box.left(), inside.top(), w, inside.height()), pen);
+    painter_.fillRect(QRect(inside.right() + 1, inside.top(), w, inside.height()), pen);
+}
+
+void canvas::fill_outlined(const QPainterPath& outer, const QPainterPath& inner) {
+    painter_.setPen(Qt::NoPen);
+    if (inner.isEmpty()) {
+        painter_.fillPath(outer, pen_qcolor());
+        return;
+    }
+    if (brush_solid_) painter_.fillPath(inner, to_qcolor(brush_colour_));
+    QPainterPath ring = outer;
+    ring.addPath(inner);
+    ring.setFillRule(Qt::OddEvenFill);
+    painter_.fillPath(ring, pen_qcolor());
+}
+
+// Filled paths light the pixels whose centres lie inside, so a path along the box's edges
+// covers exactly its columns l..r-1 and rows t..b-1.
+void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h) {
+    const QRect box = normalised_box(l, t, r, b);
+    if (box.isEmpty()) return;
+    const int w = pen_width_;
+    const double rx = std::max(0, ellipse_w) / 2.0, ry = std::max(0, ellipse_h) / 2.0;
+    QPainterPath outer;
+    outer.addRoundedRect(QRectF(box), rx, ry);
+    QPainterPath inner;
+    if (box.width() > 2 * w && box.height() > 2 * w)
+        inner.addRoundedRect(QRectF(box.adjusted(w, w, -w, -w)), std::max(0.0, rx - w),
+                             std::max(0.0, ry - w));
+    fill_outlined(outer, inner);
+}
+
+void canvas::ellipse(int l, int t, int r, int b) {
+    const QRect box = normalised_box(l, t, r, b);
+    if (box.isEmpty()) return;
+    const int w = pen_width_;
+    QPainterPath outer;
+    outer.addEllipse(QRectF(box));
+    QPainterPath inner;
+    if (box.width() > 2 * w && box.height() > 2 * w)
+        inner.addEllipse(QRectF(box.adjusted(w, w, -w, -w)));
+    fill_outlined(outer, inner);
+}
+
+void canvas::set_pixel(int x, int y, t_colour c) {
+    painter_.fillRect(QRect(x, y, 1, 1), to_qcolor(c));
+}
+
+void canvas::text_out(int x, int y, const std::string& text) {
+    const t_font_entry& f = current_font();
+    const QString s = QString::fromStdString(text);
+    if (brush_solid_) {
+        painter_.fillRect(QRect(x, y, f.metrics.horizontalAdvance(s), f.metrics.height()),
+                          to_qcolor(brush_colour_));
+    }
+    if (s.isEmpty()) return;
+    painter_.setFont(f.font);
+    painter_.setPen(to_qcolor(font_colour_));
+    painter_.drawText(x, y + f.metrics.ascent(), s);
+}
+
+void canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::string& text) {
+    const QRect box = normalised_box(l, t, r, b);
+    if (box.isEmpty()) return;
+    if (brush_solid_) painter_.fillRect(box, to_qcolor(brush_colour_));
+    if (text.empty()) return;
+    const t_font_entry& f = current_font();
+    painter_.save();
+    painter_.setClipRect(box, painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter_.setFont(f.font);
+    painter_.setPen(to_qcolor(font_colour_));
+    painter_.drawText(x, y + f.metrics.ascent(), QString::fromStdString(text));
+    painter_.restore();
+}
+
+int canvas::text_width(const std::string& text) {
+    return current_font().metrics.horizontalAdvance(QString::fromStdString(text));
+}
+
+// The height of a line of the current font, whatever characters the text holds.
+int canvas::text_height(const std::string&) { return current_font().metrics.height(); }
+
+void canvas::draw_image(int x, int y, const QImage& image) {
+    if (image.isNull()) return;
+    painter_.drawImage(QPoint(x, y), image);
+}
+
+}  // namespace platform

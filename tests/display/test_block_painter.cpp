@@ -1,0 +1,388 @@
+#include "display/block_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "model/block_mover.h"
+
+using platform::canvas;
+using platform::from_qcolor;
+using platform::to_qcolor;
+
+namespace {
+
+constexpr t_colour background = cl_aqua;
+constexpr t_colour green = 0x008000;
+
+// A calendar panel of the image's size, painted in the background colour, with one canvas
+// kept for all the blocks drawn on it, as in a display pass.
+struct scene {
+    QImage img;
+    QPainter painter;
+    canvas cv;
+    display_settings settings;
+
+    scene(int w, int h) : img(make(w, h)), painter(&img), cv(painter) {}
+
+    static QImage make(int w, int h) {
+        QImage i(w, h, QImage::Format_RGB32);
+        i.fill(to_qcolor(background));
+        return i;
+    }
+    void draw(const std::string& title, const std::string& mess, bool is_current, double x,
+              double y, double w, double h, bool has_hidden) {
+        t_paint_env env{cv, settings, img.width(), img.height()};
+        draw_block(env, title, mess, is_current, x, y, w, h, has_hidden);
+    }
+    const QImage& finish() {
+        if (painter.isActive()) painter.end();
+        return img;
+    }
+    t_colour at(int x, int y) { return from_qcolor(QColor(finish().pixel(x, y))); }
+    int count(const QRect& area, t_colour c) {
+        const QImage& i = finish();
+        int n = 0;
+        const QRect r = area & i.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) n += from_qcolor(QColor(i.pixel(x, y))) == c;
+        return n;
+    }
+    int count(t_colour c) { return count(finish().rect(), c); }
+    // The pixels of the area that have none of the given colours.
+    int others(const QRect& area, std::vector<t_colour> allowed) {
+        const QImage& i = finish();
+        int n = 0;
+        const QRect r = area & i.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const t_colour c = from_qcolor(QColor(i.pixel(x, y)));
+                n += std::find(allowed.begin(), allowed.end(), c) == allowed.end();
+            }
+        return n;
+    }
+    int longest_run(const QRect& area, t_colour c) {
+        const QImage& i = finish();
+        int best = 0;
+        const QRect r = area & i.rect();
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            int run = 0;
+            for (int x = r.left(); x <= r.right(); ++x) {
+                run = from_qcolor(QColor(i.pixel(x, y))) == c ? run + 1 : 0;
+                best = std::max(best, run);
+            }
+        }
+        return best;
+    }
+};
+
+// The geometry a fresh canvas gives, as the first block of a pass sees it.
+t_block_metrics fresh_metrics(const std::string& title, double x, double y, double w, double h,
+                              int ms = 9, t_font_style style = 0) {
+    QImage scratch(4, 4, QImage::Format_RGB32);
+    QPainter p(&scratch);
+    canvas cv(p);
+    cv.set_font_style(style);
+    return block_metrics(cv, ms, title, x, y, w, h);
+}
+
+int measured_height(int points) {
+    QImage scratch(4, 4, QImage::Format_RGB32);
+    QPainter p(&scratch);
+    canvas cv(p);
+    cv.set_font_name("Times New Roman");
+    cv.set_font_size(points);
+    return cv.text_height("X");
+}
+
+QRect title_area(const t_block_metrics& m) {
+    return QRect(m.title_x, m.title_y, m.title_width + m.shadow + 1, m.title_height + m.shadow);
+}
+
+QRect mess_area(const t_block_metrics& m) {
+    return QRect(QPoint(m.mess_left, m.mess_top), QPoint(m.mess_right - 1, m.mess_bottom - 1));
+}
+
+const std::string title = "Wednesday 14";
+
+}  // namespace
+
+TEST(block_painter_view, a_block_past_all_four_edges_covers_the_view) {
+    struct row {
+        double x, y, w, h;
+        bool covers;
+    };
+    const std::vector<row> rows = {
+        {-1, -1, 202, 152, true},
+        {-0.4, -0.4, 200.8, 150.8, true},  // rounds to (0, 0): the test uses the raw values
+        {0, -1, 201, 152, false},          // left edge inside the view
+        {-1, 0, 202, 151, false},          // top edge inside
+        {-1, -1, 201, 152, false},         // right edge exactly on the panel's width
+        {-1, -1, 202, 151, false},         // bottom edge exactly on the panel's height
+        {-50, -50, 100, 100, false},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(block_covers_view(r.x, r.y, r.w, r.h, 200, 150), r.covers)
+            << r.x << "," << r.y << " " << r.w << "x" << r.h;
+        scene s(200, 150);
+        s.draw(title, "a message", true, r.x, r.y, r.w, r.h, true);
+        EXPECT_EQ(s.count(background) == 200 * 150, r.covers)
+            << "drawn or not: " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+}
+
+TEST(block_painter_metrics, title_size_rises_to_the_messages_size) {
+    struct row {
+        double h;
+        int ms;
+        int natural, size;
+        bool raised;
+    };
+    const std::vector<row> rows = {
+        {163, 9, 8, 9, true},     {183, 9, 10, 10, false}, {173, 9, 9, 9, false},
+        {125, 9, 6, 9, true},     {125, 5, 6, 6, false},   {375, 9, 20, 20, false},
+        {375, 20, 20, 20, false}, {375, 21, 20, 21, true}, {124.5, 9, 6, 9, true},
+        {10, 9, 1, 9, true},
+    };
+    for (const auto& r : rows) {
+        const t_block_metrics m = fresh_metrics(title, 0, 0, 300, r.h, r.ms);
+        EXPECT_EQ(m.natural_title_size, r.natural) << r.h;
+        EXPECT_EQ(m.title_size, r.size) << r.h;
+        EXPECT_EQ(m.raised, r.raised) << r.h;
+        // Heights are measured at the title size, the message line at the messages size.
+        EXPECT_EQ(m.title_height, measured_height(r.size)) << r.h;
+        EXPECT_EQ(m.mess_height, measured_height(r.ms) + 2) << r.h;
+    }
+}
+
+TEST(block_painter_metrics, positions_follow_from_the_rounded_arguments) {
+    struct row {
+        double x, y, w, h;
+        int X, Y, W, H;
+    };
+    const std::vector<row> rows = {
+        {10.5, 11.5, 99.5, 200.5, 10, 12, 100, 200},
+        {-2.5, -3.5, 300.4, 183.6, -2, -4, 300, 184},
+        {0.49, 0.51, 50, 50, 0, 1, 50, 50},
+    };
+    for (const auto& r : rows) {
+        const t_block_metrics m = fresh_metrics(title, r.x, r.y, r.w, r.h);
+        EXPECT_EQ(m.x, r.X);
+        EXPECT_EQ(m.y, r.Y);
+        EXPECT_EQ(m.w, r.W);
+        EXPECT_EQ(m.h, r.H);
+        EXPECT_EQ(m.title_x, round_half_even(r.X + r.W * 0.5 - m.title_width * 0.5));
+        EXPECT_EQ(m.title_y, r.Y + 2);
+        EXPECT_EQ(m.shadow, round_half_even(m.title_height * 0.06));
+        EXPECT_EQ(m.mess_left, r.X + 1);
+        EXPECT_EQ(m.mess_right, r.X + r.W - 1);
+        EXPECT_EQ(m.mess_top, r.Y + m.title_height + m.shadow + 4);
+        EXPECT_EQ(m.mess_bottom, m.mess_top + m.mess_height);
+    }
+}
+
+TEST(block_painter_metrics, measuring_keeps_the_style_the_previous_title_left) {
+    struct row {
+        bool cur, hidden;
+        t_font_style left;
+    };
+    const t_block_metrics plain = fresh_metrics(title, 0, 0, 300, 250);
+    for (const row r : {row{false, false, fs_bold}, row{true, false, fs_bold | fs_italic},
+                        row{true, true, fs_bold | fs_italic | fs_underline}}) {
+        scene s(300, 260);
+        s.draw(title, "", r.cur, 0, 0, 300, 250, r.hidden);
+        EXPECT_EQ(s.cv.font_style(), r.left);
+        const t_block_metrics after = block_metrics(s.cv, 9, title, 0, 0, 300, 250);
+        EXPECT_EQ(s.cv.font_style(), r.left) << "measuring keeps the style";
+        EXPECT_EQ(s.cv.font_name(), "Times New Roman");
+        EXPECT_EQ(s.cv.font_size(), 9);
+        const t_block_metrics styled = fresh_metrics(title, 0, 0, 300, 250, 9, r.left);
+        EXPECT_EQ(after.title_width, styled.title_width) << r.left;
+        EXPECT_EQ(after.title_x, styled.title_x) << r.left;
+        if (r.left == fs_bold) {
+            EXPECT_GT(after.title_width, plain.title_width) << "the bold title measures wider";
+        }
+    }
+}
+
+class block_painter_draw : public testing::Test {
+protected:
+    // A block whose title is at its natural size 10 (5.2 % of 200 is 10.4).
+    static constexpr int X = 20, Y = 20, W = 240, H = 200;
+    scene s{300, 260};
+
+    t_block_metrics draw(int level, const std::string& mess, bool cur = false,
+                         bool hidden = false, double h = H) {
+        s.settings.graphics_level = static_cast<std::uint8_t>(level);
+        s.draw(title, mess, cur, X, Y, W, h, hidden);
+        return fresh_metrics(title, X, Y, W, h);
+    }
+};
+
+TEST_F(block_painter_draw, minimal_draws_an_outline_and_fills_nothing) {
+    const t_block_metrics m = draw(graphics_minimal, "abc");
+    EXPECT_EQ(s.count(cl_yellow), 0);
+    EXPECT_EQ(s.count(cl_silver), 0);
+    // The outline covers columns X..X+W and rows Y..Y+H, corners included.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {X, Y}, {X + W, Y}, {X + W, Y + H}, {X, Y + H}, {X + 100, Y}, {X, Y + 100},
+             {X + W, Y + 100}, {X + 100, Y + H}})
+        EXPECT_EQ(s.at(x, y), cl_gray) << x << "," << y;
+    EXPECT_EQ(s.at(X + W + 1, Y + 100), background);
+    EXPECT_EQ(s.at(X + 1, Y + 100), background);
+    EXPECT_EQ(s.at(X + W / 2, Y + H / 2), background) << "the background shows through";
+    // Title and message are drawn transparently over the background.
+    EXPECT_GT(s.count(title_area(m), cl_purple), 0);
+    EXPECT_GT(s.count(mess_area(m), cl_blue), 0);
+    EXPECT_EQ(s.others(mess_area(m), {background, cl_blue}), 0);
+}
+
+TEST_F(block_painter_draw, two_d_fills_the_body_and_the_silver_band) {
+    const t_block_metrics m = draw(graphics_2d, "abc");
+    EXPECT_EQ(s.at(X + W / 2, Y + H / 2), cl_yellow);
+    EXPECT_EQ(s.at(X + W / 2, Y), cl_gray);
+    EXPECT_EQ(s.at(X, Y + H / 2), cl_gray);
+    EXPECT_EQ(s.at(X + W - 1, Y + H / 2), cl_gray);
+    EXPECT_EQ(s.at(X + W / 2, Y + H - 1), cl_gray);
+    EXPECT_EQ(s.at(X + W, Y + H / 2), background) << "no shadow at 2D";
+    EXPECT_EQ(s.at(X + W / 2, Y + H), background);
+    EXPECT_EQ(s.at(X, Y), background) << "rounded corner";
+    EXPECT_EQ(s.at(X + W / 2, m.mess_top + 3), cl_silver);
+    EXPECT_GT(s.count(mess_area(m), cl_blue), 0);
+    EXPECT_EQ(s.others(mess_area(m), {cl_silver, cl_blue}), 0);
+    EXPECT_GT(s.count(title_area(m), cl_purple), 0);
+    EXPECT_EQ(s.count(title_area(m), cl_gray), 0) << "no title shadow at 2D";
+}
+
+TEST_F(block_painter_draw, three_d_adds_drop_shadow_sunken_field_and_title_shadow) {
+    const t_block_metrics m = draw(graphics_3d, "ab");
+    const int MT = m.mess_top, MB = m.mess_bottom;
+    EXPECT_EQ(s.at(X + W / 2, Y + H / 2), cl_yellow);
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {X + W, Y + H / 2}, {X + W + 1, Y + H / 2}, {X + W / 2, Y + H}, {X + W / 2, Y + H + 1}})
+        EXPECT_EQ(s.at(x, y), cl_gray) << "drop shadow at " << x << "," << y;
+    EXPECT_EQ(s.at(X + W + 2, Y + H / 2), background);
+    EXPECT_EQ(s.at(X + W / 2, Y + H + 2), background);
+
+    // Left and top edges of the field in gray, the right edge in white, no bottom edge.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {X + 1, MT + 4}, {X + 2, MT + 4}, {X + 1, MB - 1}, {X + W / 2, MT},
+             {X + W / 2, MT + 1}, {X + W - 3, MT}})
+        EXPECT_EQ(s.at(x, y), cl_gray) << "field edge at " << x << "," << y;
+    for (auto [x, y] : std::vector<std::pair<int, int>>{
+             {X + W - 2, MT + 4}, {X + W - 3, MT + 4}, {X + W - 2, MB - 1}})
+        EXPECT_EQ(s.at(x, y), cl_white) << "field edge at " << x << "," << y;
+    EXPECT_EQ(s.at(X + W / 2, MT + 4), cl_silver);
+    EXPECT_EQ(s.at(X + W - 5, MT + 4), cl_silver);
+    EXPECT_EQ(s.at(X + W / 2, MB - 1), cl_silver) << "no bottom edge";
+
+    EXPECT_GT(s.count(title_area(m), cl_gray), 0) << "the title's shadow";
+    EXPECT_GT(s.count(title_area(m), cl_purple), 0);
+}
+
+TEST(block_painter_message, empty_message_still_gets_its_silver_line) {
+    for (int level : {graphics_2d, graphics_3d, 7}) {
+        scene s(300, 260);
+        s.settings.graphics_level = static_cast<std::uint8_t>(level);
+        s.draw(title, "", false, 20, 20, 240, 200, false);
+        const t_block_metrics m = fresh_metrics(title, 20, 20, 240, 200);
+        EXPECT_EQ(s.others(mess_area(m), {cl_silver}), 0)
+            << "level " << level << ": the whole line silver, no sunken field";
+    }
+}
+
+TEST(block_painter_title, raised_title_has_no_shadow_at_3d) {
+    struct row {
+        int level;
+        double h;
+        bool shadow;
+    };
+    const std::vector<row> rows = {
+        {graphics_3d, 163, false}, {graphics_3d, 183, true}, {graphics_2d, 183, false},
+        {7, 183, false},
+    };
+    for (const auto& r : rows) {
+        scene s(300, 260);
+        s.settings.graphics_level = static_cast<std::uint8_t>(r.level);
+        s.draw(title, "", false, 20, 20, 240, r.h, false);
+        const t_block_metrics m = fresh_metrics(title, 20, 20, 240, r.h);
+        EXPECT_EQ(m.raised, r.h == 163);
+        EXPECT_EQ(s.count(title_area(m), cl_gray) > 0, r.shadow) << "level " << r.level << " h " << r.h;
+        EXPECT_GT(s.count(title_area(m), cl_purple), 0);
+    }
+}
+
+TEST(block_painter_title, current_is_red_and_italic_hidden_is_underlined) {
+    struct row {
+        bool cur, hidden;
+    };
+    for (const row r : {row{false, false}, row{true, false}, row{false, true}, row{true, true}}) {
+        for (int level : {graphics_minimal, graphics_2d, graphics_3d}) {
+            scene s(300, 260);
+            s.settings.graphics_level = static_cast<std::uint8_t>(level);
+            s.settings.titles_font_colour = green;
+            s.draw(title, "", r.cur, 20, 20, 240, 200, r.hidden);
+            const QFont font = s.cv.font();
+            const t_block_metrics m = fresh_metrics(title, 20, 20, 240, 200);
+            SCOPED_TRACE(testing::Message() << "current " << r.cur << " hidden " << r.hidden
+                                            << " level " << level);
+            EXPECT_TRUE(font.bold());
+            EXPECT_EQ(font.italic(), r.cur);
+            EXPECT_EQ(font.underline(), r.hidden);
+            EXPECT_EQ(font.family(), "Arial");
+            EXPECT_EQ(font.pixelSize(), 13) << "10 pt";
+            const QRect area = title_area(m).adjusted(-4, 0, 4, 2);
+            const t_colour ink = r.cur ? cl_red : green;
+            EXPECT_GT(s.count(area, ink), 20);
+            EXPECT_EQ(s.count(area, r.cur ? green : cl_red), 0);
+            const int run = s.longest_run(area, ink);
+            if (r.hidden) {
+                EXPECT_GE(run, m.title_width * 8 / 10) << "an underline";
+            } else {
+                EXPECT_LT(run, m.title_width / 2);
+            }
+        }
+    }
+}
+
+TEST_F(block_painter_draw, long_message_is_cut_at_the_right_edge) {
+    const std::string mess(80, 'W');
+    const t_block_metrics m = draw(graphics_2d, mess);
+    int min_x = 1 << 30, max_x = -1;
+    const QImage& img = s.finish();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (from_qcolor(QColor(img.pixel(x, y))) == cl_blue) {
+                min_x = std::min(min_x, x);
+                max_x = std::max(max_x, x);
+                EXPECT_TRUE(mess_area(m).contains(x, y)) << x << "," << y;
+            }
+    EXPECT_EQ(max_x, X + W - 2) << "cut at X + W - 1";
+    EXPECT_GE(min_x, X + 5);
+    EXPECT_LE(min_x, X + 7);
+}
+
+TEST_F(block_painter_draw, message_line_below_a_short_block_is_still_drawn) {
+    const t_block_metrics m = draw(graphics_2d, "low", false, false, 20);
+    ASSERT_GT(m.mess_bottom, Y + 20);
+    EXPECT_GT(s.count(QRect(X, Y + 21, W, 40), cl_blue), 0);
+    EXPECT_EQ(s.at(X + W / 2, m.mess_bottom - 2), cl_silver);
+}
+
+TEST_F(block_painter_draw, unknown_level_draws_band_and_line_but_no_body) {
+    const t_block_metrics m = draw(7, "abc");
+    EXPECT_EQ(s.count(cl_yellow), 0);
+    EXPECT_EQ(s.at(X + W / 2, Y + H / 2), background);
+    EXPECT_EQ(s.at(X + W / 2, m.mess_top + 3), cl_silver);
+    EXPECT_EQ(s.at(X + W / 2, Y), cl_gray) << "the band's outline";
+    EXPECT_EQ(s.others(mess_area(m), {cl_silver, cl_blue}), 0);
+    EXPECT_GT(s.count(mess_area(m), cl_blue), 0);
+    EXPECT_GT(s.count(title_area(m), cl_purple), 0);
+    EXPECT_EQ(s.count(title_area(m), cl_gray), 0) << "no title shadow";
+    EXPECT_EQ(s.at(X + W, Y + H / 2), background);
+}

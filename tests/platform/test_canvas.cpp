@@ -1,0 +1,527 @@
+#include "platform/canvas.h"
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using platform::canvas;
+using platform::from_qcolor;
+using platform::t_point;
+using platform::to_qcolor;
+
+namespace {
+
+constexpr t_colour white = cl_white;
+constexpr t_colour black = cl_black;
+constexpr t_colour red = cl_red;
+
+QImage blank(int w, int h, t_colour bg = white) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(to_qcolor(bg));
+    return img;
+}
+
+// A small white image with a canvas on it; finish() ends the painting so pixels can be read.
+struct surface {
+    QImage img;
+    QPainter painter;
+    canvas cv;
+
+    surface(int w, int h, t_colour bg = white) : img(blank(w, h, bg)), painter(&img), cv(painter) {}
+
+    const QImage& finish() {
+        if (painter.isActive()) painter.end();
+        return img;
+    }
+    t_colour at(int x, int y) {
+        finish();
+        return from_qcolor(QColor(img.pixel(x, y)));
+    }
+};
+
+using pixel_set = std::set<std::pair<int, int>>;
+
+pixel_set pixels_of(const QImage& img, t_colour c) {
+    pixel_set out;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (from_qcolor(QColor(img.pixel(x, y))) == c) out.insert({x, y});
+    return out;
+}
+
+// The smallest rectangle holding every pixel that differs from the background.
+QRect painted_box(const QImage& img, t_colour bg = white) {
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (from_qcolor(QColor(img.pixel(x, y))) != bg) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Flood-fills the background from (x, y); true when the fill escapes the box, that is when
+// the outline drawn around the box has a gap.
+bool leaks_out_of(const QImage& img, int x, int y, const QRect& box, t_colour bg = white) {
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    std::set<std::pair<int, int>> seen;
+    while (!todo.empty()) {
+        auto [px, py] = todo.back();
+        todo.pop_back();
+        if (px < 0 || py < 0 || px >= img.width() || py >= img.height()) continue;
+        if (!seen.insert({px, py}).second) continue;
+        if (from_qcolor(QColor(img.pixel(px, py))) != bg) continue;
+        if (!box.contains(px, py)) return true;
+        todo.push_back({px + 1, py});
+        todo.push_back({px - 1, py});
+        todo.push_back({px, py + 1});
+        todo.push_back({px, py - 1});
+    }
+    return false;
+}
+
+// The longest horizontal run of colour c inside the box.
+int longest_run(const QImage& img, const QRect& box, t_colour c) {
+    int best = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int run = 0;
+        for (int x = box.left(); x <= box.right(); ++x) {
+            run = from_qcolor(QColor(img.pixel(x, y))) == c ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(canvas_colours, converts_bgr_values_both_ways) {
+    struct row {
+        t_colour c;
+        int r, g, b;
+    };
+    const std::vector<row> rows = {
+        {0x0000FF, 255, 0, 0},     {0x00FF00, 0, 255, 0},   {0xFF0000, 0, 0, 255},
+        {0x808080, 128, 128, 128}, {0x123456, 0x56, 0x34, 0x12}, {0x000000, 0, 0, 0},
+    };
+    for (const auto& r : rows) {
+        const QColor q = to_qcolor(r.c);
+        EXPECT_EQ(q.red(), r.r) << std::hex << r.c;
+        EXPECT_EQ(q.green(), r.g) << std::hex << r.c;
+        EXPECT_EQ(q.blue(), r.b) << std::hex << r.c;
+        EXPECT_EQ(from_qcolor(QColor(r.r, r.g, r.b)), r.c);
+    }
+    // The top byte carries no colour.
+    EXPECT_EQ(to_qcolor(0x80123456), to_qcolor(0x123456));
+}
+
+TEST(canvas_fonts, points_become_pixels_at_96_per_inch) {
+    const std::vector<std::pair<int, int>> rows = {{9, 12},  {12, 16}, {6, 8},  {8, 11},
+                                                   {10, 13}, {18, 24}, {72, 96}, {5, 7}};
+    for (auto [pt, px] : rows) EXPECT_EQ(platform::points_to_pixels(pt), px) << pt << " pt";
+
+    surface s(4, 4);
+    s.cv.set_font_size(9);
+    EXPECT_EQ(s.cv.font().pixelSize(), 12);
+    s.cv.set_font_size(0);
+    EXPECT_EQ(s.cv.font().pixelSize(), 1) << "a size of nothing still gives a usable font";
+}
+
+TEST(canvas_fonts, style_bits_and_state_survive_other_changes) {
+    struct row {
+        t_font_style style;
+        bool bold, italic, underline, strike;
+    };
+    const std::vector<row> rows = {
+        {0, false, false, false, false},
+        {fs_bold, true, false, false, false},
+        {fs_italic, false, true, false, false},
+        {fs_underline, false, false, true, false},
+        {fs_strike_out, false, false, false, true},
+        {fs_bold | fs_italic | fs_underline, true, true, true, false},
+    };
+    for (const auto& r : rows) {
+        surface s(4, 4);
+        s.cv.set_font_style(r.style);
+        // Changing the face and size keeps the style, as the block painter's measuring needs.
+        s.cv.set_font_name("Times New Roman");
+        s.cv.set_font_size(12);
+        const QFont& f = s.cv.font();
+        EXPECT_EQ(f.bold(), r.bold) << r.style;
+        EXPECT_EQ(f.italic(), r.italic) << r.style;
+        EXPECT_EQ(f.underline(), r.underline) << r.style;
+        EXPECT_EQ(f.strikeOut(), r.strike) << r.style;
+        EXPECT_EQ(f.family(), "Times New Roman");
+        EXPECT_EQ(f.pixelSize(), 16);
+        EXPECT_EQ(s.cv.font_style(), r.style);
+    }
+}
+
+TEST(canvas_fonts, switching_back_restores_the_earlier_font) {
+    surface s(4, 4);
+    s.cv.set_font_name("Times New Roman");
+    s.cv.set_font_size(9);
+    const int narrow = s.cv.text_width("Wednesday");
+    s.cv.set_font_name("Arial");
+    s.cv.set_font_size(20);
+    s.cv.set_font_style(fs_bold);
+    const int wide = s.cv.text_width("Wednesday");
+    s.cv.set_font_name("Times New Roman");
+    s.cv.set_font_size(9);
+    s.cv.set_font_style(0);
+    EXPECT_GT(wide, narrow);
+    EXPECT_EQ(s.cv.text_width("Wednesday"), narrow);
+    EXPECT_EQ(s.cv.font().pixelSize(), 12);
+    EXPECT_FALSE(s.cv.font().bold());
+}
+
+TEST(canvas_measuring, height_is_the_line_height_and_width_grows_with_the_text) {
+    surface s(4, 4);
+    s.cv.set_font_name("Times New Roman");
+    s.cv.set_font_size(9);
+    const int h9 = s.cv.text_height("X");
+    EXPECT_EQ(s.cv.text_height("gyW"), h9) << "the height belongs to the font, not the text";
+    EXPECT_EQ(s.cv.text_height(""), h9);
+    const QFontMetrics fm(s.cv.font());
+    EXPECT_EQ(h9, fm.ascent() + fm.descent());
+    EXPECT_GE(h9, 12);
+
+    EXPECT_EQ(s.cv.text_width(""), 0);
+    EXPECT_GT(s.cv.text_width("WW"), s.cv.text_width("W"));
+    const int regular = s.cv.text_width("Wednesday 14");
+    s.cv.set_font_style(fs_bold);
+    EXPECT_GT(s.cv.text_width("Wednesday 14"), regular) << "bold measures wider";
+    s.cv.set_font_size(18);
+    EXPECT_GT(s.cv.text_height("X"), h9);
+}
+
+TEST(canvas_shapes, rectangle_covers_left_to_right_minus_one) {
+    struct row {
+        int l, t, r, b;
+        int pen_width;
+        bool solid;
+        QRect box;  // the pixels covered; empty for nothing
+    };
+    const std::vector<row> rows = {
+        {2, 3, 8, 7, 1, true, QRect(2, 3, 6, 4)},
+        {2, 3, 8, 7, 1, false, QRect(2, 3, 6, 4)},
+        {8, 7, 2, 3, 1, true, QRect(2, 3, 6, 4)},  // corners given the other way round
+        {1, 1, 11, 10, 2, true, QRect(1, 1, 10, 9)},
+        {1, 1, 11, 10, 2, false, QRect(1, 1, 10, 9)},
+        {4, 4, 6, 9, 1, true, QRect(4, 4, 2, 5)},  // too narrow for an inside: all pen
+        {3, 3, 3, 9, 1, true, QRect()},            // no columns at all
+        {-1, -1, 13, 13, 1, true, QRect(-1, -1, 14, 14)},  // outline just outside the image
+    };
+    for (const auto& r : rows) {
+        surface s(12, 12);
+        s.cv.set_pen_colour(black);
+        s.cv.set_pen_width(r.pen_width);
+        s.cv.set_brush_colour(red);
+        s.cv.set_brush_solid(r.solid);
+        s.cv.rectangle(r.l, r.t, r.r, r.b);
+        const QImage& img = s.finish();
+        const QRect inside = r.box.adjusted(r.pen_width, r.pen_width, -r.pen_width, -r.pen_width);
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                t_colour want = white;
+                if (r.box.contains(x, y)) want = inside.contains(x, y) ? (r.solid ? red : white) : black;
+                ASSERT_EQ(from_qcolor(QColor(img.pixel(x, y))), want)
+                    << "rect " << r.l << "," << r.t << "," << r.r << "," << r.b << " pen "
+                    << r.pen_width << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(canvas_shapes, line_leaves_out_its_end_point) {
+    struct row {
+        int x1, y1, x2, y2;
+        pixel_set want;
+    };
+    const std::vector<row> rows = {
+        {2, 5, 6, 5, {{2, 5}, {3, 5}, {4, 5}, {5, 5}}},
+        {6, 5, 2, 5, {{6, 5}, {5, 5}, {4, 5}, {3, 5}}},
+        {4, 1, 4, 4, {{4, 1}, {4, 2}, {4, 3}}},
+        {4, 4, 4, 1, {{4, 4}, {4, 3}, {4, 2}}},
+        {1, 1, 4, 4, {{1, 1}, {2, 2}, {3, 3}}},
+        {5, 1, 2, 4, {{5, 1}, {4, 2}, {3, 3}}},
+        {3, 3, 4, 3, {{3, 3}}},
+        {3, 3, 3, 3, {}},
+    };
+    for (const auto& r : rows) {
+        surface s(10, 10);
+        s.cv.set_pen_colour(black);
+        s.cv.line(r.x1, r.y1, r.x2, r.y2);
+        EXPECT_EQ(pixels_of(s.finish(), black), r.want)
+            << r.x1 << "," << r.y1 << " to " << r.x2 << "," << r.y2;
+    }
+}
+
+TEST(canvas_shapes, slanted_line_has_one_pixel_per_step_of_its_longer_axis) {
+    const std::vector<QLine> lines = {QLine(0, 0, 9, 3), QLine(9, 3, 0, 0), QLine(2, 0, 5, 11),
+                                      QLine(1, 11, 11, 0)};
+    for (const QLine& l : lines) {
+        surface s(14, 14);
+        s.cv.set_pen_colour(black);
+        s.cv.line(l.x1(), l.y1(), l.x2(), l.y2());
+        const pixel_set got = pixels_of(s.finish(), black);
+        const int steps = std::max(std::abs(l.dx()), std::abs(l.dy()));
+        EXPECT_EQ(static_cast<int>(got.size()), steps) << l.x1() << "," << l.y1();
+        EXPECT_TRUE(got.count({l.x1(), l.y1()})) << "start drawn";
+        EXPECT_FALSE(got.count({l.x2(), l.y2()})) << "end left out";
+        // Every pixel touches the previous one, so the line has no gaps.
+        const bool x_major = std::abs(l.dx()) >= std::abs(l.dy());
+        std::set<int> majors;
+        for (auto [x, y] : got) majors.insert(x_major ? x : y);
+        EXPECT_EQ(static_cast<int>(majors.size()), steps);
+    }
+}
+
+TEST(canvas_shapes, polyline_joins_segments_and_leaves_out_the_last_point) {
+    surface s(12, 12);
+    s.cv.set_pen_colour(black);
+    s.cv.polyline({{2, 2}, {8, 2}, {8, 7}, {2, 7}, {2, 2}});
+    const QImage& img = s.finish();
+    pixel_set want;
+    for (int x = 2; x <= 8; ++x) want.insert({x, 2}), want.insert({x, 7});
+    for (int y = 2; y <= 7; ++y) want.insert({2, y}), want.insert({8, y});
+    EXPECT_EQ(pixels_of(img, black), want) << "a closed outline over columns 2..8, rows 2..7";
+
+    surface open(8, 8);
+    open.cv.set_pen_colour(black);
+    open.cv.polyline({{1, 1}, {5, 1}, {5, 4}});
+    EXPECT_EQ(pixels_of(open.finish(), black),
+              (pixel_set{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {5, 2}, {5, 3}}));
+
+    surface single(4, 4);
+    single.cv.polyline({{1, 1}});
+    single.cv.polyline({});
+    EXPECT_TRUE(painted_box(single.finish()).isEmpty());
+}
+
+TEST(canvas_shapes, polygon_outlines_every_edge_and_fills_the_inside) {
+    for (bool solid : {true, false}) {
+        surface s(12, 12);
+        s.cv.set_pen_colour(black);
+        s.cv.set_brush_colour(red);
+        s.cv.set_brush_solid(solid);
+        s.cv.polygon({{2, 2}, {8, 2}, {8, 6}, {2, 6}});
+        const QImage& img = s.finish();
+        for (int y = 0; y < 12; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                t_colour want = white;
+                if (x >= 2 && x <= 8 && y >= 2 && y <= 6) {
+                    const bool edge = x == 2 || x == 8 || y == 2 || y == 6;
+                    want = edge ? black : (solid ? red : white);
+                }
+                ASSERT_EQ(from_qcolor(QColor(img.pixel(x, y))), want)
+                    << (solid ? "solid" : "clear") << " at " << x << "," << y;
+            }
+        }
+    }
+
+    // The outline and the fill in one colour give a solid shape with its vertices included.
+    surface s(12, 12);
+    s.cv.set_pen_colour(red);
+    s.cv.set_brush_colour(red);
+    s.cv.polygon({{1, 9}, {1, 1}, {9, 1}, {7, 3}, {3, 3}, {3, 9}});
+    const QImage& img = s.finish();
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{1, 9}, {1, 1}, {9, 1}, {7, 3}, {3, 3},
+                                                       {3, 9}, {2, 2}, {2, 8}, {5, 2}})
+        EXPECT_EQ(from_qcolor(QColor(img.pixel(x, y))), red) << x << "," << y;
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{4, 4}, {0, 5}, {9, 2}, {5, 4}, {4, 9}})
+        EXPECT_EQ(from_qcolor(QColor(img.pixel(x, y))), white) << x << "," << y;
+}
+
+TEST(canvas_shapes, rounded_rectangle_stays_in_its_box_with_round_corners) {
+    struct row {
+        int pen_width;
+        bool solid;
+    };
+    for (const row r : {row{1, true}, row{1, false}, row{2, true}, row{2, false}}) {
+        surface s(48, 40);
+        s.cv.set_pen_colour(black);
+        s.cv.set_pen_width(r.pen_width);
+        s.cv.set_brush_colour(red);
+        s.cv.set_brush_solid(r.solid);
+        s.cv.round_rect(2, 2, 40, 30, 18, 18);
+        const QImage& img = s.finish();
+        const auto px = [&](int x, int y) { return from_qcolor(QColor(img.pixel(x, y))); };
+        const t_colour inside = r.solid ? red : white;
+        SCOPED_TRACE(testing::Message() << "pen " << r.pen_width << (r.solid ? " solid" : " clear"));
+
+        EXPECT_EQ(painted_box(img), QRect(2, 2, 38, 28)) << "columns 2..39, rows 2..29";
+        EXPECT_EQ(px(2, 2), white) << "corner cut off";
+        EXPECT_EQ(px(39, 29), white) << "corner cut off";
+        // The pen lies on the box's edges, pen-width pixels deep.
+        for (int d = 0; d < r.pen_width; ++d) {
+            EXPECT_EQ(px(21, 2 + d), black);
+            EXPECT_EQ(px(21, 29 - d), black);
+            EXPECT_EQ(px(2 + d, 16), black);
+            EXPECT_EQ(px(39 - d, 16), black);
+        }
+        EXPECT_EQ(px(21, 2 + r.pen_width), inside);
+        EXPECT_EQ(px(39 - r.pen_width, 16), inside);
+        EXPECT_EQ(px(21, 16), inside);
+        if (!r.solid) {
+            EXPECT_FALSE(leaks_out_of(img, 21, 16, QRect(2, 2, 38, 28)));
+        }
+    }
+}
+
+TEST(canvas_shapes, ellipse_fits_its_box_and_is_closed) {
+    // The crosshair's ring: a box of 20 x 20 pixels.
+    for (bool solid : {false, true}) {
+        surface s(32, 32);
+        s.cv.set_pen_colour(black);
+        s.cv.set_brush_colour(red);
+        s.cv.set_brush_solid(solid);
+        s.cv.ellipse(6, 6, 26, 26);
+        const QImage& img = s.finish();
+        EXPECT_EQ(painted_box(img), QRect(6, 6, 20, 20));
+        EXPECT_EQ(from_qcolor(QColor(img.pixel(16, 16))), solid ? red : white);
+        EXPECT_EQ(from_qcolor(QColor(img.pixel(6, 6))), white);
+        EXPECT_EQ(from_qcolor(QColor(img.pixel(16, 6))), black);
+        EXPECT_EQ(from_qcolor(QColor(img.pixel(6, 16))), black);
+        if (!solid) {
+            EXPECT_FALSE(leaks_out_of(img, 16, 16, QRect(6, 6, 20, 20)));
+        }
+    }
+}
+
+TEST(canvas_shapes, set_pixel_and_draw_image) {
+    surface s(12, 12);
+    s.cv.set_pixel(3, 4, red);
+    QImage tile = blank(3, 2, cl_blue);
+    s.cv.draw_image(6, 7, tile);
+    s.cv.draw_image(0, 0, QImage());
+    const QImage& img = s.finish();
+    EXPECT_EQ(pixels_of(img, red), (pixel_set{{3, 4}}));
+    EXPECT_EQ(painted_box(img, white), QRect(3, 4, 6, 5));
+    pixel_set tile_px;
+    for (int x = 6; x < 9; ++x)
+        for (int y = 7; y < 9; ++y) tile_px.insert({x, y});
+    EXPECT_EQ(pixels_of(img, cl_blue), tile_px) << "the picture at its own size";
+}
+
+class canvas_text : public testing::Test {
+protected:
+    surface s{120, 40};
+    void SetUp() override {
+        s.cv.set_font_name("Arial");
+        s.cv.set_font_size(9);
+        s.cv.set_font_colour(black);
+        s.cv.set_brush_colour(cl_yellow);
+    }
+};
+
+TEST_F(canvas_text, text_out_with_solid_brush_fills_the_text_cell) {
+    const int tw = s.cv.text_width("Hx 12");
+    const int th = s.cv.text_height("Hx 12");
+    s.cv.text_out(5, 6, "Hx 12");
+    const QImage& img = s.finish();
+    const QRect cell(5, 6, tw, th);
+    int ink = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const t_colour c = from_qcolor(QColor(img.pixel(x, y)));
+            if (cell.contains(x, y)) {
+                ASSERT_TRUE(c == cl_yellow || c == black) << x << "," << y;
+                ink += c == black;
+            } else {
+                ASSERT_EQ(c, white) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(ink, 10) << "the glyphs are drawn in the font colour";
+    EXPECT_GT(static_cast<int>(pixels_of(img, cl_yellow).size()), ink);
+}
+
+TEST_F(canvas_text, text_out_with_clear_brush_is_transparent) {
+    s.cv.set_brush_solid(false);
+    const QRect cell(5, 6, s.cv.text_width("Hx 12"), s.cv.text_height("X"));
+    s.cv.text_out(5, 6, "Hx 12");
+    const QImage& img = s.finish();
+    EXPECT_TRUE(pixels_of(img, cl_yellow).empty());
+    const pixel_set ink = pixels_of(img, black);
+    EXPECT_GT(ink.size(), 10u);
+    for (auto [x, y] : ink) EXPECT_TRUE(cell.contains(x, y)) << x << "," << y;
+    EXPECT_EQ(ink.size() + pixels_of(img, white).size(),
+              static_cast<std::size_t>(img.width() * img.height()))
+        << "text is drawn in pure colour";
+}
+
+TEST_F(canvas_text, underline_and_strike_out_draw_lines_across_the_text) {
+    struct row {
+        t_font_style style;
+        bool line;
+    };
+    for (const row r : {row{0, false}, row{fs_underline, true}, row{fs_strike_out, true},
+                        row{fs_italic, false}}) {
+        surface t(120, 40);
+        t.cv.set_font_name("Arial");
+        t.cv.set_font_size(12);
+        t.cv.set_font_style(r.style);
+        t.cv.set_brush_solid(false);
+        const int tw = t.cv.text_width("iiiiiiii");
+        const QRect cell(4, 4, tw, t.cv.text_height("X"));
+        t.cv.text_out(4, 4, "iiiiiiii");
+        const int run = longest_run(t.finish(), cell.adjusted(-2, 0, 2, 0), black);
+        if (r.line) {
+            EXPECT_GE(run, tw * 8 / 10) << "style " << r.style;
+        } else {
+            EXPECT_LT(run, tw / 2) << "style " << r.style;
+        }
+    }
+}
+
+TEST_F(canvas_text, text_rect_clips_and_fills_first) {
+    struct row {
+        bool solid;
+        int x;  // where the text starts; left of the rectangle in the last row
+        std::string text;
+    };
+    const QRect box(10, 5, 30, 15);  // (10, 5, 40, 20)
+    for (const row& r : {row{true, 12, "WWWWWWWWWWWW"}, row{false, 12, "WWWWWWWWWWWW"},
+                         row{true, 12, ""}, row{true, 2, "WWWWWWWWWWWW"}}) {
+        surface t(60, 30);
+        t.cv.set_font_name("Arial");
+        t.cv.set_font_size(9);
+        t.cv.set_font_colour(black);
+        t.cv.set_brush_colour(cl_silver);
+        t.cv.set_brush_solid(r.solid);
+        t.cv.text_rect(10, 5, 40, 20, r.x, 6, r.text);
+        // The clip ends with the call.
+        t.cv.set_pixel(50, 25, red);
+        const QImage& img = t.finish();
+        SCOPED_TRACE(testing::Message() << (r.solid ? "solid" : "clear") << " text '" << r.text
+                                        << "' at " << r.x);
+        int ink = 0, silver = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                const t_colour c = from_qcolor(QColor(img.pixel(x, y)));
+                if (x == 50 && y == 25) {
+                    EXPECT_EQ(c, red);
+                } else if (!box.contains(x, y)) {
+                    ASSERT_EQ(c, white) << x << "," << y;
+                } else {
+                    ASSERT_TRUE(c == black || c == (r.solid ? cl_silver : white)) << x << "," << y;
+                    ink += c == black;
+                    silver += c == cl_silver;
+                }
+            }
+        }
+        EXPECT_EQ(ink > 0, !r.text.empty());
+        if (r.solid && r.text.empty()) {
+            EXPECT_EQ(silver, box.width() * box.height());
+        }
+        // The text reaches the rectangle's last column and is cut there.
+        if (!r.text.empty()) {
+            EXPECT_GT(longest_run(img, QRect(38, 5, 2, 15), black), 0);
+        }
+    }
+}
