@@ -1,1 +1,102 @@
-namespace messages_layer {}
+#include "messages/mess_list.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The four kinds of query that can find something below, in the order of the below tables.
+enum t_below_kind { below_hr = 0, below_day = 1, below_mth = 2, below_yr = 3 };
+
+// For each kind of query, the key under which an item is counted, or nothing when the item
+// does not lie below any block of that kind. The key holds exactly the fields that kind of
+// query compares, the rest -1, so a query looks itself up with the same fields.
+bool below_entry(const t_block_key& i, int kind, t_block_key& entry) {
+    switch (kind) {
+    case below_hr:
+        if (i.qtr_hr == -1) return false;
+        entry = {i.yr, i.mth, i.day, i.hr, -1};
+        return true;
+    case below_day:
+        if (i.hr == -1 && i.qtr_hr == -1) return false;
+        entry = {i.yr, i.mth, i.day, -1, -1};
+        return true;
+    case below_mth:
+        if (i.day == -1 && i.hr == -1 && i.qtr_hr == -1) return false;
+        entry = {i.yr, i.mth, -1, -1, -1};
+        return true;
+    default:
+        if (i.mth == -1 && i.day == -1 && i.hr == -1 && i.qtr_hr == -1) return false;
+        entry = {i.yr, -1, -1, -1, -1};
+        return true;
+    }
+}
+
+// Which kind of query q is and the key it looks up; false when nothing can lie below q
+// (a quarter-hour, or the all-minus-one key).
+bool below_query(const t_block_key& q, int& kind, t_block_key& entry) {
+    if (q.qtr_hr != -1) return false;
+    if (q.hr != -1) {
+        kind = below_hr;
+        entry = {q.yr, q.mth, q.day, q.hr, -1};
+    } else if (q.day != -1) {
+        kind = below_day;
+        entry = {q.yr, q.mth, q.day, -1, -1};
+    } else if (q.mth != -1) {
+        kind = below_mth;
+        entry = {q.yr, q.mth, -1, -1, -1};
+    } else if (q.yr != -1) {
+        kind = below_yr;
+        entry = {q.yr, -1, -1, -1, -1};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+t_list_itm::t_list_itm(std::string mess, int yr, int mth, int day, int hr, int qtr_hr)
+    : mess(std::move(mess)), yr(yr), mth(mth), day(day), hr(hr), qtr_hr(qtr_hr) {}
+
+void t_mess_list::append(t_list_itm item) {
+    const t_block_key k = item.key();
+    t_exact& exact = exact_[k];
+    ++exact.count;
+    exact.last_text = item.mess;
+    for (int kind = 0; kind < 4; ++kind) {
+        t_block_key entry;
+        if (below_entry(k, kind, entry)) ++below_[kind][entry];
+    }
+    items_.push_back(std::move(item));
+}
+
+void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,
+                            bool& found_below) const {
+    text.clear();
+    found_below = false;
+    const t_block_key q{yr, mth, day, hr, qtr_hr};
+    // Items of one key are only ever removed all together, so the last appended text of a
+    // key is the text of its last item in list order.
+    if (auto it = exact_.find(q); it != exact_.end()) text = it->second.last_text;
+    int kind = 0;
+    t_block_key entry;
+    if (below_query(q, kind, entry)) found_below = below_[kind].count(entry) != 0;
+}
+
+void t_mess_list::delete_messages(const t_block_key& key) {
+    auto it = exact_.find(key);
+    if (it == exact_.end()) return;
+    const std::size_t removed = it->second.count;
+    exact_.erase(it);
+    for (int kind = 0; kind < 4; ++kind) {
+        t_block_key entry;
+        if (!below_entry(key, kind, entry)) continue;
+        auto b = below_[kind].find(entry);
+        b->second -= removed;
+        if (b->second == 0) below_[kind].erase(b);
+    }
+    items_.erase(std::remove_if(items_.begin(), items_.end(),
+                                [&](const t_list_itm& i) { return i.key() == key; }),
+                 items_.end());
+}

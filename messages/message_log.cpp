@@ -1,0 +1,54 @@
+#include "messages/message_log.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "messages/data_file.h"
+#include "platform/regional.h"
+
+void enter_message(t_mess_list& list, const t_block_key& centre_key, const std::string& text) {
+    if (centre_key == no_block_key) throw t_entry_error(no_block_text);
+    if (!key_is_real(centre_key)) throw t_entry_error(not_a_date_text);
+    if (text.find_first_of("\r\n") != std::string::npos) throw t_entry_error(line_break_text);
+    if (text.empty())
+        list.delete_messages(centre_key);
+    else
+        list.append(t_list_itm(text, centre_key.yr, centre_key.mth, centre_key.day,
+                               centre_key.hr, centre_key.qtr_hr));
+}
+
+std::string log_line(const t_block_key& k, const std::string& text,
+                     const std::string& date_time_text) {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "%6d%4d%4d%4d%4d", static_cast<int>(k.yr),
+                  static_cast<int>(k.mth), static_cast<int>(k.day), static_cast<int>(k.hr),
+                  static_cast<int>(k.qtr_hr));
+    return "  " + date_time_text + numbers + "  " + text;
+}
+
+void append_log(const std::string& log_file_name, const t_block_key& centre_key,
+                const std::string& text, const std::string& date_time_text) {
+    const char* const action = "Cannot write the log";
+    const std::string bytes = log_line(centre_key, text, date_time_text) + "\r\n";
+    const int fd = ::open(log_file_name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) throw t_file_error(action, log_file_name, errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            throw t_file_error(action, log_file_name, err);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (::close(fd) != 0) throw t_file_error(action, log_file_name, errno);
+}
+
+std::string log_date_time_text(const t_local_time& t) {
+    return platform::date_time_text(t.yr, t.mth, t.day, t.hr, t.min, t.sec);
+}

@@ -1,0 +1,408 @@
+#include "messages/data_file.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "model/local_clock.h"
+#include "tests/test_support.h"
+
+using test_support::file_exists;
+using test_support::read_file;
+using test_support::write_file;
+
+namespace {
+
+struct t_entry {
+    t_block_key key;
+    std::string text;
+};
+
+bool operator==(const t_entry& a, const t_entry& b) { return a.key == b.key && a.text == b.text; }
+
+std::ostream& operator<<(std::ostream& os, const t_entry& e) {
+    return os << "(" << e.key.yr << "," << e.key.mth << "," << e.key.day << "," << e.key.hr
+              << "," << e.key.qtr_hr << ") '" << e.text << "'";
+}
+
+std::vector<t_entry> contents(const t_mess_list& list) {
+    std::vector<t_entry> out;
+    for (const t_list_itm& i : list) out.push_back({i.key(), i.mess});
+    return out;
+}
+
+t_mess_list make_list(const std::vector<t_entry>& entries) {
+    t_mess_list list;
+    for (const auto& e : entries)
+        list.append(t_list_itm(e.text, e.key.yr, e.key.mth, e.key.day, e.key.hr, e.key.qtr_hr));
+    return list;
+}
+
+// Long before every key the tests use, so that nothing expires.
+constexpr t_date_time long_ago = -600000.0;
+
+class DataFile : public ::testing::Test {
+protected:
+    test_support::temp_dir dir;
+    std::string dat = dir.file("vellamor.dat");
+    std::string bak = dir.file("vellamor.bak");
+
+    t_load_result load(t_mess_list& list, int expiry_days = 7, t_date_time now = long_ago) {
+        return load_messages(dat, bak, expiry_days, now, list);
+    }
+};
+
+const std::string dentist = "  1998   3  23  -1  -1 Dentist\r\n";
+
+}  // namespace
+
+TEST_F(DataFile, SavedLinesAreFixedWidth) {
+    struct t_case {
+        t_block_key key;
+        const char* text;
+        const char* line;
+    };
+    const std::vector<t_case> cases = {
+        {{1998, 3, 23, -1, -1}, "Dentist", "  1998   3  23  -1  -1 Dentist"},
+        {{1998, 3, 23, -1, -1}, "", "  1998   3  23  -1  -1 "},
+        {{1998, 3, 23, 11, 15}, "  two blanks", "  1998   3  23  11  15   two blanks"},
+        {{1998, 3, 23, 11, 15}, "trailing  ", "  1998   3  23  11  15 trailing  "},
+        {{1998, -1, -1, -1, -1}, "Y", "  1998  -1  -1  -1  -1 Y"},
+        {{1234567, 12, 31, 23, 45}, "wide", "1234567  12  31  23  45 wide"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        save_messages(dat, make_list({{c.key, c.text}}));
+        EXPECT_EQ(data_line(c.key, c.text), c.line);
+        EXPECT_EQ(read_file(dat), std::string(c.line) + "\r\n");
+    }
+    EXPECT_EQ(dentist.size(), 32u);  // 30 characters and CR LF
+    save_messages(dat, make_list({}));
+    EXPECT_EQ(read_file(dat), "");
+}
+
+TEST_F(DataFile, LoadReadsLines) {
+    struct t_case {
+        const char* name;
+        std::string bytes;
+        std::vector<t_entry> messages;
+        std::string error;  // empty: the whole file loads
+        int line;
+    };
+    const t_block_key d{1998, 3, 23, -1, -1};
+    const std::string date_error = invalid_date_text;
+    const std::string time_error = invalid_time_text;
+    const std::string numeric = invalid_numeric_text;
+    const std::vector<t_case> cases = {
+        {"fixed width", dentist, {{d, "Dentist"}}, "", 0},
+        {"single blanks", "1998 3 23 -1 -1 Dentist\r\n", {{d, "Dentist"}}, "", 0},
+        {"tabs and odd spacing", "\t1998\t\t3   23 \t -1\t-1\tDentist\r\n", {{d, "Dentist"}}, "",
+         0},
+        {"empty text", "  1998   3  23  -1  -1 \r\n", {{d, ""}}, "", 0},
+        {"ends after the fifth number", "  1998   3  23  -1  -1\r\n", {{d, ""}}, "", 0},
+        {"two leading blanks", "  1998   3  23  -1  -1   two\r\n", {{d, "  two"}}, "", 0},
+        {"trailing blanks", "  1998   3  23  -1  -1 end  \r\n", {{d, "end  "}}, "", 0},
+        {"no line end at the end", "  1998   3  23  -1  -1 Dentist", {{d, "Dentist"}}, "", 0},
+        {"empty lines between", "\r\n" + dentist + "\r\n\r\n" + dentist,
+         {{d, "Dentist"}, {d, "Dentist"}}, "", 0},
+        {"numbers across line ends", "1998\r\n3\r\n23 -1 -1 x\r\n", {{d, "x"}}, "", 0},
+        {"CR without LF ends a line", "1998 3 23 -1 -1 a\r1998 3 23 11 15 b\r\n",
+         {{d, "a"}, {{1998, 3, 23, 11, 15}, "b"}}, "", 0},
+        {"bare LF ends a line", "1998 3 23 -1 -1 a\n1998 3 23 11 15 b\n",
+         {{d, "a"}, {{1998, 3, 23, 11, 15}, "b"}}, "", 0},
+        {"plus sign", "+1998 +3 23 -1 -1 p\r\n", {{d, "p"}}, "", 0},
+        {"Ctrl-Z ends the file", dentist + "\x1A" + "junk 12a\r\n", {{d, "Dentist"}}, "", 0},
+        {"blanks after the last line end", dentist + dentist + "   ",
+         {{d, "Dentist"}, {d, "Dentist"}}, date_error, 3},
+        {"tab after the last line end", dentist + "\t", {{d, "Dentist"}}, date_error, 2},
+        {"empty line after the last line end", dentist + "\r\n", {{d, "Dentist"}}, date_error,
+         2},
+        {"letters in a number", dentist + "  1998  12a  23  -1  -1 x\r\n" + dentist,
+         {{d, "Dentist"}}, numeric, 2},
+        {"double minus", "--1 3 23 -1 -1 x\r\n", {}, numeric, 1},
+        {"lone minus", "1998 - 23 -1 -1 x\r\n", {}, numeric, 1},
+        {"above 32 bits", "2147483648 3 23 -1 -1 x\r\n", {}, numeric, 1},
+        {"run longer than 32", std::string(40, '1') + " 3 23 -1 -1 x\r\n", {}, numeric, 1},
+        {"below 32 bits is a number but no date", "-2147483648 3 23 -1 -1 x\r\n", {},
+         date_error, 1},
+        {"month 13", dentist + "  1998  13   1  -1  -1 x\r\n", {{d, "Dentist"}}, date_error, 2},
+        {"day 0", "  1998   3   0  -1  -1 x\r\n", {}, date_error, 1},
+        {"29 February 1998", "  1998   2  29  -1  -1 x\r\n", {}, date_error, 1},
+        {"hour 24", "  1998   3  23  24  -1 x\r\n", {}, time_error, 1},
+        {"minute 60", "  1998   3  23  10  60 x\r\n", {}, time_error, 1},
+        {"end of file inside the numbers", dentist + "  1998   3", {{d, "Dentist"}}, date_error,
+         2},
+        {"failing record after empty lines", dentist + "\r\n\r\n  1998  13   1  -1  -1 x\r\n",
+         {{d, "Dentist"}}, date_error, 4},
+        {"UTF-8 text", "1998 3 23 -1 -1 Caf\xC3\xA9 \xE2\x82\xAC\r\n",
+         {{d, "Caf\xC3\xA9 \xE2\x82\xAC"}}, "", 0},
+        {"Windows-1252 text", "1998 3 23 -1 -1 Caf\xE9 \x80 \x93q\x94 \x81\r\n",
+         {{d, "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC2\x81"}}, "", 0},
+        {"text after a bare LF is a new line", "1998 3 23 -1 -1 a\nb\r\n", {{d, "a"}}, numeric, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(dat, c.bytes);
+        t_mess_list list;
+        const t_load_result r = load(list);
+        EXPECT_EQ(contents(list), c.messages);
+        EXPECT_EQ(r.stopped, !c.error.empty());
+        EXPECT_EQ(r.error_text, c.error);
+        if (!c.error.empty()) {
+            EXPECT_EQ(r.line, c.line);
+        }
+        EXPECT_TRUE(r.backup_error.empty());
+    }
+}
+
+TEST_F(DataFile, ExpiryAtLoading) {
+    struct t_case {
+        t_block_key key;
+        int expiry_days;
+        bool kept;
+    };
+    const std::vector<t_case> cases = {
+        {{1998, 3, 23, -1, -1}, 7, false},
+        {{1998, 3, 23, 12, -1}, 7, false},  // began exactly seven days before
+        {{1998, 3, 23, 12, 15}, 7, true},
+        {{1998, 3, 23, 13, -1}, 7, true},
+        {{1998, 3, -1, -1, -1}, 7, false},
+        {{1998, 4, -1, -1, -1}, 7, true},
+        {{1998, -1, -1, -1, -1}, 7, false},
+        {{1999, -1, -1, -1, -1}, 7, true},
+        {{1998, 3, 30, 12, -1}, 0, false},  // begins at this very moment
+        {{1998, 3, 30, 12, 15}, 0, true},
+        {{1998, 3, 1, -1, -1}, 29, false},
+        {{1998, 3, 2, -1, -1}, 29, true},
+    };
+    const t_date_time now = to_date_time({1998, 3, 30, 12, 0, 0, 0});
+    for (int expiry : {0, 7, 29}) {
+        SCOPED_TRACE(expiry);
+        std::vector<t_entry> all, kept;
+        for (const auto& c : cases) {
+            if (c.expiry_days != expiry) continue;
+            all.push_back({c.key, "m"});
+            if (c.kept) kept.push_back({c.key, "m"});
+        }
+        save_messages(dat, make_list(all));
+        const std::string saved = read_file(dat);
+        t_mess_list list;
+        load(list, expiry, now);
+        EXPECT_EQ(contents(list), kept);
+        EXPECT_EQ(read_file(bak), saved);  // expired lines are in the backup too
+        EXPECT_EQ(read_file(dat), saved);  // loading never changes the data file
+    }
+}
+
+TEST_F(DataFile, SaveThenLoadReproducesListAndBackup) {
+    const std::vector<t_entry> entries = {
+        {{1998, 3, 23, -1, -1}, "Dentist"},
+        {{1998, 3, 23, -1, -1}, "Dentist again"},
+        {{1998, 3, 23, 11, 15}, "  blanks both ends  "},
+        {{1998, 12, -1, -1, -1}, ""},
+        {{1999, -1, -1, -1, -1}, "Z\xC3\xBCrich \xE2\x80\x94 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x8E\x89"},
+        {{2000, 2, 29, 23, 45}, "tab\tinside"},
+    };
+    save_messages(dat, make_list(entries));
+    const std::string saved = read_file(dat);
+    // The text is written as its UTF-8 bytes.
+    EXPECT_NE(saved.find("  1999  -1  -1  -1  -1 Z\xC3\xBCrich \xE2\x80\x94"), std::string::npos);
+    write_file(bak, "old backup");
+    t_mess_list list;
+    const t_load_result r = load(list);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_TRUE(r.kept_tail.empty());
+    EXPECT_EQ(contents(list), entries);
+    EXPECT_EQ(read_file(bak), saved);
+    save_messages(dat, list, r.kept_tail);
+    EXPECT_EQ(read_file(dat), saved);
+}
+
+TEST_F(DataFile, BackupOfAnOddlySpacedFileHoldsTheNumbersInTheirWidths) {
+    write_file(dat, "1998 3 23 -1 -1 Dentist\r\n\r\n1998\t3\t23\t11\t15\tx\r\n");
+    t_mess_list list;
+    load(list);
+    EXPECT_EQ(read_file(bak), dentist + "  1998   3  23  11  15\tx\r\n");
+}
+
+TEST_F(DataFile, MissingAndEmptyDataFile) {
+    t_mess_list list = make_list({{{1998, 3, 23, -1, -1}, "left over"}});
+    t_load_result r = load(list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(r.stopped);
+    EXPECT_FALSE(file_exists(bak));
+
+    write_file(bak, "old backup");
+    load(list);
+    EXPECT_EQ(read_file(bak), "old backup");
+
+    write_file(dat, "");
+    r = load(list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(r.stopped);
+    EXPECT_TRUE(file_exists(bak));
+    EXPECT_EQ(read_file(bak), "");
+}
+
+// A line that stops the load keeps the messages before it, and neither the backup nor the
+// data file after the run's save lose the lines from it on.
+TEST_F(DataFile, StoppedLoadLosesNothing) {
+    const std::string good2 = "  1998   4   1  10  30 later\r\n";
+    struct t_case {
+        const char* name;
+        std::string bad;
+        std::string error;
+    };
+    const std::vector<t_case> cases = {
+        {"not a number", "  1998  x3  23  -1  -1 bad\r\n", invalid_numeric_text},
+        {"not a date", "  1998  13  23  -1  -1 bad\r\n", invalid_date_text},
+        {"blanks at the end", "   ", invalid_date_text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tail = c.bad + (c.bad == "   " ? "" : good2);
+        const std::string original = dentist + tail;
+        write_file(dat, original);
+        t_mess_list list;
+        const t_load_result r = load(list);
+        EXPECT_EQ(contents(list), (std::vector<t_entry>{{{1998, 3, 23, -1, -1}, "Dentist"}}));
+        EXPECT_TRUE(r.stopped);
+        EXPECT_EQ(r.error_text, c.error);
+        EXPECT_EQ(r.line, 2);
+        EXPECT_EQ(r.kept_tail, tail);
+        EXPECT_EQ(read_file(bak), original);
+        EXPECT_EQ(read_file(dat), original);
+        const std::string report = r.report(dat);
+        EXPECT_NE(report.find(dat), std::string::npos);
+        EXPECT_NE(report.find("line 2"), std::string::npos);
+        EXPECT_NE(report.find(c.error), std::string::npos);
+
+        // The run adds a message; at close the list and then the kept lines are written.
+        list.append(t_list_itm("new", 1998, 5, 1, -1, -1));
+        save_messages(dat, list, r.kept_tail);
+        EXPECT_EQ(read_file(dat), dentist + "  1998   5   1  -1  -1 new\r\n" + tail);
+
+        // The next start stops at the same line and keeps it again.
+        t_mess_list again;
+        const t_load_result r2 = load(again);
+        EXPECT_EQ(again.size(), 2u);
+        EXPECT_EQ(r2.error_text, c.error);
+        EXPECT_EQ(r2.line, 3);
+        EXPECT_EQ(r2.kept_tail, tail);
+    }
+}
+
+TEST_F(DataFile, TextAfterCtrlZIsKept) {
+    const std::string original = dentist + "\x1A" + "after the mark\r\n";
+    write_file(dat, original);
+    t_mess_list list;
+    const t_load_result r = load(list);
+    EXPECT_FALSE(r.stopped);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(read_file(bak), original);
+    save_messages(dat, list, r.kept_tail);
+    EXPECT_EQ(read_file(dat), original);
+}
+
+TEST_F(DataFile, UnreadableDataFileStopsBeforeTheBackup) {
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dat)));
+    write_file(bak, "old backup");
+    t_mess_list list = make_list({{{1998, 3, 23, -1, -1}, "left over"}});
+    try {
+        load(list);
+        FAIL() << "no error";
+    } catch (const t_file_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(dat), std::string::npos) << what;
+        EXPECT_NE(what.find(std::strerror(EISDIR)), std::string::npos) << what;
+    }
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(read_file(bak), "old backup");
+}
+
+TEST_F(DataFile, BackupThatCannotBeWrittenIsReportedAndTheMessagesLoad) {
+    write_file(dat, dentist);
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(bak)));
+    t_mess_list list;
+    const t_load_result r = load(list);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_NE(r.backup_error.find(bak), std::string::npos) << r.backup_error;
+    EXPECT_NE(r.backup_error.find(std::strerror(EISDIR)), std::string::npos) << r.backup_error;
+    EXPECT_NE(r.report(dat).find(r.backup_error), std::string::npos);
+}
+
+TEST_F(DataFile, FailedSaveLeavesTheOldFileWhole) {
+    const std::string old = dentist + dentist;
+    write_file(dat, old);
+    std::vector<t_entry> many;
+    for (int i = 0; i < 200; ++i) many.push_back({{1998, 3, 23, -1, -1}, "x"});
+    const t_mess_list list = make_list(many);
+
+    // A file size limit makes the write itself fail, also for a user whom permissions
+    // do not stop.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string what;
+    try {
+        save_messages(dat, list);
+    } catch (const t_file_error& e) {
+        what = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_NE(what.find(dat), std::string::npos) << what;
+    EXPECT_NE(what.find(std::strerror(EFBIG)), std::string::npos) << what;
+    EXPECT_EQ(read_file(dat), old);
+    // No half-written file is left beside it.
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(DataFile, SaveToAPathThatCannotHoldTheFileRaises) {
+    struct t_case {
+        const char* name;
+        std::string path;
+        int error;
+    };
+    ASSERT_TRUE(QDir().mkdir(QString::fromStdString(dir.file("a_directory"))));
+    write_file(dir.file("a_directory/inside"), "kept");
+    const std::vector<t_case> cases = {
+        {"data file is a directory", dir.file("a_directory"), EISDIR},
+        {"directory missing", dir.file("missing/vellamor.dat"), ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            save_messages(c.path, make_list({{{1998, 3, 23, -1, -1}, "x"}}));
+            ADD_FAILURE() << "no error";
+        } catch (const t_file_error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.path), std::string::npos) << what;
+            EXPECT_NE(what.find(std::strerror(c.error)), std::string::npos) << what;
+            EXPECT_EQ(e.error_number(), c.error);
+        }
+    }
+    EXPECT_EQ(read_file(dir.file("a_directory/inside")), "kept");
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files).size(), 0);
+}
+
+TEST_F(DataFile, SaveKeepsTheFilePermissions) {
+    write_file(dat, dentist);
+    ASSERT_EQ(chmod(dat.c_str(), 0640), 0);
+    save_messages(dat, make_list({{{1998, 3, 23, -1, -1}, "x"}}));
+    struct stat st {};
+    ASSERT_EQ(stat(dat.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
