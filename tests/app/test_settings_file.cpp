@@ -1,0 +1,444 @@
+#include "app/settings_file.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QDir>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+#include "model/block_mover.h"
+#include "tests/test_support.h"
+
+using test_support::read_file;
+using test_support::temp_dir;
+using test_support::write_file;
+
+namespace {
+
+// Stands in for the main window: records what load_settings applies and in which order.
+struct fake_window {
+    std::vector<std::string> calls;
+    int state = -1;
+    std::optional<std::array<int, 4>> placement;
+    std::pair<int, int> screen{1366, 767};
+    std::pair<int, int> area{631, 341};
+
+    t_settings_host host() {
+        t_settings_host h;
+        h.set_window_state = [this](int s) {
+            calls.push_back("state");
+            state = s;
+        };
+        h.set_placement = [this](int x, int y, int w, int hh) {
+            calls.push_back("placement");
+            placement = std::array<int, 4>{x, y, w, hh};
+        };
+        h.screen_size = [this] {
+            calls.push_back("screen");
+            return screen;
+        };
+        h.calendar_area_size = [this] {
+            calls.push_back("area");
+            return area;
+        };
+        return h;
+    }
+};
+
+bool same_view(const t_stored_view& a, const t_stored_view& b) {
+    return a.centre_x == b.centre_x && a.centre_y == b.centre_y && a.pos_x == b.pos_x &&
+           a.pos_y == b.pos_y && a.size_x == b.size_x && a.size_y == b.size_y;
+}
+
+std::string describe(const t_stored_view& v) {
+    return std::to_string(v.centre_x) + "," + std::to_string(v.centre_y) + " " +
+           std::to_string(v.pos_x) + "," + std::to_string(v.pos_y) + " " +
+           std::to_string(v.size_x) + "x" + std::to_string(v.size_y);
+}
+
+class settings_file_test : public testing::Test {
+protected:
+    temp_dir dir;
+    std::string program_dir = dir.path();
+    std::string ini_name = dir.file("vellamor.ini");
+    fake_window window;
+    display_settings settings;
+
+    // The view that a first start gives for window.area.
+    t_stored_view default_view() const {
+        const double cx = window.area.first * 0.5;
+        const double cy = window.area.second * 0.5;
+        return {cx, cy, cx - 50, cy - 50, 100, 100};
+    }
+
+    t_stored_view load(const QLocale& locale = QLocale::c()) {
+        t_settings_host host = window.host();
+        return load_settings(ini_name, program_dir, host, settings, locale);
+    }
+
+    // A file whose only content is the given lines of one section.
+    t_stored_view load_section(const std::string& section, const std::string& lines,
+                               const QLocale& locale = QLocale::c()) {
+        write_file(ini_name, "[" + section + "]\n" + lines);
+        settings = display_settings{};
+        window = fake_window{};
+        return load(locale);
+    }
+};
+
+TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_order) {
+    settings.hints_on = false;
+    settings.messages_font_size = 14;
+    const t_stored_view view = load();
+
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"state", "screen", "placement", "area"}));
+    EXPECT_EQ(window.state, window_state_normal);
+    // A quarter of 1366 x 767 from the top left, half of it in size, each truncated.
+    ASSERT_TRUE(window.placement.has_value());
+    EXPECT_EQ(*window.placement, (std::array<int, 4>{341, 191, 683, 383}));
+    EXPECT_TRUE(same_view(view, {315.5, 170.5, 265.5, 120.5, 100, 100})) << describe(view);
+
+    const display_settings defaults;
+    EXPECT_TRUE(settings.hints_on);
+    EXPECT_EQ(settings.block_colour, cl_yellow);
+    EXPECT_EQ(settings.crosshair_colour, cl_black);
+    EXPECT_EQ(settings.background_colour, cl_aqua);
+    EXPECT_EQ(settings.titles_font_name, "Arial");
+    EXPECT_EQ(settings.titles_font_colour, cl_purple);
+    EXPECT_EQ(settings.messages_font_name, "Arial");
+    EXPECT_EQ(settings.messages_font_colour, cl_blue);
+    EXPECT_EQ(settings.messages_font_size, 9);
+    EXPECT_EQ(settings.messages_font_style, 0u);
+    EXPECT_TRUE(settings.bitmapped_background);
+    EXPECT_EQ(settings.background_bitmap_file, program_dir + "jade.bmp");
+    EXPECT_EQ(settings.graphics_level, 1);
+    EXPECT_EQ(settings.expiry_days, 7);
+
+    // At shutdown the mover built from that view keeps its centre in whole pixels.
+    const t_block_mover mover(view.pos_x, view.pos_y, view.size_x, view.size_y, view.centre_x,
+                              view.centre_y);
+    const t_window_placement placement{341, 191, 683, 383, window_state_normal};
+    save_settings(ini_name, placement, settings, mover, QLocale::c());
+    EXPECT_EQ(read_file(ini_name),
+              "[Window]\n"
+              "X=341\n"
+              "Y=191\n"
+              "Size X=683\n"
+              "Size Y=383\n"
+              "State=0\n"
+              "\n\n"
+              "[Options]\n"
+              "Hints=1\n"
+              "Block Colour=65535\n"
+              "Crosshair Colour=0\n"
+              "Background Colour=16776960\n"
+              "Titles Font Name=Arial\n"
+              "Titles Font Colour=8388736\n"
+              "Messages Font Name=Arial\n"
+              "Messages Font Colour=16711680\n"
+              "Messages Font Size=9\n"
+              "Messages Font fsBold=0\n"
+              "Messages Font fsItalic=0\n"
+              "Messages Font fsUnderline=0\n"
+              "Bitmapped Background=1\n"
+              "Background Bitmap File=" +
+                  program_dir +
+                  "jade.bmp\n"
+                  "Graphics Level=1\n"
+                  "Expiry Days=7\n"
+                  "\n\n"
+                  "[Top Block]\n"
+                  "Centre X=316\n"
+                  "Centre Y=170\n"
+                  "Pos X=265.5\n"
+                  "Pos Y=120.5\n"
+                  "Size X=100\n"
+                  "Size Y=100\n");
+}
+
+TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
+    display_settings saved;
+    saved.hints_on = false;
+    saved.block_colour = 0x123456;
+    saved.crosshair_colour = 0xFFFFFF;
+    saved.background_colour = 0x0000FF;
+    saved.titles_font_name = "Times New Roman";
+    saved.titles_font_colour = 0x00FF00;
+    saved.messages_font_name = "Liberation Sans \xC3\xA9";
+    saved.messages_font_colour = 0x808080;
+    saved.messages_font_size = 18;
+    saved.messages_font_style = fs_bold | fs_underline;
+    saved.bitmapped_background = false;
+    saved.background_bitmap_file = "/pictures/my tiles.bmp";
+    saved.graphics_level = 2;
+    saved.expiry_days = 60;
+    const t_stored_view view{320, 172, -2084, -2206, 4800, 4800};
+    save_settings(ini_name, {-10, 25, 800, 600, window_state_normal}, saved, view, QLocale::c());
+
+    const t_stored_view back = load();
+    EXPECT_TRUE(same_view(back, view)) << describe(back);
+    ASSERT_TRUE(window.placement.has_value());
+    EXPECT_EQ(*window.placement, (std::array<int, 4>{-10, 25, 800, 600}));
+    EXPECT_EQ(settings.hints_on, saved.hints_on);
+    EXPECT_EQ(settings.block_colour, saved.block_colour);
+    EXPECT_EQ(settings.crosshair_colour, saved.crosshair_colour);
+    EXPECT_EQ(settings.background_colour, saved.background_colour);
+    EXPECT_EQ(settings.titles_font_name, saved.titles_font_name);
+    EXPECT_EQ(settings.titles_font_colour, saved.titles_font_colour);
+    EXPECT_EQ(settings.messages_font_name, saved.messages_font_name);
+    EXPECT_EQ(settings.messages_font_colour, saved.messages_font_colour);
+    EXPECT_EQ(settings.messages_font_size, saved.messages_font_size);
+    EXPECT_EQ(settings.messages_font_style, saved.messages_font_style);
+    EXPECT_EQ(settings.bitmapped_background, saved.bitmapped_background);
+    EXPECT_EQ(settings.background_bitmap_file, saved.background_bitmap_file);
+    EXPECT_EQ(settings.graphics_level, saved.graphics_level);
+    EXPECT_EQ(settings.expiry_days, saved.expiry_days);
+}
+
+TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form) {
+    struct row {
+        const char* line;
+        std::function<long long(const display_settings&)> field;
+        long long expected;
+    };
+    const auto block = [](const display_settings& s) { return (long long)s.block_colour; };
+    const auto hints = [](const display_settings& s) { return (long long)s.hints_on; };
+    const auto size = [](const display_settings& s) { return (long long)s.messages_font_size; };
+    const auto level = [](const display_settings& s) { return (long long)s.graphics_level; };
+    const auto expiry = [](const display_settings& s) { return (long long)s.expiry_days; };
+    const auto bitmap = [](const display_settings& s) {
+        return (long long)s.bitmapped_background;
+    };
+    const std::vector<row> rows = {
+        {"Block Colour=0x0000FF00", block, 0x00FF00},
+        {"Block Colour=$FF", block, 0x0000FF},
+        {"Block Colour=65280", block, 0x00FF00},
+        {"Block Colour=green", block, cl_yellow},
+        {"Block Colour=", block, cl_yellow},
+        {"Block Colour=1.5", block, cl_yellow},
+        {"Hints=5", hints, 1},
+        {"Hints=0", hints, 0},
+        {"Hints=-1", hints, 1},
+        {"Hints=yes", hints, 1},
+        {"Hints=", hints, 1},
+        {"Bitmapped Background=0", bitmap, 0},
+        {"Bitmapped Background=false", bitmap, 1},
+        {"Messages Font Size=12", size, 12},
+        {"Messages Font Size=0x0C", size, 12},
+        {"Messages Font Size=1", size, 1},
+        {"Messages Font Size=72", size, 72},
+        {"Messages Font Size=0", size, 9},
+        {"Messages Font Size=73", size, 9},
+        {"Messages Font Size=65545", size, 9},
+        {"Messages Font Size=-3", size, 9},
+        {"Graphics Level=2", level, 2},
+        {"Graphics Level=0", level, 0},
+        {"Graphics Level=7", level, 7},
+        {"Graphics Level=258", level, 2},
+        {"Graphics Level=2D", level, 1},
+        {"Expiry Days=0", expiry, 0},
+        {"Expiry Days=60", expiry, 60},
+        {"Expiry Days=400", expiry, 400},
+        {"Expiry Days=-1", expiry, 7},
+        {"Expiry Days=seven", expiry, 7},
+    };
+    for (const row& r : rows) {
+        load_section("Options", std::string(r.line) + "\n");
+        EXPECT_EQ(r.field(settings), r.expected) << r.line;
+    }
+}
+
+TEST_F(settings_file_test, texts_read_as_stored_and_empty_stays_empty) {
+    load_section("Options",
+                 "Titles Font Name=\nMessages Font Name=DejaVu Sans\n"
+                 "Background Bitmap File=/elsewhere/stone.bmp\n");
+    EXPECT_EQ(settings.titles_font_name, "");
+    EXPECT_EQ(settings.messages_font_name, "DejaVu Sans");
+    EXPECT_EQ(settings.background_bitmap_file, "/elsewhere/stone.bmp");
+
+    load_section("Options", "Titles Font Name=" + std::string(1500, 'n') + "\n");
+    EXPECT_EQ(settings.titles_font_name, std::string(1023, 'n'));
+    EXPECT_EQ(settings.background_bitmap_file, program_dir + "jade.bmp");
+}
+
+TEST_F(settings_file_test, the_window_state_decides_whether_the_placement_is_read) {
+    struct row {
+        const char* state_line;
+        int expected_state;
+        bool placement_read;
+    };
+    const std::vector<row> rows = {
+        {"State=2\n", window_state_maximised, false},
+        {"State=1\n", window_state_minimised, false},
+        {"State=0\n", window_state_normal, true},
+        {"", window_state_normal, true},
+        {"State=maximised\n", window_state_normal, true},
+        {"State=7\n", window_state_normal, true},
+        {"State=-1\n", window_state_normal, true},
+    };
+    for (const row& r : rows) {
+        load_section("Window", std::string("X=10\nY=20\nSize X=500\nSize Y=400\n") + r.state_line);
+        EXPECT_EQ(window.state, r.expected_state) << r.state_line;
+        EXPECT_EQ(window.placement.has_value(), r.placement_read) << r.state_line;
+        if (r.placement_read) {
+            EXPECT_EQ(*window.placement, (std::array<int, 4>{10, 20, 500, 400}));
+        }
+        // The default centre is still taken from the calendar area.
+        EXPECT_EQ(window.calls.back(), "area");
+    }
+}
+
+TEST_F(settings_file_test, missing_view_values_default_from_the_values_before_them) {
+    struct row {
+        const char* lines;
+        t_stored_view expected;
+    };
+    const std::vector<row> rows = {
+        {"Centre X=400\n", {400, 170.5, 350, 120.5, 100, 100}},
+        {"Centre X=400\nCentre Y=-30.5\n", {400, -30.5, 350, -80.5, 100, 100}},
+        {"Pos Y=7\nSize X=175\n", {315.5, 170.5, 265.5, 7, 175, 100}},
+        {"Size Y=60\n", {315.5, 170.5, 265.5, 120.5, 100, 60}},
+        {"Centre X=1.5E3\nPos X=-2.5E-6\nSize X=9.5E4\nSize Y=9.5E4\n",
+         {1500, 170.5, -2.5e-6, 120.5, 95000, 95000}},
+    };
+    for (const row& r : rows) {
+        const t_stored_view v = load_section("Top Block", r.lines);
+        EXPECT_TRUE(same_view(v, r.expected)) << r.lines << " gave " << describe(v);
+    }
+}
+
+TEST_F(settings_file_test, a_view_that_cannot_be_shown_gives_the_first_start_view) {
+    const std::vector<std::string> lines = {
+        "Size X=0",          "Size Y=-5",         "Size X=1E400",    "Size Y=INF",
+        "Size X=NAN",        "Pos X=INF",         "Pos Y=-INF",      "Pos X=abc",
+        "Centre X=1E20",     "Centre Y=NAN",      "Centre X=",       "Size X=12,5",
+        "Pos Y=0x10",        "Centre Y=-3E9",
+    };
+    for (const std::string& line : lines) {
+        // Every other value usable and different from the defaults; of two equal keys the
+        // first counts.
+        const std::string file = line + "\nCentre X=300\nCentre Y=200\nPos X=1\nPos Y=2\n"
+                                        "Size X=500\nSize Y=500\n";
+        const t_stored_view v = load_section("Top Block", file);
+        EXPECT_TRUE(same_view(v, default_view())) << line << " gave " << describe(v);
+    }
+    // The same file without the bad line is taken as it is.
+    const t_stored_view good = load_section(
+        "Top Block", "Centre X=300\nCentre Y=200\nPos X=1\nPos Y=2\nSize X=500\nSize Y=500\n");
+    EXPECT_TRUE(same_view(good, {300, 200, 1, 2, 500, 500})) << describe(good);
+}
+
+TEST_F(settings_file_test, reals_use_the_locale_separator_and_drop_needless_digits) {
+    const QLocale german(QLocale::German);
+    struct row {
+        double value;
+        const char* c_text;
+        const char* german_text;
+    };
+    const std::vector<row> rows = {
+        {100, "100", "100"},
+        {12.5, "12.5", "12,5"},
+        {-77.5, "-77.5", "-77,5"},
+        {83.375, "83.375", "83,375"},
+        {1.5e20, "1.5E20", "1,5E20"},
+        {1.5e-6, "1.5E-6", "1,5E-6"},
+    };
+    for (const row& r : rows) {
+        for (const QLocale& locale : {QLocale::c(), german}) {
+            const std::string text = locale == german ? r.german_text : r.c_text;
+            const t_stored_view view{316, 170, r.value, -r.value, 95000, 100};
+            save_settings(ini_name, {}, settings, view, locale);
+            const std::string file = read_file(ini_name);
+            EXPECT_NE(file.find("\nPos X=" + text + "\n"), std::string::npos) << file;
+            EXPECT_NE(file.find("\nSize X=95000\n"), std::string::npos) << file;
+            const t_stored_view back = load(locale);
+            EXPECT_TRUE(same_view(back, view)) << text << " gave " << describe(back);
+        }
+    }
+    // A German file read with a point as separator: "12,5" is no number there.
+    save_settings(ini_name, {}, settings, t_stored_view{316, 170, 1, 2, 12.5, 12.5}, german);
+    EXPECT_TRUE(same_view(load(QLocale::c()), default_view()));
+}
+
+TEST_F(settings_file_test, strike_out_is_not_kept) {
+    for (t_font_style style = 0; style < 16; ++style) {
+        settings.messages_font_style = style;
+        save_settings(ini_name, {}, settings, default_view(), QLocale::c());
+        settings.messages_font_style = fs_strike_out;
+        load();
+        EXPECT_EQ(settings.messages_font_style, style & ~fs_strike_out) << style;
+    }
+}
+
+TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
+    write_file(ini_name,
+               "; written by hand\n"
+               "[Top Block]\n"
+               "Size Y=1\n"
+               "Size X=1\n"
+               "\n"
+               "[Mine]\n"
+               "colour=red\n"
+               "\n"
+               "[options]\n"
+               "; my favourite\n"
+               "block colour=$FF\n"
+               "Extra=42\n");
+    const t_stored_view view{316, 170, 1, 2, 500, 500};
+    save_settings(ini_name, {1, 2, 3, 4, window_state_maximised}, settings, view, QLocale::c());
+    const std::string file = read_file(ini_name);
+    const std::string expected =
+        "; written by hand\n"
+        "\n\n"
+        "[Top Block]\n"
+        "Size Y=500\n"
+        "Size X=500\n"
+        "Centre X=316\n"
+        "Centre Y=170\n"
+        "Pos X=1\n"
+        "Pos Y=2\n"
+        "\n\n"
+        "[Mine]\n"
+        "colour=red\n"
+        "\n\n"
+        "[options]\n"
+        "\n"
+        "; my favourite\n"
+        "block colour=65535\n"
+        "Extra=42\n"
+        "Hints=1\n"
+        "Crosshair Colour=0\n";
+    EXPECT_EQ(file.substr(0, expected.size()), expected);
+    EXPECT_NE(file.find("\nExpiry Days=7\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
+              std::string::npos)
+        << file;
+}
+
+TEST_F(settings_file_test, a_failed_save_raises_the_error_and_loses_nothing) {
+    // A directory in the file's place cannot be replaced, not even by root.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ini_name)));
+    write_file(ini_name + "/keep", "mine");
+    for (const std::string& path : {ini_name, dir.file("missing/vellamor.ini")}) {
+        try {
+            save_settings(path, {}, settings, default_view(), QLocale::c());
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const t_settings_write_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+        }
+    }
+    EXPECT_EQ(read_file(ini_name + "/keep"), "mine");
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files).size(), 0);
+
+    // Loading from there gives the defaults without an error.
+    settings.block_colour = 1;
+    EXPECT_TRUE(same_view(load(), default_view()));
+    EXPECT_EQ(settings.block_colour, cl_yellow);
+}
+
+}  // namespace
