@@ -33,12 +33,15 @@ public:
     t_pass_result display();
 
 protected:
+    // For the level blocks: the pass-wide values stay as the pass set them.
+    t_top_level_block(t_pass_context& ctx, int index, int cols, int rows);
+
     t_pass_context& ctx;
     int cols = 1;
     int rows = 1;
     int index = 0;
-    double pos_x;
-    double pos_y;
+    double pos_x = 0;
+    double pos_y = 0;
     double gap_x = 0;
     double gap_y = 0;
     double size_x = 0;

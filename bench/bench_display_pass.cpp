@@ -1,0 +1,124 @@
+// A whole display pass on a full-HD calendar area at the size of every level, at 2D, the view
+// centred on the current quarter-hour: with no messages, with 100 000 spread over the years on
+// show, and with 100 000 in years not on show (the look-ups without the painting of texts).
+
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include "display/block.h"
+#include "display/level_blocks.h"
+#include "display/top_level_block.h"
+#include "messages/mess_list.h"
+#include "model/block_key.h"
+#include "model/block_mover.h"
+#include "model/local_clock.h"
+#include "platform/canvas.h"
+
+namespace {
+
+constexpr int area_w = 1920;
+constexpr int area_h = 1080;
+const t_local_time fixed_now{2024, 6, 15, 10, 20, 0, 0};
+
+// 100 000 messages at random levels and times over four years from first_year, from a fixed
+// seed.
+t_mess_list make_messages(int first_year) {
+    t_mess_list l;
+    std::mt19937 rng(7u);
+    for (int i = 0; i < 100000; ++i) {
+        const int yr = first_year + static_cast<int>(rng() % 4);
+        const int mth = 1 + static_cast<int>(rng() % 12);
+        const int day = 1 + static_cast<int>(rng() % days_in_month(yr, mth));
+        const int hr = static_cast<int>(rng() % 24);
+        const int qtr = static_cast<int>(rng() % 4) * 15;
+        const int level = static_cast<int>(rng() % 5);
+        l.append(t_list_itm("Message " + std::to_string(i), yr, level >= 1 ? mth : -1,
+                            level >= 2 ? day : -1, level >= 3 ? hr : -1,
+                            level >= 4 ? qtr : -1));
+    }
+    return l;
+}
+
+// Over the four years on show, so that most painted blocks carry a message.
+const t_mess_list& shown_messages() {
+    static const t_mess_list list = make_messages(fixed_now.yr);
+    return list;
+}
+
+// Over four earlier years: the same look-ups, but no message text to paint.
+const t_mess_list& hidden_messages() {
+    static const t_mess_list list = make_messages(fixed_now.yr - 10);
+    return list;
+}
+
+// Where the top-level block goes so that the current quarter-hour lies at the centre.
+void centred_view(double size, double& x, double& y) {
+    const t_block_key k = now_key();
+    unsigned first_col = 0, last_cell = 0;
+    get_mth_grid(k.yr, k.mth, first_col, last_cell);
+    const int grids[5][3] = {{2, 2, 0},
+                             {4, 3, k.mth - 1},
+                             {7, 6, static_cast<int>(first_col) + k.day - 1},
+                             {6, 4, k.hr},
+                             {2, 2, k.qtr_hr / 15}};
+    double bx = 0, by = 0, bw = size, bh = size;
+    for (const auto& g : grids) {
+        const t_cell_geometry c = cell_geometry(bx, by, bw, bh, g[0], g[1], g[2]);
+        bx = c.pos_x;
+        by = c.pos_y;
+        bw = c.size_x;
+        bh = c.size_y;
+    }
+    x = area_w * 0.5 - (bx + bw * 0.5);
+    y = area_h * 0.5 - (by + bh * 0.5);
+}
+
+void display_pass(benchmark::State& state) {
+    set_local_clock([] { return fixed_now; });
+    const double size = level_size[state.range(0)];
+    const t_mess_list empty;
+    const t_mess_list& messages = state.range(1) == 0   ? empty
+                                  : state.range(1) == 1 ? shown_messages()
+                                                        : hidden_messages();
+    display_settings settings;
+    settings.graphics_level = 1;
+    QImage image(area_w, area_h, QImage::Format_RGB32);
+    image.fill(Qt::cyan);
+    double x = 0, y = 0;
+    centred_view(size, x, y);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        platform::canvas cv(painter);
+        t_pass_context ctx{t_paint_env{cv, settings, area_w + 2, area_h + 2}, messages, area_w,
+                           area_h};
+        t_top_level_block top(ctx, x, y, size, size);
+        benchmark::DoNotOptimize(top.display());
+    }
+    const char* const where[3] = {"", " on show", " elsewhere"};
+    state.SetLabel("size " + std::to_string(static_cast<int>(size)) + ", " +
+                   std::to_string(messages.size()) + " messages" + where[state.range(1)]);
+    set_local_clock({});
+}
+
+BENCHMARK(display_pass)
+    ->ArgsProduct({{level_yr, level_mth, level_day, level_hr, level_qtr_hr}, {0, 1, 2}})
+    ->ArgNames({"level", "messages"})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

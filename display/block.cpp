@@ -1,0 +1,81 @@
+#include "display/block.h"
+
+#include "display/block_painter.h"
+#include "display/vis_block_processor.h"
+#include "model/block_mover.h"
+
+t_cell_geometry cell_geometry(double x, double y, double w, double h, int cols, int rows,
+                              int index) {
+    t_cell_geometry g;
+    g.title_h = h * 20 * 0.01;
+    g.gap_x = w * 0.016;
+    g.gap_y = h * 0.016;
+    g.size_x = (w - g.gap_x * (cols + 1)) / cols;
+    g.size_y = (h - g.title_h - g.gap_y * (rows + 2)) / rows;
+    const int column = index % cols;
+    const int row = index / cols;
+    g.pos_x = x + g.gap_x + column * (g.size_x + g.gap_x);
+    g.pos_y = y + 2 * g.gap_y + g.title_h + row * (g.size_y + g.gap_y);
+    return g;
+}
+
+double level_threshold(t_level level, int messages_font_size) {
+    return level_size[level] * messages_font_size / 9;
+}
+
+bool rect_visible(double pos_x, double pos_y, double size_x, double size_y, int panel_width,
+                  int panel_height, double top_size_x, double top_size_y, double threshold) {
+    // Written so that a position that is not a number counts as off the panel.
+    if (!(pos_x <= panel_width && pos_y <= panel_height)) return false;
+    if (!(pos_x + size_x >= 0 && pos_y + size_y >= 0)) return false;
+    return top_size_x >= threshold || top_size_y >= threshold;
+}
+
+t_block::t_block(t_pass_context& ctx, int index, double x, double y, double width,
+                 double height, int cols, int rows)
+    : t_top_level_block(ctx, index, cols, rows) {
+    const t_cell_geometry g = cell_geometry(x, y, width, height, cols, rows, index);
+    title_h = g.title_h;
+    gap_x = g.gap_x;
+    gap_y = g.gap_y;
+    size_x = g.size_x;
+    size_y = g.size_y;
+    pos_x = g.pos_x;
+    pos_y = g.pos_y;
+}
+
+bool t_block::block_visible(double threshold) const {
+    return rect_visible(pos_x, pos_y, size_x, size_y, ctx.paint.panel_width,
+                        ctx.paint.panel_height, ctx.top_size_x, ctx.top_size_y, threshold);
+}
+
+bool t_block::visible_at(t_level level) const {
+    return block_visible(level_threshold(level, ctx.paint.settings.messages_font_size));
+}
+
+void t_block::show(t_level level, const std::string& title) {
+    bool found_below = false;
+    ctx.messages.find_mess(yr, mth, day, hr, qtr_hr, mess, found_below);
+
+    const t_block_key& now = ctx.pass_now_key;
+    const int own[5] = {yr, mth, day, hr, qtr_hr};
+    const int cur[5] = {now.yr, now.mth, now.day, now.hr, now.qtr_hr};
+    bool is_current = true;
+    for (int l = 0; l <= level && is_current; ++l) is_current = own[l] == cur[l];
+
+    // Nothing lies below a quarter-hour, so its title is never underlined.
+    draw_block(ctx.paint, title, mess, is_current, pos_x, pos_y, size_x, size_y,
+               level != level_qtr_hr && found_below);
+
+    t_vis_block_processor* tracker = ctx.centre_tracker;
+    if (!tracker) return;
+    const double cx = pos_x + size_x * 0.5;
+    const double cy = pos_y + size_y * 0.5;
+    switch (level) {
+        case level_yr: tracker->set_yr(mess, yr, cx, cy); break;
+        case level_mth: tracker->set_mth(mess, mth, cx, cy); break;
+        case level_day: tracker->set_day(mess, day, cx, cy); break;
+        case level_hr: tracker->set_hr(mess, hr, cx, cy); break;
+        default: tracker->set_qtr_hr(mess, qtr_hr, cx, cy); break;
+    }
+}

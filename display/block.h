@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+
+#include "display/top_level_block.h"
+#include "model/block_key.h"
+
+// Where one cell of a parent's grid lies, in paint-box pixels, never rounded.
+struct t_cell_geometry {
+    double title_h;  // the parent's title band
+    double gap_x;
+    double gap_y;
+    double size_x;
+    double size_y;
+    double pos_x;
+    double pos_y;
+};
+
+// Cell `index` (row by row from 0) of a cols x rows grid inside the parent rectangle
+// (x, y, w, h): the parent's top 20 % is its title band, then two gaps above the first row,
+// one gap between rows and below the last; one gap at each side and between columns.
+t_cell_geometry cell_geometry(double x, double y, double w, double h, int cols, int rows,
+                              int index);
+
+// The size the top-level block must reach, in width or height, before a level is shown;
+// a larger messages font makes every level appear later.
+double level_threshold(t_level level, int messages_font_size);
+
+// A block is visible when it lies on the panel or touches its edge, and the top-level block
+// is large enough for its level. The size test looks at the top-level block, so all blocks
+// of a level appear together.
+bool rect_visible(double pos_x, double pos_y, double size_x, double size_y, int panel_width,
+                  int panel_height, double top_size_x, double top_size_y, double threshold);
+
+// The common part of the five level blocks: the cell geometry, the visibility test and the
+// painting and reporting of a visible block.
+class t_block : public t_top_level_block {
+public:
+    // The parent's rectangle (x, y, width, height) and the grid the cell belongs to.
+    t_block(t_pass_context& ctx, int index, double x, double y, double width, double height,
+            int cols, int rows);
+
+    // A level block is never a pass of its own.
+    t_pass_result display() = delete;
+
+    bool block_visible(double threshold) const;
+    bool no_more() const { return index == cols * rows - 1; }
+
+    double get_pos_x() const { return pos_x; }
+    double get_pos_y() const { return pos_y; }
+    double get_size_x() const { return size_x; }
+    double get_size_y() const { return size_y; }
+    double get_gap_x() const { return gap_x; }
+    double get_gap_y() const { return gap_y; }
+    double get_title_h() const { return title_h; }
+    t_block_key key() const { return {yr, mth, day, hr, qtr_hr}; }
+    const std::string& get_mess() const { return mess; }
+
+protected:
+    bool visible_at(t_level level) const;
+    // Looks the block's own message up, paints the block and reports it to the tracker.
+    void show(t_level level, const std::string& title);
+
+    std::string mess;
+    double title_h = 0;
+    int yr = -1;
+    int mth = -1;
+    int day = -1;
+    int hr = -1;
+    int qtr_hr = -1;
+};

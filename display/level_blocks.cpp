@@ -1,0 +1,108 @@
+#include "display/level_blocks.h"
+
+#include <string>
+
+void get_mth_grid(int year, int month, unsigned& first_col, unsigned& last_cell) {
+    first_col = static_cast<unsigned>(day_of_week(encode_date(year, month, 1)) - 1);
+    last_cell = first_col + static_cast<unsigned>(days_in_month(year, month)) - 1;
+}
+
+t_qtr_hr_block::t_qtr_hr_block(t_pass_context& ctx, int index, int yr_, int mth_, int day_,
+                               int hr_, double x, double y, double width, double height,
+                               int cols, int rows)
+    : t_block(ctx, index, x, y, width, height, cols, rows) {
+    yr = yr_;
+    mth = mth_;
+    day = day_;
+    hr = hr_;
+    qtr_hr = index * 15;
+}
+
+void t_qtr_hr_block::display_next() {
+    if (!visible_at(level_qtr_hr)) return;
+    show(level_qtr_hr, qtr_hr_title(hr, qtr_hr));
+}
+
+t_hr_block::t_hr_block(t_pass_context& ctx, int index, int yr_, int mth_, int day_, double x,
+                       double y, double width, double height, int cols, int rows)
+    : t_block(ctx, index, x, y, width, height, cols, rows) {
+    yr = yr_;
+    mth = mth_;
+    day = day_;
+    hr = index;
+}
+
+void t_hr_block::display_next() {
+    if (!visible_at(level_hr)) return;
+    show(level_hr, hour_title(hr));
+    for (int i = 0;; ++i) {
+        t_qtr_hr_block child(ctx, i, yr, mth, day, hr, pos_x, pos_y, size_x, size_y, 2, 2);
+        child.display_next();
+        if (child.no_more()) break;
+    }
+}
+
+t_day_block::t_day_block(t_pass_context& ctx, int index, int yr_, int mth_, double x, double y,
+                         double width, double height, int cols, int rows)
+    : t_block(ctx, index, x, y, width, height, cols, rows) {
+    yr = yr_;
+    mth = mth_;
+}
+
+void t_day_block::display_next(unsigned& first_col, unsigned& last_cell) {
+    if (!visible_at(level_day)) return;
+    // No month ends in cell 0, so 0 means the grid is not worked out yet.
+    if (last_cell == 0) get_mth_grid(yr, mth, first_col, last_cell);
+    const int first = static_cast<int>(first_col);
+    const int last = static_cast<int>(last_cell);
+    day = index - first + 1;
+    // Cells before the 1st and after the last day are blank: the month's body shows through.
+    if (index < first || index > last) return;
+
+    // The columns start on Sunday, and the 1st sits in its weekday's column, so the column
+    // names the weekday of the cell's date.
+    std::string title = short_day_name(index % 7 + 1);
+    title += ' ';
+    title += std::to_string(day);
+    show(level_day, title);
+    for (int i = 0;; ++i) {
+        t_hr_block child(ctx, i, yr, mth, day, pos_x, pos_y, size_x, size_y, 6, 4);
+        child.display_next();
+        if (child.no_more()) break;
+    }
+}
+
+t_mth_block::t_mth_block(t_pass_context& ctx, int index, int yr_, double x, double y,
+                         double width, double height, int cols, int rows)
+    : t_block(ctx, index, x, y, width, height, cols, rows) {
+    yr = yr_;
+    mth = index + 1;
+}
+
+void t_mth_block::display_next() {
+    if (!visible_at(level_mth)) return;
+    show(level_mth, short_month_name(mth));
+    unsigned first_col = 0;
+    unsigned last_cell = 0;
+    for (int i = 0;; ++i) {
+        t_day_block child(ctx, i, yr, mth, pos_x, pos_y, size_x, size_y, 7, 6);
+        child.display_next(first_col, last_cell);
+        if (child.no_more()) break;
+    }
+}
+
+t_yr_block::t_yr_block(t_pass_context& ctx, int index, int yr_, double x, double y,
+                       double width, double height, int cols, int rows)
+    : t_block(ctx, index, x, y, width, height, cols, rows) {
+    yr = yr_;
+}
+
+void t_yr_block::display_next() {
+    if (!visible_at(level_yr)) return;
+    show(level_yr, std::to_string(yr));
+    for (int i = 0;; ++i) {
+        t_mth_block child(ctx, i, yr, pos_x, pos_y, size_x, size_y, 4, 3);
+        child.display_next();
+        if (child.no_more()) break;
+    }
+}

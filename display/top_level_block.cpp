@@ -1,0 +1,56 @@
+#include "display/top_level_block.h"
+
+#include "display/level_blocks.h"
+
+t_top_level_block::t_top_level_block(t_pass_context& ctx_, double left, double top,
+                                     double width, double height)
+    : ctx(ctx_), pos_x(left), pos_y(top) {
+    // Fixed once per pass: how deep the tree is drawn and which titles are current.
+    ctx.top_size_x = width;
+    ctx.top_size_y = height;
+    ctx.pass_now_key = now_key();
+}
+
+t_top_level_block::t_top_level_block(t_pass_context& ctx_, int index_, int cols_, int rows_)
+    : ctx(ctx_), cols(cols_), rows(rows_), index(index_) {}
+
+namespace {
+
+// The tracker lives only while the pass runs; the context must not point at it afterwards,
+// whichever way the pass ends.
+class t_tracker_scope {
+public:
+    t_tracker_scope(t_pass_context& ctx, t_vis_block_processor& tracker) : ctx_(ctx) {
+        ctx_.centre_tracker = &tracker;
+    }
+    ~t_tracker_scope() { ctx_.centre_tracker = nullptr; }
+    t_tracker_scope(const t_tracker_scope&) = delete;
+    t_tracker_scope& operator=(const t_tracker_scope&) = delete;
+
+private:
+    t_pass_context& ctx_;
+};
+
+}  // namespace
+
+t_pass_result t_top_level_block::display() {
+    t_pass_result result;
+    t_vis_block_processor tracker(ctx.box_width * 0.5, ctx.box_height * 0.5, result.centre_key);
+    t_tracker_scope scope(ctx, tracker);
+
+    // The outermost block is painted but not tracked.
+    draw_block(ctx.paint, "Years", std::string(), false, pos_x, pos_y, ctx.top_size_x,
+               ctx.top_size_y, false);
+
+    // The years are the current one and the three after it, by the clock reading of this pass.
+    const int current_year = ctx.pass_now_key.yr;
+    for (int i = 0;; ++i) {
+        t_yr_block year(ctx, i, current_year + i, pos_x, pos_y, ctx.top_size_x, ctx.top_size_y,
+                        2, 2);
+        year.display_next();
+        if (year.no_more()) break;
+    }
+
+    result.panel = tracker.disp_centre_blk_data();
+    return result;
+}

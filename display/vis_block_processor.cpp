@@ -1,0 +1,74 @@
+#include "display/vis_block_processor.h"
+
+#include <cmath>
+
+t_vis_block_processor::t_vis_block_processor(double ref_x_, double ref_y_,
+                                             t_block_key& centre_key_)
+    : ref_x(ref_x_), ref_y(ref_y_), centre_key(centre_key_) {
+    centre_key = no_block_key;
+    for (double& d : best_dist) d = 1e10;
+}
+
+void t_vis_block_processor::set_level(int level, std::int32_t& field, const std::string& mess,
+                                      int value, double x, double y) {
+    // The sum of the horizontal and vertical distances; a strict comparison keeps the
+    // earlier of two equally near blocks.
+    const double d = std::fabs(ref_x - x) + std::fabs(ref_y - y);
+    if (d < best_dist[level]) {
+        best_dist[level] = d;
+        best_mess[level] = mess;
+        field = value;
+    }
+}
+
+void t_vis_block_processor::set_yr(const std::string& mess, int value, double x, double y) {
+    set_level(level_yr, centre_key.yr, mess, value, x, y);
+}
+
+void t_vis_block_processor::set_mth(const std::string& mess, int value, double x, double y) {
+    set_level(level_mth, centre_key.mth, mess, value, x, y);
+}
+
+void t_vis_block_processor::set_day(const std::string& mess, int value, double x, double y) {
+    set_level(level_day, centre_key.day, mess, value, x, y);
+}
+
+void t_vis_block_processor::set_hr(const std::string& mess, int value, double x, double y) {
+    set_level(level_hr, centre_key.hr, mess, value, x, y);
+}
+
+void t_vis_block_processor::set_qtr_hr(const std::string& mess, int value, double x, double y) {
+    set_level(level_qtr_hr, centre_key.qtr_hr, mess, value, x, y);
+}
+
+t_centre_blk_data t_vis_block_processor::disp_centre_blk_data() const {
+    t_centre_blk_data out;
+    const t_block_key& k = centre_key;
+    if (k.yr >= 0) {
+        out.year = std::to_string(k.yr);
+        out.message = best_mess[level_yr];
+    }
+    if (k.mth >= 0) {
+        out.month = short_month_name(k.mth);
+        out.message = best_mess[level_mth];
+    }
+    if (k.day >= 0) {
+        // Levels are judged separately, so the nearest day and the nearest month may form no
+        // real date (31 in September's title band); the label then shows the day number alone.
+        try {
+            out.day = day_title(k.yr, k.mth, k.day);
+        } catch (const t_convert_error&) {
+            out.day = std::to_string(k.day);
+        }
+        out.message = best_mess[level_day];
+    }
+    if (k.hr >= 0) {
+        out.hour = hour_title(k.hr);
+        out.message = best_mess[level_hr];
+    }
+    if (k.qtr_hr >= 0) {
+        out.hour = qtr_hr_title(k.hr, k.qtr_hr);
+        out.message = best_mess[level_qtr_hr];
+    }
+    return out;
+}

@@ -1,0 +1,285 @@
+// Paints one repaint's solid background and display pass into a PNG, and prints what the pass
+// left behind: the centre key and the texts of the date/time panel and the edit line.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "display/block.h"
+#include "display/level_blocks.h"
+#include "display/top_level_block.h"
+#include "messages/mess_list.h"
+#include "model/block_key.h"
+#include "model/display_settings.h"
+#include "model/local_clock.h"
+#include "platform/canvas.h"
+
+namespace {
+
+const char* const usage_text =
+    "usage: vellamoor-render [--area WxH] [--view POSX,POSY,SIZE | --centre-now SIZE]\n"
+    "                        [--now \"YYYY-MM-DD hh:mm\"] [--graphics 0|1|2] [--messages N]\n"
+    "                        [--messages-font-size PT] [--24h] [--repeat K] [--out FILE.png]\n";
+
+struct t_options {
+    int width = 632;
+    int height = 341;
+    bool have_view = false;
+    double pos_x = 0;
+    double pos_y = 0;
+    double size = 100;
+    double centre_now_size = 0;
+    bool have_now = false;
+    t_local_time now;
+    int graphics = 1;
+    long messages = 0;
+    int messages_font_size = 9;
+    bool twenty_four = false;
+    long repeat = 1;
+    bool have_repeat = false;
+    std::string out;
+};
+
+[[noreturn]] void fail(const std::string& text) {
+    std::fprintf(stderr, "vellamoor-render: %s\n%s", text.c_str(), usage_text);
+    std::exit(2);
+}
+
+double to_double(const std::string& s, const std::string& what) {
+    std::size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(s, &used);
+    } catch (const std::exception&) {
+        fail("invalid " + what + ": \"" + s + "\"");
+    }
+    if (used != s.size() || !std::isfinite(v)) fail("invalid " + what + ": \"" + s + "\"");
+    return v;
+}
+
+long to_long(const std::string& s, const std::string& what, long lo, long hi) {
+    std::size_t used = 0;
+    long v = 0;
+    try {
+        v = std::stol(s, &used);
+    } catch (const std::exception&) {
+        fail("invalid " + what + ": \"" + s + "\"");
+    }
+    if (used != s.size() || v < lo || v > hi) fail("invalid " + what + ": \"" + s + "\"");
+    return v;
+}
+
+t_options parse(int argc, char** argv) {
+    t_options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) fail(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--area") {
+            const std::string v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) fail("invalid area: \"" + v + "\"");
+            o.width = static_cast<int>(to_long(v.substr(0, x), "area width", 1, 20000));
+            o.height = static_cast<int>(to_long(v.substr(x + 1), "area height", 1, 20000));
+        } else if (arg == "--view") {
+            const std::string v = value();
+            const auto c1 = v.find(',');
+            const auto c2 = c1 == std::string::npos ? c1 : v.find(',', c1 + 1);
+            if (c2 == std::string::npos) fail("invalid view: \"" + v + "\"");
+            o.pos_x = to_double(v.substr(0, c1), "view position");
+            o.pos_y = to_double(v.substr(c1 + 1, c2 - c1 - 1), "view position");
+            o.size = to_double(v.substr(c2 + 1), "view size");
+            if (o.size <= 0) fail("the view size must be positive");
+            o.have_view = true;
+        } else if (arg == "--centre-now") {
+            o.centre_now_size = to_double(value(), "size");
+            if (o.centre_now_size <= 0) fail("the view size must be positive");
+        } else if (arg == "--now") {
+            const std::string v = value();
+            t_local_time t;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%d-%d-%d %d:%d%c", &t.yr, &t.mth, &t.day, &t.hr, &t.min,
+                            &tail) != 5 ||
+                !key_is_real({t.yr, t.mth, t.day, t.hr, t.min}) || t.yr > 9995)
+                fail("invalid time: \"" + v + "\"");
+            o.now = t;
+            o.have_now = true;
+        } else if (arg == "--graphics") {
+            o.graphics = static_cast<int>(to_long(value(), "graphics level", 0, 2));
+        } else if (arg == "--messages") {
+            o.messages = to_long(value(), "message count", 0, 10000000);
+        } else if (arg == "--messages-font-size") {
+            o.messages_font_size = static_cast<int>(to_long(value(), "font size", 5, 18));
+        } else if (arg == "--24h") {
+            o.twenty_four = true;
+        } else if (arg == "--repeat") {
+            o.repeat = to_long(value(), "repeat count", 1, 1000000);
+            o.have_repeat = true;
+        } else if (arg == "--out") {
+            o.out = value();
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(usage_text, stdout);
+            std::exit(0);
+        } else {
+            fail("unknown option " + arg);
+        }
+    }
+    if (o.have_view && o.centre_now_size > 0) fail("--view and --centre-now exclude each other");
+    return o;
+}
+
+// The centre of the current quarter-hour's cell when the top-level block is the square
+// (0, 0, size): the years start with the current one, so it is always cell 0.
+void now_centre(double size, double& cx, double& cy) {
+    const t_block_key k = now_key();
+    unsigned first_col = 0, last_cell = 0;
+    get_mth_grid(k.yr, k.mth, first_col, last_cell);
+    struct t_step {
+        int cols, rows, index;
+    };
+    const t_step steps[5] = {{2, 2, 0},
+                             {4, 3, k.mth - 1},
+                             {7, 6, static_cast<int>(first_col) + k.day - 1},
+                             {6, 4, k.hr},
+                             {2, 2, k.qtr_hr / 15}};
+    double x = 0, y = 0, w = size, h = size;
+    for (const t_step& s : steps) {
+        const t_cell_geometry g = cell_geometry(x, y, w, h, s.cols, s.rows, s.index);
+        x = g.pos_x;
+        y = g.pos_y;
+        w = g.size_x;
+        h = g.size_y;
+    }
+    cx = x + w * 0.5;
+    cy = y + h * 0.5;
+}
+
+// Day serial (as encode_date counts) back to the calendar date; the search starts at
+// from_year, which must not lie after the date.
+void serial_to_date(long serial, int from_year, int& yr, int& mth, int& day) {
+    yr = from_year;
+    while (encode_date(yr + 1, 1, 1) <= serial) ++yr;
+    mth = 1;
+    while (mth < 12 && encode_date(yr, mth + 1, 1) <= serial) ++mth;
+    day = static_cast<int>(serial - static_cast<long>(encode_date(yr, mth, 1))) + 1;
+}
+
+// N messages at random levels over the period that the view shows around its centre block,
+// from a fixed seed so that runs repeat.
+void add_messages(t_mess_list& list, long n, const t_block_key& centre, int current_year) {
+    const long first = static_cast<long>(encode_date(current_year, 1, 1));
+    const long end = static_cast<long>(encode_date(current_year + 4, 1, 1));
+    long lo = first, hi = end;
+    const t_level depth = key_level(centre);
+    if (depth >= level_day && key_is_real({centre.yr, centre.mth, centre.day})) {
+        const long c = static_cast<long>(encode_date(centre.yr, centre.mth, centre.day));
+        const long span = depth == level_day ? 62 : depth == level_hr ? 10 : 1;
+        lo = std::max(first, c - span);
+        hi = std::min(end, c + span + 1);
+    }
+    std::mt19937 rng(20240615u);
+    for (long i = 0; i < n; ++i) {
+        const long serial = lo + static_cast<long>(rng() % static_cast<unsigned long>(hi - lo));
+        const int minute = static_cast<int>(rng() % (24 * 60));
+        const int level = static_cast<int>(rng() % 5);
+        int yr = 0, mth = 0, day = 0;
+        serial_to_date(serial, current_year, yr, mth, day);
+        list.append(t_list_itm("Note " + std::to_string(i + 1), yr,
+                               level >= level_mth ? mth : -1, level >= level_day ? day : -1,
+                               level >= level_hr ? minute / 60 : -1,
+                               level >= level_qtr_hr ? minute % 60 / 15 * 15 : -1));
+    }
+}
+
+void paint_background(platform::canvas& cv, const display_settings& s, int w, int h) {
+    cv.set_brush_colour(s.background_colour);
+    cv.set_brush_solid(true);
+    cv.rectangle(-1, -1, w + 1, h + 1);
+}
+
+t_pass_result run_pass(QImage& image, const display_settings& s, const t_mess_list& list,
+                       const t_options& o, bool background) {
+    QPainter painter(&image);
+    platform::canvas cv(painter);
+    if (background) paint_background(cv, s, o.width, o.height);
+    // The calendar panel is one pixel of bevel larger than the paint box on every side.
+    t_pass_context ctx{t_paint_env{cv, s, o.width + 2, o.height + 2}, list, o.width, o.height};
+    t_top_level_block top(ctx, o.pos_x, o.pos_y, o.size, o.size);
+    return top.display();
+}
+
+std::string field(int v) { return std::to_string(v); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    t_options o = parse(argc, argv);
+    QGuiApplication app(argc, argv);
+
+    if (o.have_now) {
+        const t_local_time fixed = o.now;
+        set_local_clock([fixed] { return fixed; });
+    }
+    twenty_four_hour = o.twenty_four;
+    if (o.centre_now_size > 0) {
+        double cx = 0, cy = 0;
+        now_centre(o.centre_now_size, cx, cy);
+        o.size = o.centre_now_size;
+        o.pos_x = o.width * 0.5 - cx;
+        o.pos_y = o.height * 0.5 - cy;
+    }
+
+    display_settings settings;
+    settings.graphics_level = static_cast<std::uint8_t>(o.graphics);
+    settings.messages_font_size = static_cast<std::uint16_t>(o.messages_font_size);
+    settings.bitmapped_background = false;
+
+    QImage image(o.width, o.height, QImage::Format_RGB32);
+    t_mess_list list;
+    if (o.messages > 0) {
+        // A first pass finds the centre block, around which the messages are spread.
+        const t_pass_result probe = run_pass(image, settings, list, o, true);
+        add_messages(list, o.messages, probe.centre_key, now_key().yr);
+    }
+
+    t_pass_result result = run_pass(image, settings, list, o, true);
+    if (!o.out.empty() && !image.save(QString::fromStdString(o.out), "PNG")) {
+        std::fprintf(stderr, "vellamoor-render: cannot write \"%s\"\n", o.out.c_str());
+        return 1;
+    }
+
+    double total_us = 0;
+    if (o.have_repeat) {
+        // The timed passes paint over the saved picture; only the passes are timed.
+        for (long i = 0; i < o.repeat; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            result = run_pass(image, settings, list, o, false);
+            const auto t1 = std::chrono::steady_clock::now();
+            total_us += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        }
+    }
+
+    const t_block_key& k = result.centre_key;
+    std::printf("view: %.3f,%.3f,%.3f\n", o.pos_x, o.pos_y, o.size);
+    std::printf("centre_key: (%s, %s, %s, %s, %s)\n", field(k.yr).c_str(), field(k.mth).c_str(),
+                field(k.day).c_str(), field(k.hr).c_str(), field(k.qtr_hr).c_str());
+    std::printf("HourLabel: \"%s\"\n", result.panel.hour.c_str());
+    std::printf("DayLabel: \"%s\"\n", result.panel.day.c_str());
+    std::printf("MonthLabel: \"%s\"\n", result.panel.month.c_str());
+    std::printf("YearLabel: \"%s\"\n", result.panel.year.c_str());
+    std::printf("MessageEdit: \"%s\"\n", result.panel.message.c_str());
+    if (o.have_repeat) std::printf("mean pass time: %.1f us\n", total_us / o.repeat);
+    return 0;
+}
