@@ -1,0 +1,381 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/font_dialog.h"
+#include "app/option_commands.h"
+#include "platform/canvas.h"
+#include "tests/test_support.h"
+
+namespace {
+
+bool same(const display_settings& a, const display_settings& b) {
+    return a.hints_on == b.hints_on && a.block_colour == b.block_colour &&
+           a.crosshair_colour == b.crosshair_colour && a.background_colour == b.background_colour &&
+           a.titles_font_name == b.titles_font_name &&
+           a.titles_font_colour == b.titles_font_colour &&
+           a.messages_font_name == b.messages_font_name &&
+           a.messages_font_colour == b.messages_font_colour &&
+           a.messages_font_size == b.messages_font_size &&
+           a.messages_font_style == b.messages_font_style &&
+           a.bitmapped_background == b.bitmapped_background &&
+           a.background_bitmap_file == b.background_bitmap_file &&
+           a.graphics_level == b.graphics_level && a.expiry_days == b.expiry_days;
+}
+
+TEST(option_commands_test, hints_off_and_on_keeps_the_hint_and_restarts_the_wait) {
+    const int saved_index = hint_index;
+    const int saved_minute = hint_minute;
+    test_support::fixed_clock clock({2024, 3, 1, 9, 10, 0, 0});
+    display_settings s;
+    std::unique_ptr<t_hinter> hinter = std::make_unique<t_hinter>();
+    hint_index = 5;
+
+    clock.set({2024, 3, 1, 9, 11, 0, 0});
+    EXPECT_TRUE(hints_command(s, hinter));
+    EXPECT_FALSE(s.hints_on);
+    EXPECT_EQ(hinter, nullptr);
+
+    clock.set({2024, 3, 1, 9, 47, 0, 0});
+    EXPECT_TRUE(hints_command(s, hinter));
+    EXPECT_TRUE(s.hints_on);
+    ASSERT_NE(hinter, nullptr);
+    EXPECT_EQ(hint_index, 5);
+    EXPECT_EQ(hint_minute, 47);
+
+    // The next repaint in the same minute draws the same hint and does not advance.
+    QImage image(600, 40, QImage::Format_RGB32);
+    QPainter painter(&image);
+    platform::canvas canvas(painter);
+    hinter->display_next(canvas, 600, 40, s);
+    EXPECT_EQ(hint_index, 5);
+
+    hint_index = saved_index;
+    hint_minute = saved_minute;
+}
+
+// Plays the user's part in the colour dialog: notes the colour it opened on, then picks a colour
+// (OK) or cancels.
+struct t_colour_user {
+    std::vector<t_colour> opened_on;
+    t_colour pick = cl_black;
+    bool ok = true;
+    t_modal_runner runner() {
+        return [this](QDialog& d) {
+            auto& dialog = static_cast<QColorDialog&>(d);
+            opened_on.push_back(platform::from_qcolor(dialog.currentColor()));
+            dialog.setCurrentColor(platform::to_qcolor(pick));
+            if (ok)
+                dialog.accept();
+            else
+                dialog.reject();
+            return dialog.result();
+        };
+    }
+};
+
+TEST(option_commands_test, colour_dialog_opens_on_the_colour_it_last_returned) {
+    enum t_which { blocks, crosshair, background };
+    struct t_step {
+        t_which which;
+        bool ok;
+        t_colour pick;
+        t_colour opened_on;
+    };
+    const std::vector<t_step> steps = {
+        {crosshair, false, 0x0000FF, cl_black},  // black before the first OK
+        {blocks, true, 0x123456, cl_black},
+        {crosshair, true, 0x00FF00, 0x123456},   // the block colour just chosen
+        {background, false, 0xABCDEF, 0x00FF00},
+        {blocks, false, 0x111111, 0x00FF00},     // a Cancel leaves the last returned colour
+        {background, true, 0x808000, 0x00FF00},
+        {blocks, true, 0xFEDCBA, 0x808000},
+    };
+    t_colour_user user;
+    colour_chooser chooser(nullptr, user.runner());
+    EXPECT_EQ(chooser.last_colour(), cl_black);
+    display_settings s;
+    display_settings expected = s;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(i);
+        user.ok = step.ok;
+        user.pick = step.pick;
+        bool repaint = false;
+        switch (step.which) {
+        case blocks:
+            repaint = blocks_colour_command(chooser, s);
+            if (step.ok)
+                expected.block_colour = step.pick;
+            break;
+        case crosshair:
+            repaint = crosshair_colour_command(chooser, s);
+            if (step.ok)
+                expected.crosshair_colour = step.pick;
+            break;
+        case background:
+            repaint = background_colour_command(chooser, s);
+            if (step.ok)
+                expected.background_colour = step.pick;
+            break;
+        }
+        EXPECT_EQ(repaint, step.ok);
+        ASSERT_EQ(user.opened_on.size(), i + 1);
+        EXPECT_EQ(user.opened_on.back(), step.opened_on);
+        EXPECT_TRUE(same(s, expected));
+    }
+    EXPECT_FALSE(chooser.dialog().testOption(QColorDialog::ShowAlphaChannel));
+}
+
+// Plays the user's part in the font dialog: notes what it was preset to, changes every control
+// it can reach and confirms or cancels.
+struct t_font_user {
+    bool ok = true;
+    std::string seen_name;
+    t_colour seen_colour = 0;
+    int seen_size = 0;
+    t_font_style seen_style = 0;
+    font_dialog::t_options seen_options = 0;
+    std::string new_name;
+    t_modal_runner runner() {
+        return [this](QDialog& d) {
+            auto& dialog = static_cast<font_dialog&>(d);
+            seen_name = dialog.font_name();
+            seen_colour = dialog.font_colour();
+            seen_size = dialog.font_size();
+            seen_style = dialog.font_style();
+            seen_options = dialog.options();
+            dialog.show();
+            dialog.set_font_name(new_name);
+            auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("ColourCombo"));
+            combo->setCurrentIndex(combo->findText(QStringLiteral("Red")));
+            auto* spin = dialog.findChild<QSpinBox*>(QStringLiteral("SizeSpin"));
+            spin->setValue(spin->maximum() + 10);  // clamped by the box
+            for (const char* box : {"BoldCheck", "UnderlineCheck", "StrikeOutCheck"})
+                dialog.findChild<QCheckBox*>(QString::fromLatin1(box))->setChecked(true);
+            const char* button = ok ? "OKButton" : "CancelButton";
+            dialog.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+            return dialog.result();
+        };
+    }
+};
+
+TEST(option_commands_test, titles_font_changes_only_typeface_and_colour) {
+    font_dialog dialog;
+    t_font_user user;
+    user.new_name = "Liberation Serif";
+    display_settings s;
+    s.titles_font_name = "DejaVu Sans";
+    s.titles_font_colour = cl_purple;
+    s.messages_font_size = 11;
+
+    user.ok = true;
+    display_settings expected = s;
+    expected.titles_font_name = "Liberation Serif";
+    expected.titles_font_colour = cl_red;
+    EXPECT_TRUE(titles_font_command(dialog, s, user.runner()));
+    EXPECT_EQ(user.seen_name, "DejaVu Sans");
+    EXPECT_EQ(user.seen_colour, cl_purple);
+    EXPECT_EQ(user.seen_options, font_dialog::ansi_only | font_dialog::truetype_only |
+                                     font_dialog::effects | font_dialog::no_size |
+                                     font_dialog::no_style);
+    EXPECT_TRUE(same(s, expected));
+}
+
+TEST(option_commands_test, titles_cancel_changes_nothing) {
+    font_dialog dialog;
+    t_font_user user;
+    user.ok = false;
+    user.new_name = "Liberation Serif";
+    display_settings s;
+    const display_settings before = s;
+    EXPECT_FALSE(titles_font_command(dialog, s, user.runner()));
+    EXPECT_FALSE(messages_font_command(dialog, s, user.runner()));
+    EXPECT_TRUE(same(s, before));
+}
+
+TEST(option_commands_test, messages_font_takes_all_four_within_5_to_18) {
+    font_dialog dialog;
+    t_font_user user;
+    user.new_name = "Liberation Mono";
+    display_settings s;
+    s.messages_font_name = "DejaVu Sans";
+    s.messages_font_colour = cl_blue;
+    s.messages_font_size = 12;
+    s.messages_font_style = fs_italic;
+
+    EXPECT_TRUE(messages_font_command(dialog, s, user.runner()));
+    EXPECT_EQ(user.seen_name, "DejaVu Sans");
+    EXPECT_EQ(user.seen_colour, cl_blue);
+    EXPECT_EQ(user.seen_size, 12);
+    EXPECT_EQ(user.seen_style, fs_italic);
+    EXPECT_EQ(user.seen_options,
+              font_dialog::ansi_only | font_dialog::effects | font_dialog::limit_size);
+    EXPECT_EQ(s.messages_font_name, "Liberation Mono");
+    EXPECT_EQ(s.messages_font_colour, cl_red);
+    EXPECT_EQ(s.messages_font_size, 18);
+    EXPECT_EQ(s.messages_font_style, fs_bold | fs_italic | fs_underline | fs_strike_out);
+
+    // A size stored outside the range is offered, and returned, at the nearest limit.
+    struct t_case {
+        int stored;
+        int offered;
+    };
+    for (const auto& c : std::vector<t_case>{{3, 5}, {30, 18}, {5, 5}, {18, 18}}) {
+        s.messages_font_size = static_cast<std::uint16_t>(c.stored);
+        user.ok = false;
+        messages_font_command(dialog, s, user.runner());
+        EXPECT_EQ(user.seen_size, c.offered) << c.stored;
+        EXPECT_EQ(s.messages_font_size, c.stored);
+    }
+}
+
+TEST(option_commands_test, titles_font_keeps_the_dialogs_last_size_and_style) {
+    font_dialog dialog;
+    t_font_user user;
+    user.new_name = "Liberation Serif";
+    display_settings s;
+    s.messages_font_size = 14;
+    user.ok = false;
+    messages_font_command(dialog, s, user.runner());  // leaves 18 and bold etc. in the dialog
+    const int size = dialog.font_size();
+    const t_font_style style = dialog.font_style();
+    user.ok = true;
+    titles_font_command(dialog, s, user.runner());
+    EXPECT_EQ(user.seen_size, size);
+    EXPECT_EQ(user.seen_style, style);
+}
+
+TEST(option_commands_test, graphics_command_reports_ok_and_cancel) {
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        display_settings s;
+        s.background_bitmap_file = "/opt/vellamoor/jade.bmp";
+        const display_settings before = s;
+        const bool repaint = graphics_command(nullptr, s, [ok](QDialog& d) {
+            auto& form = static_cast<TGraphicsForm&>(d);
+            form.show();
+            form.ThreeDRadioButton->click();
+            form.BackgroundCheckBox->click();
+            (ok ? form.OKBitBtn : form.BitBtn2)->click();
+            return form.result();
+        });
+        EXPECT_EQ(repaint, ok);
+        if (ok) {
+            EXPECT_EQ(s.graphics_level, 2);
+            EXPECT_FALSE(s.bitmapped_background);
+            EXPECT_EQ(s.background_bitmap_file, before.background_bitmap_file);
+        } else {
+            EXPECT_TRUE(same(s, before));
+        }
+    }
+}
+
+// One answer of the user at the expiry prompt.
+struct t_answer {
+    bool ok;
+    const char* text;
+};
+
+struct t_expiry_run {
+    std::vector<QString> presets;  // the entry text each prompt opened with
+    std::vector<QString> messages;
+    int days = 0;
+};
+
+t_expiry_run run_expiry(int stored, const std::vector<t_answer>& answers) {
+    t_expiry_run run;
+    display_settings s;
+    s.expiry_days = stored;
+    std::size_t next = 0;
+    expiry_days_command(
+        s,
+        [&](const QString& caption, const QString& prompt, QString& text) {
+            EXPECT_EQ(caption, "Expiry Days");
+            EXPECT_EQ(prompt, "Enter how many days to keep old messages: ");
+            run.presets.push_back(text);
+            if (next >= answers.size()) {
+                ADD_FAILURE() << "prompted more often than expected";
+                text = QStringLiteral("0");
+                return true;
+            }
+            const t_answer a = answers[next++];
+            if (a.ok)
+                text = QString::fromLatin1(a.text);
+            return a.ok;
+        },
+        [&](const QString& text) { run.messages.push_back(text); });
+    EXPECT_EQ(next, answers.size()) << "answers left unused";
+    run.days = s.expiry_days;
+    return run;
+}
+
+TEST(option_commands_test, expiry_days_accepts_0_to_60_and_prompts_again_otherwise) {
+    const QString error = QStringLiteral("Must be a number between 0 and 60 - please try again.");
+    struct t_case {
+        const char* name;
+        std::vector<t_answer> answers;
+        int days;
+        std::vector<const char*> presets;
+        int messages;
+    };
+    const std::vector<t_case> cases = {
+        {"0 accepted", {{true, "0"}}, 0, {"7"}, 0},
+        {"60 accepted", {{true, "60"}}, 60, {"7"}, 0},
+        {"unchanged 7 confirmed", {{true, "7"}}, 7, {"7"}, 0},
+        {"61 refused", {{true, "61"}, {true, "30"}}, 30, {"7", "61"}, 1},
+        {"-1 refused", {{true, "-1"}, {true, "1"}}, 1, {"7", "-1"}, 1},
+        {"abc refused", {{true, "abc"}, {true, "2"}}, 2, {"7", "abc"}, 1},
+        {"empty refused", {{true, ""}, {true, "3"}}, 3, {"7", ""}, 1},
+        {"fraction refused", {{true, "1.5"}, {true, "4"}}, 4, {"7", "1.5"}, 1},
+        {"too large for an integer", {{true, "99999999999"}, {true, "5"}}, 5, {"7", "99999999999"}, 1},
+        {"cancel at first prompt", {{false, "40"}}, 7, {"7"}, 0},
+        {"cancel after an error prompts again",
+         {{true, "abc"}, {false, "9"}, {false, "9"}, {true, "12"}}, 12, {"7", "abc", "abc", "abc"}, 1},
+        {"several errors", {{true, "61"}, {true, "-5"}, {true, "60"}}, 60, {"7", "61", "-5"}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const t_expiry_run run = run_expiry(7, c.answers);
+        EXPECT_EQ(run.days, c.days);
+        ASSERT_EQ(run.presets.size(), c.presets.size());
+        for (std::size_t i = 0; i < c.presets.size(); ++i)
+            EXPECT_EQ(run.presets[i], QString::fromLatin1(c.presets[i])) << i;
+        ASSERT_EQ(run.messages.size(), static_cast<std::size_t>(c.messages));
+        for (const QString& m : run.messages)
+            EXPECT_EQ(m, error);
+    }
+}
+
+TEST(option_commands_test, expiry_prompt_starts_from_the_stored_value) {
+    const t_expiry_run run = run_expiry(42, {{false, ""}});
+    ASSERT_EQ(run.presets.size(), 1u);
+    EXPECT_EQ(run.presets[0], "42");
+    EXPECT_EQ(run.days, 42);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(option_commands_test, colour_chooser_survives_its_parent_window) {
+    auto* parent = new QWidget;
+    {
+        colour_chooser chooser(parent);
+        EXPECT_EQ(chooser.dialog().parentWidget(), parent);
+        delete parent;
+    }
+    colour_chooser own(nullptr);
+    EXPECT_EQ(own.last_colour(), cl_black);
+}
+
+}  // namespace
