@@ -444,6 +444,9 @@ void TMainForm::CalendarPaintBoxPaint() {
     if (closed_ || !mover_ || !mess_list_) return;
     QPainter painter(paint_box_);
     platform::canvas cv(painter);
+    // The calendar's canvas keeps its font style from one repaint to the next: the first title
+    // of a pass is measured in the style the last drawing left.
+    cv.set_font_style(last_font_style_);
     const int w = paint_box_->width();
     const int h = paint_box_->height();
 
@@ -472,6 +475,7 @@ void TMainForm::CalendarPaintBoxPaint() {
         if (settings_.hints_on && hinter_) hinter_->display_next(cv, w, h, settings_);
     }
     if (edit_visible) message_edit_->setFocus();
+    last_font_style_ = cv.font_style();
     ++repaint_count_;
 }
 

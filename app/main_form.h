@@ -197,5 +197,6 @@ private:
     bool closed_ = false;
     bool destroyed_ = false;
     long repaint_count_ = 0;
+    t_font_style last_font_style_ = 0;
     QSize wanted_outer_size_;
 };

@@ -139,7 +139,9 @@ TEST(BackgroundTiles, ColumnsThenRowsFromZero) {
         const std::vector<QPoint> tiles = background_tiles(r.w, r.h, r.bw, r.bh);
         ASSERT_EQ(tiles.size(), static_cast<size_t>(r.cols * r.rows));
         EXPECT_EQ(tiles.front(), QPoint(0, 0));
-        if (tiles.size() > 1) EXPECT_EQ(tiles[1], r.rows > 1 ? QPoint(0, r.bh) : QPoint(r.bw, 0));
+        if (tiles.size() > 1) {
+            EXPECT_EQ(tiles[1], r.rows > 1 ? QPoint(0, r.bh) : QPoint(r.bw, 0));
+        }
         EXPECT_EQ(tiles.back(), QPoint((r.cols - 1) * r.bw, (r.rows - 1) * r.bh));
     }
 }
