@@ -593,7 +593,10 @@ void TMainForm::LevelItmClick(int tag) {
 }
 
 void TMainForm::MessageEditKeyDown(int key) {
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !mess_list_) return;
+    // Only the edit line the last repaint offered takes entries.
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !mess_list_ ||
+        !message_edit_->isVisible())
+        return;
     const std::string text = message_edit_->text().toStdString();
     try {
         enter_message(*mess_list_, centre_key_, text);

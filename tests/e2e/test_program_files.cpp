@@ -24,8 +24,9 @@ protected:
         const QDir build(QStringLiteral(VELLAMOOR_BUILD_DIR));
         for (const char* name : {"vellamoor", "jade.bmp", "Vellamor.hlp", "vellamoor.png"}) {
             const QString from = build.filePath(QString::fromLatin1(name));
-            if (QFile::exists(from))
+            if (QFile::exists(from)) {
                 ASSERT_TRUE(QFile::copy(from, QString::fromStdString(program.file(name)))) << name;
+            }
         }
         QFile::setPermissions(QString::fromStdString(program.file("vellamoor")),
                               QFile::permissions(build.filePath(QStringLiteral("vellamoor"))));
