@@ -2,13 +2,7 @@
 // the load must neither crash nor hang, every message it accepted must come back unchanged,
 // and the part of the file it could not read must still be at the end of the saved file.
 //
-// Build from the repository root:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I/work/main \
-//     fuzz/data_file_fuzz.cpp messages/data_file.cpp messages/mess_list.cpp \
-//     messages/text_encoding.cpp model/block_key.cpp model/local_clock.cpp \
-//     -o data_file_fuzz
-// Run:
-//   ./data_file_fuzz fuzz/corpus/data_file
+// scripts/fuzz builds and runs it; its files go to $TMPDIR (a memory file system there).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,9 +21,10 @@ constexpr t_date_time long_ago = -1.0e9;
 
 const std::string& work_dir() {
     static const std::string dir = [] {
-        char name[] = "/tmp/data_file_fuzz.XXXXXX";
-        if (!mkdtemp(name)) std::abort();
-        return std::string(name) + "/";
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/data_file_fuzz.XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        return pattern + "/";
     }();
     return dir;
 }

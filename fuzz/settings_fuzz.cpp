@@ -1,10 +1,5 @@
 // Feeds arbitrary bytes to load_settings as the settings file, saves what was read, and loads
-// that again. Build and run from the repository root:
-//
-//   clang++ -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -I. \
-//       fuzz/settings_fuzz.cpp app/settings_file.cpp platform/ini_file.cpp model/block_mover.cpp \
-//       $(pkg-config --cflags --libs Qt6Core) -o settings_fuzz
-//   ./settings_fuzz fuzz/corpus/settings
+// that again. scripts/fuzz builds and runs it.
 //
 // A finding is a crash, a sanitizer report or an abort from check() below.
 
