@@ -321,6 +321,19 @@ void TMainForm::setVisible(bool visible) {
         FormShow();
     }
     QMainWindow::setVisible(visible);
+    // The stored size is the outer size; now that the frame is known, the client gets the rest.
+    if (visible) fit_outer_size();
+}
+
+void TMainForm::fit_outer_size() {
+    // Until the window manager has framed the window the frame is unknown; the correction
+    // waits for it, and is dropped once the user has resized the window meanwhile.
+    if (!wanted_outer_size_.isValid()) return;
+    const QSize extra = frameGeometry().size() - size();
+    if (extra == QSize(0, 0)) return;
+    const QSize wanted = wanted_outer_size_;
+    wanted_outer_size_ = QSize();
+    if (size() == wanted) resize(wanted - extra);
 }
 
 void TMainForm::FormShow() {
@@ -393,8 +406,7 @@ bool TMainForm::save_message_file() {
 }
 
 void TMainForm::apply_placement(int x, int y, int width, int height) {
-    // The stored size is the outer size; until the window manager has framed the window the
-    // frame is unknown, so the client takes the whole size and is corrected once it is shown.
+    // The stored size is the outer size; the client takes it all until the frame is known.
     move(x, y);
     wanted_outer_size_ = QSize(width, height);
     resize(width, height);
@@ -411,14 +423,9 @@ void TMainForm::FormResize() {
     const QSize extra = frame.size() - size();
     setMinimumSize(2 * date_time_panel_width - extra.width(),
                    3 * button_panel_height - extra.height());
+    if (isVisible()) fit_outer_size();
     // The date/time panel is centred on the window's outer width, not on its own panel's.
     date_time_panel_->move(frame.width() / 2 - date_time_panel_width / 2, date_time_panel_->y());
-    if (wanted_outer_size_.isValid() && isVisible() && extra != QSize(0, 0) &&
-        frame.size() != wanted_outer_size_) {
-        const QSize client = wanted_outer_size_ - extra;
-        wanted_outer_size_ = QSize();
-        resize(client);
-    }
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -461,6 +468,7 @@ void TMainForm::CalendarPaintBoxPaint() {
                           mover_->get_size_y());
     const t_pass_result result = top.display();
     centre_key_ = result.centre_key;
+    centre_is_one_block_ = result.centre_is_one_block;
     hour_label_->setText(q(result.panel.hour));
     day_label_->setText(q(result.panel.day));
     month_label_->setText(q(result.panel.month));
@@ -468,7 +476,10 @@ void TMainForm::CalendarPaintBoxPaint() {
     message_edit_->setText(q(result.panel.message));
 
     const bool edit_visible = edit_line_wanted();
+    const bool had_focus = message_edit_->hasFocus();
     message_edit_->setVisible(edit_visible);
+    // A hidden line must not keep taking keys.
+    if (!edit_visible && had_focus) setFocus();
 
     if (!zoom_timer_->isActive()) {
         paint_crosshair(cv, w, h);
@@ -480,9 +491,10 @@ void TMainForm::CalendarPaintBoxPaint() {
 }
 
 bool TMainForm::edit_line_wanted() const {
-    // A centre key that names no real date (a day of one month judged beside another month)
-    // offers no edit line: nothing could be stored under it.
-    if (!key_is_real(centre_key_)) return false;
+    // A centre key joined from blocks of different months (near a title band, each level's
+    // nearest block is judged on its own) offers no edit line: it may name no real date, or a
+    // block other than the one whose message the line shows.
+    if (!key_is_real(centre_key_) || !centre_is_one_block_) return false;
     return now_date_time() < key_to_date_time(centre_key_) &&
            (mover_->get_size_x() > level_size[level_yr] || mover_->get_size_y() > level_size[level_yr]);
 }

@@ -146,6 +146,7 @@ private:
     void FormResize();
     bool FormClose();
     void apply_placement(int x, int y, int width, int height);
+    void fit_outer_size();
     void load_message_file();
     bool save_message_file();
     void write_settings();
@@ -163,6 +164,7 @@ private:
     std::string save_file_name_;  // set when the data file could not be read at start
     std::string kept_tail_;  // lines of the data file that could not be read, written back at close
     t_block_key centre_key_ = no_block_key;
+    bool centre_is_one_block_ = false;
 
     calendar_paint_box* paint_box_ = nullptr;
     QFrame* calendar_panel_ = nullptr;

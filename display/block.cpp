@@ -71,11 +71,13 @@ void t_block::show(t_level level, const std::string& title) {
     if (!tracker) return;
     const double cx = pos_x + size_x * 0.5;
     const double cy = pos_y + size_y * 0.5;
+    const t_block_key key{yr, level >= level_mth ? mth : -1, level >= level_day ? day : -1,
+                          level >= level_hr ? hr : -1, level >= level_qtr_hr ? qtr_hr : -1};
     switch (level) {
-        case level_yr: tracker->set_yr(mess, yr, cx, cy); break;
-        case level_mth: tracker->set_mth(mess, mth, cx, cy); break;
-        case level_day: tracker->set_day(mess, day, cx, cy); break;
-        case level_hr: tracker->set_hr(mess, hr, cx, cy); break;
-        default: tracker->set_qtr_hr(mess, qtr_hr, cx, cy); break;
+        case level_yr: tracker->set_yr(mess, yr, cx, cy, key); break;
+        case level_mth: tracker->set_mth(mess, mth, cx, cy, key); break;
+        case level_day: tracker->set_day(mess, day, cx, cy, key); break;
+        case level_hr: tracker->set_hr(mess, hr, cx, cy, key); break;
+        default: tracker->set_qtr_hr(mess, qtr_hr, cx, cy, key); break;
     }
 }

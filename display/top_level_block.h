@@ -22,6 +22,8 @@ struct t_pass_context {
 struct t_pass_result {
     t_block_key centre_key = no_block_key;
     t_centre_blk_data panel;
+    // centre_key names the deepest level's nearest block itself, not a mix of levels.
+    bool centre_is_one_block = false;
 };
 
 // The outermost block, titled "Years", holding four years in a 2 x 2 grid.

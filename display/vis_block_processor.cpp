@@ -10,35 +10,42 @@ t_vis_block_processor::t_vis_block_processor(double ref_x_, double ref_y_,
 }
 
 void t_vis_block_processor::set_level(int level, std::int32_t& field, const std::string& mess,
-                                      int value, double x, double y) {
+                                      int value, double x, double y,
+                                      const t_block_key& block) {
     // The sum of the horizontal and vertical distances; a strict comparison keeps the
     // earlier of two equally near blocks.
     const double d = std::fabs(ref_x - x) + std::fabs(ref_y - y);
     if (d < best_dist[level]) {
         best_dist[level] = d;
         best_mess[level] = mess;
+        best_key[level] = block;
         field = value;
     }
 }
 
-void t_vis_block_processor::set_yr(const std::string& mess, int value, double x, double y) {
-    set_level(level_yr, centre_key.yr, mess, value, x, y);
+void t_vis_block_processor::set_yr(const std::string& mess, int value, double x, double y,
+                                   const t_block_key& block) {
+    set_level(level_yr, centre_key.yr, mess, value, x, y, block);
 }
 
-void t_vis_block_processor::set_mth(const std::string& mess, int value, double x, double y) {
-    set_level(level_mth, centre_key.mth, mess, value, x, y);
+void t_vis_block_processor::set_mth(const std::string& mess, int value, double x, double y,
+                                   const t_block_key& block) {
+    set_level(level_mth, centre_key.mth, mess, value, x, y, block);
 }
 
-void t_vis_block_processor::set_day(const std::string& mess, int value, double x, double y) {
-    set_level(level_day, centre_key.day, mess, value, x, y);
+void t_vis_block_processor::set_day(const std::string& mess, int value, double x, double y,
+                                   const t_block_key& block) {
+    set_level(level_day, centre_key.day, mess, value, x, y, block);
 }
 
-void t_vis_block_processor::set_hr(const std::string& mess, int value, double x, double y) {
-    set_level(level_hr, centre_key.hr, mess, value, x, y);
+void t_vis_block_processor::set_hr(const std::string& mess, int value, double x, double y,
+                                   const t_block_key& block) {
+    set_level(level_hr, centre_key.hr, mess, value, x, y, block);
 }
 
-void t_vis_block_processor::set_qtr_hr(const std::string& mess, int value, double x, double y) {
-    set_level(level_qtr_hr, centre_key.qtr_hr, mess, value, x, y);
+void t_vis_block_processor::set_qtr_hr(const std::string& mess, int value, double x, double y,
+                                   const t_block_key& block) {
+    set_level(level_qtr_hr, centre_key.qtr_hr, mess, value, x, y, block);
 }
 
 t_centre_blk_data t_vis_block_processor::disp_centre_blk_data() const {
@@ -71,4 +78,9 @@ t_centre_blk_data t_vis_block_processor::disp_centre_blk_data() const {
         out.message = best_mess[level_qtr_hr];
     }
     return out;
+}
+
+bool t_vis_block_processor::centre_is_one_block() const {
+    const t_level deepest = key_level(centre_key);
+    return deepest >= 0 && best_key[deepest] == centre_key;
 }

@@ -19,21 +19,32 @@ public:
     // centre_key is reset to no_block_key and filled field by field as blocks are reported.
     t_vis_block_processor(double ref_x, double ref_y, t_block_key& centre_key);
 
-    void set_yr(const std::string& mess, int value, double x, double y);
-    void set_mth(const std::string& mess, int value, double x, double y);
-    void set_day(const std::string& mess, int value, double x, double y);
-    void set_hr(const std::string& mess, int value, double x, double y);
-    void set_qtr_hr(const std::string& mess, int value, double x, double y);
+    void set_yr(const std::string& mess, int value, double x, double y,
+                  const t_block_key& block = no_block_key);
+    void set_mth(const std::string& mess, int value, double x, double y,
+                   const t_block_key& block = no_block_key);
+    void set_day(const std::string& mess, int value, double x, double y,
+                   const t_block_key& block = no_block_key);
+    void set_hr(const std::string& mess, int value, double x, double y,
+                  const t_block_key& block = no_block_key);
+    void set_qtr_hr(const std::string& mess, int value, double x, double y,
+                      const t_block_key& block = no_block_key);
 
     t_centre_blk_data disp_centre_blk_data() const;
 
+    // True when centre_key names the deepest level's nearest block itself. Levels are judged
+    // apart, so near a title band or the margins the key can join the day of one month to
+    // another month; text entered there would go to a block the edit line never showed.
+    bool centre_is_one_block() const;
+
 private:
     void set_level(int level, std::int32_t& field, const std::string& mess, int value, double x,
-                   double y);
+                   double y, const t_block_key& block);
 
     std::string best_mess[5];
     double ref_x;
     double ref_y;
     double best_dist[5];
+    t_block_key best_key[5];
     t_block_key& centre_key;
 };

@@ -53,6 +53,12 @@ protected:
         m = t_block_mover(pos_x, pos_y, size, size, m.get_cen_x(), m.get_cen_y());
     }
 
+    // Where the keyboard sends a key now.
+    QWidget* focused() {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : form.get();
+    }
+
     long repaints_after_events() {
         QApplication::processEvents();
         return form->repaint_count();
@@ -282,7 +288,7 @@ TEST_F(MainFormTest, ShiftArrowsPanByAFifth) {
         set_view(100, 50, 500);
         form->mover()->set_centre(316, 170);
         const long before = repaints_after_events();
-        QTest::keyClick(form->MessageEdit(), static_cast<Qt::Key>(r.key), Qt::ShiftModifier);
+        QTest::keyClick(focused(), static_cast<Qt::Key>(r.key), Qt::ShiftModifier);
         EXPECT_NEAR(form->mover()->get_pos_x(), 100 + r.dx, 1e-9) << r.key;
         EXPECT_NEAR(form->mover()->get_pos_y(), 50 + r.dy, 1e-9) << r.key;
         EXPECT_GT(repaints_after_events(), before);
@@ -311,9 +317,9 @@ TEST_F(MainFormTest, KeysThatDoNothing) {
 TEST_F(MainFormTest, ShiftPageKeysZoom) {
     set_view(100, 50, 500);
     form->mover()->set_centre(316, 170);
-    QTest::keyClick(form->MessageEdit(), Qt::Key_PageUp, Qt::ShiftModifier);
+    QTest::keyClick(focused(), Qt::Key_PageUp, Qt::ShiftModifier);
     EXPECT_EQ(form->mover()->get_size_x(), 4800);
-    QTest::keyClick(form->MessageEdit(), Qt::Key_PageDown, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(focused(), Qt::Key_PageDown, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(form->mover()->get_size_x(), 500);
 }
 

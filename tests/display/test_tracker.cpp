@@ -192,3 +192,33 @@ TEST(Tracker, ImpossibleDateShowsTheDayNumberAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrackerOneBlock, KeyJoinedFromTwoMonthsIsNotOneBlock) {
+    struct row {
+        const char* name;
+        t_block_key month;
+        t_block_key day;
+        bool one_block;
+    };
+    const row rows[] = {
+        {"the day lies in the nearest month", {2027, 9, -1, -1, -1}, {2027, 9, 30, -1, -1}, true},
+        {"the day lies in another month", {2027, 9, -1, -1, -1}, {2027, 5, 30, -1, -1}, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        t_block_key centre = no_block_key;
+        t_vis_block_processor tracker(100, 100, centre);
+        tracker.set_yr("", 2027, 100, 100, {2027, -1, -1, -1, -1});
+        tracker.set_mth("", r.month.mth, 100, 90, r.month);
+        tracker.set_day("", r.day.day, 100, 105, r.day);
+        EXPECT_EQ(centre, (t_block_key{2027, 9, 30, -1, -1}));
+        EXPECT_EQ(tracker.centre_is_one_block(), r.one_block);
+    }
+    t_block_key centre = no_block_key;
+    t_vis_block_processor empty(100, 100, centre);
+    EXPECT_FALSE(empty.centre_is_one_block());
+}
+
+}  // namespace
