@@ -68,19 +68,7 @@ void check_settings(const display_settings& s, const fake_window& w) {
     check(w.placed == (w.state == window_state_normal), "placement read in the wrong state");
 }
 
-bool same_settings(const display_settings& a, const display_settings& b) {
-    return a.hints_on == b.hints_on && a.block_colour == b.block_colour &&
-           a.crosshair_colour == b.crosshair_colour && a.background_colour == b.background_colour &&
-           a.titles_font_name == b.titles_font_name &&
-           a.titles_font_colour == b.titles_font_colour &&
-           a.messages_font_name == b.messages_font_name &&
-           a.messages_font_colour == b.messages_font_colour &&
-           a.messages_font_size == b.messages_font_size &&
-           a.messages_font_style == b.messages_font_style &&
-           a.bitmapped_background == b.bitmapped_background &&
-           a.background_bitmap_file == b.background_bitmap_file &&
-           a.graphics_level == b.graphics_level && a.expiry_days == b.expiry_days;
-}
+bool same_settings(const display_settings& a, const display_settings& b) { return a == b; }
 
 }  // namespace
 

@@ -4,6 +4,10 @@
 #include <iterator>
 #include <sys/stat.h>
 
+#include <QApplication>
+
+#include "app/main_form.h"
+
 namespace test_support {
 
 fixed_clock::fixed_clock(t_local_time t) : now_(t) {
@@ -29,6 +33,16 @@ void write_file(const std::string& path, const std::string& bytes) {
 bool file_exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+bool set_calendar_area(TMainForm& form, int w, int h) {
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        const QSize box = form.CalendarPaintBox()->size();
+        form.resize(form.size() + QSize(w - box.width(), h - box.height()));
+        QApplication::processEvents();
+    }
+    return form.CalendarPaintBox()->size() == QSize(w, h);
 }
 
 }  // namespace test_support

@@ -6,6 +6,8 @@
 
 #include "model/local_clock.h"
 
+class TMainForm;
+
 namespace test_support {
 
 // Replaces the local clock for the lifetime of the object.
@@ -35,5 +37,8 @@ private:
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
+
+// Resizes the window until its calendar paint box is w x h; false when that cannot be had.
+bool set_calendar_area(TMainForm& form, int w, int h);
 
 }  // namespace test_support

@@ -34,15 +34,7 @@ protected:
         form.reset();
     }
 
-    void set_area(int w, int h) {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            const QSize box = form->CalendarPaintBox()->size();
-            form->resize(form->size() + QSize(w - box.width(), h - box.height()));
-            QApplication::processEvents();
-        }
-        ASSERT_EQ(form->CalendarPaintBox()->size(), QSize(w, h));
-    }
+    void set_area(int w, int h) { ASSERT_TRUE(test_support::set_calendar_area(*form, w, h)); }
 
     QImage paint() {
         return form->CalendarPaintBox()->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -164,15 +164,7 @@ protected:
         set_area(start_width, start_height);
     }
 
-    void set_area(int w, int h) {
-        for (int i = 0; i < 3; ++i) {
-            QApplication::processEvents();
-            const QSize box = form->CalendarPaintBox()->size();
-            form->resize(form->size() + QSize(w - box.width(), h - box.height()));
-            QApplication::processEvents();
-        }
-        ASSERT_EQ(form->CalendarPaintBox()->size(), QSize(w, h));
-    }
+    void set_area(int w, int h) { ASSERT_TRUE(test_support::set_calendar_area(*form, w, h)); }
 
     int rnd(int n) { return static_cast<int>(rng() % static_cast<unsigned long long>(n)); }
     bool chance(int percent) { return rnd(100) < percent; }
