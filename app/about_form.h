@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include <QDialog>
+#include <QIcon>
+#include <QImage>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+// The program icon drawn at size x size pixels: nested rounded blocks in yellow and silver on
+// aqua, with the red mark of the present. The committed vellamoor.png is this drawing at 64.
+QImage draw_program_icon(int size);
+
+// The icon of the main window and the About box: "vellamoor.png" from program_dir (which ends
+// with the path separator), or the drawing above when that file is missing or unreadable.
+QIcon program_icon(const std::string& program_dir);
+
+// The About box. All texts are fixed; OK, Enter, Esc and the close box all close it with the
+// Accepted result.
+class TAboutForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TAboutForm(const std::string& program_dir, QWidget* parent = nullptr);
+
+    // Esc and the close box press OK rather than cancelling.
+    void reject() override;
+
+private:
+    QGroupBox* MainGroupBox;
+    QLabel* ProductLabel;
+    QLabel* VersionLabel;
+    QFrame* CreditBevel;
+    QLabel* CreditLabel;
+    QLabel* WebLabel;
+    QLabel* MailLabel;
+    QFrame* IconBevel;
+    QLabel* AboutIcon;
+    QPushButton* OKBitBtn;
+};

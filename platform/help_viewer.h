@@ -1,0 +1,81 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QTextBrowser>
+
+class QPushButton;
+class QUrl;
+class QWidget;
+
+namespace platform {
+
+// The browser inside the help window. It never reaches outside the help file's own directory
+// for pictures or style sheets, and never reads more than help_viewer::max_file_size of one.
+class help_browser : public QTextBrowser {
+    Q_OBJECT
+
+public:
+    explicit help_browser(QWidget* parent = nullptr);
+    QVariant loadResource(int type, const QUrl& name) override;
+    void set_resource_dir(const QString& dir) { resource_dir_ = dir; }
+
+private:
+    QString resource_dir_;
+};
+
+// The program's help window. A help file is HTML with named anchors, one per topic keyword, and
+// an "Index" anchor for the list of topics. One window is created on first use and reused.
+//
+// A request is accepted (true) whenever the window can show something: the help file's topic,
+// or a page of its own saying that the file or the topic is missing. It is refused (false) only
+// when the request itself is unusable: an empty file name, or no window can be made.
+class help_viewer {
+public:
+    // Files longer than this are shown up to this many bytes, with a note that the rest is left
+    // out. A real help file is a few dozen kilobytes; the cap keeps a wrong file from stalling
+    // the window while it is laid out.
+    static constexpr qint64 max_file_size = 1024 * 1024;
+    // Markup nested deeper than these limits, or with more tags, is shown as plain text: the
+    // HTML reader's time grows steeply with nesting, and with nested tables exponentially.
+    static constexpr int max_nesting = 200;
+    static constexpr int max_table_nesting = 6;
+    static constexpr int max_tags = 20000;
+
+    help_viewer();
+    ~help_viewer();
+    help_viewer(const help_viewer&) = delete;
+    help_viewer& operator=(const help_viewer&) = delete;
+
+    bool show_keyword(const QString& help_file, const QString& keyword);
+    bool show_index(const QString& help_file);
+
+    // What the window shows, for the window's own buttons and for tests.
+    enum class page { none, topic, missing_file, missing_topic };
+    page current_page() const { return page_; }
+    // The anchor the window was opened at, as spelled in the file; empty at the file's top.
+    const QString& current_anchor() const { return anchor_; }
+    QWidget* window() const { return window_.get(); }
+    help_browser* browser() const { return browser_; }
+
+private:
+    enum class target { keyword, index };
+    bool request(const QString& help_file, target what, const QString& keyword);
+    bool ensure_window();
+    bool load_file(const QString& help_file);
+    void go_to(target what, const QString& keyword);
+    void show_message(page kind, const QString& html_text);
+    void link_clicked(const QUrl& url);
+    QString find_anchor(const QString& name) const;
+    void present();
+
+    std::unique_ptr<QWidget> window_;
+    help_browser* browser_ = nullptr;
+    QPushButton* index_button_ = nullptr;
+    QString help_file_;
+    page page_ = page::none;
+    QString anchor_;
+};
+
+}  // namespace platform

@@ -1,0 +1,391 @@
+#include "platform/help_viewer.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+// Readable failure output for Qt strings.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+using platform::help_viewer;
+using page = help_viewer::page;
+
+std::string filler(const std::string& word, int paragraphs) {
+    std::string s;
+    for (int i = 0; i < paragraphs; ++i) s += "<p>" + word + " paragraph " + std::to_string(i) + "</p>\n";
+    return s;
+}
+
+// A help file whose topics lie well apart, so that each one scrolls to its own place.
+std::string sample_help() {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n"
+           "<h1>Sample help</h1>\n" +
+           filler("Opening", 30) + "<h2><a name=\"Index\"></a>Topics</h2>\n" +
+           "<p><a href=\"#Tutorial\">Tutorial</a> <a href=\"#Zooming\">Zooming</a> "
+           "<a href=\"https://example.org/\">outside</a></p>\n" +
+           filler("Index", 30) + "<h2><a name=\"Tutorial\"></a>Tutorial</h2>\n" +
+           filler("Tutorial", 40) + "<h2><a name=\"Zooming\"></a>Zooming</h2>\n" +
+           filler("Zooming", 60) + "</body></html>\n";
+}
+
+// The vertical position of the line that holds the named anchor.
+int anchor_y(QTextDocument* doc, const QString& name) {
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().anchorNames().contains(name)) {
+                return qRound(doc->documentLayout()->blockBoundingRect(block).top());
+            }
+        }
+    }
+    return -1;
+}
+
+struct link {
+    QString href;
+    QString text;
+};
+
+std::vector<link> links_of(QTextDocument* doc) {
+    std::vector<link> out;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isAnchor() && !f.anchorHref().isEmpty()) out.push_back({f.anchorHref(), it.fragment().text()});
+        }
+    }
+    return out;
+}
+
+class HelpViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        help_file = QString::fromStdString(dir.file("Sample.hlp"));
+        test_support::write_file(help_file.toStdString(), sample_help());
+    }
+
+    int scroll() const { return viewer.browser()->verticalScrollBar()->value(); }
+    QString shown_text() const { return viewer.browser()->toPlainText(); }
+
+    test_support::temp_dir dir;
+    QString help_file;
+    help_viewer viewer;
+};
+
+TEST_F(HelpViewerTest, KeywordOpensItsTopicIgnoringCase) {
+    struct row {
+        const char* keyword;
+        const char* anchor;
+    };
+    const std::vector<row> rows = {
+        {"Tutorial", "Tutorial"}, {"tutorial", "Tutorial"}, {"TUTORIAL", "Tutorial"},
+        {"Zooming", "Zooming"},   {"zOOMING", "Zooming"},   {"index", "Index"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.keyword);
+        ASSERT_TRUE(viewer.show_keyword(help_file, QString::fromLatin1(r.keyword)));
+        EXPECT_EQ(viewer.current_page(), page::topic);
+        EXPECT_EQ(viewer.current_anchor(), QString::fromLatin1(r.anchor));
+        ASSERT_NE(viewer.window(), nullptr);
+        EXPECT_TRUE(viewer.window()->isVisible());
+        const int y = anchor_y(viewer.browser()->document(), QString::fromLatin1(r.anchor));
+        ASSERT_GT(y, 0);
+        EXPECT_NEAR(scroll(), y, 3);
+    }
+}
+
+TEST_F(HelpViewerTest, IndexIsTheIndexAnchorOrTheTopOfTheFile) {
+    ASSERT_TRUE(viewer.show_keyword(help_file, QStringLiteral("Zooming")));
+    ASSERT_GT(scroll(), 0);
+    const int zoom_scroll = scroll();
+
+    ASSERT_TRUE(viewer.show_index(help_file));
+    EXPECT_EQ(viewer.current_page(), page::topic);
+    EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Index"));
+    const int index_y = anchor_y(viewer.browser()->document(), QStringLiteral("Index"));
+    EXPECT_NEAR(scroll(), index_y, 3);
+    EXPECT_LT(scroll(), zoom_scroll);
+
+    // Without an "Index" anchor the index is the start of the file.
+    const QString plain = QString::fromStdString(dir.file("NoIndex.hlp"));
+    test_support::write_file(plain.toStdString(),
+                             "<html><body>" + filler("Body", 80) + "<a name=\"End\"></a>End</body></html>");
+    ASSERT_TRUE(viewer.show_keyword(plain, QStringLiteral("End")));
+    ASSERT_GT(scroll(), 0);
+    ASSERT_TRUE(viewer.show_index(plain));
+    EXPECT_EQ(viewer.current_page(), page::topic);
+    EXPECT_EQ(viewer.current_anchor(), QString());
+    EXPECT_EQ(scroll(), 0);
+}
+
+TEST_F(HelpViewerTest, OneWindowServesEveryRequest) {
+    ASSERT_TRUE(viewer.show_index(help_file));
+    QWidget* first = viewer.window();
+    viewer.window()->close();
+    ASSERT_TRUE(viewer.show_keyword(help_file, QStringLiteral("Tutorial")));
+    EXPECT_EQ(viewer.window(), first);
+    EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(HelpViewerTest, MissingFileOrTopicIsReportedInTheWindow) {
+    struct row {
+        const char* what;
+        QString file;
+        QString keyword;  // empty: the index
+        page expected;
+        QString message;
+    };
+    const QString absent = QString::fromStdString(dir.file("Absent.hlp"));
+    const QString folder = QString::fromStdString(dir.path());
+    const std::vector<row> rows = {
+        {"missing file, keyword", absent, QStringLiteral("Tutorial"), page::missing_file,
+         QStringLiteral("The help file %1 could not be found.").arg(absent)},
+        {"missing file, index", absent, QString(), page::missing_file,
+         QStringLiteral("The help file %1 could not be found.").arg(absent)},
+        {"a folder", folder, QString(), page::missing_file,
+         QStringLiteral("The help file %1 could not be read.").arg(folder)},
+        {"missing keyword", help_file, QStringLiteral("Nowhere"), page::missing_topic,
+         QStringLiteral("No help topic is named \u201CNowhere\u201D.")},
+        {"keyword with markup", help_file, QStringLiteral("<b>Bold</b> & co"), page::missing_topic,
+         QStringLiteral("No help topic is named \u201C<b>Bold</b> & co\u201D.")},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const bool accepted = r.keyword.isEmpty() ? viewer.show_index(r.file)
+                                                  : viewer.show_keyword(r.file, r.keyword);
+        EXPECT_TRUE(accepted);
+        EXPECT_EQ(viewer.current_page(), r.expected);
+        EXPECT_TRUE(viewer.window()->isVisible());
+        EXPECT_TRUE(shown_text().contains(r.message)) << shown_text().toStdString();
+    }
+}
+
+TEST_F(HelpViewerTest, EmptyFileNameIsRefused) {
+    EXPECT_FALSE(viewer.show_keyword(QString(), QStringLiteral("Tutorial")));
+    EXPECT_FALSE(viewer.show_index(QString()));
+    EXPECT_EQ(viewer.window(), nullptr);
+    EXPECT_EQ(viewer.current_page(), page::none);
+}
+
+TEST_F(HelpViewerTest, OnlyLinksInsideTheHelpFileAreFollowed) {
+    ASSERT_TRUE(viewer.show_index(help_file));
+    EXPECT_FALSE(viewer.browser()->openLinks());
+    EXPECT_FALSE(viewer.browser()->openExternalLinks());
+    const auto links = links_of(viewer.browser()->document());
+    ASSERT_EQ(links.size(), 3u);
+
+    emit viewer.browser()->anchorClicked(QUrl(QStringLiteral("#Zooming")));
+    EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Zooming"));
+    const int zoom_scroll = scroll();
+    const QString text = shown_text();
+
+    for (const char* outside : {"https://example.org/", "file:///etc/passwd", "mailto:someone@example.org",
+                                "Other.hlp#Tutorial"}) {
+        SCOPED_TRACE(outside);
+        emit viewer.browser()->anchorClicked(QUrl(QString::fromLatin1(outside)));
+        EXPECT_EQ(viewer.current_page(), page::topic);
+        EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Zooming"));
+        EXPECT_EQ(scroll(), zoom_scroll);
+        EXPECT_EQ(shown_text(), text);
+    }
+
+    // The help file's own path with a fragment is the same file.
+    QUrl same_file = QUrl::fromLocalFile(help_file);
+    same_file.setFragment(QStringLiteral("tutorial"));
+    emit viewer.browser()->anchorClicked(same_file);
+    EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Tutorial"));
+
+    // A topic link that names no anchor says so; the page's own link brings back the file.
+    emit viewer.browser()->anchorClicked(QUrl(QStringLiteral("#Nothing")));
+    EXPECT_EQ(viewer.current_page(), page::missing_topic);
+    emit viewer.browser()->anchorClicked(QUrl(QStringLiteral("#Index")));
+    EXPECT_EQ(viewer.current_page(), page::topic);
+    EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Index"));
+    EXPECT_TRUE(shown_text().contains(QStringLiteral("Opening paragraph 0")));
+}
+
+TEST_F(HelpViewerTest, IndexButtonReturnsToTheIndex) {
+    ASSERT_TRUE(viewer.show_keyword(help_file, QStringLiteral("Nowhere")));
+    ASSERT_EQ(viewer.current_page(), page::missing_topic);
+    auto* button = viewer.window()->findChild<QPushButton*>(QStringLiteral("HelpIndexButton"));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(viewer.current_page(), page::topic);
+    EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Index"));
+}
+
+TEST_F(HelpViewerTest, ArbitraryFilesLoadWithoutHarm) {
+    std::mt19937 gen(12345);
+    std::string garbage(64 * 1024, '\0');
+    for (char& c : garbage) c = static_cast<char>(gen() & 0xFF);
+    const std::string long_text(help_viewer::max_file_size + 1000, 'x');
+    struct row {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<row> rows = {
+        {"binary garbage", garbage},
+        {"empty file", ""},
+        {"unclosed markup", "<html><body><table><tr><td><a name=\"Tutorial\"><b><i>" + garbage.substr(0, 500)},
+        {"deep nesting", "<html><body>" + std::string(20000, '<') + "</body></html>"},
+        {"endless resources", "<html><body><img src=\"/dev/zero\"><img src=\"/dev/urandom\">"
+                              "<link rel=\"stylesheet\" href=\"/dev/zero\"></body></html>"},
+        {"longer than the cap", long_text},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString path = QString::fromStdString(dir.file("Garbage.hlp"));
+        test_support::write_file(path.toStdString(), r.bytes);
+        EXPECT_TRUE(viewer.show_keyword(path, QStringLiteral("Tutorial")));
+        EXPECT_NE(viewer.current_page(), page::missing_file);
+        EXPECT_TRUE(viewer.show_index(path));
+        EXPECT_EQ(viewer.current_page(), page::topic);
+        // Laying the text out and drawing it must not fail either.
+        viewer.browser()->document()->size();
+        EXPECT_FALSE(viewer.window()->grab().isNull());
+    }
+    // A long file is shown up to the cap, and the window says that the rest is left out. Break
+    // opportunities added to the one long run make the text a little longer than the cap.
+    const qsizetype cap = help_viewer::max_file_size;
+    EXPECT_GE(shown_text().size(), cap);
+    EXPECT_LE(shown_text().size(), cap + cap / 100 + 200);
+    EXPECT_TRUE(shown_text().contains(QStringLiteral("the rest of it is not shown")));
+    EXPECT_EQ(QString(shown_text()).remove(QChar(0x200B)).count(QLatin1Char('x')), cap);
+}
+
+std::string repeated(const std::string& piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+TEST_F(HelpViewerTest, MarkupTooCostlyToReadIsShownAsPlainText) {
+    struct row {
+        const char* what;
+        std::string body;
+        bool as_html;
+    };
+    const std::vector<row> rows = {
+        {"tables nested to the limit", repeated("<table><tr><td>", help_viewer::max_table_nesting), true},
+        {"tables nested past it", repeated("<table><tr><td>", help_viewer::max_table_nesting + 1), false},
+        {"elements nested to the limit", repeated("<b>", help_viewer::max_nesting - 1), true},
+        {"elements nested past it", repeated("<b>", help_viewer::max_nesting + 1), false},
+        {"closed elements do not add up", repeated("<b>x</b>", help_viewer::max_nesting * 4), true},
+        {"paragraphs and items left open", repeated("<p>x<li>y", help_viewer::max_nesting * 4), true},
+        {"too many tags", repeated("<br>", help_viewer::max_tags + 1), false},
+    };
+    const QString path = QString::fromStdString(dir.file("Nested.hlp"));
+    const QString note = QStringLiteral("it is shown as plain text");
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        test_support::write_file(path.toStdString(),
+                                 "<html><body><a name=\"Top\"></a>" + r.body + "x</body></html>");
+        ASSERT_TRUE(viewer.show_index(path));
+        EXPECT_EQ(viewer.current_page(), page::topic);
+        EXPECT_EQ(shown_text().contains(note), !r.as_html);
+        EXPECT_EQ(shown_text().contains(QStringLiteral("<body>")), !r.as_html);
+        // Topics exist only in markup that was read as such.
+        ASSERT_TRUE(viewer.show_keyword(path, QStringLiteral("top")));
+        EXPECT_EQ(viewer.current_page(), r.as_html ? page::topic : page::missing_topic);
+    }
+}
+
+TEST_F(HelpViewerTest, LongRunsGetBreakOpportunitiesButEntitiesStayWhole) {
+    const QString path = QString::fromStdString(dir.file("Runs.hlp"));
+    test_support::write_file(path.toStdString(), "<html><body>" + repeated("&amp;", 300) +
+                                                     repeated("y", 450) + "</body></html>");
+    ASSERT_TRUE(viewer.show_index(path));
+    const QString text = shown_text();
+    EXPECT_EQ(QString(text).remove(QChar(0x200B)),
+              QString(300, QLatin1Char('&')) + QString(450, QLatin1Char('y')));
+    EXPECT_GE(text.count(QChar(0x200B)), 3);
+}
+
+TEST_F(HelpViewerTest, PlainTextAndLatin1FilesShowTheirText) {
+    const QString path = QString::fromStdString(dir.file("Plain.hlp"));
+    test_support::write_file(path.toStdString(), "Line one\nLine two < three\n");
+    ASSERT_TRUE(viewer.show_index(path));
+    EXPECT_EQ(shown_text(), QStringLiteral("Line one\nLine two < three\n"));
+
+    test_support::write_file(path.toStdString(), std::string("Caf\xE9 ") + '\0' + " end");
+    ASSERT_TRUE(viewer.show_index(path));
+    EXPECT_EQ(shown_text(), QStringLiteral("Caf\u00E9 \uFFFD end"));
+}
+
+TEST_F(HelpViewerTest, PicturesComeOnlyFromTheHelpFilesFolder) {
+    ASSERT_TRUE(viewer.show_index(help_file));
+    const std::string picture = "not really a picture, but bytes to hand over";
+    test_support::write_file(dir.file("pic.png"), picture);
+    test_support::temp_dir other;
+    test_support::write_file(other.file("pic.png"), picture);
+
+    auto* browser = viewer.browser();
+    const QString other_name = QDir(QString::fromStdString(other.path())).dirName();
+    const QVariant near = browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic.png")));
+    EXPECT_EQ(near.toByteArray().toStdString(), picture);
+
+    struct row {
+        const char* what;
+        int type;
+        QUrl url;
+    };
+    const std::vector<row> refused = {
+        {"another folder", QTextDocument::ImageResource, QUrl::fromLocalFile(QString::fromStdString(other.file("pic.png")))},
+        {"climbing out", QTextDocument::ImageResource, QUrl(QStringLiteral("../") + other_name + QStringLiteral("/pic.png"))},
+        {"a device", QTextDocument::ImageResource, QUrl::fromLocalFile(QStringLiteral("/dev/zero"))},
+        {"the network", QTextDocument::ImageResource, QUrl(QStringLiteral("https://example.org/pic.png"))},
+        {"a page", QTextDocument::HtmlResource, QUrl(QStringLiteral("pic.png"))},
+        {"a missing file", QTextDocument::ImageResource, QUrl(QStringLiteral("absent.png"))},
+    };
+    for (const row& r : refused) {
+        SCOPED_TRACE(r.what);
+        // Refused resources come back empty, so the document does not fetch them itself.
+        const QVariant got = browser->loadResource(r.type, r.url);
+        EXPECT_TRUE(got.isValid());
+        EXPECT_TRUE(got.toByteArray().isEmpty());
+    }
+}
+
+// The help file that ships with the program: its two entry topics exist, and every link in it
+// leads to a topic of its own.
+TEST(ShippedHelpFile, EveryLinkLeadsToATopic) {
+    const QString shipped = QStringLiteral(VELLAMOOR_SOURCE_DIR "/assets/Vellamor.hlp");
+    help_viewer viewer;
+    ASSERT_TRUE(viewer.show_keyword(shipped, QStringLiteral("Tutorial")));
+    ASSERT_EQ(viewer.current_page(), page::topic);
+    EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Tutorial"));
+    ASSERT_TRUE(viewer.show_index(shipped));
+    EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Index"));
+
+    const auto links = links_of(viewer.browser()->document());
+    ASSERT_FALSE(links.empty());
+    for (const link& l : links) {
+        SCOPED_TRACE(l.href.toStdString());
+        ASSERT_TRUE(l.href.startsWith(QLatin1Char('#')));
+        const QString keyword = l.href.mid(1);
+        ASSERT_TRUE(viewer.show_keyword(shipped, keyword));
+        EXPECT_EQ(viewer.current_page(), page::topic);
+        EXPECT_EQ(viewer.current_anchor(), keyword);
+    }
+
+    // The build puts the same file beside the program.
+    EXPECT_EQ(test_support::read_file(VELLAMOOR_BUILD_DIR "/Vellamor.hlp"),
+              test_support::read_file(shipped.toStdString()));
+}
+
+}  // namespace
