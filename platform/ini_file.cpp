@@ -275,7 +275,14 @@ ini_file::ini_file(std::string file_name, const QLocale& locale)
         readable_ = false;
         return;
     }
-    std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // A UTF-8 signature anywhere but at the start is an invisible stray character. Left in, it
+    // can reach the start of the file on the next save and turn the line after it into a
+    // section header, so it goes now.
+    std::string cleaned(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    for (std::size_t at = cleaned.find(utf8_signature, 1); at != std::string::npos;
+         at = cleaned.find(utf8_signature, at))
+        cleaned.erase(at, sizeof utf8_signature - 1);
+    std::string_view text(cleaned);
     had_signature_ = text.substr(0, 3) == utf8_signature;
     if (data_->ini.LoadData(text.data(), text.size()) < 0) {
         data_->ini.Reset();

@@ -442,3 +442,23 @@ TEST_F(settings_file_test, a_failed_save_raises_the_error_and_loses_nothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stray UTF-8 signature inside the file once reached the start of the file at the next save
+// and made the line after it a section header, so the window came back with another size.
+TEST_F(settings_file_test, a_stray_signature_does_not_change_the_file_at_the_next_save) {
+    write_file(ini_name, std::string("   \xEF\xBB\xBF   [Window]X=-2,5E-6\nSize X=0\nSize Y=NAN\n"));
+    load();
+    ASSERT_TRUE(window.placement.has_value());
+    const std::array<int, 4> first = *window.placement;
+    save_settings(ini_name, {first[0], first[1], first[2], first[3], window.state}, settings,
+                  default_view(), QLocale::c());
+    window = fake_window{};
+    load();
+    ASSERT_TRUE(window.placement.has_value());
+    EXPECT_EQ(*window.placement, first);
+    EXPECT_EQ(read_file(ini_name).find("\xEF\xBB\xBF"), std::string::npos);
+}
+
+}  // namespace
