@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Turning the bytes of a help file into text the help window can show in reasonable time.
+namespace platform::help_text {
+
+// Reads at most limit bytes of a regular file; devices, pipes and folders are refused.
+bool read_capped(const QString& path, qint64 limit, QByteArray& data, bool& truncated);
+
+// UTF-8, or byte for byte Latin-1 when the bytes are not UTF-8; NUL becomes U+FFFD. A cut
+// (truncated) file loses the UTF-8 sequence the cut split.
+QString decode(const QByteArray& data, bool truncated);
+
+// False when the markup is nested too deeply or holds too many tags to be laid out in
+// reasonable time. Otherwise out is the text with a zero-width space in every long run without
+// blanks, entities never split.
+bool tame_markup(const QString& text, QString& out);
+
+// The same break opportunities for text shown as it is.
+QString breakable_plain_text(const QString& text);
+
+}  // namespace platform::help_text
