@@ -382,7 +382,10 @@ void TMainForm::load_message_file() {
     } catch (const t_file_error& e) {
         // The file is there but cannot be read: it must not be replaced by this run's list, so
         // the messages of this run go to a file beside it.
-        save_file_name_ = files_.dat_file_name + ".unsaved";
+        save_file_name_ = files_.dat_file_name + ".unsaved-" +
+                          QDateTime::currentDateTime()
+                              .toString(QStringLiteral("yyyyMMdd-hhmmss"))
+                              .toStdString();
         report = q(e.what()) + QStringLiteral("\n\nMessages entered now will be saved to \"%1\".")
                                    .arg(q(save_file_name_));
     }

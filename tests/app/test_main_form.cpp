@@ -11,6 +11,8 @@
 #include "app/option_commands.h"
 #include "platform/help_viewer.h"
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include "model/block_mover.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
@@ -452,6 +454,10 @@ protected:
     }
 
     void type_and_enter(const QString& text) {
+        // Keys reach only the active window, as they do on the desktop.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        paint();
         form->MessageEdit()->setText(text);
         QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
         paint();
@@ -570,6 +576,73 @@ TEST_F(MainFormTest, HintLineIsDrawnOnTheBottomEdge) {
     img = paint();
     for (int x = 200; x < 430; ++x)
         for (int y = 328; y < 341; ++y) ASSERT_EQ(img.pixel(x, y), QColor(Qt::white).rgb());
+}
+
+}  // namespace
+
+namespace {
+
+// Closes every modal dialog that opens while it lives, remembering what the boxes said.
+class dialog_closer {
+public:
+    dialog_closer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                    texts << label->text();
+                w->close();
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(MainFormEntryTest, AnUnreadableDataFileIsNeverReplaced) {
+    form->close();
+    form.reset();
+    QFile::remove(QString::fromStdString(dir.file("vellamor.dat")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("vellamor.dat"))));
+    test_support::write_file(dir.file("vellamor.dat/keep.txt"), "mine");
+    dialog_closer closer;
+    form = std::make_unique<TMainForm>(dir.path());
+    form->show();
+    set_area(632, 341);
+    form->settings().bitmapped_background = false;
+    QTest::qWait(100);
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts[0].contains("unsaved")) << closer.texts[0].toStdString();
+    centre_on_tomorrow();
+    type_and_enter("kept aside");
+    form->close();
+    ASSERT_TRUE(form->is_closed());
+    EXPECT_EQ(test_support::read_file(dir.file("vellamor.dat/keep.txt")), "mine");
+    const QStringList aside = QDir(QString::fromStdString(dir.path()))
+                                  .entryList({QStringLiteral("vellamor.dat.unsaved-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test_support::read_file(dir.file(aside[0].toStdString())),
+              "  2026  12  21  -1  -1 kept aside\r\n");
+}
+
+TEST_F(MainFormEntryTest, ABadLineIsReportedAndKept) {
+    form->close();
+    form.reset();
+    const std::string good = "  2027   1  -1  -1  -1 first\r\n";
+    const std::string rest = "  2027  13  -1  -1  -1 bad month\r\n  2027   2  -1  -1  -1 after\r\n";
+    test_support::write_file(dir.file("vellamor.dat"), good + rest);
+    dialog_closer closer;
+    form = std::make_unique<TMainForm>(dir.path());
+    form->show();
+    QTest::qWait(100);
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts[0].contains("Invalid argument to date encode"));
+    EXPECT_TRUE(closer.texts[0].contains(QString::fromStdString(dir.file("vellamor.dat"))));
+    EXPECT_EQ(form->messages()->size(), 1u);
+    form->close();
+    EXPECT_EQ(test_support::read_file(dir.file("vellamor.dat")), good + rest);
 }
 
 }  // namespace
