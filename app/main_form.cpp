@@ -642,6 +642,9 @@ void TMainForm::ExitItmClick() { close(); }
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (closed_ || FormClose()) {
         event->accept();
+        // Closing the main window ends the program, also while the help window is open.
+        if (QWidget* help = help_viewer_->window()) help->close();
+        QCoreApplication::quit();
     } else {
         event->ignore();
     }

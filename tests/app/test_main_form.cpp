@@ -559,7 +559,9 @@ TEST_F(MainFormTest, F1OpensTheHelpIndex) {
     QTest::keyClick(form.get(), Qt::Key_F1);
     ASSERT_NE(form->help().window(), nullptr);
     EXPECT_TRUE(form->help().window()->isVisible());
-    form->help().window()->close();
+    // Closing the main window takes the help window with it, so the program can end.
+    form->close();
+    EXPECT_FALSE(form->help().window()->isVisible());
 }
 
 TEST_F(MainFormTest, HintLineIsDrawnOnTheBottomEdge) {
