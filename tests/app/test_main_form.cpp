@@ -648,3 +648,15 @@ TEST_F(MainFormEntryTest, ABadLineIsReportedAndKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
+    form->editor_program = QString::fromStdString(dir.file("no-such-editor"));
+    dialog_closer closer;
+    form->ViewItmClick();
+    QTest::qWait(50);
+    EXPECT_EQ(closer.texts, QStringList{"Unable to run NotePad"});
+}
+
+}  // namespace
