@@ -660,3 +660,18 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFormEntryTest, AnEndingSessionSavesMessagesAndSettings) {
+    centre_on_tomorrow();
+    type_and_enter("before logout");
+    form->save_for_session_end();
+    EXPECT_FALSE(form->is_closed());
+    EXPECT_EQ(test_support::read_file(form->files().dat_file_name),
+              "  2026  12  21  -1  -1 before logout\r\n");
+    EXPECT_NE(test_support::read_file(form->files().ini_file_name).find("[Top Block]"),
+              std::string::npos);
+}
+
+}  // namespace
