@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
+#include "display/block.h"
 #include "app/option_commands.h"
 #include "platform/help_viewer.h"
 #include <QDialog>
@@ -353,15 +354,10 @@ struct rect {
     double x, y, w, h;
 };
 
-// The cell of a grid inside a parent block, by the calendar's layout rules.
+// The cell of a grid inside a parent block, where the display pass puts it.
 rect cell(const rect& parent, int cols, int rows, int index) {
-    const double title = parent.h * 0.2;
-    const double gx = parent.w * 0.016;
-    const double gy = parent.h * 0.016;
-    const double w = (parent.w - gx * (cols + 1)) / cols;
-    const double h = (parent.h - title - gy * (rows + 2)) / rows;
-    return {parent.x + gx + (index % cols) * (w + gx),
-            parent.y + 2 * gy + title + (index / cols) * (h + gy), w, h};
+    const t_cell_geometry g = cell_geometry(parent.x, parent.y, parent.w, parent.h, cols, rows, index);
+    return {g.pos_x, g.pos_y, g.size_x, g.size_y};
 }
 
 TEST_F(MainFormTest, EditLineOnlyForFutureBlocks) {

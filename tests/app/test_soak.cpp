@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "display/block.h"
 #include "messages/data_file.h"
 #include "messages/mess_list.h"
 #include "model/block_key.h"
@@ -677,16 +678,11 @@ protected:
         double x, y, w, h;
     };
 
-    // A cell of a block's grid: the title band takes the top fifth, the gaps are 1.6 % of the
-    // block's width and height.
+    // A cell of a block's grid, where the display pass puts it.
     static rect cell(const rect& parent, int cols, int rows, int index) {
-        const double title = parent.h * 0.2;
-        const double gx = parent.w * 0.016;
-        const double gy = parent.h * 0.016;
-        const double w = (parent.w - gx * (cols + 1)) / cols;
-        const double h = (parent.h - title - gy * (rows + 2)) / rows;
-        return {parent.x + gx + (index % cols) * (w + gx),
-                parent.y + 2 * gy + title + (index / cols) * (h + gy), w, h};
+        const t_cell_geometry g =
+            cell_geometry(parent.x, parent.y, parent.w, parent.h, cols, rows, index);
+        return {g.pos_x, g.pos_y, g.size_x, g.size_y};
     }
 
     // Puts the point (x, y) of a top-level block of the given size under the window centre.
