@@ -13,10 +13,20 @@
 #include "platform/help_viewer.h"
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include "model/block_mover.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
+
+// Spins the event loop until the condition holds or five seconds have passed; the assertion
+// after it says what was expected.
+#define WAIT_UNTIL_EQUAL(expr, expected)                                   \
+    do {                                                                                   \
+        QElapsedTimer waited_;                                                             \
+        waited_.start();                                                                   \
+        while (!((expr) == (expected)) && waited_.elapsed() < 5000) QTest::qWait(10);      \
+    } while (false)
 
 namespace {
 
@@ -200,7 +210,7 @@ TEST_F(MainFormTest, UnreadableBitmapIsReportedOnceThenTheColourIsUsed) {
     });
     closer.start(20);
     const QImage first = paint();
-    QTest::qWait(200);
+    WAIT_UNTIL_EQUAL(boxes, 1);
     const QImage second = paint();
     QTest::qWait(200);
     EXPECT_EQ(boxes, 1);
@@ -259,7 +269,11 @@ TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
     form->ZoomTimerTimer();
     EXPECT_EQ(form->mover()->get_size_x(), 4800);
     const QImage during = paint();
-    QTest::qWait(560);  // the timer itself makes the next step
+    // The timer itself makes the next step, half a second on; a busy machine may be late.
+    QElapsedTimer waited;
+    waited.start();
+    while (form->mover()->get_size_x() == 4800 && waited.elapsed() < 5000) QTest::qWait(10);
+    EXPECT_GE(waited.elapsed(), 450);
     EXPECT_EQ(form->mover()->get_size_x(), 26600);
     QTest::mouseRelease(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
     EXPECT_EQ(form->mover()->get_size_x(), 26600);
@@ -610,7 +624,7 @@ TEST_F(MainFormEntryTest, AnUnreadableDataFileIsNeverReplaced) {
     form->show();
     set_area(632, 341);
     form->settings().bitmapped_background = false;
-    QTest::qWait(100);
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
     ASSERT_EQ(closer.texts.size(), 1);
     EXPECT_TRUE(closer.texts[0].contains("unsaved")) << closer.texts[0].toStdString();
     centre_on_tomorrow();
@@ -634,7 +648,7 @@ TEST_F(MainFormEntryTest, ABadLineIsReportedAndKept) {
     dialog_closer closer;
     form = std::make_unique<TMainForm>(dir.path());
     form->show();
-    QTest::qWait(100);
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
     ASSERT_EQ(closer.texts.size(), 1);
     EXPECT_TRUE(closer.texts[0].contains("Invalid argument to date encode"));
     EXPECT_TRUE(closer.texts[0].contains(QString::fromStdString(dir.file("vellamor.dat"))));
