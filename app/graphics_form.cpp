@@ -130,14 +130,8 @@ void TGraphicsForm::showEvent(QShowEvent* event) {
 
 void TGraphicsForm::FormShow() {
     BackgroundCheckBox->setChecked(settings_.bitmapped_background);
-    if (settings_.bitmapped_background) {
-        BackgroundLabel->setText(QString::fromStdString(settings_.background_bitmap_file));
-        BackgroundButton->setEnabled(true);
-    } else {
-        BackgroundLabel->clear();
-        BackgroundButton->setEnabled(false);
-    }
-    BackgroundLabel->setToolTip(BackgroundLabel->text());
+    // The label and the button follow the box as when it is clicked.
+    BackgroundCheckBoxClick();
     MinRadioButton->setChecked(settings_.graphics_level == 0);
     TwoDRadioButton->setChecked(settings_.graphics_level == 1);
     ThreeDRadioButton->setChecked(settings_.graphics_level == 2);

@@ -300,14 +300,16 @@ void TMainForm::ExpiryDaysClick() {
 
 void TMainForm::TutorialItmClick() {
     if (!help_viewer_->show_keyword(q(files_.help_file_name), QStringLiteral("Tutorial")))
-        QMessageBox::information(this, QApplication::applicationName(),
-                                 QStringLiteral("Unable to open Help file)"));
+        help_refused();
 }
 
 void TMainForm::IndexItmClick() {
-    if (!help_viewer_->show_index(q(files_.help_file_name)))
-        QMessageBox::information(this, QApplication::applicationName(),
-                                 QStringLiteral("Unable to open Help file)"));
+    if (!help_viewer_->show_index(q(files_.help_file_name))) help_refused();
+}
+
+void TMainForm::help_refused() {
+    QMessageBox::information(this, QApplication::applicationName(),
+                             QStringLiteral("Unable to open Help file)"));
 }
 
 void TMainForm::AboutItmClick() {

@@ -156,6 +156,7 @@ private:
     bool edit_line_wanted() const;
     const QImage* background_picture(const std::string& path);
     void show_error(const QString& text);
+    void help_refused();
 
     t_program_files files_;
     display_settings settings_;

@@ -37,6 +37,8 @@ bool date_is_real(int yr, int mth, int day) {
            day <= days_in_month(yr, mth);
 }
 
+bool time_is_real(int hr, int min) { return hr >= 0 && hr <= 23 && min >= 0 && min <= 59; }
+
 int or_default(std::int32_t field, int dflt) { return field == -1 ? dflt : field; }
 
 }  // namespace
@@ -66,15 +68,13 @@ t_date_time key_to_date_time(const t_block_key& key) {
     const int hr = or_default(key.hr, 0);
     const int min = or_default(key.qtr_hr, 0);
     if (!date_is_real(yr, mth, day)) throw t_convert_error(invalid_date_text);
-    if (hr < 0 || hr > 23 || min < 0 || min > 59) throw t_convert_error(invalid_time_text);
+    if (!time_is_real(hr, min)) throw t_convert_error(invalid_time_text);
     return encode_date(yr, mth, day) + encode_time(hr, min);
 }
 
 bool key_is_real(const t_block_key& key) {
-    const int hr = or_default(key.hr, 0);
-    const int min = or_default(key.qtr_hr, 0);
     return date_is_real(or_default(key.yr, 1), or_default(key.mth, 1), or_default(key.day, 1)) &&
-           hr >= 0 && hr <= 23 && min >= 0 && min <= 59;
+           time_is_real(or_default(key.hr, 0), or_default(key.qtr_hr, 0));
 }
 
 int day_of_week(t_date_time t) {
