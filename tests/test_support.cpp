@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 
 #include "app/main_form.h"
 
@@ -33,6 +35,18 @@ void write_file(const std::string& path, const std::string& bytes) {
 bool file_exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
+}
+
+bool install_program(const temp_dir& dir) {
+    const QDir build(QStringLiteral(VELLAMOOR_BUILD_DIR));
+    for (const char* name : {"vellamoor", "jade.bmp", "Vellamor.hlp", "vellamoor.png"}) {
+        const QString from = build.filePath(QString::fromLatin1(name));
+        if (!QFile::exists(from)) continue;
+        const QString to = QString::fromStdString(dir.file(name));
+        if (!QFile::copy(from, to)) return false;
+        QFile::setPermissions(to, QFile::permissions(from));
+    }
+    return QFile::exists(QString::fromStdString(dir.file("vellamoor")));
 }
 
 bool set_calendar_area(TMainForm& form, int w, int h) {

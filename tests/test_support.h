@@ -38,6 +38,10 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
 
+// Copies the built program and the files it ships into dir, ready to start there; false when
+// something could not be copied.
+bool install_program(const temp_dir& dir);
+
 // Resizes the window until its calendar paint box is w x h; false when that cannot be had.
 bool set_calendar_area(TMainForm& form, int w, int h);
 

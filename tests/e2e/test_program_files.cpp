@@ -20,17 +20,7 @@ using test_support::write_file;
 // The built program with the files it ships, copied into a fresh directory of its own.
 class InstalledProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        const QDir build(QStringLiteral(VELLAMOOR_BUILD_DIR));
-        for (const char* name : {"vellamoor", "jade.bmp", "Vellamor.hlp", "vellamoor.png"}) {
-            const QString from = build.filePath(QString::fromLatin1(name));
-            if (QFile::exists(from)) {
-                ASSERT_TRUE(QFile::copy(from, QString::fromStdString(program.file(name)))) << name;
-            }
-        }
-        QFile::setPermissions(QString::fromStdString(program.file("vellamoor")),
-                              QFile::permissions(build.filePath(QStringLiteral("vellamoor"))));
-    }
+    void SetUp() override { ASSERT_TRUE(test_support::install_program(program)); }
 
     // Starts the program from another working directory and waits until it has read its files.
     void start() {
