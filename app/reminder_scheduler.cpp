@@ -41,7 +41,7 @@ void t_reminder_scheduler::set_messages(std::vector<t_message_ref> messages) {
     rebuild();
 }
 
-void t_reminder_scheduler::set_messages(const t_mess_list& messages) {
+void t_reminder_scheduler::set_message_list(const t_mess_list& messages) {
     set_messages(message_refs(messages));
 }
 

@@ -48,7 +48,7 @@ public:
     // To be called whenever the messages or the options change. A message entered after its
     // reminder time, for a block still to come, reminds at once.
     void set_messages(std::vector<t_message_ref> messages);
-    void set_messages(const t_mess_list& messages);
+    void set_message_list(const t_mess_list& messages);
     void set_settings(const t_reminder_settings& settings);
 
     const t_reminder_settings& settings() const { return settings_; }
