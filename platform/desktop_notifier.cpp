@@ -6,10 +6,18 @@
 #include <QDBusPendingReply>
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTime>
 #include <QVariantMap>
 
 #include "platform/reminder_window.h"
+
+namespace {
+
+// Between a block's date and its text where several reminders are listed together.
+const QString separator = QStringLiteral(" \u2013 ");
+
+}  // namespace
 
 t_desktop_notifier::t_desktop_notifier(QString app_name, QString icon, QObject* parent)
     : t_desktop_notifier(QDBusConnection::sessionBus(), std::move(app_name), std::move(icon),
@@ -29,14 +37,17 @@ t_desktop_notifier::t_desktop_notifier(const QDBusConnection& bus, QString app_n
 
 t_desktop_notifier::~t_desktop_notifier() { delete window_.data(); }
 
-QString t_desktop_notifier::when_text(const t_block_key& key) {
-    const QLocale locale = QLocale::system();
+QString t_desktop_notifier::when_text(const t_block_key& key, const QLocale& locale) {
     const QDate date(key.yr, key.mth, key.day);
     QString text = locale.toString(date, QLocale::LongFormat);
-    if (key.hr != -1)
+    if (key.hr != -1) {
+        // Blocks begin on whole minutes: the locale's seconds, with their separator, would only
+        // add ":00".
+        QString format = locale.timeFormat(QLocale::ShortFormat);
+        format.remove(QRegularExpression(QStringLiteral("[.:]?s+")));
         text += QLatin1Char(' ') +
-                locale.toString(QTime(key.hr, key.qtr_hr == -1 ? 0 : key.qtr_hr),
-                                QLocale::ShortFormat);
+                locale.toString(QTime(key.hr, key.qtr_hr == -1 ? 0 : key.qtr_hr), format);
+    }
     return text;
 }
 
@@ -50,7 +61,7 @@ QString t_desktop_notifier::body_text(const std::vector<t_reminder>& reminders, 
     if (!missed || reminders.size() == 1) return QString::fromStdString(reminders.front().text);
     QStringList lines;
     for (const auto& r : reminders)
-        lines << when_text(r.key) + QStringLiteral(": ") + QString::fromStdString(r.text);
+        lines << when_text(r.key) + separator + QString::fromStdString(r.text);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -98,7 +109,7 @@ void t_desktop_notifier::show_in_window(const std::vector<t_reminder>& reminders
     std::vector<t_reminder_row> rows;
     for (const auto& r : reminders) {
         QString text = QString::fromStdString(r.text);
-        if (missed && reminders.size() > 1) text = when_text(r.key) + QStringLiteral(": ") + text;
+        if (missed && reminders.size() > 1) text = when_text(r.key) + separator + text;
         rows.push_back({text, r.key});
     }
     window_->add(summary_text(reminders, missed), rows);

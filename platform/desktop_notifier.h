@@ -4,15 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include "model/reminder_schedule.h"
+#include "platform/reminder_window.h"
 
 class QDBusConnection;
 class QDBusPendingCallWatcher;
-class t_reminder_window;
 
 // Shows reminders through the desktop's notification service (org.freedesktop.Notifications on
 // the session bus), each with a "Show" action. Where no service answers (no bus, no owner of the
@@ -47,7 +48,7 @@ public:
     static QString summary_text(const std::vector<t_reminder>& reminders, bool missed);
     static QString body_text(const std::vector<t_reminder>& reminders, bool missed);
     // A block's date, and its time below day level, in the user's conventions.
-    static QString when_text(const t_block_key& key);
+    static QString when_text(const t_block_key& key, const QLocale& locale = QLocale::system());
 
 signals:
     // The user asked to see this block.

@@ -80,11 +80,12 @@ TEST_F(DesktopNotifierTest, MissedRemindersGoOutAsOneNotification) {
     ASSERT_TRUE(wait_until([&] { return service.calls().size() == 2; }));
 
     EXPECT_EQ(service.calls()[0].summary, QStringLiteral("3 missed reminders"));
+    const QString sep = QStringLiteral(" \u2013 ");
     const QStringList lines = service.calls()[0].body.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], t_desktop_notifier::when_text(monday_key) + QStringLiteral(": Monday"));
-    EXPECT_EQ(lines[1], t_desktop_notifier::when_text(dentist_key) + QStringLiteral(": Dentist"));
-    EXPECT_EQ(lines[2], t_desktop_notifier::when_text(lunch_key) + QStringLiteral(": Lunch"));
+    EXPECT_EQ(lines[0], t_desktop_notifier::when_text(monday_key) + sep + QStringLiteral("Monday"));
+    EXPECT_EQ(lines[1], t_desktop_notifier::when_text(dentist_key) + sep + QStringLiteral("Dentist"));
+    EXPECT_EQ(lines[2], t_desktop_notifier::when_text(lunch_key) + sep + QStringLiteral("Lunch"));
 
     EXPECT_EQ(service.calls()[1].summary,
               QStringLiteral("Missed: ") + t_desktop_notifier::when_text(dentist_key));
@@ -106,13 +107,29 @@ TEST_F(DesktopNotifierTest, TheBodyIsEscapedForServersThatReadMarkup) {
 }
 
 TEST(DesktopNotifierTexts, DateAndTimeInTheUsersConventions) {
-    const QLocale locale = QLocale::system();
-    const QString date = locale.toString(QDate(2027, 1, 4), QLocale::LongFormat);
-    EXPECT_EQ(t_desktop_notifier::when_text(monday_key), date);
-    EXPECT_EQ(t_desktop_notifier::when_text(dentist_key),
-              date + QLatin1Char(' ') + locale.toString(QTime(10, 15), QLocale::ShortFormat));
-    EXPECT_EQ(t_desktop_notifier::when_text(lunch_key),
-              date + QLatin1Char(' ') + locale.toString(QTime(12, 0), QLocale::ShortFormat));
+    struct t_case {
+        QLocale locale;
+        t_block_key key;
+        QString text;
+    };
+    const QLocale c_locale(QLocale::C);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const t_case cases[] = {
+        {c_locale, monday_key, QStringLiteral("Monday, 4 January 2027")},
+        {c_locale, dentist_key, QStringLiteral("Monday, 4 January 2027 10:15")},
+        {c_locale, lunch_key, QStringLiteral("Monday, 4 January 2027 12:00")},
+        {us, monday_key, QStringLiteral("Monday, January 4, 2027")},
+        {us, dentist_key, QStringLiteral("Monday, January 4, 2027 10:15 AM")},
+        {us, {2027, 1, 4, 23, 45}, QStringLiteral("Monday, January 4, 2027 11:45 PM")},
+        {german, dentist_key, QStringLiteral("Montag, 4. Januar 2027 10:15")},
+    };
+    for (const auto& c : cases) {
+        // Newer locale data puts a narrow no-break space before AM and PM.
+        const QString text =
+            t_desktop_notifier::when_text(c.key, c.locale).replace(QChar(0x202f), QLatin1Char(' '));
+        EXPECT_EQ(text.toStdString(), c.text.toStdString());
+    }
 }
 
 // Without a notification service the reminder appears in the program's own window, and the
