@@ -78,9 +78,11 @@ void t_desktop_notifier::notify(const std::vector<t_reminder>& reminders, bool m
     call << app_name_ << uint(0) << icon_ << summary_text(reminders, missed)
          << body_text(reminders, missed).toHtmlEscaped()
          << QStringList{QString::fromLatin1(show_action), tr("Show")}
-         << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-vellamoor.reminder")}}
+         << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-vellamoor.reminder")},
+                        // The menu entry the installer writes, so desktops group them under it.
+                        {QStringLiteral("desktop-entry"), QStringLiteral("vellamoor")}}
          << int(-1);
-    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, reply_timeout), this);
+    auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, reply_timeout_), this);
     ++pending_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, reminders, missed](QDBusPendingCallWatcher* w) {

@@ -28,13 +28,15 @@ public:
     static inline const char* const interface_name = "org.freedesktop.Notifications";
     static inline const char* const show_action = "show";
     // How long a Notify call may take before the service counts as not answering.
-    static constexpr int reply_timeout = 5000;
+    static constexpr int default_reply_timeout = 5000;
 
     // Uses the session bus.
     t_desktop_notifier(QString app_name, QString icon, QObject* parent = nullptr);
     t_desktop_notifier(const QDBusConnection& bus, QString app_name, QString icon,
                        QObject* parent = nullptr);
     ~t_desktop_notifier() override;
+
+    void set_reply_timeout(int msecs) { reply_timeout_ = msecs; }
 
     // One notification: a single reminder, or all reminders missed at one check.
     void notify(const std::vector<t_reminder>& reminders, bool missed);
@@ -70,4 +72,5 @@ private:
     std::map<uint, t_block_key> shown_;
     QPointer<t_reminder_window> window_;
     int pending_ = 0;
+    int reply_timeout_ = default_reply_timeout;
 };

@@ -77,8 +77,8 @@ void private_session_bus_environment::TearDown() {
 
 private_bus& private_session_bus_environment::bus() { return *bus_; }
 
-notification_service::notification_service(const private_bus& bus)
-    : bus_(bus.connect(QStringLiteral("notification-service"))) {
+notification_service::notification_service(const private_bus& bus, bool answers)
+    : bus_(bus.connect(QStringLiteral("notification-service"))), answers_(answers) {
     ok_ = bus_.isConnected() && bus_.registerObject(object_path, this, QDBusConnection::ExportAllSlots) &&
           bus_.registerService(service_name);
 }
@@ -97,6 +97,10 @@ uint notification_service::Notify(const QString& app_name, uint replaces_id,
                                   const QVariantMap& hints, int expire_timeout) {
     calls_.push_back({app_name, replaces_id, app_icon, summary, body, actions, hints,
                       expire_timeout});
+    if (!answers_) {
+        setDelayedReply(true);
+        return 0;
+    }
     return next_id_++;
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
@@ -60,13 +62,14 @@ struct notify_call {
 };
 
 // Stands in for the desktop's notification service: owns org.freedesktop.Notifications on its
-// own connection, records every Notify call and can send ActionInvoked for an id.
-class notification_service : public QObject {
+// own connection, records every Notify call and can send ActionInvoked for an id. One that is
+// told not to answer records the call and never replies, like a hung service.
+class notification_service : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
 public:
-    explicit notification_service(const private_bus& bus);
+    explicit notification_service(const private_bus& bus, bool answers = true);
     ~notification_service() override;
 
     bool ok() const { return ok_; }
@@ -84,6 +87,7 @@ public slots:
 
 private:
     QDBusConnection bus_;
+    bool answers_;
     bool ok_ = false;
     std::vector<notify_call> calls_;
     uint next_id_ = 1;

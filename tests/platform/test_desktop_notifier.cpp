@@ -59,6 +59,7 @@ TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
     EXPECT_EQ(call.body, QStringLiteral("Dentist"));
     EXPECT_EQ(call.actions, (QStringList{QStringLiteral("show"), QStringLiteral("Show")}));
     EXPECT_EQ(call.expire_timeout, -1);
+    EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("vellamoor"));
     EXPECT_EQ(notifier.fallback_window(), nullptr);
 
     // An action of someone else's notification, or another action, shows nothing; ours does.
@@ -163,6 +164,20 @@ TEST_F(DesktopNotifierTest, WithoutAServiceTheFallbackWindowAppears) {
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->count(), 0);
+}
+
+TEST_F(DesktopNotifierTest, AServiceThatDoesNotAnswerCountsAsNone) {
+    test_support::notification_service hung(private_session_bus_environment::bus(), false);
+    ASSERT_TRUE(hung.ok());
+    notifier.set_reply_timeout(300);
+    notifier.notify({reminder(dentist_key, "Dentist")}, false);
+    EXPECT_EQ(notifier.pending(), 1);
+    ASSERT_TRUE(wait_until([&] {
+        return notifier.fallback_window() != nullptr && notifier.fallback_window()->isVisible();
+    }));
+    EXPECT_EQ(hung.calls().size(), 1u);
+    EXPECT_EQ(notifier.pending(), 0);
+    EXPECT_EQ(notifier.fallback_window()->count(), 1);
 }
 
 TEST(DesktopNotifierNoBus, WithoutABusTheFallbackWindowAppearsAtOnce) {
