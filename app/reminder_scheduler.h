@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include "model/reminder_schedule.h"
+
+class t_mess_list;
+
+// Raises each message's reminder once, when it falls due, with one single-shot timer set to the
+// next due reminder.
+//
+// The timer counts monotonic time, but reminders are due at moments of the local wall clock,
+// and the two part when the machine sleeps (the monotonic clock stops) or the clock or the zone
+// is changed. Every check therefore compares how far each clock moved since the last check;
+// a difference of more than jump_tolerance is a jump. The timer never waits longer than
+// check_interval, so a jump is noticed at most that long after it happened, wherever the next
+// reminder lies; with no reminder to come there is nothing to miss and the timer stops. This
+// costs one wake-up a minute while a reminder is pending and needs nothing from the desktop
+// (no suspend signal, no clock-change notification), so it works the same in every session.
+//
+// Nothing is shown twice: reminded_until is the moment up to which reminders were handled; it is
+// kept across runs, so a restart shows only what fell due while the program was closed, and
+// after the clock went back the reminders it passes again are remembered as shown.
+class t_reminder_scheduler : public QObject {
+    Q_OBJECT
+
+public:
+    // Milliseconds of a clock that never jumps; tests give their own.
+    using t_monotonic_clock = std::function<std::int64_t()>;
+
+    static constexpr int check_interval = 60 * 1000;
+    static constexpr std::int64_t jump_tolerance = 2000;
+
+    // reminded_until as kept from the last run; a value far in the past shows every missed
+    // reminder whose block began at most 12 hours ago. Nothing is checked before the first
+    // set_messages.
+    explicit t_reminder_scheduler(t_date_time reminded_until,
+                                  const t_reminder_settings& settings = {},
+                                  QObject* parent = nullptr, t_monotonic_clock monotonic = {});
+
+    // To be called whenever the messages or the options change. A message entered after its
+    // reminder time, for a block still to come, reminds at once.
+    void set_messages(std::vector<t_message_ref> messages);
+    void set_message_list(const t_mess_list& messages);
+    void set_settings(const t_reminder_settings& settings);
+
+    const t_reminder_settings& settings() const { return settings_; }
+    t_date_time reminded_until() const { return from_msecs(until_); }
+
+    // The next reminder the timer waits for, if any.
+    std::optional<t_reminder> next_due() const;
+    bool timer_active() const { return timer_.isActive(); }
+    int timer_interval() const { return timer_.interval(); }
+
+    // What the timer calls: shows what fell due since the last check and sets the timer again.
+    void check();
+
+signals:
+    // One reminder on time, or every reminder missed at one check gathered together.
+    void reminders_due(const std::vector<t_reminder>& reminders, bool missed);
+    // The wall clock moved by this many milliseconds more than the monotonic clock.
+    void clock_jumped(std::int64_t msecs);
+
+private:
+    struct t_check {
+        t_msecs now = 0;
+        t_due_reminders due;
+        std::int64_t jump = 0;
+    };
+    t_check advance();
+    void rebuild();
+    void arm_timer(t_msecs now);
+    bool was_shown(const t_reminder& r) const;
+    void announce(const t_check& c);
+
+    t_reminder_settings settings_;
+    std::vector<t_message_ref> messages_;
+    t_reminder_schedule schedule_;
+    // Reminders still ahead of until_ that were shown before the clock went back.
+    std::vector<t_reminder> shown_;
+    t_msecs until_;
+    bool started_ = false;
+    bool checked_ = false;
+    t_msecs last_wall_ = 0;
+    std::int64_t last_mono_ = 0;
+    QElapsedTimer elapsed_;
+    t_monotonic_clock monotonic_;
+    QTimer timer_;
+};
+
+// The messages of a list in list order, as the scheduler takes them.
+std::vector<t_message_ref> message_refs(const t_mess_list& messages);

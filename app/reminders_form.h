@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+#include "model/reminder_schedule.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimeEdit;
+
+// The Reminders dialog: reminders off, or how long before a quarter-hour or hour block its
+// message reminds, and at what time of day a day block's message reminds. The settings it was
+// given change only when OK is pressed; settings() then returns the new ones.
+class TRemindersForm : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TRemindersForm(const t_reminder_settings& settings, QWidget* parent = nullptr);
+
+    t_reminder_settings settings() const { return settings_; }
+
+    void LeadComboBoxChange();
+    void OKBitBtnClick();
+
+    QGroupBox* LeadGroupBox = nullptr;
+    QComboBox* LeadComboBox = nullptr;
+    QGroupBox* DayGroupBox = nullptr;
+    QLabel* DayLabel = nullptr;
+    QTimeEdit* DayTimeEdit = nullptr;
+    QPushButton* OKBitBtn = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+private:
+    void createLeadGroupBox();
+    void createDayGroupBox();
+    void createButtons();
+
+    t_reminder_settings settings_;
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/block_key.h"
+
+// A moment of the local clock in whole milliseconds since 30 December 1899 00:00, the origin of
+// t_date_time. Reminders compare moments exactly, which doubles of days cannot promise.
+using t_msecs = std::int64_t;
+
+inline constexpr t_msecs msecs_per_minute = 60 * 1000;
+inline constexpr t_msecs msecs_per_hour = 60 * msecs_per_minute;
+inline constexpr t_msecs msecs_per_day = 24 * msecs_per_hour;
+
+t_msecs to_msecs(t_date_time t);
+t_date_time from_msecs(t_msecs m);
+
+// The lead times the Reminders dialog offers, in minutes before the block begins.
+inline constexpr int reminder_lead_choices[] = {0, 5, 10, 15, 30, 60};
+bool is_reminder_lead(int minutes);
+
+// How and whether messages remind. Day blocks remind at day_minutes after midnight of their day;
+// quarter-hour and hour blocks lead_minutes before they begin.
+struct t_reminder_settings {
+    bool enabled = true;
+    int lead_minutes = 10;
+    int day_minutes = 9 * 60;
+
+    friend bool operator==(const t_reminder_settings& a, const t_reminder_settings& b) {
+        return a.enabled == b.enabled && a.lead_minutes == b.lead_minutes &&
+               a.day_minutes == b.day_minutes;
+    }
+    friend bool operator!=(const t_reminder_settings& a, const t_reminder_settings& b) {
+        return !(a == b);
+    }
+};
+
+// A message as the schedule sees it: the block it belongs to and the text that counts there.
+struct t_message_ref {
+    t_block_key key;
+    std::string text;
+};
+
+// One reminder: a message, the moment it reminds and the moment its block begins.
+struct t_reminder {
+    t_block_key key;
+    std::string text;
+    t_msecs at = 0;
+    t_msecs block_start = 0;
+};
+
+// Two reminders belong to the same message when key and text agree.
+bool same_message(const t_reminder& a, const t_reminder& b);
+
+// A reminder that is shown later than this after it fell due was missed: the program was
+// closed, the machine slept or the clock jumped over it.
+inline constexpr t_msecs missed_after = msecs_per_minute;
+// A missed reminder is shown only while its block began at most this long ago.
+inline constexpr t_msecs missed_horizon = 12 * msecs_per_hour;
+
+// The moment a message on this block reminds: quarter-hour and hour blocks the lead before they
+// begin, day blocks at the set time of that day; month and year blocks, blocks that name no
+// real date and settings that are off never remind.
+std::optional<t_msecs> reminder_time(const t_block_key& key, const t_reminder_settings& settings);
+
+// The due reminders of one check, split into those shown on time and those that were missed;
+// missed ones whose block began more than missed_horizon before now are left out.
+struct t_due_reminders {
+    std::vector<t_reminder> on_time;
+    std::vector<t_reminder> missed;
+    bool empty() const { return on_time.empty() && missed.empty(); }
+};
+t_due_reminders sort_due(std::vector<t_reminder> due, t_msecs now);
+
+// Every reminder of a set of messages under one set of reminder settings, earliest first.
+class t_reminder_schedule {
+public:
+    t_reminder_schedule() = default;
+    // Where several messages share a key, the last one counts, as on the calendar.
+    t_reminder_schedule(const std::vector<t_message_ref>& messages,
+                        const t_reminder_settings& settings);
+
+    const std::vector<t_reminder>& reminders() const { return reminders_; }
+
+    // The first reminder after the moment, if any.
+    std::optional<t_reminder> next_after(t_msecs moment) const;
+    // The reminders with after < at <= until, earliest first.
+    std::vector<t_reminder> due_in(t_msecs after, t_msecs until) const;
+    // This message's reminder, if it has one.
+    const t_reminder* find(const t_reminder& like) const;
+
+    // The reminders that an edit (a new message, changed settings) made due at once: their
+    // moment lies at or before reminded_until and now, so no regular check would show them, but
+    // their block has not begun, and before the edit they had no reminder or one still to come
+    // after reminded_until.
+    std::vector<t_reminder> made_due_by(const t_reminder_schedule& before,
+                                        t_msecs reminded_until, t_msecs now) const;
+
+private:
+    std::vector<t_reminder> reminders_;
+};

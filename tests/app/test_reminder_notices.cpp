@@ -1,0 +1,75 @@
+#include <vector>
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "app/reminder_scheduler.h"
+#include "platform/desktop_notifier.h"
+#include "platform/reminder_window.h"
+#include "tests/dbus_session.h"
+#include "tests/test_support.h"
+#include "tests/x_session.h"
+
+namespace {
+
+using test_support::private_session_bus_environment;
+using test_support::wait_until;
+
+auto* const bus_environment =
+    testing::AddGlobalTestEnvironment(new private_session_bus_environment);
+
+const t_block_key dentist_key{2027, 1, 4, 10, 15};
+
+// The scheduler feeding the notifier, as the main window wires them.
+class ReminderNoticesTest : public testing::Test {
+protected:
+    ReminderNoticesTest() {
+        QObject::connect(&scheduler, &t_reminder_scheduler::reminders_due, &notifier,
+                         &t_desktop_notifier::notify);
+        QObject::connect(&notifier, &t_desktop_notifier::show_requested,
+                         [this](const t_block_key& key) { shown.push_back(key); });
+    }
+
+    test_support::fixed_clock clock{{2027, 1, 4, 9, 0, 0, 0}};
+    t_reminder_scheduler scheduler{to_date_time(clock.now())};
+    t_desktop_notifier notifier{QStringLiteral("Vellamoor"),
+                                QStringLiteral("/opt/vellamoor/vellamoor.png")};
+    std::vector<t_block_key> shown;
+};
+
+TEST_F(ReminderNoticesTest, AMessageForTenMinutesFromNowRaisesANotification) {
+    test_support::notification_service service(private_session_bus_environment::bus());
+    ASSERT_TRUE(service.ok());
+    scheduler.set_messages({});
+
+    clock.set({2027, 1, 4, 10, 5, 0, 0});
+    scheduler.set_messages({{dentist_key, "Dentist"}});
+    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1 && notifier.pending() == 0; }));
+    const auto& call = service.calls()[0];
+    EXPECT_EQ(call.summary, t_desktop_notifier::when_text(dentist_key));
+    EXPECT_EQ(call.body, QStringLiteral("Dentist"));
+    EXPECT_EQ(call.icon, QStringLiteral("/opt/vellamoor/vellamoor.png"));
+    EXPECT_EQ(call.actions.value(0), QStringLiteral("show"));
+
+    service.invoke_action(service.last_id(), QStringLiteral("show"));
+    ASSERT_TRUE(wait_until([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown, std::vector<t_block_key>{dentist_key});
+    EXPECT_EQ(service.calls().size(), 1u);
+}
+
+TEST_F(ReminderNoticesTest, WithoutAServiceTheSchedulerCarriesOnAndTheWindowAppears) {
+    scheduler.set_messages({{dentist_key, "Dentist"}, {{2027, 1, 4, 11, 0}, "Lunch"}});
+    clock.set({2027, 1, 4, 10, 5, 0, 0});
+    scheduler.check();
+    // The check has returned while the call is still out, and the next reminder is set.
+    EXPECT_EQ(notifier.pending(), 1);
+    ASSERT_TRUE(scheduler.next_due().has_value());
+    EXPECT_EQ(scheduler.next_due()->text, "Lunch");
+    ASSERT_TRUE(wait_until([&] {
+        return notifier.fallback_window() != nullptr && notifier.fallback_window()->isVisible();
+    }));
+    EXPECT_EQ(notifier.fallback_window()->count(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include "app/reminder_scheduler.h"
+#include "messages/mess_list.h"
+#include "model/local_clock.h"
+#include "tests/x_session.h"
+
+namespace {
+
+t_msecs at(int yr, int mth, int day, int hr, int min, int sec = 0) {
+    return to_msecs(to_date_time({yr, mth, day, hr, min, sec, 0}));
+}
+
+t_local_time local_time(t_msecs m) {
+    // Plain calendar arithmetic from the origin of t_date_time; UTC keeps it free of zones.
+    const QDateTime t = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addMSecs(m);
+    return {t.date().year(),       t.date().month(),  t.date().day(),       t.time().hour(),
+            t.time().minute(),     t.time().second(), t.time().msec()};
+}
+
+t_reminder_settings with_lead(int lead, int day_minutes = 9 * 60) {
+    t_reminder_settings s;
+    s.lead_minutes = lead;
+    s.day_minutes = day_minutes;
+    return s;
+}
+
+const t_block_key dentist_key{2027, 1, 4, 10, 15};
+const t_message_ref dentist{dentist_key, "Dentist"};
+
+struct t_notice {
+    std::vector<std::string> texts;
+    bool missed;
+};
+
+// Drives a scheduler with a wall clock and a monotonic clock of the test's own: time that passes
+// moves both, a jump moves the wall clock only.
+class ReminderSchedulerTest : public testing::Test {
+protected:
+    ReminderSchedulerTest() {
+        set_local_clock([this] { return local_time(wall); });
+    }
+    ~ReminderSchedulerTest() override { set_local_clock({}); }
+
+    std::unique_ptr<t_reminder_scheduler> make(t_msecs reminded_until,
+                                               const t_reminder_settings& settings = {}) {
+        auto s = std::make_unique<t_reminder_scheduler>(from_msecs(reminded_until), settings,
+                                                        nullptr, [this] { return mono; });
+        QObject::connect(s.get(), &t_reminder_scheduler::reminders_due,
+                         [this](const std::vector<t_reminder>& reminders, bool missed) {
+                             t_notice n{{}, missed};
+                             for (const auto& r : reminders) n.texts.push_back(r.text);
+                             notices.push_back(n);
+                         });
+        QObject::connect(s.get(), &t_reminder_scheduler::clock_jumped,
+                         [this](std::int64_t msecs) { jumps.push_back(msecs); });
+        return s;
+    }
+
+    void pass_to(t_msecs moment) {
+        mono += moment - wall;
+        wall = moment;
+    }
+    void jump_to(t_msecs moment) {
+        wall = moment;
+        mono += 1000;
+    }
+    std::vector<std::string> texts(std::size_t i) const { return notices.at(i).texts; }
+
+    t_msecs wall = at(2027, 1, 4, 9, 0);
+    std::int64_t mono = 0;
+    std::vector<t_notice> notices;
+    std::vector<std::int64_t> jumps;
+};
+
+TEST_F(ReminderSchedulerTest, RemindsOnceAtTheLeadTimeOrTheDayTime) {
+    struct t_case {
+        t_block_key key;
+        t_reminder_settings settings;
+        t_msecs expected;
+    };
+    const t_case cases[] = {
+        {dentist_key, with_lead(0), at(2027, 1, 4, 10, 15)},
+        {dentist_key, with_lead(5), at(2027, 1, 4, 10, 10)},
+        {dentist_key, with_lead(10), at(2027, 1, 4, 10, 5)},
+        {dentist_key, with_lead(15), at(2027, 1, 4, 10, 0)},
+        {dentist_key, with_lead(30), at(2027, 1, 4, 9, 45)},
+        {dentist_key, with_lead(60), at(2027, 1, 4, 9, 15)},
+        {{2027, 1, 4, 11, -1}, with_lead(10), at(2027, 1, 4, 10, 50)},
+        {{2027, 1, 5, -1, -1}, with_lead(10), at(2027, 1, 5, 9, 0)},
+        {{2027, 1, 5, -1, -1}, with_lead(60, 7 * 60 + 30), at(2027, 1, 5, 7, 30)},
+        {{2027, 1, 5, -1, -1}, with_lead(0, 0), at(2027, 1, 5, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key.day << " " << c.key.hr << ":" << c.key.qtr_hr
+                                        << " lead " << c.settings.lead_minutes << " day "
+                                        << c.settings.day_minutes);
+        notices.clear();
+        wall = at(2027, 1, 4, 9, 0);
+        auto s = make(wall, c.settings);
+        s->set_messages({{c.key, "Note"}, {{2027, 1, -1, -1, -1}, "January"}});
+        EXPECT_TRUE(notices.empty());
+        ASSERT_TRUE(s->next_due().has_value());
+        EXPECT_EQ(s->next_due()->at, c.expected);
+        ASSERT_TRUE(s->timer_active());
+        EXPECT_EQ(s->timer_interval(),
+                  std::min<t_msecs>(c.expected - wall, t_reminder_scheduler::check_interval));
+
+        pass_to(c.expected - 1);
+        s->check();
+        EXPECT_TRUE(notices.empty());
+        EXPECT_EQ(s->timer_interval(), 1);
+
+        pass_to(c.expected);
+        s->check();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(texts(0), std::vector<std::string>{"Note"});
+        EXPECT_FALSE(notices[0].missed);
+        // Nothing is left to wait for: the timer stops rather than polling.
+        EXPECT_FALSE(s->timer_active());
+
+        pass_to(c.expected + 5 * msecs_per_minute);
+        s->check();
+        EXPECT_EQ(notices.size(), 1u);
+        EXPECT_TRUE(jumps.empty());
+    }
+}
+
+TEST_F(ReminderSchedulerTest, EntryAndDeletionReschedule) {
+    wall = at(2027, 1, 4, 9, 45);
+    auto s = make(wall);
+    s->set_messages({});
+    EXPECT_FALSE(s->timer_active());
+
+    const t_message_ref lunch{{2027, 1, 4, 10, 30}, "Lunch"};
+    const t_message_ref call{{2027, 1, 4, 10, 0}, "Call"};
+    s->set_messages({lunch});
+    EXPECT_EQ(s->next_due()->text, "Lunch");
+    s->set_messages({lunch, call});
+    EXPECT_EQ(s->next_due()->text, "Call");
+    EXPECT_EQ(s->next_due()->at, at(2027, 1, 4, 9, 50));
+
+    pass_to(at(2027, 1, 4, 9, 49, 59) + 500);
+    s->check();
+    EXPECT_EQ(s->timer_interval(), 500);
+
+    // Deleting the message moves the timer on to the next one; deleting that stops it.
+    s->set_messages({lunch});
+    EXPECT_EQ(s->next_due()->text, "Lunch");
+    s->set_messages({});
+    EXPECT_FALSE(s->timer_active());
+    EXPECT_FALSE(s->next_due().has_value());
+    pass_to(at(2027, 1, 4, 10, 30));
+    s->check();
+    EXPECT_TRUE(notices.empty());
+
+    // The overload for the message list takes the list as the calendar shows it.
+    t_mess_list list;
+    list.append(t_list_itm("Tea", 2027, 1, 4, 11, 0));
+    list.append(t_list_itm("Tea with Ann", 2027, 1, 4, 11, 0));
+    s->set_message_list(list);
+    ASSERT_TRUE(s->next_due().has_value());
+    EXPECT_EQ(s->next_due()->text, "Tea with Ann");
+    EXPECT_EQ(s->next_due()->at, at(2027, 1, 4, 10, 50));
+}
+
+TEST_F(ReminderSchedulerTest, OptionsReschedule) {
+    wall = at(2027, 1, 4, 9, 0);
+    auto s = make(wall, with_lead(10));
+    s->set_messages({dentist, {{2027, 1, 5, -1, -1}, "Tuesday"}});
+    EXPECT_EQ(s->next_due()->at, at(2027, 1, 4, 10, 5));
+    s->set_settings(with_lead(60));
+    EXPECT_EQ(s->next_due()->at, at(2027, 1, 4, 9, 15));
+    s->set_settings(with_lead(60, 8 * 60));
+    s->set_messages({{{2027, 1, 5, -1, -1}, "Tuesday"}});
+    EXPECT_EQ(s->next_due()->at, at(2027, 1, 5, 8, 0));
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ReminderSchedulerTest, AMessageEnteredAfterItsReminderTimeRemindsAtOnce) {
+    wall = at(2027, 1, 4, 10, 8);
+    auto s = make(wall);
+    s->set_messages({});
+    // The block has begun: too late for a reminder.
+    s->set_messages({{{2027, 1, 4, 10, 0}, "Begun"}});
+    EXPECT_TRUE(notices.empty());
+    s->set_messages({{{2027, 1, 4, 10, 0}, "Begun"}, dentist});
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(texts(0), std::vector<std::string>{"Dentist"});
+    EXPECT_FALSE(notices[0].missed);
+    // Once per message: another change of the messages does not repeat it.
+    s->set_messages({dentist, {{2027, 1, 4, 11, 0}, "Lunch"}});
+    pass_to(at(2027, 1, 4, 10, 14));
+    s->check();
+    EXPECT_EQ(notices.size(), 1u);
+
+    // A longer lead does the same for a reminder that was still to come.
+    s->set_settings(with_lead(60));
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(texts(1), std::vector<std::string>{"Lunch"});
+    EXPECT_FALSE(notices[1].missed);
+}
+
+TEST_F(ReminderSchedulerTest, AJumpForwardShowsWhatFellDueGathered) {
+    wall = at(2027, 1, 4, 9, 0);
+    auto s = make(wall);
+    s->set_messages({dentist, {{2027, 1, 4, 12, 0}, "Lunch"}, {{2027, 1, 4, 16, 0}, "Tea"}});
+    pass_to(at(2027, 1, 4, 9, 1));
+    s->check();
+    EXPECT_TRUE(jumps.empty());
+
+    // The machine sleeps three hours: the monotonic clock stands still meanwhile.
+    jump_to(at(2027, 1, 4, 12, 1));
+    s->check();
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(jumps[0], 3 * msecs_per_hour - 1000);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(texts(0), (std::vector<std::string>{"Dentist", "Lunch"}));
+    EXPECT_TRUE(notices[0].missed);
+    EXPECT_EQ(s->next_due()->text, "Tea");
+    EXPECT_DOUBLE_EQ(s->reminded_until(), from_msecs(at(2027, 1, 4, 12, 1)));
+}
+
+TEST_F(ReminderSchedulerTest, AJumpBackShowsNothingTwice) {
+    wall = at(2027, 1, 4, 10, 0);
+    auto s = make(wall);
+    s->set_messages({dentist});
+    pass_to(at(2027, 1, 4, 10, 5));
+    s->check();
+    ASSERT_EQ(notices.size(), 1u);
+
+    // The clock is put back an hour (a zone change, a corrected clock).
+    jump_to(at(2027, 1, 4, 9, 5));
+    s->check();
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_LT(jumps[0], -59 * msecs_per_minute);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_DOUBLE_EQ(s->reminded_until(), from_msecs(at(2027, 1, 4, 9, 5)));
+
+    // A message entered for the hour passed again still reminds.
+    s->set_messages({dentist, {{2027, 1, 4, 9, 45}, "Call"}});
+    EXPECT_EQ(s->next_due()->text, "Call");
+    pass_to(at(2027, 1, 4, 9, 35));
+    s->check();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(texts(1), std::vector<std::string>{"Call"});
+
+    // The dentist's reminder comes round again and is not repeated.
+    for (t_msecs m : {at(2027, 1, 4, 10, 5), at(2027, 1, 4, 10, 6), at(2027, 1, 4, 10, 20)}) {
+        pass_to(m);
+        s->check();
+    }
+    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_FALSE(s->timer_active());
+}
+
+TEST_F(ReminderSchedulerTest, ARestartInsideTheLeadTimeRepeatsNothing) {
+    wall = at(2027, 1, 4, 10, 0);
+    t_msecs kept = 0;
+    {
+        auto first = make(wall);
+        first->set_messages({dentist});
+        pass_to(at(2027, 1, 4, 10, 5));
+        first->check();
+        ASSERT_EQ(notices.size(), 1u);
+        pass_to(at(2027, 1, 4, 10, 7));
+        first->check();
+        kept = to_msecs(first->reminded_until());
+    }
+    EXPECT_EQ(kept, at(2027, 1, 4, 10, 7));
+
+    pass_to(at(2027, 1, 4, 10, 9));
+    auto second = make(kept);
+    second->set_settings({});
+    second->set_messages({dentist});
+    pass_to(at(2027, 1, 4, 10, 15));
+    second->check();
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST_F(ReminderSchedulerTest, RemindersMissedWhileClosedAreGatheredIntoOne) {
+    wall = at(2027, 1, 4, 11, 0);
+    auto s = make(at(2027, 1, 3, 12, 0));
+    s->set_messages({
+        {{2027, 1, 3, 21, -1}, "Sunday night"},  // began 14 hours ago: too old to show
+        {{2027, 1, 4, -1, -1}, "Monday"},        // day reminder at 09:00
+        dentist,                                 // 10:05
+        {{2027, 1, 4, 11, 0}, "Late lunch"},     // 10:50, block begins now
+        {{2027, 1, 4, 11, 10}, "Meeting"},       // 11:00, exactly now: on time
+        {{2027, 1, 4, 12, 0}, "Tea"},            // still to come
+    });
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(texts(0), std::vector<std::string>{"Meeting"});
+    EXPECT_FALSE(notices[0].missed);
+    EXPECT_EQ(texts(1), (std::vector<std::string>{"Monday", "Dentist", "Late lunch"}));
+    EXPECT_TRUE(notices[1].missed);
+    EXPECT_EQ(s->next_due()->text, "Tea");
+}
+
+TEST_F(ReminderSchedulerTest, SwitchedOffNothingRemindsAndSwitchingOnBringsNoFlood) {
+    wall = at(2027, 1, 4, 10, 8);
+    t_reminder_settings off;
+    off.enabled = false;
+    auto s = make(at(2027, 1, 4, 8, 0), off);
+    s->set_messages({{{2027, 1, 4, -1, -1}, "Monday"}, dentist, {{2027, 1, 4, 12, 0}, "Lunch"}});
+    EXPECT_TRUE(notices.empty());
+    EXPECT_FALSE(s->timer_active());
+    EXPECT_DOUBLE_EQ(s->reminded_until(), from_msecs(wall));
+
+    // On again: the dentist's block is still ahead and reminds at once; the day's reminder fell
+    // due while reminders were off and stays unshown.
+    s->set_settings({});
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(texts(0), std::vector<std::string>{"Dentist"});
+    EXPECT_FALSE(notices[0].missed);
+    EXPECT_EQ(s->next_due()->text, "Lunch");
+}
+
+TEST_F(ReminderSchedulerTest, TheTimerFiresAtTheReminderTime) {
+    // Here the clocks run: the wall clock starts 300 ms before the reminder time.
+    QElapsedTimer real;
+    real.start();
+    const t_msecs start = at(2027, 1, 4, 10, 5) - 300;
+    set_local_clock([&] { return local_time(start + real.elapsed()); });
+    auto s = std::make_unique<t_reminder_scheduler>(from_msecs(start), t_reminder_settings{},
+                                                    nullptr);
+    int shown = 0;
+    bool missed = true;
+    QObject::connect(s.get(), &t_reminder_scheduler::reminders_due,
+                     [&](const std::vector<t_reminder>&, bool m) {
+                         ++shown;
+                         missed = m;
+                     });
+    s->set_messages({dentist});
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(s->timer_active());
+    EXPECT_TRUE(test_support::wait_until([&] { return shown > 0; }, 5000));
+    EXPECT_GE(start + real.elapsed(), at(2027, 1, 4, 10, 5));
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(missed);
+    EXPECT_FALSE(s->timer_active());
+}
+
+}  // namespace
