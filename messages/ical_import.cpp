@@ -1,6 +1,7 @@
 #include "messages/ical_import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -194,6 +195,20 @@ char* next_piece(char* out, std::size_t size, void* data) {
     return out;
 }
 
+// libical also reports a property whose value or parameters it cannot read (an empty
+// DESCRIPTION, a garbled date); it drops that property and goes on, and so does the import,
+// which then finds the event without it. A line that is no content line at all, or a BEGIN
+// or END that does not fit, breaks the file.
+bool breaks_structure(const char* line) {
+    const char* end = std::strpbrk(line, ";:");
+    if (!end || end == line) return true;
+    for (const char* p = line; p != end; ++p)
+        if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '-') return true;
+    const std::size_t n = static_cast<std::size_t>(end - line);
+    return (n == 5 && strncasecmp(line, "BEGIN", 5) == 0) ||
+           (n == 3 && strncasecmp(line, "END", 3) == 0);
+}
+
 std::string not_ical_text(const std::string& file_name) {
     return "\"" + file_name + "\" is not an iCalendar file.";
 }
@@ -229,7 +244,7 @@ bool parse_calendars(const std::string& text, const std::string& file_name,
                 throw t_ical_error(not_ical_text(file_name));
             calendars.push_back(std::move(owned));
         }
-        if (icalparser_get_state(parser.get()) == ICALPARSER_ERROR)
+        if (icalparser_get_state(parser.get()) == ICALPARSER_ERROR && breaks_structure(raw))
             throw t_ical_error("\"" + file_name + "\" cannot be read: line " +
                                std::to_string(line_no) + " is not valid iCalendar (" +
                                quoted_line(raw) + ").");
@@ -239,12 +254,11 @@ bool parse_calendars(const std::string& text, const std::string& file_name,
             return false;
     }
     if (!seen_first) throw t_ical_error(not_ical_text(file_name));
-    if (icalcomponent* open = icalparser_clean(parser.get())) {
-        icalcomponent_free(open);
+    // What icalparser_clean returns still belongs to the parser.
+    if (icalparser_clean(parser.get()))
         throw t_ical_error("\"" + file_name + "\" cannot be read: it ends at line " +
                            std::to_string(std::max(src.line, 1)) +
                            " in the middle of a calendar.");
-    }
     if (calendars.empty()) throw t_ical_error(not_ical_text(file_name));
     return true;
 }
