@@ -12,6 +12,7 @@
 namespace {
 
 const char* const product_id = "-//Vellamoor//Vellamoor 1.02//EN";
+constexpr int last_writable_year = 3000;
 
 struct t_component_free {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -99,8 +100,8 @@ t_ical_export export_ical(const std::vector<std::pair<t_block_key, std::string>>
         }
         const icaltimetype start = block_start(key);
         const icaltimetype end = block_end(key, start);
-        // An end in the year 10000 cannot be written as an iCalendar date.
-        if (end.year > 9999) {
+        // libical writes no date after the year 3000.
+        if (end.year > last_writable_year) {
             ++result.skipped;
             continue;
         }

@@ -14,7 +14,7 @@ struct t_ical_export {
     std::string text;
     std::size_t exported = 0;
     // Messages with an empty text, and keys that name no block of the calendar (a gap among
-    // the fields, or a block reaching past the year 9999).
+    // the fields, or a block that ends after the year 3000, the last one libical writes).
     std::size_t skipped = 0;
 };
 

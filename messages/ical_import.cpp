@@ -17,9 +17,11 @@
 
 namespace {
 
-// The iterator of a rule is stepped at most this often per event, matching or not, so that a
-// rule that starts long before the years shown or never matches cannot stall the import.
-constexpr std::size_t max_rule_steps = 200000;
+// The iterator of a rule is stepped at most this often per event, and all of a file's rules
+// together at most max_file_steps times, matching or not, so that rules that start long
+// before the years shown or never match cannot stall the import.
+constexpr std::size_t max_rule_steps = 100000;
+constexpr std::size_t max_file_steps = 1000000;
 
 // Reading the file takes this share of the progress; planning the events the rest.
 constexpr double parse_share = 0.6;
@@ -100,11 +102,24 @@ icaltimetype with_zone(icalcomponent* event, icalproperty* prop, icaltimetype t)
 // Day numbers make day spans plain subtraction.
 long day_number(int yr, int mth, int day) { return static_cast<long>(encode_date(yr, mth, day)); }
 
-// The block an occurrence goes on. A timed start goes on its quarter-hour, rounded down; an
-// all-day event on its day, or on its month or year when it covers exactly that, and any
-// other span on its first day.
-t_block_key block_of(const t_local& start, long span_days) {
-    if (!start.is_date) return {start.yr, start.mth, start.day, start.hr, start.min / 15 * 15};
+// How long an event lasts: whole days for all-day events (at least 1), and for a timed event
+// whether it is exactly one clock hour from the full hour.
+struct t_span {
+    long days = 1;
+    bool whole_hour = false;
+};
+
+// The block an occurrence goes on. A timed start goes on its quarter-hour, rounded down, and
+// an event covering exactly one clock hour on that hour, as an hour's message is exported; an
+// all-day event on its day, or on its month or year when it covers exactly that, and any other
+// span on its first day.
+t_block_key block_of(const t_local& start, const t_span& span) {
+    if (!start.is_date) {
+        if (span.whole_hour && start.min == 0 && start.sec == 0)
+            return {start.yr, start.mth, start.day, start.hr, -1};
+        return {start.yr, start.mth, start.day, start.hr, start.min / 15 * 15};
+    }
+    const long span_days = span.days;
     const long first = day_number(start.yr, start.mth, start.day);
     if (start.day == 1 && span_days > 1) {
         if (start.mth == 1 && first + span_days == day_number(start.yr + 1, 1, 1) &&
@@ -118,15 +133,15 @@ t_block_key block_of(const t_local& start, long span_days) {
     return {start.yr, start.mth, start.day, -1, -1};
 }
 
-// A message holds one line: every line break, and any other control character, becomes a
-// blank; CR LF is one break.
+// A message holds one line: every line break, and any other control character but the tab,
+// becomes a blank; CR LF is one break.
 std::string one_line(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        out += (c < 0x20 || c == 0x7F) ? ' ' : static_cast<char>(c);
+        out += ((c < 0x20 && c != '\t') || c == 0x7F) ? ' ' : static_cast<char>(c);
     }
     return out;
 }
@@ -154,6 +169,12 @@ std::string event_text(icalcomponent* event) {
         }
     }
     return one_line(text_encoding::text_from_file(text));
+}
+
+std::string trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 std::string quoted_line(const char* line) {
@@ -281,7 +302,7 @@ public:
           oldest_kept_(to_date_time(now) - expiry_days),
           first_year_(now.yr),
           end_year_(now.yr + 4) {
-        for (const t_list_itm& i : current) ++present_[{i.key(), i.mess}];
+        for (const t_list_itm& i : current) ++present_[{i.key(), trimmed(i.mess)}];
     }
 
     // Occurrences that an event with a RECURRENCE-ID replaces in the series of its UID.
@@ -302,7 +323,7 @@ public:
             skip(t_skip_reason::no_start, no_block_key, text);
             return;
         }
-        const long span = all_day_span(event, start);
+        const t_span span = span_of(event, start);
         if (text.empty()) {
             skip(t_skip_reason::no_text, block_of(local_start, span), text);
             return;
@@ -341,7 +362,8 @@ private:
         }
         // Each message already here answers for one message of the file, so that a file
         // holding the same text twice on one block round-trips and a second import adds nothing.
-        auto it = present_.find({key, text});
+        // Blanks at either end do not count: iCalendar readers drop them.
+        auto it = present_.find({key, trimmed(text)});
         if (it != present_.end() && it->second > 0) {
             --it->second;
             skip(t_skip_reason::already_present, key, text);
@@ -350,16 +372,24 @@ private:
         plan_.to_add.push_back({key, text});
     }
 
-    // The number of days an all-day event covers; 1 for timed events and missing ends.
-    static long all_day_span(icalcomponent* event, icaltimetype start) {
-        if (!start.is_date) return 1;
+    static t_span span_of(icalcomponent* event, icaltimetype start) {
+        t_span span;
+        if (!start.is_date) {
+            const bool has_end =
+                icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY) ||
+                icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY);
+            span.whole_hour =
+                has_end && icaldurationtype_as_int(icalcomponent_get_duration(event)) == 3600;
+            return span;
+        }
         const icaltimetype end = icalcomponent_get_dtend(event);
         if (icaltime_is_null_time(end) || end.year < 1 || end.year > 10000 || end.month < 1 ||
             end.month > 12 || end.day < 1 || end.day > days_in_month(end.year, end.month))
-            return 1;
-        const long span = day_number(end.year, end.month, end.day) -
+            return span;
+        const long days = day_number(end.year, end.month, end.day) -
                           day_number(start.year, start.month, start.day);
-        return span > 1 ? span : 1;
+        if (days > 1) span.days = days;
+        return span;
     }
 
     bool in_years_shown(const t_local& t) const {
@@ -367,7 +397,7 @@ private:
     }
 
     void plan_series(icalcomponent* event, icaltimetype start, const t_local& local_start,
-                     long span, const std::string& text) {
+                     const t_span& span, const std::string& text) {
         std::set<t_local> occurrences;
         bool too_many = false;
         if (in_years_shown(local_start)) occurrences.insert(local_start);
@@ -425,7 +455,8 @@ private:
             icalrecur_iterator_set_start(it.get(), from);
         }
         for (std::size_t steps = 0;; ++steps) {
-            if (steps == max_rule_steps) return false;
+            if (steps == max_rule_steps || steps_left_ == 0) return false;
+            --steps_left_;
             const icaltimetype next = icalrecur_iterator_next(it.get());
             if (icaltime_is_null_time(next)) return true;
             t_local local;
@@ -446,6 +477,7 @@ private:
     int end_year_;
     std::unordered_map<t_present_key, std::size_t, t_present_hash> present_;
     std::map<std::string, std::set<t_local>> overridden_;
+    std::size_t steps_left_ = max_file_steps;
 };
 
 }  // namespace

@@ -36,7 +36,7 @@ struct t_fixture_case {
 
 const std::vector<t_fixture_case> fixture_cases = {
     // Outlook: a Windows zone name defined by the file's own VTIMEZONE, a weekly series with
-    // one EXDATE and one moved occurrence, a week-long all-day event, a summer time.
+    // one EXDATE and one moved occurrence, a week-long all-day event, a summer-time hour.
     {"outlook_gmt_standard_time.ics",
      {{{2027, 1, 11, 10, 30}, "Team stand-up"},
       {{2027, 1, 18, 10, 30}, "Team stand-up"},
@@ -44,7 +44,7 @@ const std::vector<t_fixture_case> fixture_cases = {
       {{2027, 2, 15, 10, 30}, "Team stand-up"},
       {{2027, 2, 9, 10, 30}, "Team stand-up (moved)"},
       {{2027, 3, 15, -1, -1}, "Trade fair week"},
-      {{2027, 7, 5, 11, 0}, "Quarterly review"}},
+      {{2027, 7, 5, 11, -1}, "Quarterly review"}},
      {}},
     // A web calendar: TZID=Europe/Berlin, UTC times, a folded UTF-8 summary, a description
     // instead of a summary, a whole month, a yearly birthday since 1980, an old event and
@@ -121,6 +121,15 @@ TEST_F(IcalImport, IdenticalEventsAreAddedAsOftenAsTheFileHoldsThemMoreThanTheLi
     EXPECT_EQ(p.skipped_for(t_skip_reason::already_present), 1u);
 }
 
+TEST_F(IcalImport, BlanksAtEitherEndDoNotMakeADifferentText) {
+    t_mess_list list;
+    list.append(t_list_itm("  Dentist\t ", 2027, 3, 1, -1, -1));
+    const t_import_plan p =
+        plan(calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Dentist\n")), list);
+    EXPECT_TRUE(p.to_add.empty());
+    EXPECT_EQ(p.skipped_for(t_skip_reason::already_present), 1u);
+}
+
 TEST_F(IcalImport, SameTextOnAnotherBlockOrOtherTextOnTheSameBlockIsAdded) {
     t_mess_list list;
     list.append(t_list_itm("Dentist", 2027, 3, 2, -1, -1));
@@ -181,6 +190,15 @@ TEST_F(IcalImport, EventsGoOnTheFinestBlockThatHoldsTheirStart) {
         {"DTSTART:20270301T094500\nDTEND:20270301T100000\n", {2027, 3, 1, 9, 45}},
         {"DTSTART:20270301T095959\nDURATION:PT3H\n", {2027, 3, 1, 9, 45}},
         {"DTSTART:20270301T000000\nDTEND:20270305T000000\n", {2027, 3, 1, 0, 0}},
+        {"DTSTART:20270301T090000\n", {2027, 3, 1, 9, 0}},
+        // Exactly one clock hour goes on the hour, the way an hour's message is exported.
+        {"DTSTART:20270301T090000\nDTEND:20270301T100000\n", {2027, 3, 1, 9, -1}},
+        {"DTSTART:20270301T230000\nDURATION:PT1H\n", {2027, 3, 1, 23, -1}},
+        {"DTSTART:20270301T080000Z\nDTEND:20270301T090000Z\n", {2027, 3, 1, 9, -1}},
+        {"DTSTART:20270301T091500\nDTEND:20270301T101500\n", {2027, 3, 1, 9, 15}},
+        {"DTSTART:20270301T090000\nDTEND:20270301T093000\n", {2027, 3, 1, 9, 0}},
+        {"DTSTART:20270301T090000\nDURATION:PT2H\n", {2027, 3, 1, 9, 0}},
+        {"DTSTART:20270301T090030\nDURATION:PT1H\n", {2027, 3, 1, 9, 0}},
         {"DTSTART;VALUE=DATE:20270301\n", {2027, 3, 1, -1, -1}},
         {"DTSTART;VALUE=DATE:20270301\nDTEND;VALUE=DATE:20270302\n", {2027, 3, 1, -1, -1}},
         {"DTSTART;VALUE=DATE:20270301\nDTEND;VALUE=DATE:20270401\n", {2027, 3, -1, -1, -1}},
@@ -211,6 +229,7 @@ TEST_F(IcalImport, SummaryIsUnfoldedUnescapedAndKeptOnOneLine) {
     const std::vector<t_text_case> cases = {
         {"SUMMARY:Lunch\\, then a walk\\; back by 3\n", "Lunch, then a walk; back by 3"},
         {"SUMMARY:Two\\nlines\\N and \\\\ one\n", "Two lines  and \\ one"},
+        {"SUMMARY:A\ttab stays\n", "A\ttab stays"},
         {"SUMMARY:Folded over\n  two lines\n", "Folded over two lines"},
         {"SUMMARY:Folded\n\tby a tab\n", "Foldedby a tab"},
         // libical drops blanks at either end of a value.
