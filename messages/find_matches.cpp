@@ -7,6 +7,14 @@
 #include <QString>
 
 std::string fold_for_find(std::string_view utf8) {
+    // Plain ASCII has no accents, and its case folding is lower case.
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(utf8);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
     const QString decomposed =
         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
             .normalized(QString::NormalizationForm_D);

@@ -48,7 +48,6 @@ struct t_local {
 
     auto tie() const { return std::tie(yr, mth, day, hr, min, sec); }
     friend bool operator<(const t_local& a, const t_local& b) { return a.tie() < b.tie(); }
-    friend bool operator==(const t_local& a, const t_local& b) { return a.tie() == b.tie(); }
 };
 
 bool fields_are_real(const t_local& t) {
@@ -150,6 +149,12 @@ bool is_blank(const std::string& s) {
     return s.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
+std::string trimmed(const std::string& s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
 // The summary, or else the first line of the description that is not blank.
 std::string event_text(icalcomponent* event) {
     const char* summary = icalcomponent_get_summary(event);
@@ -162,19 +167,15 @@ std::string event_text(icalcomponent* event) {
             const std::size_t end = std::min(d.find_first_of("\r\n", pos), d.size());
             const std::string line = d.substr(pos, end - pos);
             if (!is_blank(line)) {
-                text = line;
+                // Trimmed like a summary, which libical hands over without blanks at its ends.
+                text = trimmed(line);
                 break;
             }
             pos = end + 1;
         }
     }
-    return one_line(text_encoding::text_from_file(text));
-}
-
-std::string trimmed(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+    // Control characters that became blanks at either end go, as libical's own blanks do.
+    return trimmed(one_line(text_encoding::text_from_file(text)));
 }
 
 std::string quoted_line(const char* line) {

@@ -230,6 +230,8 @@ TEST_F(IcalImport, SummaryIsUnfoldedUnescapedAndKeptOnOneLine) {
         {"SUMMARY:Lunch\\, then a walk\\; back by 3\n", "Lunch, then a walk; back by 3"},
         {"SUMMARY:Two\\nlines\\N and \\\\ one\n", "Two lines  and \\ one"},
         {"SUMMARY:A\ttab stays\n", "A\ttab stays"},
+        // Other control characters become blanks, and go where they end the text.
+        {"SUMMARY:Bell\x07inside, moved\x7f\x06\n", "Bell inside, moved"},
         {"SUMMARY:Folded over\n  two lines\n", "Folded over two lines"},
         {"SUMMARY:Folded\n\tby a tab\n", "Foldedby a tab"},
         // libical drops blanks at either end of a value.
@@ -237,7 +239,7 @@ TEST_F(IcalImport, SummaryIsUnfoldedUnescapedAndKeptOnOneLine) {
         {"SUMMARY;LANGUAGE=de:Gr\xc3\xbc\xc3\x9f" "e\n", "Gr\u00fc\u00dfe"},
         // Not UTF-8: the bytes are taken as Windows-1252.
         {"SUMMARY:Caf\xe9 \x80 5\n", "Caf\u00e9 \u20ac 5"},
-        {"DESCRIPTION:\\n\\n  \\nFirst real line\\nsecond\n", "First real line"},
+        {"DESCRIPTION:\\n\\n  \\n  First real line \\nsecond\n", "First real line"},
         {"SUMMARY:\nDESCRIPTION:From the description\n", "From the description"},
         {"DESCRIPTION:\\n \\n\n", nullptr},
         {"LOCATION:Somewhere\n", nullptr},
