@@ -180,7 +180,11 @@ std::string event_text(icalcomponent* event) {
 
 std::string quoted_line(const char* line) {
     std::string s = line ? line : "";
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    if (s.size() > 60) {
+        std::size_t cut = 57;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+        s = s.substr(0, cut) + "...";
+    }
     return one_line(text_encoding::text_from_file(s));
 }
 
@@ -242,6 +246,8 @@ bool parse_calendars(const std::string& text, const std::string& file_name,
     std::unique_ptr<icalparser, t_parser_free> parser(icalparser_new());
     t_source src;
     src.text = &text;
+    // Windows programs often begin the file with a UTF-8 byte-order mark.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) src.pos = 3;
     icalparser_set_gen_data(parser.get(), &src);
     bool seen_first = false;
     // libical reads one piece ahead to see whether the next line continues this one, so a
@@ -397,38 +403,57 @@ private:
         return t.yr >= first_year_ && t.yr < end_year_;
     }
 
+    // The occurrences that EXDATEs and moved occurrences (a RECURRENCE-ID of the same UID)
+    // take out of a series.
+    struct t_exclusions {
+        std::set<t_local> times;
+        std::set<std::tuple<int, int, int>> days;
+
+        bool count(const t_local& at) const {
+            return times.count(at) || days.count({at.yr, at.mth, at.day});
+        }
+    };
+
+    t_exclusions exclusions_of(icalcomponent* event) const {
+        t_exclusions ex;
+        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+            t_local local;
+            if (!to_local(with_zone(event, p, icalproperty_get_exdate(p)), local)) continue;
+            if (local.is_date) ex.days.insert({local.yr, local.mth, local.day});
+            else ex.times.insert(local);
+        }
+        if (auto it = overridden_.find(uid_of(event)); it != overridden_.end())
+            ex.times.insert(it->second.begin(), it->second.end());
+        return ex;
+    }
+
     void plan_series(icalcomponent* event, icaltimetype start, const t_local& local_start,
                      const t_span& span, const std::string& text) {
+        const t_exclusions excluded = exclusions_of(event);
         std::set<t_local> occurrences;
+        bool any_shown = false;
+        const auto add = [&](const t_local& at) {
+            if (!in_years_shown(at)) return;
+            any_shown = true;
+            if (!excluded.count(at)) occurrences.insert(at);
+        };
+        add(local_start);
         bool too_many = false;
-        if (in_years_shown(local_start)) occurrences.insert(local_start);
         for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
              p && !too_many; p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
-            too_many = !expand_rule(icalproperty_get_rrule(p), start, occurrences);
+            too_many = !expand_rule(icalproperty_get_rrule(p), start, add, occurrences);
         for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
             const icaltimetype at = icaltime_is_null_time(rdate.time) ? rdate.period.start
                                                                        : rdate.time;
             t_local local;
-            if (to_local(with_zone(event, p, at), local) && in_years_shown(local))
-                occurrences.insert(local);
+            if (to_local(with_zone(event, p, at), local)) add(local);
         }
-        std::set<t_local> excluded;
-        std::set<std::tuple<int, int, int>> excluded_days;
-        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
-            t_local local;
-            if (!to_local(with_zone(event, p, icalproperty_get_exdate(p)), local)) continue;
-            if (local.is_date) excluded_days.insert({local.yr, local.mth, local.day});
-            else excluded.insert(local);
-        }
-        if (auto it = overridden_.find(uid_of(event)); it != overridden_.end())
-            excluded.insert(it->second.begin(), it->second.end());
 
         std::size_t given = 0;
         for (const t_local& at : occurrences) {
-            if (excluded.count(at) || excluded_days.count({at.yr, at.mth, at.day})) continue;
             if (given == max_repeats_per_event) {
                 too_many = true;
                 break;
@@ -437,13 +462,14 @@ private:
             offer(block_of(at, span), text);
         }
         if (too_many) skip(t_skip_reason::too_many_repeats, block_of(local_start, span), text);
-        else if (given == 0 && occurrences.empty())
-            skip(t_skip_reason::outside_years, block_of(local_start, span), text);
+        else if (!any_shown) skip(t_skip_reason::outside_years, block_of(local_start, span), text);
     }
 
     // Adds the rule's occurrences within the years shown; false when there are more than any
     // event may give.
-    bool expand_rule(icalrecurrencetype rule, icaltimetype start, std::set<t_local>& out) {
+    template <class t_add>
+    bool expand_rule(icalrecurrencetype rule, icaltimetype start, const t_add& add,
+                     const std::set<t_local>& out) {
         std::unique_ptr<icalrecur_iterator, t_recur_free> it(icalrecur_iterator_new(rule, start));
         if (!it) return true;
         // A rule without a count can start late, where the years shown begin; the day before
@@ -466,8 +492,7 @@ private:
                 continue;
             }
             if (local.yr >= end_year_) return true;
-            if (local.yr < first_year_) continue;
-            out.insert(local);
+            add(local);
             if (out.size() > max_repeats_per_event) return false;
         }
     }
@@ -493,6 +518,8 @@ t_import_plan plan_ical_import(const std::string& ics_text, const std::string& f
                                const t_mess_list& current, int expiry_days,
                                const t_local_time& now,
                                const std::function<bool(double)>& progress) {
+    // libical can be built to abort on a parse error; a file is never worth ending the program.
+    icalerror_set_errors_are_fatal(0);
     t_import_plan cancelled;
     cancelled.cancelled = true;
     std::vector<t_component> calendars;

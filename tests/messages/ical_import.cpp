@@ -73,9 +73,13 @@ const std::vector<t_fixture_case> fixture_cases = {
 TEST_F(IcalImport, FixturesOfCommonProgramsWithEitherLineEnd) {
     for (const t_fixture_case& c : fixture_cases) {
         const std::string text = fixture(c.file);
-        for (const std::string& variant : {ical_test::with_crlf(text), ical_test::with_lf(text)}) {
-            SCOPED_TRACE(std::string(c.file) +
-                         (variant.find("\r\n") != std::string::npos ? " CR LF" : " LF"));
+        // Windows programs may put a UTF-8 byte-order mark first.
+        for (const auto& [what, variant] :
+             std::vector<std::pair<std::string, std::string>>{
+                 {"CR LF", ical_test::with_crlf(text)},
+                 {"LF", ical_test::with_lf(text)},
+                 {"byte-order mark", "\xEF\xBB\xBF" + ical_test::with_crlf(text)}}) {
+            SCOPED_TRACE(std::string(c.file) + " " + what);
             const t_import_plan p = plan(variant);
             EXPECT_FALSE(p.cancelled);
             EXPECT_EQ(p.to_add, c.added);
@@ -314,6 +318,20 @@ TEST_F(IcalImport, RepeatsAreExpandedOverTheFourYearsShown) {
     EXPECT_EQ(p.to_add.back().key, (t_block_key{2030, 12, 24, 9, 0}));
 }
 
+TEST_F(IcalImport, ExcludedOccurrencesDoNotCountTowardsTheBound) {
+    // Half-hourly, 2010 times; the EXDATEs take ten out, which leaves exactly the bound.
+    std::string exdates = "EXDATE:";
+    for (int i = 0; i < 10; ++i)
+        exdates += (i ? ",20270301T" : "20270301T") + std::to_string(10 + i) + "0000";
+    const std::string text =
+        calendar(event("DTSTART:20270301T000000\nRRULE:FREQ=MINUTELY;INTERVAL=30;COUNT=2010\n" +
+                       exdates + "\nSUMMARY:Busy\n"));
+    const t_import_plan p = plan(text);
+    EXPECT_EQ(p.to_add.size(), max_repeats_per_event);
+    EXPECT_TRUE(p.skipped.empty());
+    EXPECT_EQ(p.to_add.back().key, (t_block_key{2027, 4, 11, 20, 30}));
+}
+
 TEST_F(IcalImport, CountAndUntilEndASeries) {
     const std::string text = calendar(
         event("DTSTART;VALUE=DATE:20270301\nRRULE:FREQ=MONTHLY;COUNT=3\nSUMMARY:Three\n") +
@@ -378,6 +396,11 @@ TEST_F(IcalImport, BrokenFilesGiveAClearErrorNamingTheFile) {
          "\"test.ics\" cannot be read: it ends at line 2 in the middle of a calendar."},
         {"stray line", calendar(event("DTSTART:20270301T100000\nthis is no property\n")),
          "\"test.ics\" cannot be read: line 8 is not valid iCalendar (this is no property)."},
+        {"long line",
+         calendar(event("DTSTART:20270301T100000\n" + std::string(51, 'x') +
+                        " \u00e4\u00e4\u00e4\u00e4\u00e4\u00e4 and more\n")),
+         "\"test.ics\" cannot be read: line 8 is not valid iCalendar (" + std::string(51, 'x') +
+             " \u00e4\u00e4...)."},
         {"folded line number",
          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-LONG:a\r\n b\r\n c\r\nBEGIN:VEVENT\r\n"
          "DTSTART:20270301T100000\r\n:no name\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
