@@ -19,9 +19,11 @@ struct t_component_free {
 };
 using t_component = std::unique_ptr<icalcomponent, t_component_free>;
 
-// A key names a block when its set fields run without a gap from the year down and form a
-// real date; its level then says how long the block lasts.
+// A key names a block when its set fields run without a gap from the year down, form a real
+// date and, for a quarter-hour, start at one of the four quarters; its level then says how
+// long the block lasts.
 bool names_block(const t_block_key& k) {
+    if (k.qtr_hr != -1 && k.qtr_hr % 15 != 0) return false;
     const std::int32_t fields[5] = {k.yr, k.mth, k.day, k.hr, k.qtr_hr};
     bool unset_seen = false;
     for (std::int32_t f : fields) {

@@ -14,7 +14,8 @@ struct t_ical_export {
     std::string text;
     std::size_t exported = 0;
     // Messages with an empty text, and keys that name no block of the calendar (a gap among
-    // the fields, or a block that ends after the year 3000, the last one libical writes).
+    // the fields, a quarter-hour that starts at another minute, or a block that ends after
+    // the year 3000, the last one libical writes).
     std::size_t skipped = 0;
 };
 

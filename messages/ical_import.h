@@ -51,7 +51,11 @@ inline constexpr std::size_t max_repeats_per_event = 2000;
 
 // Reads ics_text (the contents of file_name) and plans its import into current: one message
 // per event and per occurrence of a repeating event within the four years the calendar shows
-// (now's year and the three after it), on the finest block holding its start in local time.
+// (now's year and the three after it), on the finest block holding its start in local time: a
+// timed event on its quarter-hour, or on its hour when it lasts exactly that clock hour; an
+// all-day event on its day, or on the month or year it covers exactly. UTC and zoned times
+// (from the file's VTIMEZONEs or libical's built-in zones) are converted to the system's local
+// time; floating times and dates are taken as local.
 // Messages older than expiry_days relative to now, and those already in current with the same
 // text on the same block, are planned as skipped. progress gets the fraction done and returns
 // false to cancel, which gives an empty plan. Throws t_ical_error when the text is not

@@ -164,13 +164,14 @@ TEST(IcalExport, MessagesThatAreNoEventAreCountedNotWritten) {
         ical_test::list_of({{{2027, 1, 5, -1, -1}, ""},
                             {{2027, -1, 5, -1, -1}, "A gap among the fields"},
                             {no_block_key, "No block"},
+                            {{2027, 1, 5, 10, 7}, "A quarter-hour at an odd minute"},
                             {{3000, -1, -1, -1, -1}, "Ends in the year 3001"},
                             {{3000, 12, -1, -1, -1}, "So does this"},
                             {{3000, 12, 30, -1, -1}, "This one fits"},
                             {{2027, 1, 5, -1, -1}, "Kept"}}),
         stamp);
     EXPECT_EQ(out.exported, 2u);
-    EXPECT_EQ(out.skipped, 5u);
+    EXPECT_EQ(out.skipped, 6u);
     const t_read_back r = read_back(out.text);
     EXPECT_EQ(r.errors, 0u);
     ASSERT_EQ(r.events.size(), 2u);
