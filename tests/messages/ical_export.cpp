@@ -9,6 +9,7 @@
 #include <libical/ical.h>
 
 #include "messages/ical_import.h"
+#include "messages/text_encoding.h"
 #include "tests/messages/ical_helpers.h"
 
 namespace {
@@ -127,6 +128,25 @@ TEST(IcalExport, EventsHaveTheBlocksSpanAsFloatingLocalTimes) {
     EXPECT_EQ(r.events[2].summary, "Lunch, then a walk; back by 3");
     // libical escapes what the text format reserves.
     EXPECT_NE(out.text.find("SUMMARY:Lunch\\, then a walk\\; back by 3"), std::string::npos);
+}
+
+// Content lines end with CR LF and are folded at 75 octets, never inside a UTF-8 character.
+TEST(IcalExport, LinesAreFoldedWholeCharactersAtATime) {
+    const std::string text = export_ical(sample_list(), stamp).text;
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    std::size_t pos = 0, folded = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find("\r\n", pos);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = text.substr(pos, end - pos);
+        EXPECT_LE(line.size(), 75u) << line;
+        EXPECT_TRUE(text_encoding::is_valid_utf8(line)) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        if (!line.empty() && line[0] == ' ') ++folded;
+        pos = end + 2;
+    }
+    EXPECT_GE(folded, 2u) << "the long message is folded";
 }
 
 TEST(IcalExport, UidsAreStableAcrossExportsAndDistinctWithinOne) {
