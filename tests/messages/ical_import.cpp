@@ -164,6 +164,8 @@ TEST(IcalImportZones, StartsAreConvertedToTheSystemsLocalTime) {
          {2027, 1, 5, 6, 0}},
         {"America/New_York", "DTSTART;TZID=W. Europe Standard Time:20270705T001400",
          {2027, 7, 4, 18, 0}},
+        {"America/New_York", "DTSTART;TZID=\"W. Europe Standard Time\":20270105T120000",
+         {2027, 1, 5, 6, 0}},
         // Floating times, and zones that neither the file nor libical knows, are local.
         {"America/New_York", "DTSTART:20270705T120000", {2027, 7, 5, 12, 0}},
         {"America/New_York", "DTSTART;TZID=Nowhere Standard Time:20270705T121400",
@@ -330,6 +332,19 @@ TEST_F(IcalImport, ExcludedOccurrencesDoNotCountTowardsTheBound) {
     EXPECT_EQ(p.to_add.size(), max_repeats_per_event);
     EXPECT_TRUE(p.skipped.empty());
     EXPECT_EQ(p.to_add.back().key, (t_block_key{2027, 4, 11, 20, 30}));
+}
+
+TEST_F(IcalImport, ExtraAndExcludedDatesHaveZonesOfTheirOwn) {
+    const std::string text = calendar(event(
+        "DTSTART;TZID=Europe/Berlin:20270301T090000\nRRULE:FREQ=DAILY;COUNT=3\n"
+        "EXDATE;TZID=America/New_York:20270302T030000\n"
+        "RDATE;TZID=America/New_York:20270601T120000\n"
+        "RDATE;VALUE=PERIOD:20270701T070000Z/PT2H\nSUMMARY:Zoned\n"));
+    const t_import_plan p = plan(text);
+    EXPECT_EQ(p.to_add, (std::vector<t_import_item>{{{2027, 3, 1, 9, 0}, "Zoned"},
+                                                     {{2027, 3, 3, 9, 0}, "Zoned"},
+                                                     {{2027, 6, 1, 18, 0}, "Zoned"},
+                                                     {{2027, 7, 1, 9, 0}, "Zoned"}}));
 }
 
 TEST_F(IcalImport, CountAndUntilEndASeries) {
