@@ -1,7 +1,6 @@
 #include "messages/find_matches.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include <QChar>
 #include <QString>
@@ -31,37 +30,39 @@ std::string fold_for_find(std::string_view utf8) {
 }
 
 t_find_index::t_find_index(const t_mess_list& list) {
-    // A block shows the last of its messages; the earlier ones are never seen again, so only
-    // the last one of each key can be found.
-    std::unordered_map<t_block_key, std::size_t, t_block_key_hash> last;
-    std::size_t n = 0;
-    for (const t_list_itm& i : list) last[i.key()] = n++;
-
     struct t_order {
         t_date_time start;
         int level;
         std::size_t item;
+        const t_list_itm* itm;
     };
     std::vector<t_order> order;
-    order.reserve(last.size());
-    for (const auto& [key, item] : last) {
+    order.reserve(list.size());
+    std::size_t n = 0;
+    for (const t_list_itm& i : list) {
+        const t_block_key key = i.key();
         // Keys that form no date come last; a loaded list never holds one.
         const t_date_time start = key_is_real(key) ? key_to_date_time(key) : 1.0e12;
-        order.push_back({start, key_level(key), item});
+        order.push_back({start, key_level(key), n++, &i});
     }
+    // Items of one key sort next to each other, in list order.
     std::sort(order.begin(), order.end(), [](const t_order& a, const t_order& b) {
         if (a.start != b.start) return a.start < b.start;
         if (a.level != b.level) return a.level < b.level;
+        const t_block_key ka = a.itm->key(), kb = b.itm->key();
+        const auto fa = {ka.yr, ka.mth, ka.day, ka.hr, ka.qtr_hr};
+        const auto fb = {kb.yr, kb.mth, kb.day, kb.hr, kb.qtr_hr};
+        if (!std::equal(fa.begin(), fa.end(), fb.begin()))
+            return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end());
         return a.item < b.item;
     });
-
-    std::vector<const t_list_itm*> items;
-    items.reserve(list.size());
-    for (const t_list_itm& i : list) items.push_back(&i);
+    // A block shows the last of its messages; the earlier ones are never seen again, so only
+    // the last one of each key can be found.
     entries_.reserve(order.size());
-    for (const t_order& o : order) {
-        const t_list_itm& i = *items[o.item];
-        entries_.push_back({i.key(), i.mess, o.item, fold_for_find(i.mess)});
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const t_list_itm& i = *order[k].itm;
+        if (k + 1 < order.size() && order[k + 1].itm->key() == i.key()) continue;
+        entries_.push_back({i.key(), i.mess, order[k].item, fold_for_find(i.mess)});
     }
 }
 
