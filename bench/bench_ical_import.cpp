@@ -4,6 +4,7 @@
 // program's own export (floating times) and one of UTC times such as web calendars write.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <string>
@@ -47,23 +48,36 @@ const std::string& exported_text() {
     return text;
 }
 
-// The same events with UTC start times, as web calendars write them.
+// Other events with UTC start times and durations, as web calendars write them.
 const std::string& utc_text() {
     static const std::string text = [] {
-        std::string s = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//Bench//EN\r\n";
+        icalcomponent* cal = icalcomponent_new_vcalendar();
+        icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
+        icalcomponent_add_property(cal, icalproperty_new_prodid("-//Bench//Bench//EN"));
+        icaltimezone* utc = icaltimezone_get_utc_timezone();
         std::mt19937 rng(4);
-        char stamp[32];
+        // From 1 February 2027 on, within the years shown.
+        const std::time_t from = 1801440000;
         for (std::size_t i = 0; i < event_count; ++i) {
-            std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d00Z",
-                          static_cast<int>(2027 + rng() % 4), static_cast<int>(2 + rng() % 11),
-                          static_cast<int>(1 + rng() % 28), static_cast<int>(rng() % 24),
-                          static_cast<int>(rng() % 60));
-            s += "BEGIN:VEVENT\r\nUID:bench-" + std::to_string(i) +
-                 "@example.com\r\nDTSTAMP:20261201T000000Z\r\nDTSTART:" + stamp +
-                 "\r\nDURATION:PT30M\r\nSUMMARY:Web event " + std::to_string(i) +
-                 "\r\nEND:VEVENT\r\n";
+            icalcomponent* e = icalcomponent_new_vevent();
+            const std::string uid = "bench-" + std::to_string(i) + "@example.com";
+            const std::string summary = "Web event " + std::to_string(i);
+            icalcomponent_add_property(e, icalproperty_new_uid(uid.c_str()));
+            icalcomponent_add_property(
+                e, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(from, 0, utc)));
+            const std::time_t start = from + static_cast<std::time_t>(rng() % (3u * 365 * 86400));
+            icalcomponent_add_property(
+                e, icalproperty_new_dtstart(icaltime_from_timet_with_zone(start, 0, utc)));
+            icalcomponent_add_property(
+                e, icalproperty_new_duration(icaldurationtype_from_int(30 * 60)));
+            icalcomponent_add_property(e, icalproperty_new_summary(summary.c_str()));
+            icalcomponent_add_component(cal, e);
         }
-        return s + "END:VCALENDAR\r\n";
+        char* s = icalcomponent_as_ical_string_r(cal);
+        std::string out = s;
+        std::free(s);
+        icalcomponent_free(cal);
+        return out;
     }();
     return text;
 }
