@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +29,7 @@
 #include "display/top_level_block.h"
 #include "model/local_clock.h"
 #include "platform/canvas.h"
+#include "platform/detached_program.h"
 #include "platform/native_path.h"
 #include "platform/regional.h"
 
@@ -661,7 +661,8 @@ void TMainForm::MessageEditKeyDown(int key) {
 }
 
 void TMainForm::ViewItmClick() {
-    if (!QProcess::startDetached(editor_program, {q(files_.log_file_name)})) {
+    // The log's path goes to the editor as the bytes it is, whatever the directory is called.
+    if (!platform::start_detached(editor_program, {files_.log_file_name})) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
                         QStringLiteral("Unable to run NotePad"), QMessageBox::Ok, this);
         box.exec();
