@@ -40,7 +40,9 @@ program_lock::~program_lock() {
 bool program_lock::try_lock() {
     if (locked_) return true;
     for (;;) {
-        const int fd = ::open(lock_file_name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        int fd = ::open(lock_file_name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // Another user's lock file can still be locked through a descriptor for reading.
+        if (fd < 0 && errno == EACCES) fd = ::open(lock_file_name_.c_str(), O_RDONLY | O_CLOEXEC);
         // Where no lock file can be made nobody holds one, and no copy can save its files there.
         if (fd < 0) return true;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -58,7 +60,7 @@ bool program_lock::try_lock() {
             locked_ = true;
             // The owner's process id, for a user who wonders who holds the lock.
             const std::string pid = std::to_string(::getpid()) + "\n";
-            if (::ftruncate(fd_, 0) == 0) {
+            if ((::fcntl(fd_, F_GETFL) & O_ACCMODE) == O_RDWR && ::ftruncate(fd_, 0) == 0) {
                 [[maybe_unused]] const ssize_t n = ::write(fd_, pid.data(), pid.size());
             }
             return true;
