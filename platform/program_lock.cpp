@@ -101,9 +101,9 @@ bool program_lock::ask_owner_to_raise(int timeout_ms) const {
     if (!socket.waitForConnected(timeout_ms)) return false;
     socket.write(raise_request);
     if (!socket.waitForBytesWritten(timeout_ms)) return false;
-    // The owner hangs up once it has read the request.
-    if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeout_ms);
-    return true;
+    // The owner hangs up once it has acted on the request; an owner that does not answer has
+    // not raised anything.
+    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(timeout_ms);
 }
 
 }  // namespace platform

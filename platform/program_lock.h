@@ -34,8 +34,8 @@ public:
 
     // While the lock is held, calls on_raise on owner's thread each time another copy asks.
     void listen_for_raise(QObject* owner, std::function<void()> on_raise);
-    // Asks the copy that holds the lock to bring its window to the front; false when it could
-    // not be reached within timeout_ms.
+    // Asks the copy that holds the lock to bring its window to the front; false when it did not
+    // answer within timeout_ms at each step.
     bool ask_owner_to_raise(int timeout_ms = 3000) const;
 
     // The name under which the owner listens: the same for every copy on this directory and
