@@ -308,7 +308,8 @@ void TMainForm::ExpiryDaysClick() {
 }
 
 void TMainForm::TutorialItmClick() {
-    if (!help_viewer_->show_keyword(platform::qt_file_path(files_.help_file_name), QStringLiteral("Tutorial")))
+    if (!help_viewer_->show_keyword(platform::qt_file_path(files_.help_file_name),
+                                    QStringLiteral("Tutorial")))
         help_refused();
 }
 

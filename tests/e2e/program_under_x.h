@@ -63,12 +63,14 @@ public:
     // Makes the window the active one and types text into it, then Enter.
     bool enter(const std::string& window, const std::string& text) const {
         const QString w = QString::fromStdString(window);
-        x_.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), w});
+        const QString xdotool = QStringLiteral("xdotool");
+        x_.run(xdotool, {QStringLiteral("windowactivate"), QStringLiteral("--sync"), w});
         if (!text.empty())
-            x_.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
-                                               QStringLiteral("10"), QString::fromStdString(text)});
-        const std::string done =
-            x_.run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("xdotool key Return && echo ok")});
+            x_.run(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"),
+                             QString::fromStdString(text)});
+        // run() tells success only by output, so the shell adds some.
+        const std::string done = x_.run(QStringLiteral("sh"),
+                                        {QStringLiteral("-c"), QStringLiteral("xdotool key Return && echo ok")});
         return done == "ok";
     }
     // Sends signo and waits for the end; true when the process ended.
