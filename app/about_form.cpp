@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "platform/native_path.h"
+
 namespace {
 
 const QColor icon_aqua(0, 255, 255);
@@ -112,7 +114,7 @@ QImage draw_program_icon(int size) {
 
 QIcon program_icon(const std::string& program_dir) {
     QPixmap pm;
-    if (pm.load(QString::fromStdString(program_dir + "vellamoor.png")) && !pm.isNull())
+    if (pm.load(platform::qt_file_path(program_dir + "vellamoor.png")) && !pm.isNull())
         return QIcon(pm);
     return QIcon(QPixmap::fromImage(draw_program_icon(64)));
 }

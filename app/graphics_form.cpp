@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -162,9 +163,12 @@ void TGraphicsForm::BackgroundButtonClick() {
 
 void TGraphicsForm::OKBitBtnClick() {
     settings_.bitmapped_background = BackgroundCheckBox->isChecked();
-    // An unticked box leaves the label empty, so the stored path survives for next time.
-    if (!BackgroundLabel->text().isEmpty())
-        settings_.background_bitmap_file = BackgroundLabel->text().toStdString();
+    // An unticked box leaves the label empty, so the stored path survives for next time. The
+    // label shows the stored path as text; unless another file was chosen, the stored bytes
+    // stay, also where they are no UTF-8 and the text could not give them back.
+    const QString shown = BackgroundLabel->text();
+    if (!shown.isEmpty() && shown != QString::fromStdString(settings_.background_bitmap_file))
+        settings_.background_bitmap_file = QFile::encodeName(shown).toStdString();
     if (MinRadioButton->isChecked())
         settings_.graphics_level = 0;
     else if (TwoDRadioButton->isChecked())

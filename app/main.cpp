@@ -2,8 +2,10 @@
 #include <QSessionManager>
 
 #include "app/main_form.h"
+#include "app/second_copy.h"
 #include "platform/close_signals.h"
 #include "platform/program_location.h"
+#include "platform/program_lock.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -12,7 +14,13 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QString());
     QApplication::setDesktopFileName(QStringLiteral("vellamoor"));
 
-    TMainForm form(platform::executable_dir());
+    // The lock is taken before any of the program's files is read.
+    const std::string program_dir = platform::executable_dir();
+    platform::program_lock lock(program_dir);
+    if (!lock.try_lock()) return leave_to_running_copy(program_dir, lock);
+
+    TMainForm form(program_dir);
+    lock.listen_for_raise(&form, [&form] { form.bring_to_front(); });
     platform::install_close_signals(&form, [&form] { form.close(); });
     // A desktop session that ends saves what a close would save.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,

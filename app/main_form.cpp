@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +29,8 @@
 #include "display/top_level_block.h"
 #include "model/local_clock.h"
 #include "platform/canvas.h"
+#include "platform/detached_program.h"
+#include "platform/native_path.h"
 #include "platform/regional.h"
 
 namespace {
@@ -39,6 +40,9 @@ constexpr int date_time_panel_width = 205;
 constexpr int date_time_panel_height = 25;
 constexpr int zoom_circle_radius = 10;
 constexpr int zoom_interval_ms = 500;
+// An entry reaches the data file this long after it was made at the latest; the entries made
+// meanwhile go with it in the same write.
+constexpr int autosave_delay_ms = 1000;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -184,6 +188,11 @@ void TMainForm::build_controls() {
     zoom_timer_ = new QTimer(this);
     zoom_timer_->setInterval(zoom_interval_ms);
     connect(zoom_timer_, &QTimer::timeout, this, [this] { ZoomTimerTimer(); });
+
+    save_timer_ = new QTimer(this);
+    save_timer_->setSingleShot(true);
+    save_timer_->setInterval(autosave_delay_ms);
+    connect(save_timer_, &QTimer::timeout, this, [this] { autosave_message_file(); });
 }
 
 QAction* TMainForm::add_item(QMenu* menu, const QString& caption, const QKeySequence& shortcut) {
@@ -299,12 +308,13 @@ void TMainForm::ExpiryDaysClick() {
 }
 
 void TMainForm::TutorialItmClick() {
-    if (!help_viewer_->show_keyword(q(files_.help_file_name), QStringLiteral("Tutorial")))
+    if (!help_viewer_->show_keyword(platform::qt_file_path(files_.help_file_name),
+                                    QStringLiteral("Tutorial")))
         help_refused();
 }
 
 void TMainForm::IndexItmClick() {
-    if (!help_viewer_->show_index(q(files_.help_file_name))) help_refused();
+    if (!help_viewer_->show_index(platform::qt_file_path(files_.help_file_name))) help_refused();
 }
 
 void TMainForm::help_refused() {
@@ -370,7 +380,7 @@ void TMainForm::FormShow() {
                                              view.centre_x, view.centre_y);
     if (settings_.hints_on) hinter_ = std::make_unique<t_hinter>();
     hint_itm_->setChecked(settings_.hints_on);
-    view_itm_->setEnabled(QFileInfo::exists(q(files_.log_file_name)));
+    view_itm_->setEnabled(QFileInfo::exists(platform::qt_file_path(files_.log_file_name)));
 }
 
 void TMainForm::load_message_file() {
@@ -392,6 +402,24 @@ void TMainForm::load_message_file() {
                                    .arg(q(save_file_name_));
     }
     if (!report.isEmpty()) QTimer::singleShot(0, this, [this, report] { show_error(report); });
+}
+
+void TMainForm::autosave_message_file() {
+    if (closed_ || !mess_list_) return;
+    const std::string& path = save_file_name_.empty() ? files_.dat_file_name : save_file_name_;
+    try {
+        save_messages(path, *mess_list_, kept_tail_);
+        ++autosave_count_;
+        autosave_failure_reported_ = false;
+    } catch (const std::exception& e) {
+        // One box for a run of failures, not one per entry: the next change and the close try
+        // again, and the close asks what to do.
+        if (autosave_failure_reported_) return;
+        autosave_failure_reported_ = true;
+        show_error(q(e.what()) + QStringLiteral("\n\nThe messages are still in memory. Saving is "
+                                               "tried again after the next change and when "
+                                               "Vellamoor closes."));
+    }
 }
 
 bool TMainForm::save_message_file() {
@@ -505,7 +533,7 @@ bool TMainForm::edit_line_wanted() const {
 }
 
 const QImage* TMainForm::background_picture(const std::string& path) {
-    const QFileInfo info(q(path));
+    const QFileInfo info(platform::qt_file_path(path));
     if (!info.exists()) return nullptr;
     if (picture_.path == path && picture_.size == info.size() &&
         picture_.modified == info.lastModified() && !picture_.image.isNull())
@@ -516,7 +544,7 @@ const QImage* TMainForm::background_picture(const std::string& path) {
         const QString text = QStringLiteral("The background bitmap \"%1\" cannot be shown: it is not "
                                             "a picture this program can read. The background colour "
                                             "is used instead.")
-                                 .arg(info.filePath());
+                                 .arg(platform::display_path(path));
         // The message waits until the repaint is over; a dialog inside a paint would re-enter it.
         QTimer::singleShot(0, this, [this, text] { show_error(text); });
         return nullptr;
@@ -621,6 +649,8 @@ void TMainForm::MessageEditKeyDown(int key) {
         QMessageBox::information(this, QApplication::applicationName(), q(e.what()));
         return;
     }
+    // The list has changed: it goes to the data file shortly, whatever happens to the log.
+    if (!save_timer_->isActive()) save_timer_->start();
     view_itm_->setEnabled(true);
     try {
         append_log(files_.log_file_name, centre_key_, text, log_date_time_text(local_now()));
@@ -632,7 +662,8 @@ void TMainForm::MessageEditKeyDown(int key) {
 }
 
 void TMainForm::ViewItmClick() {
-    if (!QProcess::startDetached(editor_program, {q(files_.log_file_name)})) {
+    // The log's path goes to the editor as the bytes it is, whatever the directory is called.
+    if (!platform::start_detached(editor_program, {files_.log_file_name})) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
                         QStringLiteral("Unable to run NotePad"), QMessageBox::Ok, this);
         box.exec();
@@ -654,6 +685,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::FormClose() {
     zoom_timer_->stop();
+    save_timer_->stop();
     if (mess_list_ && !save_message_file()) return false;
     closed_ = true;
     mess_list_.reset();
@@ -688,6 +720,14 @@ void TMainForm::write_settings() {
 void TMainForm::save_for_session_end() {
     if (mess_list_) save_message_file();
     if (mover_) write_settings();
+}
+
+void TMainForm::bring_to_front() {
+    if (closed_) return;
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }
 
 void TMainForm::show_error(const QString& text) {

@@ -75,6 +75,9 @@ public:
     void FormDestroy();
     // Saves messages and settings without closing, for a desktop session that is ending.
     void save_for_session_end();
+    // Shows the window in front of the others, also when it was minimised; another copy of the
+    // program started on the same files asks for it.
+    void bring_to_front();
 
     // Handlers, public so that the paint box and tests can reach them.
     void CalendarPaintBoxPaint();
@@ -114,6 +117,10 @@ public:
     QLabel* MonthLabel() const { return month_label_; }
     QLabel* YearLabel() const { return year_label_; }
     QTimer* ZoomTimer() const { return zoom_timer_; }
+    // Writes the data file soon after a change of the messages.
+    QTimer* SaveTimer() const { return save_timer_; }
+    // How many times that timer has written the data file.
+    long autosave_count() const { return autosave_count_; }
     QAction* ViewItm() const { return view_itm_; }
     QMenu* LevelMenu() const { return level_menu_; }
     QMenu* OptionsMenu() const { return options_menu_; }
@@ -149,6 +156,7 @@ private:
     void fit_outer_size();
     void load_message_file();
     bool save_message_file();
+    void autosave_message_file();
     void write_settings();
 
     void paint_background(platform::canvas& cv, int w, int h);
@@ -177,6 +185,9 @@ private:
     QLabel* month_label_ = nullptr;
     QLabel* year_label_ = nullptr;
     QTimer* zoom_timer_ = nullptr;
+    QTimer* save_timer_ = nullptr;
+    long autosave_count_ = 0;
+    bool autosave_failure_reported_ = false;
     QMenu* level_menu_ = nullptr;
     QMenu* options_menu_ = nullptr;
     QMenu* help_menu_ = nullptr;

@@ -16,6 +16,8 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
+#include "platform/native_path.h"
+
 namespace {
 
 constexpr char utf8_signature[] = "\xEF\xBB\xBF";
@@ -261,7 +263,7 @@ ini_file::ini_file(std::string file_name, const QLocale& locale)
       decimal_point_(locale.decimalPoint().toStdString()),
       data_(std::make_unique<data>()) {
     data_->ini.SetSpaces(false);
-    const QString path = QString::fromStdString(file_name_);
+    const QString path = platform::qt_file_path(file_name_);
     const QFileInfo info(path);
     exists_ = info.exists() || info.isSymLink();
     if (!exists_) return;
@@ -362,7 +364,7 @@ void ini_file::update() {
         text += "\n";
         text += trailing_comment_;
     }
-    QSaveFile file(QString::fromStdString(file_name_));
+    QSaveFile file(platform::qt_file_path(file_name_));
     if (!file.open(QIODevice::WriteOnly)) throw failure;
     if (file.write(text.data(), static_cast<qint64>(text.size())) !=
         static_cast<qint64>(text.size())) {

@@ -1,0 +1,157 @@
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/main_form.h"
+#include "display/block.h"
+#include "model/block_mover.h"
+#include "tests/test_support.h"
+#include "tests/x_session.h"
+
+namespace {
+
+using test_support::fixed_clock;
+using test_support::read_file;
+using test_support::temp_dir;
+using test_support::wait_until;
+
+// Closes every modal dialog that opens while it lives, remembering what the boxes said.
+class dialog_closer {
+public:
+    dialog_closer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                    texts << label->text();
+                w->close();
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+// A main window in a fresh directory, its centre on 21 December 2026, the day after the fixed
+// clock's today, so that the edit line takes entries.
+class Autosave : public testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<TMainForm>(dir.path());
+        form->show();
+        ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
+        form->settings().bitmapped_background = false;
+        const double s = 4800;
+        const t_cell_geometry year = cell_geometry(0, 0, s, s, 2, 2, 0);
+        const t_cell_geometry december =
+            cell_geometry(year.pos_x, year.pos_y, year.size_x, year.size_y, 4, 3, 11);
+        const t_cell_geometry day = cell_geometry(december.pos_x, december.pos_y, december.size_x,
+                                                  december.size_y, 7, 6, 22);
+        t_block_mover& m = *form->mover();
+        m = t_block_mover(316 - (day.pos_x + day.size_x / 2), 170 - (day.pos_y + day.size_y / 2), s,
+                          s, m.get_cen_x(), m.get_cen_y());
+        form->mover()->set_centre(316, 170);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        paint();
+        ASSERT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+        ASSERT_TRUE(form->MessageEdit()->isVisible());
+    }
+    void TearDown() override {
+        // A test that failed half-way may leave the data file blocked; the close must not wait
+        // on a box then.
+        QDir(QString::fromStdString(dir.file("vellamor.dat"))).removeRecursively();
+        if (form && !form->is_closed()) form->close();
+        form.reset();
+    }
+
+    void paint() { form->CalendarPaintBox()->grab(); }
+    void enter(const QString& text) {
+        // Keys reach only the active window, as they do on the desktop; a box may have been in
+        // front of it.
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        paint();
+        form->MessageEdit()->setText(text);
+        QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+        paint();
+    }
+    std::string data() const { return read_file(dir.file("vellamor.dat")); }
+    static std::string line(const std::string& text) { return "  2026  12  21  -1  -1 " + text + "\r\n"; }
+
+    fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    temp_dir dir;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(Autosave, ABurstOfEntriesIsWrittenOnceSoonAfterTheFirst) {
+    ASSERT_FALSE(form->SaveTimer()->isActive());
+    enter("one");
+    ASSERT_TRUE(form->SaveTimer()->isActive());
+    EXPECT_TRUE(form->SaveTimer()->isSingleShot());
+    EXPECT_LE(form->SaveTimer()->interval(), 1000);
+    const int left_after_first = form->SaveTimer()->remainingTime();
+    for (const char* text : {"two", "three", "", "four", "five"}) enter(QString::fromLatin1(text));
+    // Later entries of the burst do not put the write off.
+    EXPECT_LE(form->SaveTimer()->remainingTime(), left_after_first);
+    EXPECT_EQ(form->autosave_count(), 0);
+
+    ASSERT_TRUE(wait_until([&] { return form->autosave_count() > 0; }, 5000));
+    EXPECT_EQ(form->autosave_count(), 1);
+    EXPECT_EQ(data(), line("four") + line("five"));
+    EXPECT_FALSE(form->SaveTimer()->isActive());
+
+    // The next change is written by a write of its own.
+    enter("six");
+    ASSERT_TRUE(wait_until([&] { return form->autosave_count() == 2; }, 5000));
+    EXPECT_EQ(data(), line("four") + line("five") + line("six"));
+}
+
+TEST_F(Autosave, AFailingWriteIsReportedOnceAndTriedAgainAtTheNextChange) {
+    // A directory where the data file should be: every write of it fails, the log still works.
+    const QString blocker = QString::fromStdString(dir.file("vellamor.dat"));
+    ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/inside")));
+    dialog_closer closer;
+
+    enter("first");
+    ASSERT_TRUE(wait_until([&] { return closer.texts.size() == 1; }, 5000));
+    EXPECT_TRUE(closer.texts[0].contains(QStringLiteral("still in memory"))) << closer.texts[0].toStdString();
+    EXPECT_FALSE(form->SaveTimer()->isActive());  // no retrying on its own
+    enter("second");
+    ASSERT_TRUE(form->SaveTimer()->isActive());
+    ASSERT_TRUE(wait_until([&] { return !form->SaveTimer()->isActive(); }, 5000));
+    QApplication::processEvents();
+    EXPECT_EQ(closer.texts.size(), 1) << "a second box for the same trouble";
+    EXPECT_EQ(form->autosave_count(), 0);
+
+    // Once the trouble is gone, the next change writes everything the run holds.
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+    enter("third");
+    ASSERT_TRUE(wait_until([&] { return form->autosave_count() == 1; }, 5000));
+    EXPECT_EQ(data(), line("first") + line("second") + line("third"));
+    EXPECT_EQ(closer.texts.size(), 1);
+
+    // A new failure after a success is news again.
+    ASSERT_TRUE(QFile::remove(blocker));
+    ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/inside")));
+    enter("fourth");
+    ASSERT_TRUE(wait_until([&] { return closer.texts.size() == 2; }, 5000));
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+}
+
+TEST_F(Autosave, ClosingWithAWritePendingWritesOnceAndStopsTheTimer) {
+    enter("just before the close");
+    ASSERT_TRUE(form->SaveTimer()->isActive());
+    form->close();
+    ASSERT_TRUE(form->is_closed());
+    EXPECT_FALSE(form->SaveTimer()->isActive());
+    EXPECT_EQ(data(), line("just before the close"));
+    EXPECT_EQ(form->autosave_count(), 0);
+}
+
+}  // namespace

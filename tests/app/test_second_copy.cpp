@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "app/second_copy.h"
+
+namespace {
+
+TEST(SecondCopy, TheTextNamesTheDirectoryAndWhatHappened) {
+    const struct {
+        std::string dir;
+        bool raised;
+        QString shown_dir;
+        QString outcome;
+    } rows[] = {
+        {"/home/me/.local/share/vellamoor/", true, QStringLiteral("/home/me/.local/share/vellamoor/"),
+         QStringLiteral("Its window has been brought to the front.")},
+        {"/srv/caf\xE9/", false, QStringLiteral("/srv/caf\uFFFD/"),
+         QStringLiteral("Switch to its window to go on.")},
+    };
+    for (const auto& r : rows) {
+        const QString text = second_copy_text(r.dir, r.raised);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Vellamoor is already running on the files in \"") +
+                                    r.shown_dir + QStringLiteral("\".")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(r.outcome)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("without opening or changing"))) << text.toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <csignal>
+#include <map>
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "tests/e2e/program_under_x.h"
+
+namespace {
+
+using test_support::file_exists;
+using test_support::program_under_x;
+using test_support::read_file;
+using test_support::temp_dir;
+using test_support::wait_until;
+using test_support::write_file;
+
+// Every file of a directory with its bytes and its modification time.
+std::map<std::string, std::pair<std::string, qint64>> snapshot(const temp_dir& dir) {
+    std::map<std::string, std::pair<std::string, qint64>> files;
+    const QDir d(QString::fromStdString(dir.path()));
+    for (const QFileInfo& info : d.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const std::string name = info.fileName().toStdString();
+        files[name] = {read_file(dir.file(name)),
+                       info.lastModified().toMSecsSinceEpoch()};
+    }
+    return files;
+}
+
+class OneCopyPerDirectory : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.ok()) << "Xvfb with openbox did not start";
+        ASSERT_TRUE(test_support::install_program(program));
+        write_file(program.file("vellamor.ini"), test_support::settings_with_next_year_at_centre());
+    }
+
+    test_support::x_session x;
+    temp_dir program;
+};
+
+// A second copy started on the same directory leaves every file alone, brings the running
+// copy's window back to the front and ends; the message the running copy holds survives.
+TEST_F(OneCopyPerDirectory, ASecondCopyLeavesTheFilesToTheRunningOne) {
+    program_under_x a(x, program);
+    ASSERT_TRUE(a.start());
+    const std::string a_window = a.wait_for_window();
+    ASSERT_FALSE(a_window.empty());
+    ASSERT_TRUE(a.enter(a_window, "kept by A"));
+    ASSERT_TRUE(wait_until([&] {
+        return read_file(program.file("vellamor.dat")).find(" kept by A\r\n") != std::string::npos;
+    }));
+    // A window out of sight, to see it come back.
+    x.run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QStringLiteral("--sync"),
+                                      QString::fromStdString(a_window)});
+    ASSERT_TRUE(wait_until([&] { return a.visible_window().empty(); }));
+
+    const auto before = snapshot(program);
+    program_under_x b(x, program);
+    ASSERT_TRUE(b.start());
+    // B tells the user in a box of its own, and A's window is on the screen again.
+    const std::string box = b.wait_for_window();
+    ASSERT_FALSE(box.empty()) << "the second copy showed nothing";
+    EXPECT_TRUE(wait_until([&] { return !a.visible_window().empty(); })) << "A was not raised";
+    EXPECT_NE(box, a_window);
+    ASSERT_TRUE(b.enter(box, ""));
+    ASSERT_TRUE(b.process.waitForFinished(10000)) << "the second copy did not end";
+    EXPECT_EQ(b.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(snapshot(program), before);
+
+    // A still runs on its files and saves its message at the end.
+    EXPECT_EQ(a.process.state(), QProcess::Running);
+    ASSERT_TRUE(a.stop_with(SIGTERM));
+    EXPECT_NE(read_file(program.file("vellamor.dat")).find(" kept by A\r\n"), std::string::npos);
+    // The lock goes with the copy that held it.
+    EXPECT_FALSE(file_exists(program.file("vellamor.lock")));
+}
+
+// A copy that was killed leaves its lock file behind; the next copy takes it over and runs.
+TEST_F(OneCopyPerDirectory, ALockLeftByAKilledCopyIsTakenOver) {
+    {
+        program_under_x a(x, program);
+        ASSERT_TRUE(a.start());
+        ASSERT_FALSE(a.wait_for_window().empty());
+        ASSERT_TRUE(file_exists(program.file("vellamor.lock")));
+        ASSERT_TRUE(a.stop_with(SIGKILL));
+    }
+    ASSERT_TRUE(file_exists(program.file("vellamor.lock")));
+    QFile::remove(QString::fromStdString(program.file("vellamor.ini")));
+
+    program_under_x b(x, program);
+    ASSERT_TRUE(b.start());
+    ASSERT_FALSE(b.wait_for_window().empty());
+    // The lock file names its new owner.
+    EXPECT_TRUE(wait_until([&] {
+        return read_file(program.file("vellamor.lock")) == b.pid().toStdString() + "\n";
+    }));
+    EXPECT_EQ(b.process.state(), QProcess::Running);
+    ASSERT_TRUE(b.stop_with(SIGTERM));
+    EXPECT_EQ(b.process.exitCode(), 0);
+    // It ran as the owner: it wrote its settings at the end.
+    EXPECT_TRUE(file_exists(program.file("vellamor.ini")));
+}
+
+}  // namespace
