@@ -28,17 +28,11 @@ std::string numbers_text(const t_block_key& k) {
     return buf;
 }
 
-std::string mebibytes(std::uint64_t bytes) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-    return buf;
-}
-
 t_file_error too_large(const std::string& path, std::uint64_t size) {
     return t_file_error("Cannot read", path, EFBIG,
-                        std::string(std::strerror(EFBIG)) + " (" + mebibytes(size) +
-                            "; a message file may hold at most " +
-                            mebibytes(max_data_file_size) + ")");
+                        std::string(std::strerror(EFBIG)) + " (" + std::to_string(size) +
+                            " bytes; a message file may hold at most " +
+                            std::to_string(max_data_file_size >> 20) + " MiB)");
 }
 
 // The data file, read in chunks and handed out one byte at a time, so that its text is never
