@@ -269,6 +269,8 @@ t_load_result read_messages(platform::input_file& file, const std::string& dat_f
         backup.write("\r\n");
         if (oldest < start) {
             if (!raw.empty()) raw.erase(0, 1);
+            // A long line grew its buffer in steps; the list keeps no more than the text.
+            if (raw.capacity() - raw.size() > 64) raw.shrink_to_fit();
             std::string text = text_encoding::is_valid_utf8(raw)
                                    ? std::move(raw)
                                    : text_encoding::windows_1252_to_utf8(raw);

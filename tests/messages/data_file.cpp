@@ -466,13 +466,13 @@ TEST_F(DataFile, AStartCutShortWhileWritingTheBackupLeavesTheOldBackupWhole) {
     });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     EXPECT_EQ(read_file(bak), "the backup of the start before\r\n");
-    EXPECT_EQ(read_file(dat), data);
+    EXPECT_TRUE(read_file(dat) == data);
 
     // The next start writes it whole and removes what the cut one left.
     t_mess_list list;
     load(list);
     EXPECT_EQ(list.size(), 5000u);
-    EXPECT_EQ(read_file(bak), data);
+    EXPECT_TRUE(read_file(bak) == data);
     EXPECT_EQ(names_in(dir.path()), (QStringList{"vellamor.bak", "vellamor.dat"}));
 }
 
@@ -643,7 +643,7 @@ TEST_F(DataFile, RunningOutOfMemoryWhileLoadingLeavesEveryFileAsItWas) {
     });
     EXPECT_TRUE(exited_with(status, 0)) << status;
     EXPECT_EQ(read_file(bak), "old backup");
-    EXPECT_EQ(read_file(dat), data);
+    EXPECT_TRUE(read_file(dat) == data);
     EXPECT_EQ(names_in(dir.path()), (QStringList{"vellamor.bak", "vellamor.dat"}));
 }
 
@@ -662,7 +662,7 @@ TEST_F(DataFile, LoadingHoldsTheTextOnlyOnce) {
         return list.size() == 48 ? 0 : 11;
     });
     EXPECT_TRUE(exited_with(status, 0)) << status;
-    EXPECT_EQ(read_file(bak), data);
+    EXPECT_TRUE(read_file(bak) == data);
 }
 
 }  // namespace
