@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -55,6 +56,24 @@ inline bool make_locked_folder(const std::string& parent, const std::string& fol
 
 // Undoes make_locked_folder's lock so that the folder can be removed.
 inline void unlock_folder(const std::string& folder) { ::chmod(folder.c_str(), 0755); }
+
+// Limits this process's address space to what it maps now plus extra bytes, so that a reader
+// that would take in memory without end fails soon instead of filling the machine's memory.
+// The address sanitizer's shadow memory cannot live under such a limit: there it does nothing.
+inline bool limit_memory_to_now_plus(std::size_t extra) {
+#if defined(__SANITIZE_ADDRESS__)
+    (void)extra;
+    return true;
+#else
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    if (!(statm >> pages)) return false;
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max =
+        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + extra;
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
+}
 
 // Limits the size of files this process may write, with SIGXFSZ left at its default (the
 // process is ended, as a kill would end it) or ignored (the write fails with EFBIG).

@@ -440,17 +440,6 @@ QStringList names_in(const std::string& dir) {
     return QDir(QString::fromStdString(dir)).entryList(QDir::Files | QDir::System, QDir::Name);
 }
 
-// Limits this process's address space to what it uses now plus extra bytes.
-bool limit_memory_to_now_plus(std::size_t extra) {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    if (!(statm >> pages)) return false;
-    struct rlimit limit {};
-    limit.rlim_cur = limit.rlim_max =
-        static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + extra;
-    return ::setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
 // A start cut short while it writes the backup (here by a file-size limit, which ends the
 // process as a kill would) leaves the backup of the start before whole.
 TEST_F(DataFile, AStartCutShortWhileWritingTheBackupLeavesTheOldBackupWhole) {
@@ -583,7 +572,7 @@ TEST_F(DataFile, SpecialFilesAreRefusedWithoutBlocking) {
         const int status = run_in_child([&] {
             // A reader that took in /dev/zero would soon fail here instead of filling the
             // machine's memory.
-            if (!address_sanitizer && !limit_memory_to_now_plus(std::size_t{1} << 30)) return 10;
+            if (!test_support::limit_memory_to_now_plus(std::size_t{1} << 30)) return 10;
             t_mess_list list = make_list({{{1998, 3, 23, -1, -1}, "left over"}});
             try {
                 load(list);
@@ -632,7 +621,7 @@ TEST_F(DataFile, RunningOutOfMemoryWhileLoadingLeavesEveryFileAsItWas) {
                                  "\": Cannot allocate memory (there is not enough memory for its "
                                  "messages)";
     const int status = run_in_child([&] {
-        if (!limit_memory_to_now_plus(std::size_t{48} << 20)) return 10;
+        if (!test_support::limit_memory_to_now_plus(std::size_t{48} << 20)) return 10;
         t_mess_list list;
         try {
             load(list);
@@ -656,7 +645,7 @@ TEST_F(DataFile, LoadingHoldsTheTextOnlyOnce) {
         data += data_line({2100, 1 + i % 12, 1, -1, -1}, std::string(megabyte, 'a' + i % 26)) + "\r\n";
     write_file(dat, data);
     const int status = run_in_child([&] {
-        if (!limit_memory_to_now_plus(data.size() * 3 / 2)) return 10;
+        if (!test_support::limit_memory_to_now_plus(data.size() * 3 / 2)) return 10;
         t_mess_list list;
         load(list);
         return list.size() == 48 ? 0 : 11;
