@@ -94,6 +94,7 @@ std::string final_target(const std::string& path) {
 
 safe_file_writer::safe_file_writer(const std::string& path, std::uint64_t expected_size)
     : path_(path), target_(final_target(path)) {
+    buffer_.reserve(buffer_size);
     struct stat st {};
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
@@ -112,7 +113,6 @@ safe_file_writer::safe_file_writer(const std::string& path, std::uint64_t expect
             group_ = st.st_gid;
             keep_owner_ = st.st_uid != ::geteuid() || st.st_gid != ::getegid();
         }
-        buffer_.reserve(buffer_size);
         return;
     }
 
@@ -137,7 +137,6 @@ safe_file_writer::safe_file_writer(const std::string& path, std::uint64_t expect
         ::fallocate(fd_, 0, 0, static_cast<off_t>(expected_size)) != 0 && errno != EOPNOTSUPP &&
         errno != ENOSYS && errno != EINVAL)
         fail(errno);
-    buffer_.reserve(buffer_size);
 }
 
 safe_file_writer::~safe_file_writer() { discard(); }
