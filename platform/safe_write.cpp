@@ -174,11 +174,14 @@ void safe_file_writer::commit() {
         if (::close(fd) != 0 && errno != EINTR) throw safe_write_error(path_, errno);
         return;
     }
+    if (const int err = sync_file(fd_)) fail(err);
+    // The file turns from private to the target's permissions only now, just before the rename,
+    // so that a kill at any earlier moment leaves a file that is recognisably a leftover. The
+    // directory's flush below puts the change on the disk with the rename.
     if (::fchmod(fd_, mode_) != 0) fail(errno);
     // Rewriting someone else's file (as root) leaves it theirs; where that is not allowed the
     // file becomes the writer's, as any new file would.
     [[maybe_unused]] const int owner_kept = keep_owner_ ? ::fchown(fd_, owner_, group_) : 0;
-    if (const int err = sync_file(fd_)) fail(err);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) {
