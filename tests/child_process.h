@@ -46,15 +46,19 @@ inline bool become_unprivileged() {
     return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
 }
 
-// A folder that "nobody" (or, run as another user, that user) can read and enter but not write,
-// inside the test's directory; the test's directory is opened for entering.
+// A folder inside the test's directory that "nobody" can enter but not write; the test's
+// directory is opened for entering. The test puts its files in, then calls lock_folder.
 inline bool make_locked_folder(const std::string& parent, const std::string& folder) {
-    if (::chmod(parent.c_str(), 0755) != 0) return false;
-    if (::mkdir(folder.c_str(), 0755) != 0) return false;
+    return ::chmod(parent.c_str(), 0755) == 0 && ::mkdir(folder.c_str(), 0755) == 0;
+}
+
+// Run as root, the folder is locked for "nobody", whom become_unprivileged makes the child;
+// run as another user, the folder is made read-only for that user too.
+inline bool lock_folder(const std::string& folder) {
     return ::geteuid() == 0 || ::chmod(folder.c_str(), 0555) == 0;
 }
 
-// Undoes make_locked_folder's lock so that the folder can be removed.
+// Undoes lock_folder so that the folder can be removed.
 inline void unlock_folder(const std::string& folder) { ::chmod(folder.c_str(), 0755); }
 
 // Limits this process's address space to what it maps now plus extra bytes, so that a reader

@@ -511,9 +511,7 @@ TEST_F(settings_file_test, a_folder_that_is_not_writable_still_gets_the_settings
     const std::string locked_ini = locked + "/vellamor.ini";
     write_file(locked_ini, "[Mine]\nA=1\n");
     ASSERT_EQ(::chmod(locked_ini.c_str(), 0666), 0);
-    if (::geteuid() != 0) {
-        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    }
+    ASSERT_TRUE(test_support::lock_folder(locked));
     settings.expiry_days = 21;
     const int status = run_in_child([&] {
         if (!test_support::become_unprivileged()) return 10;

@@ -530,9 +530,7 @@ TEST_F(DataFile, AFolderThatIsNotWritableStillGetsTheMessagesSaved) {
     write_file(locked_bak, std::string(5000, 'b'));
     ASSERT_EQ(::chmod(locked_dat.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(locked_bak.c_str(), 0666), 0);
-    if (::geteuid() != 0) {
-        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    }
+    ASSERT_TRUE(test_support::lock_folder(locked));
     const int status = run_in_child([&] {
         if (!test_support::become_unprivileged()) return 10;
         t_mess_list list;

@@ -218,9 +218,7 @@ TEST_F(SafeWrite, AFolderThatIsNotWritableGetsTheFileRewrittenInPlace) {
     write_file(read_only, "[Window]\n");
     ASSERT_EQ(::chmod(writable.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
-    if (::geteuid() != 0) {
-        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-    }
+    ASSERT_TRUE(test_support::lock_folder(locked));
 
     const int status = run_in_child([&] {
         if (!test_support::become_unprivileged()) return 10;
@@ -252,7 +250,7 @@ TEST_F(SafeWrite, AFailingWriteLeavesTheOldFileAndNoTemporaryFile) {
         SCOPED_TRACE(path);
         write_file(path, old);
         ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-        if (::geteuid() != 0) ::chmod(locked.c_str(), 0555);
+        ASSERT_TRUE(test_support::lock_folder(locked));
         const int status = run_in_child([&] {
             if (path != file && !test_support::become_unprivileged()) return 10;
             if (!test_support::limit_file_size(1000, false)) return 11;
