@@ -123,13 +123,14 @@ safe_file_writer::safe_file_writer(const std::string& path, std::uint64_t expect
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
     } while (fd_ < 0 && errno == EINTR);
     if (fd_ < 0) throw safe_write_error(path_, errno);
-    created_target_ = !exists;
     struct stat now {};
     if (::fstat(fd_, &now) != 0) fail(errno);
     if (!S_ISREG(now.st_mode)) {
         discard();
         throw safe_write_error(path_, EACCES, not_regular_file_reason(now.st_mode));
     }
+    // A file this writer made goes again if the write fails.
+    created_target_ = !exists;
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     // Claiming the space first finds a full disk or a file-size limit while the old contents
     // are still whole. File systems that cannot claim space ahead are written all the same.
