@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QApplication>
 #include <QSessionManager>
 
@@ -8,6 +10,7 @@
 #include "platform/program_lock.h"
 
 int main(int argc, char** argv) {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
     QApplication app(argc, argv);
     // The title of the program's plain message boxes.
     QApplication::setApplicationName(QStringLiteral("Vallamoor"));

@@ -387,9 +387,9 @@ void TMainForm::load_message_file() {
     mess_list_ = std::make_unique<t_mess_list>();
     QString report;
     try {
-        const t_load_result result = load_messages(files_.dat_file_name, files_.bak_file_name,
-                                                   settings_.expiry_days, now_date_time(), *mess_list_);
-        kept_tail_ = result.kept_tail;
+        t_load_result result = load_messages(files_.dat_file_name, files_.bak_file_name,
+                                             settings_.expiry_days, now_date_time(), *mess_list_);
+        kept_tail_ = std::move(result.kept_tail);
         report = q(result.report(files_.dat_file_name));
     } catch (const t_file_error& e) {
         // The file is there but cannot be read: it must not be replaced by this run's list, so
@@ -424,6 +424,10 @@ void TMainForm::autosave_message_file() {
 
 bool TMainForm::save_message_file() {
     const std::string& path = save_file_name_.empty() ? files_.dat_file_name : save_file_name_;
+    // The file beside an unreadable data file is made only when there is something to put in it.
+    if (!save_file_name_.empty() && mess_list_->empty() && kept_tail_.empty() &&
+        !QFileInfo::exists(q(save_file_name_)))
+        return true;
     for (;;) {
         try {
             save_messages(path, *mess_list_, kept_tail_);

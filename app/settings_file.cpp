@@ -7,6 +7,7 @@
 
 #include "model/block_mover.h"
 #include "model/view_defaults.h"
+#include "platform/safe_write.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ t_stored_view load_settings(const std::string& ini_file_name, const std::string&
                             t_settings_host& host, display_settings& settings,
                             const QLocale& locale) {
     const ini_file ini(ini_file_name, locale);
+    platform::remove_leftovers(ini_file_name);
 
     int state = ini.read_integer(window_section, "State", window_state_normal);
     if (state != window_state_minimised && state != window_state_maximised)

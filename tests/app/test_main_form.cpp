@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include "messages/data_file.h"
 #include "model/block_mover.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
@@ -632,6 +633,59 @@ TEST_F(MainFormEntryTest, AnUnreadableDataFileIsNeverReplaced) {
     form->close();
     ASSERT_TRUE(form->is_closed());
     EXPECT_EQ(test_support::read_file(dir.file("vellamor.dat/keep.txt")), "mine");
+    const QStringList aside = QDir(QString::fromStdString(dir.path()))
+                                  .entryList({QStringLiteral("vellamor.dat.unsaved-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test_support::read_file(dir.file(aside[0].toStdString())),
+              "  2026  12  21  -1  -1 kept aside\r\n");
+}
+
+// With nothing entered there is nothing to keep aside, so no file is made beside an
+// unreadable data file.
+TEST_F(MainFormEntryTest, NoFileBesideAnUnreadableDataFileWhenNothingWasEntered) {
+    form->close();
+    form.reset();
+    QFile::remove(QString::fromStdString(dir.file("vellamor.dat")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("vellamor.dat"))));
+    dialog_closer closer;
+    form = std::make_unique<TMainForm>(dir.path());
+    form->show();
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    ASSERT_EQ(closer.texts.size(), 1);
+    form->close();
+    ASSERT_TRUE(form->is_closed());
+    form->FormDestroy();
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files),
+              QStringList{"vellamor.ini"});
+}
+
+// A data file beyond the size limit is refused with a clear message and survives the run
+// byte for byte: no backup is written and it is not replaced at close.
+TEST_F(MainFormEntryTest, ADataFileBeyondTheSizeLimitSurvivesTheRun) {
+    form->close();
+    form.reset();
+    const std::string dat = dir.file("vellamor.dat");
+    const std::string first_line = "  2027   1  -1  -1  -1 first\r\n";
+    test_support::write_file(dat, first_line);
+    ASSERT_EQ(::truncate(dat.c_str(), static_cast<off_t>(max_data_file_size + 10)), 0);
+    dialog_closer closer;
+    form = std::make_unique<TMainForm>(dir.path());
+    form->show();
+    set_area(632, 341);
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts[0].contains("File too large")) << closer.texts[0].toStdString();
+    EXPECT_TRUE(closer.texts[0].contains("256 MiB")) << closer.texts[0].toStdString();
+    EXPECT_EQ(form->messages()->size(), 0u);
+    centre_on_tomorrow();
+    type_and_enter("kept aside");
+    form->close();
+    ASSERT_TRUE(form->is_closed());
+    QFile file(QString::fromStdString(dat));
+    EXPECT_EQ(static_cast<std::uint64_t>(file.size()), max_data_file_size + 10);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(64).toStdString(), first_line + std::string(64 - first_line.size(), '\0'));
+    EXPECT_FALSE(test_support::file_exists(dir.file("vellamor.bak")));
     const QStringList aside = QDir(QString::fromStdString(dir.path()))
                                   .entryList({QStringLiteral("vellamor.dat.unsaved-*")}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
