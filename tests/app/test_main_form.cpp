@@ -284,6 +284,27 @@ TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
     EXPECT_EQ(after.pixel(266, 170), red);
 }
 
+// A second press in the circle while the timer runs makes its step and takes its direction,
+// but the timer keeps its interval: the next tick comes when it would have come anyway.
+TEST_F(MainFormTest, SecondPressWhileZoomingLeavesTheTimerRunning) {
+    set_view(316 - 87.5, 170 - 87.5, 175);
+    form->mover()->set_centre(316, 170);
+    QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
+    ASSERT_TRUE(form->ZoomTimer()->isActive());
+    QElapsedTimer waited;
+    waited.start();
+    while (form->ZoomTimer()->remainingTime() > 300 && waited.elapsed() < 5000) QTest::qWait(10);
+    const int remaining = form->ZoomTimer()->remainingTime();
+    ASSERT_LE(remaining, 300);
+    QTest::mousePress(form->CalendarPaintBox(), Qt::RightButton, {}, QPoint(316, 170));
+    EXPECT_EQ(form->mover()->get_size_x(), 175);  // in to 500, then out again
+    EXPECT_FALSE(form->mover()->zooming_in());
+    EXPECT_TRUE(form->ZoomTimer()->isActive());
+    EXPECT_LE(form->ZoomTimer()->remainingTime(), remaining);
+    QTest::mouseRelease(form->CalendarPaintBox(), Qt::RightButton, {}, QPoint(316, 170));
+    EXPECT_FALSE(form->ZoomTimer()->isActive());
+}
+
 TEST_F(MainFormTest, ShiftArrowsPanByAFifth) {
     struct row {
         int key;
@@ -435,6 +456,26 @@ TEST_F(MainFormTest, WindowDoesNotShrinkBelowItsMinimum) {
     EXPECT_EQ(form->frameGeometry().width(), 500);
 }
 
+// The paint box fills the calendar panel inside its 1 px bevel.
+TEST_F(MainFormTest, PaintBoxFillsThePanelInsideItsBevel) {
+    EXPECT_EQ(form->CalendarPaintBox()->pos(), QPoint(1, 1));
+    EXPECT_EQ(form->CalendarPanel()->size(), form->CalendarPaintBox()->size() + QSize(2, 2));
+}
+
+// A stored placement below the minimum size is enlarged before the window is shown, and the
+// date/time panel is centred on the enlarged width from the first show.
+TEST(MainFormPlacement, MinimumSizeAndCentredPanelFromTheFirstShow) {
+    fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    temp_dir dir;
+    test_support::write_file(dir.file("vellamor.ini"),
+                             "[Window]\nX=10\nY=20\nSize X=300\nSize Y=100\n");
+    TMainForm form(dir.path());
+    form.show();
+    EXPECT_EQ(form.frameGeometry(), QRect(10, 20, 410, 171));
+    EXPECT_EQ(form.DateTimePanel()->x(), 410 / 2 - 102);
+    form.close();
+}
+
 TEST_F(MainFormTest, PanelShowsTheCentreBlock) {
     set_view(-100000, -100000, 50);
     paint();
@@ -500,6 +541,48 @@ TEST_F(MainFormEntryTest, EnterStoresLogsAndDeletes) {
     EXPECT_EQ(form->MessageEdit()->text(), "");
     EXPECT_NE(test_support::read_file(form->files().log_file_name).find("  -1  -1  \r\n"),
               std::string::npos);
+}
+
+// Text typed into the edit line and not yet entered survives any repaint while the centre stays
+// on the same block; once the centre moves to another block, the line shows that block's
+// message.
+TEST_F(MainFormEntryTest, TypedTextSurvivesRepaintsOfTheSameBlock) {
+    centre_on_tomorrow();
+    type_and_enter("Stored");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->MessageEdit()->clear();
+    QTest::keyClicks(form->MessageEdit(), "Typed");
+    const std::function<void()> repaints[] = {
+        [&] { paint(); },
+        [&] { form->settings().block_colour = cl_red; },
+        [&] { form->HintItmClick(); },
+        [&] { form->HintItmClick(); },
+        [&] { set_area(600, 320); },
+    };
+    for (const auto& repaint : repaints) {
+        repaint();
+        paint();
+        EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+        EXPECT_EQ(form->MessageEdit()->text(), "Typed");
+    }
+    // Another block: its message; back again: the stored message, the typing is gone.
+    t_block_mover& m = *form->mover();
+    const double x = m.get_pos_x();
+    m.click(m.get_cen_x() + 4800.0 / 2, m.get_cen_y());
+    paint();
+    EXPECT_NE(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    EXPECT_EQ(form->MessageEdit()->text(), "");
+    m.click(m.get_cen_x() - (x - m.get_pos_x()), m.get_cen_y());
+    paint();
+    EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    EXPECT_EQ(form->MessageEdit()->text(), "Stored");
+    // Typed and entered: the line shows what is stored.
+    QTest::keyClicks(form->MessageEdit(), " again");
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    paint();
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Stored again");
+    EXPECT_EQ(form->MessageEdit()->text(), "Stored again");
 }
 
 TEST_F(MainFormEntryTest, CloseSavesMessagesThenSettings) {
