@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include <QRegularExpression>
+
 namespace test_support {
 
 x_program::x_program(const x_session& x, const temp_dir& dir) : x_(x) {
@@ -17,16 +19,25 @@ x_program::~x_program() {
     process_.waitForFinished(5000);
 }
 
-std::string x_program::wait_for_window(const QString& name, bool only_visible,
+std::string x_program::wait_for_window(const QString& title, bool only_visible,
                                        int timeout_ms) const {
     QStringList args{QStringLiteral("search")};
     if (only_visible) args << QStringLiteral("--onlyvisible");
-    args << QStringLiteral("--pid") << QString::number(pid()) << QStringLiteral("--name") << name;
+    args << QStringLiteral("--pid") << QString::number(pid()) << QStringLiteral("--name")
+         << QStringLiteral("^%1$").arg(QRegularExpression::escape(title));
     std::string window;
     wait_until([&] {
-        window = x_.run(QStringLiteral("xdotool"), args);
-        // Several matches come one per line; the first will do.
-        window = window.substr(0, window.find('\n'));
+        window.clear();
+        // xdotool also matches the name against the window class (the application name), so
+        // each match is checked; several matches come one per line.
+        const QString found = QString::fromStdString(x_.run(QStringLiteral("xdotool"), args));
+        for (const QString& id : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (x_.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}) !=
+                title.toStdString())
+                continue;
+            window = id.toStdString();
+            break;
+        }
         return !window.empty();
     }, timeout_ms);
     return window;

@@ -23,10 +23,10 @@ public:
     bool started() const { return started_; }
     qint64 pid() const { return process_.processId(); }
 
-    // The first window of the program whose name matches name (a regular expression, as
-    // xdotool takes it), once there is one; empty after timeout_ms. only_visible leaves out
-    // windows that are not mapped, minimised ones among them.
-    std::string wait_for_window(const QString& name, bool only_visible = true,
+    // The first window of the program with this title, once there is one; empty after
+    // timeout_ms. only_visible leaves out windows that are not mapped, minimised ones among
+    // them.
+    std::string wait_for_window(const QString& title, bool only_visible = true,
                                 int timeout_ms = 20000) const;
     // The size of a window's client area as the X server has it; empty when unknown.
     QSize client_size(const std::string& window) const;

@@ -115,4 +115,12 @@ void x_session::kill_server() {
     xvfb_.waitForFinished(5000);
 }
 
+void x_session::pause_server() {
+    if (xvfb_.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(xvfb_.processId()), SIGSTOP);
+}
+
+void x_session::resume_server() {
+    if (xvfb_.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(xvfb_.processId()), SIGCONT);
+}
+
 }  // namespace test_support

@@ -1,3 +1,10 @@
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -12,12 +19,15 @@
 #include "app/option_commands.h"
 #include "platform/help_viewer.h"
 #include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include "model/block_mover.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
+#include "tests/x_session.h"
 
 // Spins the event loop until the condition holds or five seconds have passed; the assertion
 // after it says what was expected.
@@ -755,6 +765,90 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
 }  // namespace
 
 namespace {
+
+// The end of the desktop session (a Quit event from the session manager) while the Expiry
+// Days error box shows ends the prompt loop and closes the window; the settings follow.
+TEST_F(MainFormTest, SessionEndEndsTheExpiryDaysLoopAndCloses) {
+    // A loop that re-creates its dialogs without end handles no events any more, so only
+    // another thread can tell.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
+            std::fprintf(stderr, "The Expiry Days loop did not end after the Quit event\n");
+            std::_Exit(1);
+        }
+    });
+    int step = 0;
+    int reopened = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        auto* prompt = qobject_cast<QInputDialog*>(modal);
+        if (step == 0 && prompt) {
+            prompt->setTextValue("abc");
+            prompt->accept();
+            step = 1;
+        } else if (step == 1 && qobject_cast<QMessageBox*>(modal)) {
+            step = 2;
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        } else if (step == 2) {
+            // Neither box nor prompt may come back; if they do, a valid entry ends the loop.
+            ++reopened;
+            if (prompt && reopened > 3) prompt->setTextValue("7");
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->accept();
+        }
+    });
+    user.start(10);
+    form->ExpiryDaysClick();
+    user.stop();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    watchdog.join();
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(reopened, 0);
+    EXPECT_EQ(form->settings().expiry_days, 7);
+    EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+    EXPECT_TRUE(test_support::file_exists(form->files().dat_file_name));
+    form->FormDestroy();
+    EXPECT_TRUE(test_support::file_exists(form->files().ini_file_name));
+}
+
+// A request to end the program while the data file cannot be written: the Retry box of the
+// close ends with the request, and the messages go to a file beside the data file.
+TEST_F(MainFormEntryTest, QuitRequestWithAnUnwritableDataFileKeepsTheMessages) {
+    centre_on_tomorrow();
+    type_and_enter("Dentist");
+    // A directory in the data file's place cannot be replaced by the new file.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(form->files().dat_file_name)));
+    int boxes = 0;
+    QTimer system;
+    QObject::connect(&system, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        // The first box is the close's own; the request that started the close does not end
+        // it, a second one does.
+        if (++boxes > 3) box->reject();
+        form->quit_request();
+    });
+    system.start(10);
+    form->quit_request();
+    EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+    system.stop();
+    EXPECT_EQ(boxes, 1);
+    const QStringList rescued = QDir(QString::fromStdString(dir.path()))
+                                    .entryList({QStringLiteral("vellamor.dat.unsaved-*")});
+    ASSERT_EQ(rescued.size(), 1);
+    EXPECT_EQ(test_support::read_file(dir.file(rescued[0].toStdString())),
+              "  2026  12  21  -1  -1 Dentist\r\n");
+}
 
 TEST_F(MainFormEntryTest, AnEndingSessionSavesMessagesAndSettings) {
     centre_on_tomorrow();

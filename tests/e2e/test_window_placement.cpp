@@ -55,7 +55,7 @@ protected:
     void run_once(int outer_width, const std::function<void(x_program&, const std::string&)>& act = {}) {
         x_program p(x, dir);
         ASSERT_TRUE(p.started());
-        const std::string window = p.wait_for_window(QStringLiteral("^Vellamoor$"));
+        const std::string window = p.wait_for_window(QStringLiteral("Vellamoor"));
         ASSERT_FALSE(window.empty());
         EXPECT_TRUE(wait_until([&] {
             const QSize client = p.client_size(window);
@@ -120,9 +120,9 @@ TEST_F(WindowPlacement, StoredMinimisedStateOpensMinimised) {
                              "[Window]\nX=10\nY=10\nSize X=700\nSize Y=500\nState=1\n");
     x_program p(x, dir);
     ASSERT_TRUE(p.started());
-    ASSERT_FALSE(p.wait_for_window(QStringLiteral("^Vellamoor$"), false).empty());
+    ASSERT_FALSE(p.wait_for_window(QStringLiteral("Vellamoor"), false).empty());
     // A minimised window is never mapped.
-    EXPECT_TRUE(p.wait_for_window(QStringLiteral("^Vellamoor$"), true, 1000).empty());
+    EXPECT_TRUE(p.wait_for_window(QStringLiteral("Vellamoor"), true, 1000).empty());
     p.send_signal(SIGTERM);
     ASSERT_TRUE(p.wait_for_exit());
     EXPECT_EQ(p.exit_code(), 0);
