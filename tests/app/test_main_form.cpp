@@ -19,6 +19,8 @@
 #include "app/option_commands.h"
 #include "platform/help_viewer.h"
 #include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QDir>
@@ -766,21 +768,95 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
 
 namespace {
 
+// Ends the test program with a message unless done() is called within 20 seconds. A loop that
+// re-creates its dialogs without end handles no events any more, so only another thread can
+// tell.
+class loop_watchdog {
+public:
+    explicit loop_watchdog(const char* what)
+        : thread_([this, what] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!finished_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
+                  std::fprintf(stderr, "%s\n", what);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~loop_watchdog() { done(); }
+    void done() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        finished_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// A request to end the program while any of the program's dialogs is open closes the dialog,
+// the command returns, and the window closes.
+TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
+    const struct {
+        const char* name;
+        void (TMainForm::*command)();
+        const char* nested_button;  // pressed in the dialog to open a dialog inside it
+    } cases[] = {
+        {"titles font", &TMainForm::TitlesFontItmClick, nullptr},
+        {"messages font", &TMainForm::MessagesFontItmClick, nullptr},
+        {"block colour", &TMainForm::BlocksItmClick, nullptr},
+        {"crosshair colour", &TMainForm::CrossHairItmClick, nullptr},
+        {"background colour", &TMainForm::BackgroundItmClick, nullptr},
+        {"graphics", &TMainForm::GraphicsLevelItmClick, nullptr},
+        {"graphics, load bitmap", &TMainForm::GraphicsLevelItmClick, "BackgroundButton"},
+        {"expiry days", &TMainForm::ExpiryDaysClick, nullptr},
+        {"about", &TMainForm::AboutItmClick, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = std::make_unique<TMainForm>(dir.path());
+        form->show();
+        form->settings().bitmapped_background = true;
+        int requests = 0;
+        bool nested_opened = false;
+        QTimer system;
+        QObject::connect(&system, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || requests > 0) return;
+            if (c.nested_button && !nested_opened) {
+                auto* button = modal->findChild<QPushButton*>(QString::fromLatin1(c.nested_button));
+                ASSERT_NE(button, nullptr);
+                nested_opened = true;
+                // Pressed once this tick is over: the file dialog runs a loop of its own.
+                QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+                return;
+            }
+            if (c.nested_button && !qobject_cast<QFileDialog*>(modal)) return;
+            ++requests;
+            form->quit_request();
+        });
+        system.start(10);
+        loop_watchdog watchdog("a dialog did not end on a quit request");
+        (form.get()->*c.command)();
+        watchdog.done();
+        EXPECT_EQ(requests, 1);
+        EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+        system.stop();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        form->FormDestroy();
+        EXPECT_TRUE(test_support::file_exists(form->files().ini_file_name));
+        QFile::remove(QString::fromStdString(form->files().ini_file_name));
+    }
+}
+
 // The end of the desktop session (a Quit event from the session manager) while the Expiry
 // Days error box shows ends the prompt loop and closes the window; the settings follow.
 TEST_F(MainFormTest, SessionEndEndsTheExpiryDaysLoopAndCloses) {
-    // A loop that re-creates its dialogs without end handles no events any more, so only
-    // another thread can tell.
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!finished.wait_for(lock, std::chrono::seconds(20), [&] { return done; })) {
-            std::fprintf(stderr, "The Expiry Days loop did not end after the Quit event\n");
-            std::_Exit(1);
-        }
-    });
+    loop_watchdog watchdog("the Expiry Days loop did not end after the Quit event");
     int step = 0;
     int reopened = 0;
     QTimer user;
@@ -806,12 +882,7 @@ TEST_F(MainFormTest, SessionEndEndsTheExpiryDaysLoopAndCloses) {
     user.start(10);
     form->ExpiryDaysClick();
     user.stop();
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-    }
-    finished.notify_one();
-    watchdog.join();
+    watchdog.done();
     EXPECT_EQ(step, 2);
     EXPECT_EQ(reopened, 0);
     EXPECT_EQ(form->settings().expiry_days, 7);
