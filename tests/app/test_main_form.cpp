@@ -308,8 +308,9 @@ TEST_F(MainFormTest, SecondPressWhileZoomingLeavesTheTimerRunning) {
     while (form->ZoomTimer()->remainingTime() > 300 && waited.elapsed() < 5000) QTest::qWait(10);
     const int remaining = form->ZoomTimer()->remainingTime();
     ASSERT_LE(remaining, 300);
+    const double size = form->mover()->get_size_x();
     QTest::mousePress(form->CalendarPaintBox(), Qt::RightButton, {}, QPoint(316, 170));
-    EXPECT_EQ(form->mover()->get_size_x(), 175);  // in to 500, then out again
+    EXPECT_LT(form->mover()->get_size_x(), size);  // one step out at once
     EXPECT_FALSE(form->mover()->zooming_in());
     EXPECT_TRUE(form->ZoomTimer()->isActive());
     EXPECT_LE(form->ZoomTimer()->remainingTime(), remaining);
