@@ -77,6 +77,8 @@ x_session::x_session(int width, int height) {
 }
 
 x_session::~x_session() {
+    // A stopped server would only end at the hard kill.
+    resume_server();
     for (QProcess* p : {&wm_, &xvfb_}) {
         if (p->state() == QProcess::NotRunning) continue;
         p->terminate();
