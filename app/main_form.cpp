@@ -1,10 +1,13 @@
 #include "app/main_form.h"
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -23,6 +26,7 @@
 #include "app/hinter.h"
 #include "app/option_commands.h"
 #include "app/settings_file.h"
+#include "app/window_placement.h"
 #include "platform/help_viewer.h"
 #include "messages/data_file.h"
 #include "messages/message_log.h"
@@ -43,6 +47,10 @@ constexpr int zoom_interval_ms = 500;
 // An entry reaches the data file this long after it was made at the latest; the entries made
 // meanwhile go with it in the same write.
 constexpr int autosave_delay_ms = 1000;
+
+// The resize rule: the window's outer size stays at least twice the date/time panel wide and
+// three button panels high.
+const QSize minimum_outer_size(2 * date_time_panel_width, 3 * button_panel_height);
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -120,6 +128,8 @@ TMainForm::TMainForm(const std::string& program_dir) : files_(make_program_files
     help_viewer_ = std::make_unique<platform::help_viewer>();
     build_controls();
     build_menus();
+    // Until the window manager has framed the window, client and outer size are the same.
+    setMinimumSize(minimum_outer_size);
     qApp->installEventFilter(this);
 }
 
@@ -139,7 +149,8 @@ void TMainForm::build_controls() {
     calendar_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     calendar_panel_->setLineWidth(1);
     auto* panel_layout = new QVBoxLayout(calendar_panel_);
-    panel_layout->setContentsMargins(1, 1, 1, 1);
+    // The paint box fills the panel inside its 1 px bevel.
+    panel_layout->setContentsMargins(0, 0, 0, 0);
     paint_box_ = new calendar_paint_box(*this, calendar_panel_);
     paint_box_->setObjectName(QStringLiteral("CalendarPaintBox"));
     paint_box_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -304,7 +315,8 @@ void TMainForm::GraphicsLevelItmClick() {
 }
 
 void TMainForm::ExpiryDaysClick() {
-    expiry_days_command(settings_, standard_input(this), standard_message(this));
+    expiry_days_command(settings_, standard_input(this), standard_message(this),
+                        [this] { return quit_requested_; });
 }
 
 void TMainForm::TutorialItmClick() {
@@ -333,24 +345,55 @@ void TMainForm::setVisible(bool visible) {
         FormShow();
     }
     QMainWindow::setVisible(visible);
-    // The stored size is the outer size; now that the frame is known, the client gets the rest.
-    if (visible) fit_outer_size();
+    if (visible) {
+        settle_outer_geometry();
+        centre_date_time_panel();
+    }
 }
 
-void TMainForm::fit_outer_size() {
-    // Until the window manager has framed the window the frame is unknown; the correction
-    // waits for it, and is dropped once the user has resized the window meanwhile.
-    if (!wanted_outer_size_.isValid()) return;
-    const QSize extra = frameGeometry().size() - size();
-    if (extra == QSize(0, 0)) return;
-    const QSize wanted = wanted_outer_size_;
-    wanted_outer_size_ = QSize();
-    if (size() == wanted) resize(wanted - extra);
+void TMainForm::settle_outer_geometry() {
+    // The frame's size is known only once the window manager has framed the window, which it
+    // tells by moving the client into the frame, not by resizing it; so this runs after every
+    // move and resize, and acts when the frame has changed.
+    if (!isVisible()) return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QSize frame_extra(margins.left() + margins.right(), margins.top() + margins.bottom());
+    if (margins != frame_margins_) {
+        frame_margins_ = margins;
+        setMinimumSize(minimum_outer_size - frame_extra);
+    }
+    // A minimised or maximised window gets its outer size once it is back in the normal state.
+    if (!wanted_outer_.isValid() || margins.isNull() || windowState() != Qt::WindowNoState) return;
+    const QRect wanted = std::exchange(wanted_outer_, QRect());
+    // The frame stays where the window manager put it; only the client shrinks by the frame.
+    if (size() == wanted.size()) resize(wanted.size() - frame_extra);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) settle_outer_geometry();
+}
+
+void TMainForm::centre_date_time_panel() {
+    // The date/time panel is centred on the window's outer width, not on its own panel's.
+    date_time_panel_->move(frameGeometry().width() / 2 - date_time_panel_width / 2,
+                           date_time_panel_->y());
 }
 
 void TMainForm::FormShow() {
     t_settings_host host;
     host.set_window_state = [this](int state) {
+        if (state != window_state_normal) {
+            // The stored placement is not read in these states; the window still gets the
+            // first-start placement to return to, and its size is settled before it is shown,
+            // since a later change of size would end the minimised state.
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            const QSize s = screen ? screen->size() : QSize(1024, 768);
+            apply_placement(s.width() / 4, s.height() / 4, s.width() / 2, s.height() / 2);
+        }
         if (state == window_state_maximised)
             setWindowState(Qt::WindowMaximized);
         else if (state == window_state_minimised)
@@ -437,16 +480,26 @@ bool TMainForm::save_message_file() {
                             q(e.what()) + QStringLiteral("\n\nThe messages are still in memory."),
                             QMessageBox::Retry | QMessageBox::Cancel, this);
             box.setDefaultButton(QMessageBox::Retry);
+            // A request to end the program closes the box; that is no Retry.
             if (box.exec() != QMessageBox::Retry) return false;
         }
     }
 }
 
 void TMainForm::apply_placement(int x, int y, int width, int height) {
-    // The stored size is the outer size; the client takes it all until the frame is known.
-    move(x, y);
-    wanted_outer_size_ = QSize(width, height);
-    resize(width, height);
+    std::vector<QRect> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) areas.push_back(primary->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) areas.push_back(screen->availableGeometry());
+    // The minimum size is part of the placement from the start, so the window is not resized
+    // once it is shown.
+    const QRect outer = fit_window_placement(x, y, width, height, areas, minimum_outer_size);
+    // Before the window exists, move() places its frame. The stored size is the outer size;
+    // the client takes it all until the frame is known, then gives the frame its share.
+    wanted_outer_ = outer;
+    move(outer.topLeft());
+    resize(outer.size());
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
@@ -454,18 +507,33 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     FormResize();
 }
 
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    settle_outer_geometry();
+    centre_date_time_panel();
+}
+
 void TMainForm::FormResize() {
-    // Keep the outer size at least twice the date/time panel wide and three button panels high.
-    const QRect frame = frameGeometry();
-    const QSize extra = frame.size() - size();
-    setMinimumSize(2 * date_time_panel_width - extra.width(),
-                   3 * button_panel_height - extra.height());
-    if (isVisible()) fit_outer_size();
-    // The date/time panel is centred on the window's outer width, not on its own panel's.
-    date_time_panel_->move(frame.width() / 2 - date_time_panel_width / 2, date_time_panel_->y());
+    // The minimum size (kept as the outer size less the frame) holds the window at its least
+    // size; the edit line follows the button panel's width through the event filter.
+    settle_outer_geometry();
+    centre_date_time_panel();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The end of the desktop session reaches the program as a Quit event; one that does not
+    // come from this window's own close is a request to end like a close signal.
+    if (watched == qApp && event->type() == QEvent::Quit && !closed_ && !closing_) {
+        quit_request();
+        return true;
+    }
+    // Once the program is asked to end, a dialog that a command still opens closes at once,
+    // until the close itself begins (its own error boxes must be seen).
+    if (quit_requested_ && !closing_ && !closed_ && event->type() == QEvent::Show) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+            QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(QDialog::Rejected); },
+                                      Qt::QueuedConnection);
+    }
     if (watched == button_panel_ && event->type() == QEvent::Resize) {
         message_edit_->resize(button_panel_->width() - 6, message_edit_->height());
     }
@@ -510,7 +578,11 @@ void TMainForm::CalendarPaintBoxPaint() {
     day_label_->setText(q(result.panel.day));
     month_label_->setText(q(result.panel.month));
     year_label_->setText(q(result.panel.year));
-    message_edit_->setText(q(result.panel.message));
+    // Text the user has typed and not yet entered stays while the centre is on the same block.
+    if (!message_edit_->isModified() || centre_key_ != edit_line_key_) {
+        message_edit_->setText(q(result.panel.message));
+        edit_line_key_ = centre_key_;
+    }
 
     const bool edit_visible = edit_line_wanted();
     const bool had_focus = message_edit_->hasFocus();
@@ -597,7 +669,8 @@ void TMainForm::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y) 
     }
     mover_->init_zoom(button == Qt::LeftButton);
     mover_->step_magnify();
-    zoom_timer_->start();
+    // A press while the timer runs leaves its interval as it was.
+    if (!zoom_timer_->isActive()) zoom_timer_->start();
 }
 
 void TMainForm::ButtonMouseUp() {
@@ -656,6 +729,8 @@ void TMainForm::MessageEditKeyDown(int key) {
     // The list has changed: it goes to the data file shortly, whatever happens to the log.
     if (!save_timer_->isActive()) save_timer_->start();
     view_itm_->setEnabled(true);
+    // The next repaint shows the message as it is stored now.
+    message_edit_->setModified(false);
     try {
         append_log(files_.log_file_name, centre_key_, text, log_date_time_text(local_now()));
     } catch (const std::exception& e) {
@@ -690,10 +765,49 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 bool TMainForm::FormClose() {
     zoom_timer_->stop();
     save_timer_->stop();
-    if (mess_list_ && !save_message_file()) return false;
+    closing_ = true;
+    const bool saved = !mess_list_ || save_message_file();
+    closing_ = false;
+    if (!saved) {
+        // Without a request to end, the user may still fix the cause and close again.
+        if (!quit_requested_) return false;
+        rescue_messages();
+    }
     closed_ = true;
     mess_list_.reset();
     return true;
+}
+
+void TMainForm::rescue_messages() {
+    // The program must end and nobody can be asked: the messages go to a file beside the data
+    // file, and the standard error says where.
+    const std::string path = files_.dat_file_name + ".unsaved-" +
+                             QDateTime::currentDateTime()
+                                 .toString(QStringLiteral("yyyyMMdd-hhmmss"))
+                                 .toStdString();
+    try {
+        save_messages(path, *mess_list_, kept_tail_);
+        std::fprintf(stderr, "vellamoor: the messages could not be saved to %s; they are in %s\n",
+                     files_.dat_file_name.c_str(), path.c_str());
+    } catch (const t_file_error& e) {
+        std::fprintf(stderr, "vellamoor: the messages could not be saved: %s\n", e.what());
+    }
+}
+
+void TMainForm::quit_request() {
+    quit_requested_ = true;
+    close_open_dialogs();
+    // The close waits until the loops of the dialogs just closed have returned.
+    if (!closed_ && !closing_) QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TMainForm::close_open_dialogs() {
+    for (int i = 0; i < 100 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible()) dialog->done(QDialog::Rejected);
+    }
 }
 
 void TMainForm::FormDestroy() {

@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QImage>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMainWindow>
 
 #include "app/program_files.h"
@@ -78,6 +79,12 @@ public:
     // Shows the window in front of the others, also when it was minimised; another copy of the
     // program started on the same files asks for it.
     void bring_to_front();
+    // A request from outside to end the program (a close signal, the end of the desktop
+    // session). Dialogs open now are closed and loops that would ask again end; the window then
+    // closes the way its close box closes it. Dialogs of the close itself (a save that failed)
+    // still show, and a further request closes them too.
+    void quit_request();
+    bool quit_requested() const { return quit_requested_; }
 
     // Handlers, public so that the paint box and tests can reach them.
     void CalendarPaintBoxPaint();
@@ -142,6 +149,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -153,7 +162,10 @@ private:
     void FormResize();
     bool FormClose();
     void apply_placement(int x, int y, int width, int height);
-    void fit_outer_size();
+    void settle_outer_geometry();
+    void centre_date_time_panel();
+    void close_open_dialogs();
+    void rescue_messages();
     void load_message_file();
     bool save_message_file();
     void autosave_message_file();
@@ -174,6 +186,9 @@ private:
     std::string kept_tail_;  // lines of the data file that could not be read, written back at close
     t_block_key centre_key_ = no_block_key;
     bool centre_is_one_block_ = false;
+    // The block whose message the edit line was last given; the user's unentered text is kept
+    // while the centre stays on it.
+    t_block_key edit_line_key_ = no_block_key;
 
     calendar_paint_box* paint_box_ = nullptr;
     QFrame* calendar_panel_ = nullptr;
@@ -208,9 +223,14 @@ private:
     bool picture_failed_ = false;
 
     bool shown_ = false;
+    bool closing_ = false;  // FormClose is saving the messages
     bool closed_ = false;
+    bool quit_requested_ = false;
     bool destroyed_ = false;
     long repaint_count_ = 0;
     t_font_style last_font_style_ = 0;
-    QSize wanted_outer_size_;
+    // The outer placement still to be given once the window manager has told the frame's size;
+    // until then the client takes all of it.
+    QRect wanted_outer_;
+    QMargins frame_margins_;
 };

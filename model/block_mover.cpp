@@ -62,6 +62,12 @@ void t_block_mover::jump_magnify(int level) {
 }
 
 void t_block_mover::scale_to(double new_size) {
+    // A ratio of 1 would still round cen - 1 * (cen - pos) away from pos; a step or jump that
+    // keeps the size leaves the picture exactly where it is.
+    if (new_size == size_x) {
+        size_y = size_x;
+        return;
+    }
     const double s_old = size_x;
     size_x = new_size;
     size_y = size_x;

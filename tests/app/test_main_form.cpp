@@ -1,3 +1,10 @@
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -12,6 +19,10 @@
 #include "app/option_commands.h"
 #include "platform/help_viewer.h"
 #include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +30,7 @@
 #include "model/block_mover.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
+#include "tests/x_session.h"
 
 // Spins the event loop until the condition holds or five seconds have passed; the assertion
 // after it says what was expected.
@@ -285,6 +297,28 @@ TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
     EXPECT_EQ(after.pixel(266, 170), red);
 }
 
+// A second press in the circle while the timer runs makes its step and takes its direction,
+// but the timer keeps its interval: the next tick comes when it would have come anyway.
+TEST_F(MainFormTest, SecondPressWhileZoomingLeavesTheTimerRunning) {
+    set_view(316 - 87.5, 170 - 87.5, 175);
+    form->mover()->set_centre(316, 170);
+    QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
+    ASSERT_TRUE(form->ZoomTimer()->isActive());
+    QElapsedTimer waited;
+    waited.start();
+    while (form->ZoomTimer()->remainingTime() > 300 && waited.elapsed() < 5000) QTest::qWait(10);
+    const int remaining = form->ZoomTimer()->remainingTime();
+    ASSERT_LE(remaining, 300);
+    const double size = form->mover()->get_size_x();
+    QTest::mousePress(form->CalendarPaintBox(), Qt::RightButton, {}, QPoint(316, 170));
+    EXPECT_LT(form->mover()->get_size_x(), size);  // one step out at once
+    EXPECT_FALSE(form->mover()->zooming_in());
+    EXPECT_TRUE(form->ZoomTimer()->isActive());
+    EXPECT_LE(form->ZoomTimer()->remainingTime(), remaining);
+    QTest::mouseRelease(form->CalendarPaintBox(), Qt::RightButton, {}, QPoint(316, 170));
+    EXPECT_FALSE(form->ZoomTimer()->isActive());
+}
+
 TEST_F(MainFormTest, ShiftArrowsPanByAFifth) {
     struct row {
         int key;
@@ -436,6 +470,26 @@ TEST_F(MainFormTest, WindowDoesNotShrinkBelowItsMinimum) {
     EXPECT_EQ(form->frameGeometry().width(), 500);
 }
 
+// The paint box fills the calendar panel inside its 1 px bevel.
+TEST_F(MainFormTest, PaintBoxFillsThePanelInsideItsBevel) {
+    EXPECT_EQ(form->CalendarPaintBox()->pos(), QPoint(1, 1));
+    EXPECT_EQ(form->CalendarPanel()->size(), form->CalendarPaintBox()->size() + QSize(2, 2));
+}
+
+// A stored placement below the minimum size is enlarged before the window is shown, and the
+// date/time panel is centred on the enlarged width from the first show.
+TEST(MainFormPlacement, MinimumSizeAndCentredPanelFromTheFirstShow) {
+    fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    temp_dir dir;
+    test_support::write_file(dir.file("vellamor.ini"),
+                             "[Window]\nX=10\nY=20\nSize X=300\nSize Y=100\n");
+    TMainForm form(dir.path());
+    form.show();
+    EXPECT_EQ(form.frameGeometry(), QRect(10, 20, 410, 171));
+    EXPECT_EQ(form.DateTimePanel()->x(), 410 / 2 - 102);
+    form.close();
+}
+
 TEST_F(MainFormTest, PanelShowsTheCentreBlock) {
     set_view(-100000, -100000, 50);
     paint();
@@ -501,6 +555,48 @@ TEST_F(MainFormEntryTest, EnterStoresLogsAndDeletes) {
     EXPECT_EQ(form->MessageEdit()->text(), "");
     EXPECT_NE(test_support::read_file(form->files().log_file_name).find("  -1  -1  \r\n"),
               std::string::npos);
+}
+
+// Text typed into the edit line and not yet entered survives any repaint while the centre stays
+// on the same block; once the centre moves to another block, the line shows that block's
+// message.
+TEST_F(MainFormEntryTest, TypedTextSurvivesRepaintsOfTheSameBlock) {
+    centre_on_tomorrow();
+    type_and_enter("Stored");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->MessageEdit()->clear();
+    QTest::keyClicks(form->MessageEdit(), "Typed");
+    const std::function<void()> repaints[] = {
+        [&] { paint(); },
+        [&] { form->settings().block_colour = cl_red; },
+        [&] { form->HintItmClick(); },
+        [&] { form->HintItmClick(); },
+        [&] { set_area(600, 320); },
+    };
+    for (const auto& repaint : repaints) {
+        repaint();
+        paint();
+        EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+        EXPECT_EQ(form->MessageEdit()->text(), "Typed");
+    }
+    // Another block: its message; back again: the stored message, the typing is gone.
+    t_block_mover& m = *form->mover();
+    const double x = m.get_pos_x();
+    m.click(m.get_cen_x() + 4800.0 / 2, m.get_cen_y());
+    paint();
+    EXPECT_NE(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    EXPECT_EQ(form->MessageEdit()->text(), "");
+    m.click(m.get_cen_x() - (x - m.get_pos_x()), m.get_cen_y());
+    paint();
+    EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    EXPECT_EQ(form->MessageEdit()->text(), "Stored");
+    // Typed and entered: the line shows what is stored.
+    QTest::keyClicks(form->MessageEdit(), " again");
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    paint();
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Stored again");
+    EXPECT_EQ(form->MessageEdit()->text(), "Stored again");
 }
 
 TEST_F(MainFormEntryTest, CloseSavesMessagesThenSettings) {
@@ -726,6 +822,159 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
 }  // namespace
 
 namespace {
+
+// Ends the test program with a message unless done() is called within 20 seconds. A loop that
+// re-creates its dialogs without end handles no events any more, so only another thread can
+// tell.
+class loop_watchdog {
+public:
+    explicit loop_watchdog(const char* what)
+        : thread_([this, what] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!finished_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
+                  std::fprintf(stderr, "%s\n", what);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~loop_watchdog() { done(); }
+    void done() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        finished_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// A request to end the program while any of the program's dialogs is open closes the dialog,
+// the command returns, and the window closes.
+TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
+    const struct {
+        const char* name;
+        void (TMainForm::*command)();
+        const char* nested_button;  // pressed in the dialog to open a dialog inside it
+    } cases[] = {
+        {"titles font", &TMainForm::TitlesFontItmClick, nullptr},
+        {"messages font", &TMainForm::MessagesFontItmClick, nullptr},
+        {"block colour", &TMainForm::BlocksItmClick, nullptr},
+        {"crosshair colour", &TMainForm::CrossHairItmClick, nullptr},
+        {"background colour", &TMainForm::BackgroundItmClick, nullptr},
+        {"graphics", &TMainForm::GraphicsLevelItmClick, nullptr},
+        {"graphics, load bitmap", &TMainForm::GraphicsLevelItmClick, "BackgroundButton"},
+        {"expiry days", &TMainForm::ExpiryDaysClick, nullptr},
+        {"about", &TMainForm::AboutItmClick, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = std::make_unique<TMainForm>(dir.path());
+        form->show();
+        form->settings().bitmapped_background = true;
+        int requests = 0;
+        bool nested_opened = false;
+        QTimer system;
+        QObject::connect(&system, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || requests > 0) return;
+            if (c.nested_button && !nested_opened) {
+                auto* button = modal->findChild<QPushButton*>(QString::fromLatin1(c.nested_button));
+                ASSERT_NE(button, nullptr);
+                nested_opened = true;
+                // Pressed once this tick is over: the file dialog runs a loop of its own.
+                QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+                return;
+            }
+            if (c.nested_button && !qobject_cast<QFileDialog*>(modal)) return;
+            ++requests;
+            form->quit_request();
+        });
+        system.start(10);
+        loop_watchdog watchdog("a dialog did not end on a quit request");
+        (form.get()->*c.command)();
+        watchdog.done();
+        EXPECT_EQ(requests, 1);
+        EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+        system.stop();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        form->FormDestroy();
+        EXPECT_TRUE(test_support::file_exists(form->files().ini_file_name));
+        QFile::remove(QString::fromStdString(form->files().ini_file_name));
+    }
+}
+
+// The end of the desktop session (a Quit event from the session manager) while the Expiry
+// Days error box shows ends the prompt loop and closes the window; the settings follow.
+TEST_F(MainFormTest, SessionEndEndsTheExpiryDaysLoopAndCloses) {
+    loop_watchdog watchdog("the Expiry Days loop did not end after the Quit event");
+    int step = 0;
+    int reopened = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        auto* prompt = qobject_cast<QInputDialog*>(modal);
+        if (step == 0 && prompt) {
+            prompt->setTextValue("abc");
+            prompt->accept();
+            step = 1;
+        } else if (step == 1 && qobject_cast<QMessageBox*>(modal)) {
+            step = 2;
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        } else if (step == 2) {
+            // Neither box nor prompt may come back; if they do, a valid entry ends the loop.
+            ++reopened;
+            if (prompt && reopened > 3) prompt->setTextValue("7");
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->accept();
+        }
+    });
+    user.start(10);
+    form->ExpiryDaysClick();
+    user.stop();
+    watchdog.done();
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(reopened, 0);
+    EXPECT_EQ(form->settings().expiry_days, 7);
+    EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+    EXPECT_TRUE(test_support::file_exists(form->files().dat_file_name));
+    form->FormDestroy();
+    EXPECT_TRUE(test_support::file_exists(form->files().ini_file_name));
+}
+
+// A request to end the program while the data file cannot be written: the Retry box of the
+// close ends with the request, and the messages go to a file beside the data file.
+TEST_F(MainFormEntryTest, QuitRequestWithAnUnwritableDataFileKeepsTheMessages) {
+    centre_on_tomorrow();
+    type_and_enter("Dentist");
+    // A directory in the data file's place cannot be replaced by the new file.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(form->files().dat_file_name)));
+    int boxes = 0;
+    QTimer system;
+    QObject::connect(&system, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        // The first box is the close's own; the request that started the close does not end
+        // it, a second one does.
+        if (++boxes > 3) box->reject();
+        form->quit_request();
+    });
+    system.start(10);
+    form->quit_request();
+    EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+    system.stop();
+    EXPECT_EQ(boxes, 1);
+    const QStringList rescued = QDir(QString::fromStdString(dir.path()))
+                                    .entryList({QStringLiteral("vellamor.dat.unsaved-*")});
+    ASSERT_EQ(rescued.size(), 1);
+    EXPECT_EQ(test_support::read_file(dir.file(rescued[0].toStdString())),
+              "  2026  12  21  -1  -1 Dentist\r\n");
+}
 
 TEST_F(MainFormEntryTest, AnEndingSessionSavesMessagesAndSettings) {
     centre_on_tomorrow();

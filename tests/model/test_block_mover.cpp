@@ -108,6 +108,44 @@ TEST(BlockMover, EveryRowOfTheZoomLadder) {
     }
 }
 
+// A step or jump that keeps the size keeps the position bit for bit; cen - 1 * (cen - pos) would
+// round 11.499999999999998 to 11.5.
+TEST(BlockMover, KeepingTheSizeKeepsThePositionExactly) {
+    const double x = 11.499999999999998;
+    const double y = -0.30000000000000004;
+    const struct {
+        double size;
+        int action;  // 1 zoom in, -1 zoom out, otherwise jump to that level
+        const char* what;
+    } rows[] = {
+        {95000, 1, "zoom in at the top of the ladder"},
+        {120000, 1, "zoom in above the ladder"},
+        {4800, level_day, "jump to the level it has"},
+        {175, level_yr, "jump to the year level at year size"},
+        {500, 5, "jump to a level that does not exist"},
+        {500, -7, "jump to a negative level"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        t_block_mover m(x, y, r.size, r.size, 316, 170);
+        if (r.action == 1 || r.action == -1) {
+            m.init_zoom(r.action == 1);
+            m.step_magnify();
+        } else {
+            m.jump_magnify(r.action);
+        }
+        EXPECT_EQ(m.get_size_x(), r.size);
+        EXPECT_EQ(m.get_pos_x(), x);
+        EXPECT_EQ(m.get_pos_y(), y);
+    }
+    // Both sizes become the width even when the width stays.
+    t_block_mover m(x, y, 95000, 60, 316, 170);
+    m.init_zoom(true);
+    m.step_magnify();
+    EXPECT_EQ(m.get_size_y(), 95000);
+    EXPECT_EQ(m.get_pos_x(), x);
+}
+
 TEST(BlockMover, ClickBringsThePointToTheCentre) {
     t_block_mover m = example_mover();
     m.click(400, 100);
