@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -329,33 +330,41 @@ bool tame_markup(const QString& text, QString& out) {
     // after the element it names, tables too, so rows and cells are counted in the table the
     // reader puts them in.
     std::vector<QString> open;
+    // Where each name stands in open, innermost last, so that finding one takes no search.
+    QHash<QString, std::vector<size_t>> where;
     const QString table_name = QStringLiteral("table"), row_name = QStringLiteral("tr");
+    const auto push = [&](const QString& name) {
+        where[name].push_back(open.size());
+        open.push_back(name);
+    };
     const auto close_from = [&](size_t index) {
         while (open.size() > index) {
             if (open.back() == table_name)
                 tables.close_table();
             else if (open.back() == row_name)
                 tables.close_row();
+            where[open.back()].pop_back();
             open.pop_back();
         }
+    };
+    const auto innermost = [&](const QString& name) -> qsizetype {
+        const auto it = where.constFind(name);
+        return it == where.constEnd() || it->empty() ? -1 : static_cast<qsizetype>(it->back());
     };
     // A row goes into the nearest open table, a cell into the nearest open row, and whatever
     // was opened after that table or row is closed by it; without one, the reader makes one.
     const auto into_nearest = [&](const QString& wanted) {
-        for (size_t k = open.size(); k-- > 0;) {
-            if (open[k] == wanted) {
-                close_from(k + 1);
-                return true;
-            }
-        }
-        return false;
+        const qsizetype k = innermost(wanted);
+        if (k < 0) return false;
+        close_from(static_cast<size_t>(k) + 1);
+        return true;
     };
     const auto make_table = [&] {
-        open.push_back(table_name);
+        push(table_name);
         return tables.open_table();
     };
     const auto make_row = [&] {
-        open.push_back(row_name);
+        push(row_name);
         return tables.open_row();
     };
     int depth = 0, tags = 0, run = 0, entity_length = 0;
@@ -373,12 +382,8 @@ bool tame_markup(const QString& text, QString& out) {
             if (++tags > help_viewer::max_tags) return false;
             const QString& name = tag.name;
             if (tag.kind == markup_reader::tag::closing) {
-                for (size_t k = open.size(); k-- > 0;) {
-                    if (open[k] == name) {
-                        close_from(k);
-                        break;
-                    }
-                }
+                const qsizetype k = innermost(name);
+                if (k >= 0) close_from(static_cast<size_t>(k));
             } else {
                 bool fits = true;
                 if (name == table_name) {
@@ -391,7 +396,13 @@ bool tame_markup(const QString& text, QString& out) {
                            tables.open_cell(tag);
                 }
                 if (!fits) return false;
-                if (!tag.self_closing && !name.isEmpty() && !is_void(name)) open.push_back(name);
+                if (!tag.self_closing && !name.isEmpty() && !is_void(name)) {
+                    // A paragraph or an item the last one left open is its sibling, not its child.
+                    if ((name == QLatin1String("p") || name == QLatin1String("li")) && !open.empty() &&
+                        open.back() == name)
+                        close_from(open.size() - 1);
+                    push(name);
+                }
             }
             if (opens_a_level(name) && !tag.self_closing) {
                 depth = tag.kind == markup_reader::tag::closing ? qMax(0, depth - 1) : depth + 1;
