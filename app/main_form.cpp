@@ -308,8 +308,8 @@ void TMainForm::BackgroundItmClick() {
 
 void TMainForm::GraphicsLevelItmClick() {
     if (graphics_command(this, settings_)) {
-        // A newly chosen picture gets a fresh chance to be read.
-        picture_failed_ = false;
+        // A confirmed choice gets a fresh chance to be read, and a fresh report if it fails.
+        picture_.forget();
         paint_box_->update();
     }
 }
@@ -330,8 +330,8 @@ void TMainForm::IndexItmClick() {
 }
 
 void TMainForm::help_refused() {
-    QMessageBox::information(this, QApplication::applicationName(),
-                             QStringLiteral("Unable to open Help file)"));
+    // A plain box with the application title, like the program's other notices.
+    standard_message(this)(QStringLiteral("Unable to open Help file)"));
 }
 
 void TMainForm::AboutItmClick() {
@@ -609,31 +609,28 @@ bool TMainForm::edit_line_wanted() const {
 }
 
 const QImage* TMainForm::background_picture(const std::string& path) {
-    const QFileInfo info(platform::qt_file_path(path));
-    if (!info.exists()) return nullptr;
-    if (picture_.path == path && picture_.size == info.size() &&
-        picture_.modified == info.lastModified() && !picture_.image.isNull())
-        return &picture_.image;
-    QImage image(info.filePath());
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        picture_failed_ = true;
+    const background_bitmap::t_result got = picture_.load(path);
+    picture_failed_ = got.outcome == background_bitmap::t_outcome::unreadable;
+    if (got.report) {
         const QString text = QStringLiteral("The background bitmap \"%1\" cannot be shown: it is not "
                                             "a picture this program can read. The background colour "
                                             "is used instead.")
                                  .arg(platform::display_path(path));
         // The message waits until the repaint is over; a dialog inside a paint would re-enter it.
         QTimer::singleShot(0, this, [this, text] { show_error(text); });
-        return nullptr;
     }
-    picture_ = {path, info.size(), info.lastModified(), image.convertToFormat(QImage::Format_RGB32)};
-    return &picture_.image;
+    return got.image;
 }
 
 void TMainForm::paint_background(platform::canvas& cv, int w, int h) {
-    if (settings_.bitmapped_background && !picture_failed_) {
+    if (settings_.bitmapped_background) {
         const QImage* picture = background_picture(settings_.background_bitmap_file);
         if (!picture_failed_) {
-            if (!picture) return;
+            if (!picture) {
+                // No file, no background: what shows there is the panel under the calendar.
+                cv.painter().fillRect(0, 0, w, h, calendar_panel_->palette().color(QPalette::Window));
+                return;
+            }
             for (const QPoint& p : background_tiles(w, h, picture->width(), picture->height()))
                 cv.draw_image(p.x(), p.y(), *picture);
             return;
@@ -741,12 +738,19 @@ void TMainForm::MessageEditKeyDown(int key) {
 }
 
 void TMainForm::ViewItmClick() {
-    // The log's path goes to the editor as the bytes it is, whatever the directory is called.
-    if (!platform::start_detached(editor_program, {files_.log_file_name})) {
+    // The opener is watched to its end: xdg-open that finds no program for the file fails
+    // only then, and that is as much a failed start as a missing xdg-open.
+    const auto failed = [this] {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
                         QStringLiteral("Unable to run NotePad"), QMessageBox::Ok, this);
         box.exec();
-    }
+    };
+    const bool started = platform::detached_program::start(
+        editor_program, std::vector<std::string>{files_.log_file_name}, this, [this, failed](bool ok) {
+            // The box must not open inside the notifier that brought the news.
+            if (!ok) QTimer::singleShot(0, this, failed);
+        });
+    if (!started) failed();
 }
 
 void TMainForm::ExitItmClick() { close(); }

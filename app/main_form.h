@@ -11,6 +11,7 @@
 #include <QMargins>
 #include <QMainWindow>
 
+#include "app/background_bitmap.h"
 #include "app/program_files.h"
 #include "display/vis_block_processor.h"
 #include "messages/mess_list.h"
@@ -107,6 +108,8 @@ public:
     void TutorialItmClick();
     void IndexItmClick();
     void AboutItmClick();
+    // The plain box that says the help viewer refused a request.
+    void help_refused();
 
     // State, for the paint box and for tests.
     const t_program_files& files() const { return files_; }
@@ -176,7 +179,6 @@ private:
     bool edit_line_wanted() const;
     const QImage* background_picture(const std::string& path);
     void show_error(const QString& text);
-    void help_refused();
 
     t_program_files files_;
     display_settings settings_;
@@ -213,13 +215,8 @@ private:
     font_dialog* font_dialog_ = nullptr;
     std::unique_ptr<platform::help_viewer> help_viewer_;
 
-    // The decoded background, kept only while the file's path, size and time stay the same.
-    struct t_picture_cache {
-        std::string path;
-        qint64 size = -1;
-        QDateTime modified;
-        QImage image;
-    } picture_;
+    // The decoded background, read again whenever its file changes.
+    background_bitmap picture_;
     bool picture_failed_ = false;
 
     bool shown_ = false;

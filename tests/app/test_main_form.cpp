@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "messages/data_file.h"
 #include "model/block_mover.h"
 #include "platform/canvas.h"
+#include "tests/fifo_guard.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
 
@@ -45,6 +47,25 @@ namespace {
 
 using test_support::fixed_clock;
 using test_support::temp_dir;
+
+// Closes every modal box that opens while it lives, remembering what the boxes said.
+class dialog_box_closer {
+public:
+    dialog_box_closer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                    texts << label->text();
+                w->close();
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
 
 // A main window in a fresh program directory whose calendar area is 632 x 341.
 class MainFormTest : public testing::Test {
@@ -186,7 +207,6 @@ TEST_F(MainFormTest, BitmapBackgroundIsTiledAndReadAgainWhenItChanges) {
     EXPECT_EQ(img.pixelColor(50, 40), QColor(Qt::green));
 
     tile.fill(Qt::red);
-    QTest::qWait(1100);  // a new modification time
     ASSERT_TRUE(tile.save(QString::fromStdString(path), "BMP"));
     img = paint();
     EXPECT_EQ(img.pixelColor(50, 40), QColor(Qt::red));
@@ -199,6 +219,35 @@ TEST_F(MainFormTest, MissingBitmapPaintsNoBackgroundAndSaysNothing) {
     set_view(-100000, -100000, 50);
     const QImage img = paint();
     EXPECT_NE(img.pixel(5, 5), platform::to_qcolor(cl_red).rgb());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Paints the calendar onto whatever the surface held before, as a repaint does on the screen.
+QImage paint_over(QWidget* box, QRgb before) {
+    QImage surface(box->size(), QImage::Format_RGB32);
+    surface.fill(before);
+    box->render(&surface, QPoint(), QRegion(), QWidget::RenderFlags());
+    return surface;
+}
+
+// Where no background is painted, the panel under the calendar shows, and nothing of an
+// earlier frame (such as the hint line just switched off) stays on the screen.
+TEST_F(MainFormTest, WithoutABitmapFileThePanelColourShows) {
+    form->settings().bitmapped_background = true;
+    form->settings().background_colour = cl_red;
+    set_view(-100000, -100000, 50);
+    if (form->settings().hints_on) form->HintItmClick();
+    const QRgb panel = form->CalendarPanel()->palette().color(QPalette::Window).rgb();
+    const QRgb stale = qRgb(1, 2, 3);
+    ASSERT_NE(panel, stale);
+    for (const std::string& name : {dir.file("nowhere.bmp"), dir.path()}) {
+        SCOPED_TRACE(name);
+        form->settings().background_bitmap_file = name;
+        const QImage img = paint_over(form->CalendarPaintBox(), stale);
+        for (const QPoint p : {QPoint(5, 5), QPoint(600, 20), QPoint(5, 335), QPoint(316, 335), QPoint(630, 339)})
+            EXPECT_EQ(img.pixel(p), panel) << p.x() << "," << p.y();
+    }
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -230,6 +279,63 @@ TEST_F(MainFormTest, UnreadableBitmapIsReportedOnceThenTheColourIsUsed) {
     EXPECT_TRUE(text.contains(QString::fromStdString(path)));
     EXPECT_EQ(first.pixel(5, 5), platform::to_qcolor(cl_red).rgb());
     EXPECT_EQ(second.pixel(5, 5), platform::to_qcolor(cl_red).rgb());
+}
+
+// A bitmap that could not be read is read again as soon as its file changes, and each state of
+// the file that cannot be read is reported once.
+TEST_F(MainFormTest, AMendedBitmapShowsAtTheNextRepaint) {
+    const std::string path = dir.file("mended.bmp");
+    form->settings().bitmapped_background = true;
+    form->settings().background_bitmap_file = path;
+    form->settings().background_colour = cl_red;
+    set_view(-100000, -100000, 50);
+    dialog_box_closer closer;
+    const QRgb red = platform::to_qcolor(cl_red).rgb();
+
+    test_support::write_file(path, "BM this is not a picture");
+    EXPECT_EQ(paint().pixel(5, 5), red);
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    EXPECT_EQ(paint().pixel(5, 5), red);
+
+    // Still broken, but another state of the file: one more report.
+    test_support::write_file(path, "BM still not a picture, and longer");
+    EXPECT_EQ(paint().pixel(5, 5), red);
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 2);
+    paint();
+
+    QImage tile(40, 30, QImage::Format_RGB888);
+    tile.fill(Qt::green);
+    ASSERT_TRUE(tile.save(QString::fromStdString(path), "BMP"));
+    EXPECT_EQ(paint().pixelColor(5, 5), QColor(Qt::green));
+    QApplication::processEvents();
+    EXPECT_EQ(closer.texts.size(), 2);
+    for (const QString& text : closer.texts) EXPECT_TRUE(text.contains(QString::fromStdString(path)));
+}
+
+// A bitmap path naming a pipe or a device is never opened in a way that waits or reads without
+// end: it is a file that cannot be shown, reported once, and the colour is used.
+TEST_F(MainFormTest, ABitmapThatIsNoRegularFileIsReportedNotRead) {
+    form->settings().bitmapped_background = true;
+    form->settings().background_colour = cl_red;
+    set_view(-100000, -100000, 50);
+    const QRgb red = platform::to_qcolor(cl_red).rgb();
+    test_support::fifo_guard fifo(dir.file("pipe.bmp"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QString::fromStdString(dir.file("zero.bmp"))));
+    dialog_box_closer closer;
+    for (const std::string& name : {dir.file("pipe.bmp"), dir.file("zero.bmp")}) {
+        SCOPED_TRACE(name);
+        form->settings().background_bitmap_file = name;
+        const int before = closer.texts.size();
+        EXPECT_EQ(paint().pixel(5, 5), red);
+        WAIT_UNTIL_EQUAL(closer.texts.size(), before + 1);
+        ASSERT_EQ(closer.texts.size(), before + 1);
+        EXPECT_TRUE(closer.texts.back().contains(QString::fromStdString(name)));
+        EXPECT_EQ(paint().pixel(5, 5), red);
+        QApplication::processEvents();
+        EXPECT_EQ(closer.texts.size(), before + 1);
+    }
+    EXPECT_FALSE(fifo.intervened());
 }
 
 TEST_F(MainFormTest, ZoomCirclePressesAndPans) {
@@ -817,6 +923,45 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
     form->ViewItmClick();
     QTest::qWait(50);
     EXPECT_EQ(closer.texts, QStringList{"Unable to run NotePad"});
+}
+
+// xdg-open that finds no program for the log exits with 3: that is a failed start too.
+TEST_F(MainFormTest, ViewLogSaysSoWhenTheOpenerFails) {
+    const std::string opener = dir.file("opener");
+    test_support::write_file(opener, "#!/bin/sh\necho \"$1\" > \"$0.ran\"\nexit 3\n");
+    QFile::setPermissions(QString::fromStdString(opener), QFile::ReadOwner | QFile::ExeOwner);
+    form->editor_program = QString::fromStdString(opener);
+    dialog_closer closer;
+    form->ViewItmClick();
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    EXPECT_EQ(closer.texts, QStringList{"Unable to run NotePad"});
+    EXPECT_EQ(test_support::read_file(opener + ".ran"), form->files().log_file_name + "\n");
+}
+
+// The help viewer's refusal is a plain box with the application title, like the program's
+// other notices, not an information box.
+TEST_F(MainFormTest, TheHelpRefusalIsAPlainBox) {
+    struct seen {
+        QMessageBox::Icon icon = QMessageBox::Information;
+        QString title, text;
+        QMessageBox::StandardButtons buttons;
+    } box;
+    bool shown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box = {m->icon(), m->windowTitle(), m->text(), m->standardButtons()};
+            shown = true;
+            m->close();
+        }
+    });
+    closer.start(10);
+    form->help_refused();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.title, QApplication::applicationName());
+    EXPECT_EQ(box.text, "Unable to open Help file)");
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
 }
 
 }  // namespace
