@@ -46,7 +46,7 @@ background_bitmap::t_result background_bitmap::load(const std::string& path) {
     QByteArray bytes;
     bool truncated = false;
     if (now.stat_error == 0 &&
-        platform::read_regular_file(QFile::decodeName(QByteArray::fromStdString(path)), max_file_size,
+        platform::read_regular_file(QByteArray::fromStdString(path), max_file_size,
                                     bytes, truncated) == platform::t_read_status::read &&
         !truncated) {
         image_ = decode(bytes);

@@ -11,9 +11,12 @@
 namespace platform {
 
 t_read_status read_regular_file(const QString& path, qint64 limit, QByteArray& data, bool& truncated) {
+    return read_regular_file(QFile::encodeName(path), limit, data, truncated);
+}
+
+t_read_status read_regular_file(const QByteArray& name, qint64 limit, QByteArray& data, bool& truncated) {
     data.clear();
     truncated = false;
-    const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty()) return t_read_status::missing;
     struct stat st {};
     if (::stat(name.constData(), &st) != 0)

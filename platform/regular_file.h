@@ -18,5 +18,7 @@ enum class t_read_status {
 // (whose open waits for a writer) nor an endless device such as /dev/zero can stall the
 // caller, even when the name is swapped for one between a check and the open.
 t_read_status read_regular_file(const QString& path, qint64 limit, QByteArray& data, bool& truncated);
+// The same for a name given as the bytes the system uses, which need not be UTF-8.
+t_read_status read_regular_file(const QByteArray& name, qint64 limit, QByteArray& data, bool& truncated);
 
 }  // namespace platform

@@ -66,7 +66,7 @@ TEST(DetachedProgram, AProgramThatCannotBeStartedIsRefusedAtOnce) {
          {QString::fromStdString(dir.file("missing")), QString::fromStdString(dir.file("not-executable")),
           QStringLiteral("no-such-program-anywhere-on-the-path")}) {
         SCOPED_TRACE(program.toStdString());
-        EXPECT_FALSE(platform::detached_program::start(program, {}, &context, [&](bool) { called = true; }));
+        EXPECT_FALSE(platform::detached_program::start(program, QStringList{}, &context, [&](bool) { called = true; }));
     }
     EXPECT_FALSE(called);
     EXPECT_TRUE(no_children_left());
