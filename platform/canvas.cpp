@@ -11,6 +11,8 @@ namespace {
 
 // Enough for every title size of a repaint; the cache starts over when it fills up.
 constexpr std::size_t max_cached_fonts = 64;
+// Enough for every pen and brush of a repaint's rounded shapes.
+constexpr std::size_t max_corner_sets = 16;
 
 // A box with its corners in any order, put right side up as GDI-style drawing does.
 QRect normalised_box(int l, int t, int r, int b) {
@@ -224,9 +226,7 @@ void canvas::fill_outlined(const QPainterPath& outer, const QPainterPath& inner)
 
 // Filled paths light the pixels whose centres lie inside, so a path along the box's edges
 // covers exactly its columns l..r-1 and rows t..b-1.
-void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h) {
-    const QRect box = normalised_box(l, t, r, b);
-    if (box.isEmpty()) return;
+void canvas::round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h) {
     const int w = pen_width_;
     const double rx = std::max(0, ellipse_w) / 2.0, ry = std::max(0, ellipse_h) / 2.0;
     QPainterPath outer;
@@ -236,6 +236,74 @@ void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h
         inner.addRoundedRect(QRectF(box.adjusted(w, w, -w, -w)), std::max(0.0, rx - w),
                              std::max(0.0, ry - w));
     fill_outlined(outer, inner);
+}
+
+// The four corners of a rounded rectangle, as the path drawing paints them for one pen,
+// brush and corner size: the quadrants of a small box drawn once. Outside the corners a
+// rounded rectangle is straight, so the corners and a few rectangles give the same pixels as
+// the path at a fraction of its cost. Pixels the path leaves alone are transparent.
+const canvas::t_corner_set& canvas::corners(int ellipse_w, int ellipse_h) {
+    for (const t_corner_set& c : corner_sets_) {
+        if (c.pen_colour == pen_colour_ && c.pen_width == pen_width_ &&
+            c.brush_solid == brush_solid_ && (!brush_solid_ || c.brush_colour == brush_colour_) &&
+            c.ellipse_w == ellipse_w && c.ellipse_h == ellipse_h)
+            return c;
+    }
+    if (corner_sets_.size() >= max_corner_sets) corner_sets_.erase(corner_sets_.begin());
+    t_corner_set c;
+    c.pen_colour = pen_colour_;
+    c.pen_width = pen_width_;
+    c.brush_solid = brush_solid_;
+    c.brush_colour = brush_colour_;
+    c.ellipse_w = ellipse_w;
+    c.ellipse_h = ellipse_h;
+    // One straight column and row beyond the arcs keeps every curved pixel in its quadrant.
+    c.extent_x = (std::max(0, ellipse_w) + 1) / 2 + 1;
+    c.extent_y = (std::max(0, ellipse_h) + 1) / 2 + 1;
+    c.image = QImage(2 * c.extent_x, 2 * c.extent_y, QImage::Format_ARGB32_Premultiplied);
+    c.image.fill(Qt::transparent);
+    {
+        QPainter p(&c.image);
+        canvas drawer(p);
+        drawer.set_pen_colour(pen_colour_);
+        drawer.set_pen_width(pen_width_);
+        drawer.set_brush_colour(brush_colour_);
+        drawer.set_brush_solid(brush_solid_);
+        drawer.round_rect_by_path(c.image.rect(), ellipse_w, ellipse_h);
+    }
+    corner_sets_.push_back(std::move(c));
+    return corner_sets_.back();
+}
+
+void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h) {
+    const QRect box = normalised_box(l, t, r, b);
+    if (box.isEmpty()) return;
+    const int w = pen_width_;
+    const int ex = (std::max(0, ellipse_w) + 1) / 2 + 1;
+    const int ey = (std::max(0, ellipse_h) + 1) / 2 + 1;
+    if (box.width() < 2 * ex || box.height() < 2 * ey || box.width() <= 2 * w ||
+        box.height() <= 2 * w) {
+        round_rect_by_path(box, ellipse_w, ellipse_h);
+        return;
+    }
+    const t_corner_set& c = corners(ellipse_w, ellipse_h);
+    const int L = box.left(), T = box.top(), W = box.width(), H = box.height();
+    const int R = L + W, B = T + H;
+    if (brush_solid_) {
+        const QColor brush = to_qcolor(brush_colour_);
+        painter_.fillRect(QRect(L + ex, T + w, W - 2 * ex, H - 2 * w), brush);
+        painter_.fillRect(QRect(L + w, T + ey, ex - w, H - 2 * ey), brush);
+        painter_.fillRect(QRect(R - ex, T + ey, ex - w, H - 2 * ey), brush);
+    }
+    const QColor pen = pen_qcolor();
+    painter_.fillRect(QRect(L + ex, T, W - 2 * ex, w), pen);
+    painter_.fillRect(QRect(L + ex, B - w, W - 2 * ex, w), pen);
+    painter_.fillRect(QRect(L, T + ey, w, H - 2 * ey), pen);
+    painter_.fillRect(QRect(R - w, T + ey, w, H - 2 * ey), pen);
+    painter_.drawImage(QPoint(L, T), c.image, QRect(0, 0, ex, ey));
+    painter_.drawImage(QPoint(R - ex, T), c.image, QRect(ex, 0, ex, ey));
+    painter_.drawImage(QPoint(L, B - ey), c.image, QRect(0, ey, ex, ey));
+    painter_.drawImage(QPoint(R - ex, B - ey), c.image, QRect(ex, ey, ex, ey));
 }
 
 void canvas::ellipse(int l, int t, int r, int b) {

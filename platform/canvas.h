@@ -81,7 +81,20 @@ private:
         QFontMetrics metrics;
     };
 
+    // The corners of a rounded rectangle in the current pen and brush.
+    struct t_corner_set {
+        t_colour pen_colour;
+        int pen_width;
+        bool brush_solid;
+        t_colour brush_colour;
+        int ellipse_w, ellipse_h;
+        int extent_x, extent_y;
+        QImage image;
+    };
+
     const t_font_entry& current_font();
+    const t_corner_set& corners(int ellipse_w, int ellipse_h);
+    void round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h);
     QColor pen_qcolor() const { return to_qcolor(pen_colour_); }
     // Paints the pixels of a line from A to B, B left out, as horizontal or vertical runs.
     void stroke_segment(int x1, int y1, int x2, int y2, const QColor& colour);
@@ -101,6 +114,7 @@ private:
     bool font_dirty_ = true;
     std::vector<std::unique_ptr<t_font_entry>> fonts_;
     const t_font_entry* font_ = nullptr;
+    std::vector<t_corner_set> corner_sets_;
 };
 
 }  // namespace platform

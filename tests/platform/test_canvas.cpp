@@ -525,3 +525,67 @@ TEST_F(canvas_text, text_rect_clips_and_fills_first) {
         }
     }
 }
+
+namespace {
+
+// A rounded rectangle as Qt's own path filling draws it: the ring between the box and the box
+// shrunk by the pen width in the pen colour, the inside in the brush colour.
+void reference_round_rect(QPainter& p, const QRect& box, int pen_width, const QColor& pen,
+                          const QColor* brush, double r) {
+    QPainterPath outer;
+    outer.addRoundedRect(QRectF(box), r, r);
+    QPainterPath inner;
+    inner.addRoundedRect(QRectF(box.adjusted(pen_width, pen_width, -pen_width, -pen_width)),
+                         std::max(0.0, r - pen_width), std::max(0.0, r - pen_width));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    if (brush) p.fillPath(inner, *brush);
+    QPainterPath ring = outer;
+    ring.addPath(inner);
+    ring.setFillRule(Qt::OddEvenFill);
+    p.fillPath(ring, pen);
+}
+
+}  // namespace
+
+// The corners are copied from a small drawing and the straight parts filled as rectangles;
+// the result must be Qt's own path drawing pixel for pixel, at any size and position, also
+// where the shape reaches past the image.
+TEST(canvas_shapes, rounded_rectangle_matches_the_path_drawing_pixel_for_pixel) {
+    struct row {
+        int l, t, r, b;
+    };
+    const row boxes[] = {{3, 4, 23, 24},     {3, 4, 24, 25},    {0, 0, 200, 100},
+                         {17, 9, 180, 61},   {-30, -20, 90, 70}, {150, 80, 400, 300},
+                         {40, 30, 59, 130},  {5, 5, 25, 200},    {-5000, 10, 5000, 90},
+                         {60, -40000, 120, 40000}, {12, 7, 31, 27}};
+    for (const row& bx : boxes) {
+        for (int pen_width : {1, 2}) {
+            for (bool solid : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "box " << bx.l << "," << bx.t << "," << bx.r
+                                                << "," << bx.b << " pen " << pen_width
+                                                << (solid ? " solid" : " clear"));
+                QImage expected = blank(220, 140, cl_aqua);
+                {
+                    QPainter p(&expected);
+                    const QColor brush = to_qcolor(cl_yellow);
+                    reference_round_rect(p, QRect(bx.l, bx.t, bx.r - bx.l, bx.b - bx.t),
+                                         pen_width, to_qcolor(cl_gray), solid ? &brush : nullptr,
+                                         9);
+                }
+                surface s(220, 140, cl_aqua);
+                s.cv.set_pen_colour(cl_gray);
+                s.cv.set_pen_width(pen_width);
+                s.cv.set_brush_colour(cl_yellow);
+                s.cv.set_brush_solid(solid);
+                s.cv.round_rect(bx.l, bx.t, bx.r, bx.b, 18, 18);
+                const QImage& got = s.finish();
+                int differing = 0;
+                for (int y = 0; y < got.height(); ++y)
+                    for (int x = 0; x < got.width(); ++x)
+                        if (got.pixel(x, y) != expected.pixel(x, y)) ++differing;
+                EXPECT_EQ(differing, 0);
+            }
+        }
+    }
+}
