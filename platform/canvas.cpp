@@ -258,8 +258,8 @@ const canvas::t_corner_set& canvas::corners(int ellipse_w, int ellipse_h) {
     c.ellipse_w = ellipse_w;
     c.ellipse_h = ellipse_h;
     // One straight column and row beyond the arcs keeps every curved pixel in its quadrant.
-    c.extent_x = (std::max(0, ellipse_w) + 1) / 2 + 1;
-    c.extent_y = (std::max(0, ellipse_h) + 1) / 2 + 1;
+    c.extent_x = corner_extent(ellipse_w);
+    c.extent_y = corner_extent(ellipse_h);
     c.image = QImage(2 * c.extent_x, 2 * c.extent_y, QImage::Format_ARGB32_Premultiplied);
     c.image.fill(Qt::transparent);
     {
@@ -275,12 +275,51 @@ const canvas::t_corner_set& canvas::corners(int ellipse_w, int ellipse_h) {
     return corner_sets_.back();
 }
 
-void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h) {
+void canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_cover_grid* cover) {
+    if (area.isEmpty()) return;
+    if (cover == nullptr || cover->cells == 0) {
+        painter_.fillRect(area, colour);
+        return;
+    }
+    const int left = area.left(), right = area.left() + area.width();
+    const int bottom = area.top() + area.height();
+    // One band of rows [top, end) in which each painted cell hides the columns that inset
+    // leaves of it.
+    auto band = [&](int top, int end, int row, int inset) {
+        top = std::max(top, area.top());
+        end = std::min(end, bottom);
+        if (top >= end) return;
+        int x = left;
+        for (int c = 0; c < cover->cols && row >= 0; ++c) {
+            if ((cover->cells >> (row * cover->cols + c) & 1) == 0) continue;
+            const int hole_l = cover->col_left[c] + inset;
+            const int hole_r = cover->col_right[c] - inset;
+            if (hole_l >= hole_r) continue;
+            if (hole_l > x) painter_.fillRect(QRect(x, top, std::min(hole_l, right) - x, end - top), colour);
+            x = std::max(x, hole_r);
+            if (x >= right) return;
+        }
+        if (x < right) painter_.fillRect(QRect(x, top, right - x, end - top), colour);
+    };
+    int y = area.top();
+    for (int r = 0; r < cover->rows && y < bottom; ++r) {
+        const int top = cover->row_top[r], end = cover->row_bottom[r];
+        band(y, top, -1, 0);
+        band(top, top + cover->corner_y, r, cover->corner_x);
+        band(top + cover->corner_y, end - cover->corner_y, r, 0);
+        band(end - cover->corner_y, end, r, cover->corner_x);
+        y = std::max(y, end);
+    }
+    band(y, bottom, -1, 0);
+}
+
+void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h,
+                        const t_cover_grid* cover) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
     const int w = pen_width_;
-    const int ex = (std::max(0, ellipse_w) + 1) / 2 + 1;
-    const int ey = (std::max(0, ellipse_h) + 1) / 2 + 1;
+    const int ex = corner_extent(ellipse_w);
+    const int ey = corner_extent(ellipse_h);
     if (box.width() < 2 * ex || box.height() < 2 * ey || box.width() <= 2 * w ||
         box.height() <= 2 * w) {
         round_rect_by_path(box, ellipse_w, ellipse_h);
@@ -291,9 +330,9 @@ void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h
     const int R = L + W, B = T + H;
     if (brush_solid_) {
         const QColor brush = to_qcolor(brush_colour_);
-        painter_.fillRect(QRect(L + ex, T + w, W - 2 * ex, H - 2 * w), brush);
-        painter_.fillRect(QRect(L + w, T + ey, ex - w, H - 2 * ey), brush);
-        painter_.fillRect(QRect(R - ex, T + ey, ex - w, H - 2 * ey), brush);
+        fill_uncovered(QRect(L + ex, T + w, W - 2 * ex, H - 2 * w), brush, cover);
+        fill_uncovered(QRect(L + w, T + ey, ex - w, H - 2 * ey), brush, cover);
+        fill_uncovered(QRect(R - ex, T + ey, ex - w, H - 2 * ey), brush, cover);
     }
     const QColor pen = pen_qcolor();
     painter_.fillRect(QRect(L + ex, T, W - 2 * ex, w), pen);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +26,24 @@ int points_to_pixels(int points);
 struct t_point {
     int x;
     int y;
+};
+
+// The cells of a grid that rounded shapes with corners of corner_x by corner_y pixels will
+// later paint over. A solid round_rect leaves the insides of those cells unfilled, since they
+// end up hidden; the cells' corner squares, where the later shapes are cut away, are filled.
+// Columns and rows are given left to right and top to bottom and must not overlap.
+struct t_cover_grid {
+    static constexpr int max_cols = 8;
+    static constexpr int max_rows = 8;
+    int cols = 0;
+    int rows = 0;
+    int col_left[max_cols] = {};
+    int col_right[max_cols] = {};
+    int row_top[max_rows] = {};
+    int row_bottom[max_rows] = {};
+    std::uint64_t cells = 0;  // bit row * cols + col set: the cell is painted over
+    int corner_x = 0;
+    int corner_y = 0;
 };
 
 // Drawing on a paint surface with the conventions the calendar's geometry is written in:
@@ -56,7 +76,11 @@ public:
     void polyline(const std::vector<t_point>& points);
     void polygon(const std::vector<t_point>& points);
     void rectangle(int l, int t, int r, int b);
-    void round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h);
+    void round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h,
+                    const t_cover_grid* cover = nullptr);
+    // How far the corners of a rounded rectangle reach in from its edges: outside these
+    // squares its rows and columns are straight.
+    static int corner_extent(int ellipse_size) { return (std::max(0, ellipse_size) + 1) / 2 + 1; }
     void ellipse(int l, int t, int r, int b);
     void line(int x1, int y1, int x2, int y2);
     void set_pixel(int x, int y, t_colour c);
@@ -95,6 +119,8 @@ private:
     const t_font_entry& current_font();
     const t_corner_set& corners(int ellipse_w, int ellipse_h);
     void round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h);
+    // Fills the area in colour, leaving out the cells of the cover grid.
+    void fill_uncovered(const QRect& area, const QColor& colour, const t_cover_grid* cover);
     QColor pen_qcolor() const { return to_qcolor(pen_colour_); }
     // Paints the pixels of a line from A to B, B left out, as horizontal or vertical runs.
     void stroke_segment(int x1, int y1, int x2, int y2, const QColor& colour);
