@@ -72,19 +72,52 @@ void canvas::set_font_style(t_font_style style) {
     font_dirty_ = true;
 }
 
+namespace {
+
+// Texts longer than this are shaped afresh at every use instead of being kept.
+constexpr std::size_t max_kept_text = 256;
+// Enough for the titles and messages of several repaints in one font.
+constexpr std::size_t max_kept_texts = 4096;
+
+}  // namespace
+
+// The fonts of every canvas of this thread; a generation count tells a canvas when the
+// entry it points at has been dropped.
+struct canvas_font_cache {
+    std::vector<std::unique_ptr<canvas::t_font_entry>> fonts;
+    unsigned generation = 1;
+};
+
+namespace {
+
+canvas_font_cache& font_cache() {
+    thread_local canvas_font_cache cache;
+    return cache;
+}
+
+}  // namespace
+
 const canvas::t_font_entry& canvas::current_font() {
-    if (!font_dirty_ && font_ != nullptr) return *font_;
+    canvas_font_cache& cache = font_cache();
+    if (!font_dirty_ && font_ != nullptr && font_generation_ == cache.generation) return *font_;
     // Qt refuses pixel sizes below 1; a size of 0 points or less draws at the smallest size.
     const int pixel_size = std::max(1, points_to_pixels(font_size_));
-    for (const auto& entry : fonts_) {
-        if (entry->pixel_size == pixel_size && entry->style == font_style_ &&
+    QPaintDevice* device = painter_.device();
+    const int dpi = device != nullptr ? device->logicalDpiY() : 0;
+    font_generation_ = cache.generation;
+    font_dirty_ = false;
+    for (const auto& entry : cache.fonts) {
+        if (entry->pixel_size == pixel_size && entry->style == font_style_ && entry->dpi == dpi &&
             entry->name == font_name_) {
             font_ = entry.get();
-            font_dirty_ = false;
             return *font_;
         }
     }
-    if (fonts_.size() >= max_cached_fonts) fonts_.clear();
+    if (cache.fonts.size() >= max_cached_fonts) {
+        cache.fonts.clear();
+        ++cache.generation;
+        font_generation_ = cache.generation;
+    }
     QFont f;
     f.setFamily(QString::fromStdString(font_name_));
     f.setPixelSize(pixel_size);
@@ -94,13 +127,48 @@ const canvas::t_font_entry& canvas::current_font() {
     f.setStrikeOut((font_style_ & fs_strike_out) != 0);
     // Glyphs in the exact font colour, as the rest of the drawing has no antialiasing.
     f.setStyleStrategy(QFont::NoAntialias);
-    QPaintDevice* device = painter_.device();
     QFontMetrics metrics = device != nullptr ? QFontMetrics(f, device) : QFontMetrics(f);
-    fonts_.push_back(std::unique_ptr<t_font_entry>(
-        new t_font_entry{font_name_, pixel_size, font_style_, f, metrics}));
-    font_ = fonts_.back().get();
-    font_dirty_ = false;
+    cache.fonts.push_back(std::unique_ptr<t_font_entry>(
+        new t_font_entry{font_name_, pixel_size, font_style_, dpi, f, metrics, {}}));
+    font_ = cache.fonts.back().get();
     return *font_;
+}
+
+// The line is laid out as QPainter::drawText lays out a single line, and placed so that the
+// position handed to draw() is its baseline.
+const canvas::t_text_entry* canvas::shaped(const std::string& text) {
+    current_font();
+    if (text.size() > max_kept_text) return nullptr;
+    auto found = font_->texts.find(text);
+    if (found != font_->texts.end()) return &found->second;
+    if (font_->texts.size() >= max_kept_texts) font_->texts.clear();
+    t_text_entry entry;
+    const QString s = QString::fromStdString(text);
+    entry.advance = font_->metrics.horizontalAdvance(s);
+    entry.layout = std::make_unique<QTextLayout>(s, font_->font, painter_.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(painter_.layoutDirection());
+    entry.layout->setTextOption(option);
+    entry.layout->beginLayout();
+    QTextLine line = entry.layout->createLine();
+    if (line.isValid()) {
+        line.setNumColumns(s.size());
+        line.setPosition(QPointF(0, -line.ascent()));
+    }
+    entry.layout->endLayout();
+    return &font_->texts.emplace(text, std::move(entry)).first->second;
+}
+
+void canvas::draw_text_at(int x, int baseline, const std::string& text) {
+    const t_text_entry* e = shaped(text);
+    painter_.setPen(to_qcolor(font_colour_));
+    if (e != nullptr) {
+        e->layout->draw(&painter_, QPointF(x, baseline));
+        return;
+    }
+    painter_.setFont(font_->font);
+    painter_.drawText(x, baseline, QString::fromStdString(text));
 }
 
 // Horizontal and vertical lines become one filled rectangle; slanted lines are walked pixel
@@ -363,15 +431,12 @@ void canvas::set_pixel(int x, int y, t_colour c) {
 
 void canvas::text_out(int x, int y, const std::string& text) {
     const t_font_entry& f = current_font();
-    const QString s = QString::fromStdString(text);
     if (brush_solid_) {
-        painter_.fillRect(QRect(x, y, f.metrics.horizontalAdvance(s), f.metrics.height()),
+        painter_.fillRect(QRect(x, y, text_width(text), f.metrics.height()),
                           to_qcolor(brush_colour_));
     }
-    if (s.isEmpty()) return;
-    painter_.setFont(f.font);
-    painter_.setPen(to_qcolor(font_colour_));
-    painter_.drawText(x, y + f.metrics.ascent(), s);
+    if (text.empty()) return;
+    draw_text_at(x, y + f.metrics.ascent(), text);
 }
 
 void canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::string& text) {
@@ -380,15 +445,24 @@ void canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::stri
     if (brush_solid_) painter_.fillRect(box, to_qcolor(brush_colour_));
     if (text.empty()) return;
     const t_font_entry& f = current_font();
-    painter_.save();
-    painter_.setClipRect(box, painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    painter_.setFont(f.font);
-    painter_.setPen(to_qcolor(font_colour_));
-    painter_.drawText(x, y + f.metrics.ascent(), QString::fromStdString(text));
-    painter_.restore();
+    // Without a clip of its own the painter needs no saved state: the clip is simply undone.
+    const bool had_clip = painter_.hasClipping();
+    if (had_clip) {
+        painter_.save();
+        painter_.setClipRect(box, Qt::IntersectClip);
+    } else {
+        painter_.setClipRect(box, Qt::ReplaceClip);
+    }
+    draw_text_at(x, y + f.metrics.ascent(), text);
+    if (had_clip) {
+        painter_.restore();
+    } else {
+        painter_.setClipping(false);
+    }
 }
 
 int canvas::text_width(const std::string& text) {
+    if (const t_text_entry* e = shaped(text)) return e->advance;
     return current_font().metrics.horizontalAdvance(QString::fromStdString(text));
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include "model/display_settings.h"
 
@@ -95,17 +97,27 @@ public:
     QPainter& painter() { return painter_; }
 
 private:
-    // One font the canvas has used, kept with its metrics so that switching back to it
-    // costs a lookup and not a font resolution.
+    friend struct canvas_font_cache;
+    // One text shaped in one font: its advance and its laid-out line, kept so that a title
+    // drawn again costs no shaping.
+    struct t_text_entry {
+        int advance = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    // One font the canvas has used, kept with its metrics and the texts shaped in it, so
+    // that switching back to it costs a lookup and not a font resolution. The fonts are
+    // shared by every canvas of the thread, so they outlive a repaint.
     struct t_font_entry {
         std::string name;
         int pixel_size;
         t_font_style style;
+        int dpi;
         QFont font;
         QFontMetrics metrics;
+        std::unordered_map<std::string, t_text_entry> texts;
     };
 
-    // The corners of a rounded rectangle in the current pen and brush.
+    // The corners of a rounded rectangle in one pen and brush.
     struct t_corner_set {
         t_colour pen_colour;
         int pen_width;
@@ -117,6 +129,10 @@ private:
     };
 
     const t_font_entry& current_font();
+    // The shaped text in the current font, or nullptr for a text too long to keep.
+    const t_text_entry* shaped(const std::string& text);
+    // Draws text with its baseline at (x, baseline) in the current font and font colour.
+    void draw_text_at(int x, int baseline, const std::string& text);
     const t_corner_set& corners(int ellipse_w, int ellipse_h);
     void round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h);
     // Fills the area in colour, leaving out the cells of the cover grid.
@@ -138,8 +154,8 @@ private:
     t_colour font_colour_ = cl_black;
     t_font_style font_style_ = 0;
     bool font_dirty_ = true;
-    std::vector<std::unique_ptr<t_font_entry>> fonts_;
-    const t_font_entry* font_ = nullptr;
+    t_font_entry* font_ = nullptr;
+    unsigned font_generation_ = 0;
     std::vector<t_corner_set> corner_sets_;
 };
 
