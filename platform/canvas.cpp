@@ -41,6 +41,55 @@ int points_to_pixels(int points) {
 canvas::canvas(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
+    // On a 32-bit image drawn without transformation, solid fills and opaque copies write
+    // the pixels themselves: the same pixels as QPainter's, without its cost per call.
+    QPaintDevice* device = painter_.device();
+    if (device != nullptr && device->devType() == QInternal::Image) {
+        QImage* image = static_cast<QImage*>(device);
+        const QImage::Format f = image->format();
+        if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+             f == QImage::Format_ARGB32_Premultiplied) &&
+            image->devicePixelRatio() == 1.0 && painter_.deviceTransform().isIdentity() &&
+            painter_.opacity() == 1.0 &&
+            painter_.compositionMode() == QPainter::CompositionMode_SourceOver) {
+            pixels_ = image->bits();
+            bytes_per_line_ = image->bytesPerLine();
+            pixels_rect_ = image->rect();
+        }
+    }
+}
+
+bool canvas::writes_pixels() const { return pixels_ != nullptr && !painter_.hasClipping(); }
+
+void canvas::fill(const QRect& r, const QColor& colour) {
+    if (!writes_pixels() || colour.alpha() != 255) {
+        painter_.fillRect(r, colour);
+        return;
+    }
+    const QRect area = r & pixels_rect_;
+    if (area.isEmpty()) return;
+    const std::uint32_t value = colour.rgba() | 0xFF000000u;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y} * bytes_per_line_);
+        std::fill_n(row + area.left(), area.width(), value);
+    }
+}
+
+// Copies the opaque pixels of part of an image whose pixels are all either opaque or clear.
+void canvas::blit_opaque(int x, int y, const QImage& image, const QRect& source) {
+    if (!writes_pixels()) {
+        painter_.drawImage(QPoint(x, y), image, source);
+        return;
+    }
+    const QRect target = QRect(x, y, source.width(), source.height()) & pixels_rect_;
+    for (int ty = target.top(); ty <= target.bottom(); ++ty) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(source.top() + ty - y));
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{ty} * bytes_per_line_);
+        for (int tx = target.left(); tx <= target.right(); ++tx) {
+            const std::uint32_t p = from[source.left() + tx - x];
+            if ((p >> 24) == 0xFF) row[tx] = p;
+        }
+    }
 }
 
 void canvas::set_pen_colour(t_colour c) { pen_colour_ = c; }
@@ -150,6 +199,7 @@ const canvas::t_text_entry* canvas::shaped(const std::string& text) {
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(painter_.layoutDirection());
     entry.layout->setTextOption(option);
+    entry.layout->setCacheEnabled(true);
     entry.layout->beginLayout();
     QTextLine line = entry.layout->createLine();
     if (line.isValid()) {
@@ -180,7 +230,7 @@ void canvas::stroke_segment(int x1, int y1, int x2, int y2, const QColor& colour
     auto run = [&](int ax, int ay, int bx, int by) {
         const int l = std::min(ax, bx), r = std::max(ax, bx);
         const int t = std::min(ay, by), b = std::max(ay, by);
-        painter_.fillRect(QRect(l - off, t - off, r - l + w, b - t + w), colour);
+        fill(QRect(l - off, t - off, r - l + w, b - t + w), colour);
     };
     if (y1 == y2) {
         run(x1, y1, x2 > x1 ? x2 - 1 : x2 + 1, y1);
@@ -251,7 +301,7 @@ void canvas::polygon(const std::vector<t_point>& points) {
     }
     const QColor colour = pen_qcolor();
     if (points.size() == 1) {
-        painter_.fillRect(QRect(points[0].x, points[0].y, 1, 1), colour);
+        fill(QRect(points[0].x, points[0].y, 1, 1), colour);
         return;
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -268,15 +318,15 @@ void canvas::rectangle(int l, int t, int r, int b) {
     const int w = pen_width_;
     const QColor pen = pen_qcolor();
     if (box.width() <= 2 * w || box.height() <= 2 * w) {
-        painter_.fillRect(box, pen);
+        fill(box, pen);
         return;
     }
     const QRect inside = box.adjusted(w, w, -w, -w);
-    if (brush_solid_) painter_.fillRect(inside, to_qcolor(brush_colour_));
-    painter_.fillRect(QRect(box.left(), box.top(), box.width(), w), pen);
-    painter_.fillRect(QRect(box.left(), inside.bottom() + 1, box.width(), w), pen);
-    painter_.fillRect(QRect(box.left(), inside.top(), w, inside.height()), pen);
-    painter_.fillRect(QRect(inside.right() + 1, inside.top(), w, inside.height()), pen);
+    if (brush_solid_) fill(inside, to_qcolor(brush_colour_));
+    fill(QRect(box.left(), box.top(), box.width(), w), pen);
+    fill(QRect(box.left(), inside.bottom() + 1, box.width(), w), pen);
+    fill(QRect(box.left(), inside.top(), w, inside.height()), pen);
+    fill(QRect(inside.right() + 1, inside.top(), w, inside.height()), pen);
 }
 
 void canvas::fill_outlined(const QPainterPath& outer, const QPainterPath& inner) {
@@ -339,6 +389,12 @@ const canvas::t_corner_set& canvas::corners(int ellipse_w, int ellipse_h) {
         drawer.set_brush_solid(brush_solid_);
         drawer.round_rect_by_path(c.image.rect(), ellipse_w, ellipse_h);
     }
+    // Without antialiasing every pixel is either painted or left clear.
+    for (int y = 0; y < c.image.height(); ++y)
+        for (int x = 0; x < c.image.width(); ++x) {
+            const int a = qAlpha(c.image.pixel(x, y));
+            if (a != 0 && a != 255) c.opaque_or_clear = false;
+        }
     corner_sets_.push_back(std::move(c));
     return corner_sets_.back();
 }
@@ -346,7 +402,7 @@ const canvas::t_corner_set& canvas::corners(int ellipse_w, int ellipse_h) {
 void canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_cover_grid* cover) {
     if (area.isEmpty()) return;
     if (cover == nullptr || cover->cells == 0) {
-        painter_.fillRect(area, colour);
+        fill(area, colour);
         return;
     }
     const int left = area.left(), right = area.left() + area.width();
@@ -363,11 +419,11 @@ void canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_cov
             const int hole_l = cover->col_left[c] + inset;
             const int hole_r = cover->col_right[c] - inset;
             if (hole_l >= hole_r) continue;
-            if (hole_l > x) painter_.fillRect(QRect(x, top, std::min(hole_l, right) - x, end - top), colour);
+            if (hole_l > x) fill(QRect(x, top, std::min(hole_l, right) - x, end - top), colour);
             x = std::max(x, hole_r);
             if (x >= right) return;
         }
-        if (x < right) painter_.fillRect(QRect(x, top, right - x, end - top), colour);
+        if (x < right) fill(QRect(x, top, right - x, end - top), colour);
     };
     int y = area.top();
     for (int r = 0; r < cover->rows && y < bottom; ++r) {
@@ -403,14 +459,21 @@ void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h
         fill_uncovered(QRect(R - ex, T + ey, ex - w, H - 2 * ey), brush, cover);
     }
     const QColor pen = pen_qcolor();
-    painter_.fillRect(QRect(L + ex, T, W - 2 * ex, w), pen);
-    painter_.fillRect(QRect(L + ex, B - w, W - 2 * ex, w), pen);
-    painter_.fillRect(QRect(L, T + ey, w, H - 2 * ey), pen);
-    painter_.fillRect(QRect(R - w, T + ey, w, H - 2 * ey), pen);
-    painter_.drawImage(QPoint(L, T), c.image, QRect(0, 0, ex, ey));
-    painter_.drawImage(QPoint(R - ex, T), c.image, QRect(ex, 0, ex, ey));
-    painter_.drawImage(QPoint(L, B - ey), c.image, QRect(0, ey, ex, ey));
-    painter_.drawImage(QPoint(R - ex, B - ey), c.image, QRect(ex, ey, ex, ey));
+    fill(QRect(L + ex, T, W - 2 * ex, w), pen);
+    fill(QRect(L + ex, B - w, W - 2 * ex, w), pen);
+    fill(QRect(L, T + ey, w, H - 2 * ey), pen);
+    fill(QRect(R - w, T + ey, w, H - 2 * ey), pen);
+    if (!c.opaque_or_clear) {
+        painter_.drawImage(QPoint(L, T), c.image, QRect(0, 0, ex, ey));
+        painter_.drawImage(QPoint(R - ex, T), c.image, QRect(ex, 0, ex, ey));
+        painter_.drawImage(QPoint(L, B - ey), c.image, QRect(0, ey, ex, ey));
+        painter_.drawImage(QPoint(R - ex, B - ey), c.image, QRect(ex, ey, ex, ey));
+        return;
+    }
+    blit_opaque(L, T, c.image, QRect(0, 0, ex, ey));
+    blit_opaque(R - ex, T, c.image, QRect(ex, 0, ex, ey));
+    blit_opaque(L, B - ey, c.image, QRect(0, ey, ex, ey));
+    blit_opaque(R - ex, B - ey, c.image, QRect(ex, ey, ex, ey));
 }
 
 void canvas::ellipse(int l, int t, int r, int b) {
@@ -426,13 +489,13 @@ void canvas::ellipse(int l, int t, int r, int b) {
 }
 
 void canvas::set_pixel(int x, int y, t_colour c) {
-    painter_.fillRect(QRect(x, y, 1, 1), to_qcolor(c));
+    fill(QRect(x, y, 1, 1), to_qcolor(c));
 }
 
 void canvas::text_out(int x, int y, const std::string& text) {
     const t_font_entry& f = current_font();
     if (brush_solid_) {
-        painter_.fillRect(QRect(x, y, text_width(text), f.metrics.height()),
+        fill(QRect(x, y, text_width(text), f.metrics.height()),
                           to_qcolor(brush_colour_));
     }
     if (text.empty()) return;
@@ -442,7 +505,7 @@ void canvas::text_out(int x, int y, const std::string& text) {
 void canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::string& text) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
-    if (brush_solid_) painter_.fillRect(box, to_qcolor(brush_colour_));
+    if (brush_solid_) fill(box, to_qcolor(brush_colour_));
     if (text.empty()) return;
     const t_font_entry& f = current_font();
     // Without a clip of its own the painter needs no saved state: the clip is simply undone.

@@ -126,7 +126,13 @@ private:
         int ellipse_w, ellipse_h;
         int extent_x, extent_y;
         QImage image;
+        bool opaque_or_clear = true;
     };
+
+    // Solid fills and copies of opaque pixels, straight into the image when the canvas may.
+    bool writes_pixels() const;
+    void fill(const QRect& r, const QColor& colour);
+    void blit_opaque(int x, int y, const QImage& image, const QRect& source);
 
     const t_font_entry& current_font();
     // The shaped text in the current font, or nullptr for a text too long to keep.
@@ -157,6 +163,9 @@ private:
     t_font_entry* font_ = nullptr;
     unsigned font_generation_ = 0;
     std::vector<t_corner_set> corner_sets_;
+    uchar* pixels_ = nullptr;
+    qsizetype bytes_per_line_ = 0;
+    QRect pixels_rect_;
 };
 
 }  // namespace platform
