@@ -135,6 +135,14 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
 
     platform::t_cover_grid cover;
     const bool covered = cover_grid(children, x, y, width, height, cover);
+    // The title band is drawn next with the body's own outline and covers its top rows down
+    // to the band's bottom corners.
+    const int band_hidden = level == graphics_minimal
+                                ? 0
+                                : std::max(0, MB - Y - platform::canvas::corner_extent(block_corner));
+    // Only a band drawn as straight parts and copied corners hides exactly those rows.
+    const int corner = platform::canvas::corner_extent(block_corner);
+    const bool band_fast = MB - Y >= 2 * corner && XW - X >= 2 * corner && MB - Y > 2 && XW - X > 2;
 
     cv.set_pen_colour(cl_gray);
     switch (level) {
@@ -146,7 +154,8 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
         cv.set_pen_width(1);
         cv.set_brush_colour(s.block_colour);
         cv.set_brush_solid(true);
-        cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr);
+        cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
+                      band_fast ? band_hidden : 0);
         break;
     case graphics_3d:
         // Two outlines offset to the lower right make the drop shadow under the body.
@@ -159,7 +168,8 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
         cv.set_pen_width(1);
         cv.set_brush_colour(s.block_colour);
         cv.set_brush_solid(true);
-        cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr);
+        cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
+                      band_fast ? band_hidden : 0);
         break;
     default:
         break;

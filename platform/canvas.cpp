@@ -438,7 +438,7 @@ void canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_cov
 }
 
 void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h,
-                        const t_cover_grid* cover) {
+                        const t_cover_grid* cover, int hidden_top) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
     const int w = pen_width_;
@@ -452,17 +452,25 @@ void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h
     const t_corner_set& c = corners(ellipse_w, ellipse_h);
     const int L = box.left(), T = box.top(), W = box.width(), H = box.height();
     const int R = L + W, B = T + H;
+    // The rows another shape of this outline paints over next; its top corners are this one's.
+    const bool top_hidden = hidden_top >= ey && c.opaque_or_clear;
+    const int top = top_hidden ? T + std::min(hidden_top, H) : T;
+    if (top >= B) return;
+    // Where a part that starts at row y0 and ends before y1 starts once the hidden rows are left out.
+    const auto rows_from = [&](int y0, int y1) { return std::min(std::max(y0, top), y1); };
     if (brush_solid_) {
         const QColor brush = to_qcolor(brush_colour_);
-        fill_uncovered(QRect(L + ex, T + w, W - 2 * ex, H - 2 * w), brush, cover);
-        fill_uncovered(QRect(L + w, T + ey, ex - w, H - 2 * ey), brush, cover);
-        fill_uncovered(QRect(R - ex, T + ey, ex - w, H - 2 * ey), brush, cover);
+        const int mid_top = rows_from(T + w, B - w), side_top = rows_from(T + ey, B - ey);
+        fill_uncovered(QRect(L + ex, mid_top, W - 2 * ex, B - w - mid_top), brush, cover);
+        fill_uncovered(QRect(L + w, side_top, ex - w, B - ey - side_top), brush, cover);
+        fill_uncovered(QRect(R - ex, side_top, ex - w, B - ey - side_top), brush, cover);
     }
     const QColor pen = pen_qcolor();
-    fill(QRect(L + ex, T, W - 2 * ex, w), pen);
+    const int side_top = rows_from(T + ey, B - ey);
+    if (!top_hidden) fill(QRect(L + ex, T, W - 2 * ex, w), pen);
     fill(QRect(L + ex, B - w, W - 2 * ex, w), pen);
-    fill(QRect(L, T + ey, w, H - 2 * ey), pen);
-    fill(QRect(R - w, T + ey, w, H - 2 * ey), pen);
+    fill(QRect(L, side_top, w, B - ey - side_top), pen);
+    fill(QRect(R - w, side_top, w, B - ey - side_top), pen);
     if (!c.opaque_or_clear) {
         painter_.drawImage(QPoint(L, T), c.image, QRect(0, 0, ex, ey));
         painter_.drawImage(QPoint(R - ex, T), c.image, QRect(ex, 0, ex, ey));
@@ -470,10 +478,14 @@ void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h
         painter_.drawImage(QPoint(R - ex, B - ey), c.image, QRect(ex, ey, ex, ey));
         return;
     }
-    blit_opaque(L, T, c.image, QRect(0, 0, ex, ey));
-    blit_opaque(R - ex, T, c.image, QRect(ex, 0, ex, ey));
-    blit_opaque(L, B - ey, c.image, QRect(0, ey, ex, ey));
-    blit_opaque(R - ex, B - ey, c.image, QRect(ex, ey, ex, ey));
+    if (!top_hidden) {
+        blit_opaque(L, T, c.image, QRect(0, 0, ex, ey));
+        blit_opaque(R - ex, T, c.image, QRect(ex, 0, ex, ey));
+    }
+    // Bottom corners: only their rows below the hidden ones.
+    const int cut = std::max(0, top - (B - ey));
+    blit_opaque(L, B - ey + cut, c.image, QRect(0, ey + cut, ex, ey - cut));
+    blit_opaque(R - ex, B - ey + cut, c.image, QRect(ex, ey + cut, ex, ey - cut));
 }
 
 void canvas::ellipse(int l, int t, int r, int b) {

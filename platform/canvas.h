@@ -78,8 +78,10 @@ public:
     void polyline(const std::vector<t_point>& points);
     void polygon(const std::vector<t_point>& points);
     void rectangle(int l, int t, int r, int b);
+    // hidden_top: how many rows from the top a shape of the same outline, drawn next, paints
+    // over; those rows are left out when the corners lie wholly inside them.
     void round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h,
-                    const t_cover_grid* cover = nullptr);
+                    const t_cover_grid* cover = nullptr, int hidden_top = 0);
     // How far the corners of a rounded rectangle reach in from its edges: outside these
     // squares its rows and columns are straight.
     static int corner_extent(int ellipse_size) { return (std::max(0, ellipse_size) + 1) / 2 + 1; }
