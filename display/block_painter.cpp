@@ -178,7 +178,8 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
     if (level != graphics_minimal) {
         cv.set_brush_colour(cl_silver);
         cv.set_brush_solid(true);
-        cv.round_rect(X, Y, XW, MB, block_corner, block_corner);
+        // The opaque message line is drawn next over all but the band's outer columns.
+        cv.round_rect(X, Y, XW, MB, block_corner, block_corner, nullptr, 0, MT);
     }
 
     cv.set_font_name(s.messages_font_name);

@@ -438,7 +438,7 @@ void canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_cov
 }
 
 void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h,
-                        const t_cover_grid* cover, int hidden_top) {
+                        const t_cover_grid* cover, int hidden_top, int inner_hidden_from) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
     const int w = pen_width_;
@@ -456,19 +456,24 @@ void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h
     const bool top_hidden = hidden_top >= ey && c.opaque_or_clear;
     const int top = top_hidden ? T + std::min(hidden_top, H) : T;
     if (top >= B) return;
-    // Where a part that starts at row y0 and ends before y1 starts once the hidden rows are left out.
+    // Below this row only the outermost columns are painted.
+    const int inner_end =
+        w == 1 && c.opaque_or_clear && inner_hidden_from >= T + ey ? std::min(inner_hidden_from, B) : B;
+    // Where a part that starts at row y0 and ends before y1 starts once the hidden rows are
+    // left out, and where it ends once the hidden inside is.
     const auto rows_from = [&](int y0, int y1) { return std::min(std::max(y0, top), y1); };
+    const auto rows_to = [&](int y1) { return std::min(y1, inner_end); };
     if (brush_solid_) {
         const QColor brush = to_qcolor(brush_colour_);
         const int mid_top = rows_from(T + w, B - w), side_top = rows_from(T + ey, B - ey);
-        fill_uncovered(QRect(L + ex, mid_top, W - 2 * ex, B - w - mid_top), brush, cover);
-        fill_uncovered(QRect(L + w, side_top, ex - w, B - ey - side_top), brush, cover);
-        fill_uncovered(QRect(R - ex, side_top, ex - w, B - ey - side_top), brush, cover);
+        fill_uncovered(QRect(L + ex, mid_top, W - 2 * ex, rows_to(B - w) - mid_top), brush, cover);
+        fill_uncovered(QRect(L + w, side_top, ex - w, rows_to(B - ey) - side_top), brush, cover);
+        fill_uncovered(QRect(R - ex, side_top, ex - w, rows_to(B - ey) - side_top), brush, cover);
     }
     const QColor pen = pen_qcolor();
     const int side_top = rows_from(T + ey, B - ey);
     if (!top_hidden) fill(QRect(L + ex, T, W - 2 * ex, w), pen);
-    fill(QRect(L + ex, B - w, W - 2 * ex, w), pen);
+    fill(QRect(L + ex, B - w, W - 2 * ex, rows_to(B) - (B - w)), pen);
     fill(QRect(L, side_top, w, B - ey - side_top), pen);
     fill(QRect(R - w, side_top, w, B - ey - side_top), pen);
     if (!c.opaque_or_clear) {
@@ -482,10 +487,18 @@ void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h
         blit_opaque(L, T, c.image, QRect(0, 0, ex, ey));
         blit_opaque(R - ex, T, c.image, QRect(ex, 0, ex, ey));
     }
-    // Bottom corners: only their rows below the hidden ones.
-    const int cut = std::max(0, top - (B - ey));
-    blit_opaque(L, B - ey + cut, c.image, QRect(0, ey + cut, ex, ey - cut));
-    blit_opaque(R - ex, B - ey + cut, c.image, QRect(ex, ey + cut, ex, ey - cut));
+    // Bottom corners: only their rows below the hidden ones, and below the hidden inside
+    // only their outermost columns.
+    const int first = std::max(B - ey, top);
+    const int split = std::max(first, std::min(inner_end, B));
+    if (split > first) {
+        blit_opaque(L, first, c.image, QRect(0, ey + first - (B - ey), ex, split - first));
+        blit_opaque(R - ex, first, c.image, QRect(ex, ey + first - (B - ey), ex, split - first));
+    }
+    if (B > split) {
+        blit_opaque(L, split, c.image, QRect(0, ey + split - (B - ey), 1, B - split));
+        blit_opaque(R - 1, split, c.image, QRect(2 * ex - 1, ey + split - (B - ey), 1, B - split));
+    }
 }
 
 void canvas::ellipse(int l, int t, int r, int b) {

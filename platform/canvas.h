@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -79,9 +80,12 @@ public:
     void polygon(const std::vector<t_point>& points);
     void rectangle(int l, int t, int r, int b);
     // hidden_top: how many rows from the top a shape of the same outline, drawn next, paints
-    // over; those rows are left out when the corners lie wholly inside them.
+    // over; those rows are left out when the corners lie wholly inside them. inner_hidden_from:
+    // the row from which a later fill paints over everything but the outermost columns; with
+    // a one-pixel pen the inside is left out from there.
     void round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h,
-                    const t_cover_grid* cover = nullptr, int hidden_top = 0);
+                    const t_cover_grid* cover = nullptr, int hidden_top = 0,
+                    int inner_hidden_from = std::numeric_limits<int>::max());
     // How far the corners of a rounded rectangle reach in from its edges: outside these
     // squares its rows and columns are straight.
     static int corner_extent(int ellipse_size) { return (std::max(0, ellipse_size) + 1) / 2 + 1; }
