@@ -5,7 +5,32 @@
 #include <cstdlib>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
+
+namespace {
+
+// Long runs bypass the cache: a filled area is mostly painted over or shown, not read, and
+// writing around the cache saves reading every line in first.
+void fill_row(std::uint32_t* p, int n, std::uint32_t value) {
+#if defined(__SSE2__)
+    constexpr int streamed = 256;
+    if (n >= streamed) {
+        while ((reinterpret_cast<std::uintptr_t>(p) & 15) != 0 && n > 0) {
+            *p++ = value;
+            --n;
+        }
+        const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+        for (; n >= 4; n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+    }
+#endif
+    std::fill_n(p, n, value);
+}
+
+}  // namespace
 
 namespace {
 
@@ -71,8 +96,11 @@ void canvas::fill(const QRect& r, const QColor& colour) {
     const std::uint32_t value = colour.rgba() | 0xFF000000u;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y} * bytes_per_line_);
-        std::fill_n(row + area.left(), area.width(), value);
+        fill_row(row + area.left(), area.width(), value);
     }
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 // Copies the opaque pixels of part of an image whose pixels are all either opaque or clear.
