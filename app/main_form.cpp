@@ -530,8 +530,8 @@ void TMainForm::paint_background(platform::canvas& cv, int w, int h) {
         const QImage* picture = background_picture(settings_.background_bitmap_file);
         if (!picture_failed_) {
             if (!picture) return;
-            for (const QPoint& p : background_tiles(w, h, picture->width(), picture->height()))
-                cv.draw_image(p.x(), p.y(), *picture);
+            // One tiling fill gives the tiles of background_tiles, clipped to the area.
+            cv.tile_image(w, h, *picture);
             return;
         }
     }

@@ -590,4 +590,43 @@ void canvas::draw_image(int x, int y, const QImage& image) {
     painter_.drawImage(QPoint(x, y), image);
 }
 
+namespace {
+
+// A tiny picture is repeated into a tile of at least this many pixels each way, so that the
+// fill copies long runs instead of a few pixels at a time.
+constexpr int min_tile_side = 256;
+
+struct t_tile_cache {
+    qint64 key = 0;
+    QImage tile;
+};
+
+// The picture repeated into a larger tile that starts with it at (0, 0), so that tiling
+// either gives the same pixels.
+const QImage& expanded_tile(const QImage& image) {
+    thread_local t_tile_cache cache;
+    if (cache.key == image.cacheKey() && !cache.tile.isNull()) return cache.tile;
+    const int nx = (min_tile_side + image.width() - 1) / image.width();
+    const int ny = (min_tile_side + image.height() - 1) / image.height();
+    QImage tile = image;
+    if (nx > 1 || ny > 1) {
+        tile = QImage(image.width() * nx, image.height() * ny, image.format());
+        QPainter p(&tile);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j) p.drawImage(i * image.width(), j * image.height(), image);
+    }
+    cache.key = image.cacheKey();
+    cache.tile = tile;
+    return cache.tile;
+}
+
+}  // namespace
+
+void canvas::tile_image(int w, int h, const QImage& image) {
+    if (image.isNull() || w <= 0 || h <= 0) return;
+    // The brush's origin is (0, 0), so its tiles start there.
+    painter_.fillRect(QRect(0, 0, w, h), QBrush(expanded_tile(image)));
+}
+
 }  // namespace platform

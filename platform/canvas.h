@@ -99,6 +99,9 @@ public:
     int text_height(const std::string& text);
 
     void draw_image(int x, int y, const QImage& image);
+    // Covers columns 0..w-1 and rows 0..h-1 with copies of the image at its own size, the
+    // first with its top-left corner at (0, 0), in one fill whatever the image's size.
+    void tile_image(int w, int h, const QImage& image);
 
     QPainter& painter() { return painter_; }
 

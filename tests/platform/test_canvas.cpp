@@ -589,3 +589,28 @@ TEST(canvas_shapes, rounded_rectangle_matches_the_path_drawing_pixel_for_pixel) 
         }
     }
 }
+
+// One tiling fill gives the same pixels as drawing every tile at its own size from (0, 0),
+// for tiles far smaller than the area, of odd sizes, and larger than it.
+TEST(canvas_shapes, tiled_picture_matches_the_tiles_drawn_one_by_one) {
+    struct row {
+        int bw, bh;
+    };
+    for (const row r : {row{1, 1}, row{3, 2}, row{100, 80}, row{7, 300}, row{250, 190}}) {
+        SCOPED_TRACE(testing::Message() << r.bw << "x" << r.bh);
+        QImage tile(r.bw, r.bh, QImage::Format_RGB32);
+        for (int y = 0; y < r.bh; ++y)
+            for (int x = 0; x < r.bw; ++x)
+                tile.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x + y) % 256));
+        const int w = 211, h = 157;
+        QImage expected = blank(w, h);
+        {
+            QPainter p(&expected);
+            for (int i = 0; i <= w / r.bw; ++i)
+                for (int j = 0; j <= h / r.bh; ++j) p.drawImage(i * r.bw, j * r.bh, tile);
+        }
+        surface s(w, h);
+        s.cv.tile_image(w, h, tile);
+        EXPECT_EQ(s.finish(), expected);
+    }
+}
