@@ -86,16 +86,18 @@ bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y) {
 
 bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y, double cen_x,
                     double cen_y) {
-    if (!view_is_usable(pos_x, pos_y, size_x, size_y) || !std::isfinite(cen_x) ||
-        !std::isfinite(cen_y) || size_x > max_view_size || size_y > max_view_size)
+    const auto paintable = [](double px, double py, double sx, double sy) {
+        return view_is_usable(px, py, sx, sy) && std::fabs(px) <= max_view_size &&
+               std::fabs(py) <= max_view_size && sx <= max_view_size && sy <= max_view_size;
+    };
+    if (!paintable(pos_x, pos_y, size_x, size_y) || !std::isfinite(cen_x) || !std::isfinite(cen_y))
         return false;
-    // The first zoom step either way must leave a view that can still be shown.
+    // The first zoom step either way must leave a view that can still be painted.
     for (const bool in : {true, false}) {
         t_block_mover m(pos_x, pos_y, size_x, size_y, cen_x, cen_y);
         m.init_zoom(in);
         m.step_magnify();
-        if (!view_is_usable(m.get_pos_x(), m.get_pos_y(), m.get_size_x(), m.get_size_y()))
-            return false;
+        if (!paintable(m.get_pos_x(), m.get_pos_y(), m.get_size_x(), m.get_size_y())) return false;
     }
     return true;
 }

@@ -9,8 +9,8 @@ inline constexpr double level_size[5] = {175, 500, 4800, 26600, 95000};
 // The smallest size of the zoom ladder.
 inline constexpr double min_size = 50;
 
-// The largest size of a view that can be painted: the cell geometry of larger blocks
-// overflows double precision.
+// The largest size, and distance from the origin, of a view that can be painted: beyond it
+// the cell geometry overflows double precision.
 inline constexpr double max_view_size = 1e300;
 
 // Rounds to the nearest integer, halves to the even one; values beyond the range of 32 bits
@@ -54,8 +54,8 @@ private:
 // True when a stored view can be shown: finite positions and positive finite sizes.
 bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y);
 
-// True when a stored view can be shown and zoomed: usable as above, no larger than
-// max_view_size, its centre finite, and the first zoom step in or out from it, about that
-// centre, leaves a usable view (a tiny size or a huge position would send it to infinity).
+// True when a stored view can be shown and zoomed: usable as above, its sizes and positions
+// within max_view_size, its centre finite, and the first zoom step in or out from it, about
+// that centre, leaves such a view (from a tiny size it flings the position out of range).
 bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y, double cen_x,
                     double cen_y);
