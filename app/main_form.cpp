@@ -42,6 +42,16 @@ constexpr int zoom_interval_ms = 500;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// The first max_chars characters of a UTF-8 text: an edit line holds no more, so a long
+// message costs what the line can hold and not what the message holds.
+QString first_chars(const std::string& s, int max_chars) {
+    // A character takes at most four bytes; the cut is moved back to a character boundary.
+    std::size_t bytes = static_cast<std::size_t>(std::max(0, max_chars)) * 4;
+    if (bytes >= s.size()) return q(s).left(max_chars);
+    while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) --bytes;
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(bytes)).left(max_chars);
+}
+
 QFont arial_px(int px) {
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(px);
@@ -478,7 +488,7 @@ void TMainForm::CalendarPaintBoxPaint() {
     day_label_->setText(q(result.panel.day));
     month_label_->setText(q(result.panel.month));
     year_label_->setText(q(result.panel.year));
-    message_edit_->setText(q(result.panel.message));
+    message_edit_->setText(first_chars(result.panel.message, message_edit_->maxLength()));
 
     const bool edit_visible = edit_line_wanted();
     const bool had_focus = message_edit_->hasFocus();

@@ -1,7 +1,8 @@
 // The whole repaint of the main window's calendar, through its real paint event: background,
 // display pass, date/time panel and edit line, crosshair and hint line, on a 1920 x 1080
 // calendar area centred on the present at the size of each level, at 2D and 3D, with 1000
-// messages. Beside it the background alone on 3800 x 2100: the solid colour and a picture
+// messages; at the day size also with one long message on the centre day, which should cost
+// what a short one costs. Beside it the background alone on 3800 x 2100: the solid colour and a picture
 // tiled from tiles of several sizes, which should all cost about the same.
 
 #include <cstdio>
@@ -34,7 +35,7 @@ constexpr int area_h = 1080;
 
 // 1000 messages on blocks of every level within two months of the present, so that the views
 // near it carry many of them.
-std::string data_file_bytes() {
+std::string data_file_bytes(std::size_t long_message = 0) {
     std::mt19937 rng(11);
     std::string bytes;
     const long today = static_cast<long>(encode_date(bench_now.yr, bench_now.mth, bench_now.day));
@@ -50,6 +51,14 @@ std::string data_file_bytes() {
                             level >= level_hr ? static_cast<int>(rng() % 24) : -1,
                             level >= level_qtr_hr ? static_cast<int>(15 * (rng() % 4)) : -1};
         bytes += data_line(k, "Note " + std::to_string(made + 1));
+        bytes += "\r\n";
+    }
+    if (long_message > 0) {
+        // On the centre day, so that the pass and the edit line get it.
+        std::string text;
+        while (text.size() < long_message) text += "A long message of many words ";
+        text.resize(long_message);
+        bytes += data_line({bench_now.yr, bench_now.mth, bench_now.day, -1, -1}, text);
         bytes += "\r\n";
     }
     return bytes;
@@ -92,7 +101,8 @@ void window_repaint(benchmark::State& state) {
     set_local_clock([] { return bench_now; });
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/";
-    std::ofstream(path + "vellamor.dat", std::ios::binary) << data_file_bytes();
+    const auto long_message = static_cast<std::size_t>(state.range(2));
+    std::ofstream(path + "vellamor.dat", std::ios::binary) << data_file_bytes(long_message);
     auto form = std::make_unique<TMainForm>(path);
     form->show();
     if (!set_calendar_area(*form, area_w, area_h)) {
@@ -114,15 +124,21 @@ void window_repaint(benchmark::State& state) {
     if (form->repaint_count() - before != static_cast<long>(state.iterations()))
         state.SkipWithError("a repaint did not run the paint event");
     state.SetLabel("size " + std::to_string(static_cast<int>(size)) +
-                   (state.range(1) == 2 ? ", 3D" : ", 2D"));
+                   (state.range(1) == 2 ? ", 3D" : ", 2D") +
+                   (long_message > 0 ? ", a message of " + std::to_string(long_message) +
+                                           " bytes on the centre day"
+                                     : std::string()));
     form->close();
     form.reset();
     set_local_clock({});
 }
 
 BENCHMARK(window_repaint)
-    ->ArgsProduct({{level_mth, level_day, level_hr, level_qtr_hr}, {1, 2}})
-    ->ArgNames({"level", "graphics"})
+    ->ArgsProduct({{level_mth, level_day, level_hr, level_qtr_hr}, {1, 2}, {0}})
+    ->Args({level_day, 1, 32})
+    ->Args({level_day, 1, 32 << 10})
+    ->Args({level_day, 1, 10 << 20})
+    ->ArgNames({"level", "graphics", "long"})
     ->Unit(benchmark::kMicrosecond);
 
 // range(0): 0 for the solid colour, else the side of a square picture tiled over the area.
