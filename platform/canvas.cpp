@@ -389,13 +389,15 @@ void canvas::round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h) 
 // rounded rectangle is straight, so the corners and a few rectangles give the same pixels as
 // the path at a fraction of its cost. Pixels the path leaves alone are transparent.
 const canvas::t_corner_set& canvas::corners(int ellipse_w, int ellipse_h) {
-    for (const t_corner_set& c : corner_sets_) {
+    // Shared by every canvas of the thread, so a repaint finds the corners of the last one.
+    thread_local std::vector<t_corner_set> sets;
+    for (const t_corner_set& c : sets) {
         if (c.pen_colour == pen_colour_ && c.pen_width == pen_width_ &&
             c.brush_solid == brush_solid_ && (!brush_solid_ || c.brush_colour == brush_colour_) &&
             c.ellipse_w == ellipse_w && c.ellipse_h == ellipse_h)
             return c;
     }
-    if (corner_sets_.size() >= max_corner_sets) corner_sets_.erase(corner_sets_.begin());
+    if (sets.size() >= max_corner_sets) sets.erase(sets.begin());
     t_corner_set c;
     c.pen_colour = pen_colour_;
     c.pen_width = pen_width_;
@@ -423,8 +425,8 @@ const canvas::t_corner_set& canvas::corners(int ellipse_w, int ellipse_h) {
             const int a = qAlpha(c.image.pixel(x, y));
             if (a != 0 && a != 255) c.opaque_or_clear = false;
         }
-    corner_sets_.push_back(std::move(c));
-    return corner_sets_.back();
+    sets.push_back(std::move(c));
+    return sets.back();
 }
 
 void canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_cover_grid* cover) {

@@ -171,7 +171,6 @@ private:
     bool font_dirty_ = true;
     t_font_entry* font_ = nullptr;
     unsigned font_generation_ = 0;
-    std::vector<t_corner_set> corner_sets_;
     uchar* pixels_ = nullptr;
     qsizetype bytes_per_line_ = 0;
     QRect pixels_rect_;
