@@ -213,7 +213,7 @@ const canvas::t_font_entry& canvas::current_font() {
 
 // The line is laid out as QPainter::drawText lays out a single line, and placed so that the
 // position handed to draw() is its baseline.
-const canvas::t_text_entry* canvas::shaped(const std::string& text) {
+canvas::t_text_entry* canvas::shaped(const std::string& text) {
     current_font();
     if (text.size() > max_kept_text) return nullptr;
     auto found = font_->texts.find(text);
@@ -238,15 +238,93 @@ const canvas::t_text_entry* canvas::shaped(const std::string& text) {
     return &font_->texts.emplace(text, std::move(entry)).first->second;
 }
 
-void canvas::draw_text_at(int x, int baseline, const std::string& text) {
-    const t_text_entry* e = shaped(text);
-    painter_.setPen(to_qcolor(font_colour_));
+// The text is drawn once onto a clear image with room around it; without antialiasing each
+// pixel is painted or left alone, whatever the colour, so the painted pixels can be replayed
+// in any colour at any whole-pixel position.
+bool canvas::make_runs(t_text_entry& e) {
+    constexpr int max_pixel_size = 128;
+    constexpr int max_width = 4096;
+    const int margin = font_->pixel_size + 4;
+    const int w = e.advance + 2 * margin;
+    const int h = font_->metrics.height() + 2 * margin;
+    if (font_->pixel_size > max_pixel_size || w > max_width) return false;
+    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setPen(Qt::black);
+        e.layout->draw(&p, QPointF(margin, margin + font_->metrics.ascent()));
+    }
+    const int origin_y = margin + font_->metrics.ascent();
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        for (int x = 0; x < w;) {
+            const int a = qAlpha(row[x]);
+            if (a != 0 && a != 255) return false;
+            if (a == 0) {
+                ++x;
+                continue;
+            }
+            // Pixels at the border may have been cut off: such a text is drawn by QPainter.
+            if (y == 0 || y == h - 1 || x == 0) return false;
+            int end = x;
+            while (end < w && qAlpha(row[end]) == 255) ++end;
+            if (end == w) return false;
+            e.runs.push_back({x - margin, y - origin_y, end - x});
+            x = end;
+        }
+    }
+    return true;
+}
+
+void canvas::draw_text_at(int x, int baseline, const std::string& text, const QRect* clip) {
+    t_text_entry* e = shaped(text);
+    const QColor colour = to_qcolor(font_colour_);
+    if (e != nullptr && writes_pixels()) {
+        if (e->runs_state == 0) e->runs_state = make_runs(*e) ? 1 : -1;
+        if (e->runs_state == 1) {
+            const QRect area = clip != nullptr ? *clip & pixels_rect_ : pixels_rect_;
+            const std::uint32_t value = colour.rgba() | 0xFF000000u;
+            for (const t_text_entry::t_run& r : e->runs) {
+                const int y = baseline + r.y;
+                if (y < area.top() || y > area.bottom()) continue;
+                const int l = std::max(x + r.x, area.left());
+                const int rr = std::min(x + r.x + r.n, area.left() + area.width());
+                if (l >= rr) continue;
+                auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y} * bytes_per_line_);
+                std::fill(row + l, row + rr, value);
+            }
+            return;
+        }
+    }
+    // QPainter draws the rest, clipped by the painter.
+    const bool clipped = clip != nullptr;
+    const bool had_clip = painter_.hasClipping();
+    if (clipped) {
+        if (had_clip) {
+            painter_.save();
+            painter_.setClipRect(*clip, Qt::IntersectClip);
+        } else {
+            painter_.setClipRect(*clip, Qt::ReplaceClip);
+        }
+    }
+    painter_.setPen(colour);
     if (e != nullptr) {
         e->layout->draw(&painter_, QPointF(x, baseline));
-        return;
+    } else {
+        painter_.setFont(font_->font);
+        painter_.drawText(x, baseline, QString::fromStdString(text));
     }
-    painter_.setFont(font_->font);
-    painter_.drawText(x, baseline, QString::fromStdString(text));
+    if (clipped) {
+        // Without a clip of its own the painter needs no saved state: the clip is undone.
+        if (had_clip) {
+            painter_.restore();
+        } else {
+            painter_.setClipping(false);
+        }
+    }
 }
 
 // Horizontal and vertical lines become one filled rectangle; slanted lines are walked pixel
@@ -563,20 +641,7 @@ void canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::stri
     if (brush_solid_) fill(box, to_qcolor(brush_colour_));
     if (text.empty()) return;
     const t_font_entry& f = current_font();
-    // Without a clip of its own the painter needs no saved state: the clip is simply undone.
-    const bool had_clip = painter_.hasClipping();
-    if (had_clip) {
-        painter_.save();
-        painter_.setClipRect(box, Qt::IntersectClip);
-    } else {
-        painter_.setClipRect(box, Qt::ReplaceClip);
-    }
-    draw_text_at(x, y + f.metrics.ascent(), text);
-    if (had_clip) {
-        painter_.restore();
-    } else {
-        painter_.setClipping(false);
-    }
+    draw_text_at(x, y + f.metrics.ascent(), text, &box);
 }
 
 int canvas::text_width(const std::string& text) {

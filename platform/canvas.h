@@ -112,6 +112,13 @@ private:
     struct t_text_entry {
         int advance = 0;
         std::unique_ptr<QTextLayout> layout;
+        // The pixels the text paints, as runs along rows relative to the pen position on the
+        // baseline; made at the first drawing on an image the canvas writes itself.
+        struct t_run {
+            int x, y, n;
+        };
+        std::vector<t_run> runs;
+        int runs_state = 0;  // 0 not made yet, 1 made, -1 the text cannot be kept so
     };
     // One font the canvas has used, kept with its metrics and the texts shaped in it, so
     // that switching back to it costs a lookup and not a font resolution. The fonts are
@@ -145,9 +152,12 @@ private:
 
     const t_font_entry& current_font();
     // The shaped text in the current font, or nullptr for a text too long to keep.
-    const t_text_entry* shaped(const std::string& text);
-    // Draws text with its baseline at (x, baseline) in the current font and font colour.
-    void draw_text_at(int x, int baseline, const std::string& text);
+    t_text_entry* shaped(const std::string& text);
+    // Draws text with its baseline at (x, baseline) in the current font and font colour,
+    // inside clip when one is given.
+    void draw_text_at(int x, int baseline, const std::string& text, const QRect* clip = nullptr);
+    // Works out the runs of a text's pixels; false when the text cannot be kept as runs.
+    bool make_runs(t_text_entry& e);
     const t_corner_set& corners(int ellipse_w, int ellipse_h);
     void round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h);
     // Fills the area in colour, leaving out the cells of the cover grid.
