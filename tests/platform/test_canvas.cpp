@@ -614,3 +614,81 @@ TEST(canvas_shapes, tiled_picture_matches_the_tiles_drawn_one_by_one) {
         EXPECT_EQ(s.finish(), expected);
     }
 }
+
+// Texts are replayed from the pixels they painted the first time; the result must be what
+// QPainter draws, pixel for pixel, in every style, at every position, also clipped, and
+// again on the second and later drawings.
+TEST(canvas_text_kept, replayed_texts_match_qpainter_pixel_for_pixel) {
+    struct row {
+        const char* font;
+        int points;
+        t_font_style style;
+        const char* text;
+    };
+    const row rows[] = {
+        {"Arial", 9, 0, "Note 123"},
+        {"Arial", 9, fs_bold | fs_italic | fs_underline, "Wed 14"},
+        {"Times New Roman", 26, fs_bold | fs_underline, "12:45 pm"},
+        {"Arial", 52, fs_bold | fs_italic, "Years"},
+        {"Arial", 11, fs_strike_out, "f\xC3\xA9t\xC3\xA9 \xE2\x82\xAC 5"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        surface s(260, 120);
+        s.cv.set_font_name(r.font);
+        s.cv.set_font_size(r.points);
+        s.cv.set_font_style(r.style);
+        s.cv.set_font_colour(red);
+        s.cv.set_brush_solid(false);
+        for (int i = 0; i < 3; ++i) s.cv.text_out(-3 + 40 * i, 5 + 7 * i, r.text);
+        s.cv.text_rect(30, 60, 110, 80, 25, 58, r.text);
+        QImage expected = blank(260, 120);
+        {
+            QPainter p(&expected);
+            QFont f(QString::fromUtf8(r.font));
+            f.setPixelSize(platform::points_to_pixels(r.points));
+            f.setBold((r.style & fs_bold) != 0);
+            f.setItalic((r.style & fs_italic) != 0);
+            f.setUnderline((r.style & fs_underline) != 0);
+            f.setStrikeOut((r.style & fs_strike_out) != 0);
+            f.setStyleStrategy(QFont::NoAntialias);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(f);
+            p.setPen(to_qcolor(red));
+            const int ascent = QFontMetrics(f, &expected).ascent();
+            const QString text = QString::fromUtf8(r.text);
+            for (int i = 0; i < 3; ++i) p.drawText(-3 + 40 * i, 5 + 7 * i + ascent, text);
+            p.setClipRect(QRect(30, 60, 80, 20));
+            p.drawText(25, 58 + ascent, text);
+        }
+        EXPECT_EQ(s.finish(), expected);
+    }
+}
+
+// A body left unfilled under the cells that are painted over it gives the same picture as a
+// body filled everywhere, once the cells are drawn; cells left out (blank days) show it.
+TEST(canvas_shapes, covered_cells_are_painted_over_with_the_same_result) {
+    platform::t_cover_grid g;
+    g.cols = 3;
+    g.rows = 2;
+    const int lefts[3] = {14, 75, 137}, rights[3] = {70, 133, 195};
+    const int tops[2] = {40, 101}, bottoms[2] = {96, 150};
+    for (int c = 0; c < 3; ++c) g.col_left[c] = lefts[c], g.col_right[c] = rights[c];
+    for (int r = 0; r < 2; ++r) g.row_top[r] = tops[r], g.row_bottom[r] = bottoms[r];
+    g.corner_x = g.corner_y = canvas::corner_extent(18);
+    for (const std::uint64_t cells : {std::uint64_t{0x3F}, std::uint64_t{0x2D}, std::uint64_t{1}}) {
+        g.cells = cells;
+        const auto picture = [&](bool covered) {
+            surface s(220, 170, cl_aqua);
+            s.cv.set_pen_colour(cl_gray);
+            s.cv.set_brush_colour(cl_yellow);
+            s.cv.round_rect(4, 4, 206, 160, 18, 18, covered ? &g : nullptr);
+            s.cv.set_brush_colour(cl_silver);
+            for (int i = 0; i < 6; ++i)
+                if (cells >> i & 1)
+                    s.cv.round_rect(lefts[i % 3], tops[i / 3], rights[i % 3], bottoms[i / 3], 18, 18);
+            return s.finish().copy();
+        };
+        EXPECT_EQ(picture(true), picture(false)) << std::hex << cells;
+    }
+}
