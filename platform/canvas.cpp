@@ -17,14 +17,21 @@ namespace {
 // writing around the cache saves reading every line in first.
 void fill_row(std::uint32_t* p, int n, std::uint32_t value) {
 #if defined(__SSE2__)
-    constexpr int streamed = 256;
+    constexpr int streamed = 64;
     if (n >= streamed) {
-        while ((reinterpret_cast<std::uintptr_t>(p) & 15) != 0 && n > 0) {
+        // Whole cache lines only: a line written partly around the cache costs more than
+        // one written through it.
+        while ((reinterpret_cast<std::uintptr_t>(p) & 63) != 0) {
             *p++ = value;
             --n;
         }
         const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-        for (; n >= 4; n -= 4, p += 4) _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+        for (; n >= 16; n -= 16, p += 16) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(p), v);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(p + 4), v);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(p + 8), v);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(p + 12), v);
+        }
     }
 #endif
     std::fill_n(p, n, value);
