@@ -2,8 +2,8 @@
 // display pass, date/time panel and edit line, crosshair and hint line, on a 1920 x 1080
 // calendar area centred on the present at the size of each level, at 2D and 3D, with 1000
 // messages; at the day size also with one long message on the centre day, which should cost
-// what a short one costs. Beside it the background alone on 3800 x 2100: the solid colour and a picture
-// tiled from tiles of several sizes, which should all cost about the same.
+// what a short one costs. Beside it the repaint of a 3800 x 2100 area with the solid colour and
+// with a picture tiled from tiles of several sizes, which should all cost about the same.
 
 #include <cstdio>
 #include <cstdlib>
@@ -141,30 +141,43 @@ BENCHMARK(window_repaint)
     ->ArgNames({"level", "graphics", "long"})
     ->Unit(benchmark::kMicrosecond);
 
-// range(0): 0 for the solid colour, else the side of a square picture tiled over the area.
+// The whole repaint of a 3800 x 2100 calendar area at the year size, where the background is
+// most of the picture: range(0) 0 for the solid colour, else the side of a square picture
+// tiled over the area.
 void background(benchmark::State& state) {
     constexpr int w = 3800, h = 2100;
-    QImage target(w, h, QImage::Format_RGB32);
+    set_local_clock([] { return bench_now; });
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/";
+    auto form = std::make_unique<TMainForm>(path);
+    form->show();
+    if (!set_calendar_area(*form, w, h)) {
+        state.SkipWithError("the calendar area cannot be made 3800 x 2100");
+        set_local_clock({});
+        return;
+    }
     const int side = static_cast<int>(state.range(0));
-    QImage tile;
+    form->settings().bitmapped_background = side > 0;
     if (side > 0) {
-        tile = QImage(side, side, QImage::Format_RGB32);
+        QImage tile(side, side, QImage::Format_RGB32);
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x) tile.setPixel(x, y, qRgb(x * 7 % 256, y * 11 % 256, 90));
-    }
-    for (auto _ : state) {
-        QPainter painter(&target);
-        platform::canvas cv(painter);
-        if (side > 0) {
-            cv.tile_image(w, h, tile);
-        } else {
-            cv.set_brush_colour(cl_aqua);
-            cv.set_brush_solid(true);
-            cv.rectangle(-1, -1, w + 1, h + 1);
+        const std::string file = path + "tile.bmp";
+        if (!tile.save(QString::fromStdString(file), "BMP")) {
+            state.SkipWithError("cannot write the picture");
+            set_local_clock({});
+            return;
         }
+        form->settings().background_bitmap_file = file;
     }
+    QWidget* box = form->CalendarPaintBox();
+    box->repaint();
+    for (auto _ : state) box->repaint();
     state.SetLabel(side > 0 ? "tiles of " + std::to_string(side) + " x " + std::to_string(side)
                             : "solid colour");
+    form->close();
+    form.reset();
+    set_local_clock({});
 }
 
 BENCHMARK(background)->Arg(0)->Arg(1)->Arg(8)->Arg(100)->Arg(640)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "platform/canvas.h"
 
+#include <QPaintEngine>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -35,6 +37,25 @@ void fill_row(std::uint32_t* p, int n, std::uint32_t value) {
     }
 #endif
     std::fill_n(p, n, value);
+}
+
+// The same for copies of pixels, which are mostly shown and not read again.
+void copy_row(std::uint32_t* p, const std::uint32_t* from, int n) {
+#if defined(__SSE2__)
+    constexpr int streamed = 64;
+    if (n >= streamed) {
+        while ((reinterpret_cast<std::uintptr_t>(p) & 63) != 0) {
+            *p++ = *from++;
+            --n;
+        }
+        for (; n >= 16; n -= 16, p += 16, from += 16) {
+            for (int i = 0; i < 16; i += 4)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(p + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+        }
+    }
+#endif
+    std::copy_n(from, n, p);
 }
 
 }  // namespace
@@ -73,22 +94,37 @@ int points_to_pixels(int points) {
 canvas::canvas(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
-    // On a 32-bit image drawn without transformation, solid fills and opaque copies write
-    // the pixels themselves: the same pixels as QPainter's, without its cost per call.
-    QPaintDevice* device = painter_.device();
-    if (device != nullptr && device->devType() == QInternal::Image) {
-        QImage* image = static_cast<QImage*>(device);
-        const QImage::Format f = image->format();
-        if ((f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
-             f == QImage::Format_ARGB32_Premultiplied) &&
-            image->devicePixelRatio() == 1.0 && painter_.deviceTransform().isIdentity() &&
-            painter_.opacity() == 1.0 &&
-            painter_.compositionMode() == QPainter::CompositionMode_SourceOver) {
-            pixels_ = image->bits();
-            bytes_per_line_ = image->bytesPerLine();
-            pixels_rect_ = image->rect();
-        }
+    // On a 32-bit image drawn without scaling, also the image behind a widget, solid fills,
+    // opaque copies and texts write the pixels themselves: the same pixels as QPainter's,
+    // without its cost per call. The painter's own clip, if it has one, leaves it to QPainter.
+    QPaintEngine* engine = painter_.paintEngine();
+    QPaintDevice* surface = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (surface == nullptr || surface->devType() != QInternal::Image) return;
+    QImage* image = static_cast<QImage*>(surface);
+    const QImage::Format f = image->format();
+    const QTransform t = painter_.deviceTransform();
+    if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+         f != QImage::Format_ARGB32_Premultiplied) ||
+        t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
+        t.dy() != std::floor(t.dy()) || painter_.opacity() != 1.0 ||
+        painter_.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return;
+    QRect allowed = image->rect();
+    const QRegion system_clip = engine->systemClip();
+    if (!system_clip.isEmpty()) {
+        if (system_clip.rectCount() != 1) return;
+        allowed &= system_clip.boundingRect();
     }
+    origin_x_ = static_cast<int>(t.dx());
+    origin_y_ = static_cast<int>(t.dy());
+    pixels_ = image->bits();
+    bytes_per_line_ = image->bytesPerLine();
+    pixels_rect_ = allowed.translated(-origin_x_, -origin_y_);
+}
+
+std::uint32_t* canvas::row_at(int y) {
+    return reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y + origin_y_} * bytes_per_line_) +
+           origin_x_;
 }
 
 bool canvas::writes_pixels() const { return pixels_ != nullptr && !painter_.hasClipping(); }
@@ -102,7 +138,7 @@ void canvas::fill(const QRect& r, const QColor& colour) {
     if (area.isEmpty()) return;
     const std::uint32_t value = colour.rgba() | 0xFF000000u;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y} * bytes_per_line_);
+        auto* row = row_at(y);
         fill_row(row + area.left(), area.width(), value);
     }
 #if defined(__SSE2__)
@@ -119,7 +155,7 @@ void canvas::blit_opaque(int x, int y, const QImage& image, const QRect& source)
     const QRect target = QRect(x, y, source.width(), source.height()) & pixels_rect_;
     for (int ty = target.top(); ty <= target.bottom(); ++ty) {
         const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(source.top() + ty - y));
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{ty} * bytes_per_line_);
+        auto* row = row_at(ty);
         for (int tx = target.left(); tx <= target.right(); ++tx) {
             const std::uint32_t p = from[source.left() + tx - x];
             if ((p >> 24) == 0xFF) row[tx] = p;
@@ -300,7 +336,7 @@ void canvas::draw_text_at(int x, int baseline, const std::string& text, const QR
                 const int l = std::max(x + r.x, area.left());
                 const int rr = std::min(x + r.x + r.n, area.left() + area.width());
                 if (l >= rr) continue;
-                auto* row = reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y} * bytes_per_line_);
+                auto* row = row_at(y);
                 std::fill(row + l, row + rr, value);
             }
             return;
@@ -666,9 +702,10 @@ void canvas::draw_image(int x, int y, const QImage& image) {
 
 namespace {
 
-// A tiny picture is repeated into a tile of at least this many pixels each way, so that the
-// fill copies long runs instead of a few pixels at a time.
-constexpr int min_tile_side = 256;
+// A small picture is repeated into a tile at least this wide and high, so that the copies
+// are long runs instead of a few pixels at a time.
+constexpr int min_tile_width = 1024;
+constexpr int min_tile_height = 64;
 
 struct t_tile_cache {
     qint64 key = 0;
@@ -677,14 +714,15 @@ struct t_tile_cache {
 
 // The picture repeated into a larger tile that starts with it at (0, 0), so that tiling
 // either gives the same pixels.
-const QImage& expanded_tile(const QImage& image) {
+const QImage& expanded_tile(const QImage& image, QImage::Format format) {
     thread_local t_tile_cache cache;
-    if (cache.key == image.cacheKey() && !cache.tile.isNull()) return cache.tile;
-    const int nx = (min_tile_side + image.width() - 1) / image.width();
-    const int ny = (min_tile_side + image.height() - 1) / image.height();
-    QImage tile = image;
+    if (cache.key == image.cacheKey() && !cache.tile.isNull() && cache.tile.format() == format)
+        return cache.tile;
+    const int nx = (min_tile_width + image.width() - 1) / image.width();
+    const int ny = (min_tile_height + image.height() - 1) / image.height();
+    QImage tile = image.convertToFormat(format);
     if (nx > 1 || ny > 1) {
-        tile = QImage(image.width() * nx, image.height() * ny, image.format());
+        tile = QImage(image.width() * nx, image.height() * ny, format);
         QPainter p(&tile);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (int i = 0; i < nx; ++i)
@@ -697,10 +735,30 @@ const QImage& expanded_tile(const QImage& image) {
 
 }  // namespace
 
+// The enlarged tile is copied at its own size, a few dozen copies for any picture; on an image
+// the canvas writes itself its rows are copied straight in.
 void canvas::tile_image(int w, int h, const QImage& image) {
     if (image.isNull() || w <= 0 || h <= 0) return;
-    // The brush's origin is (0, 0), so its tiles start there.
-    painter_.fillRect(QRect(0, 0, w, h), QBrush(expanded_tile(image)));
+    // Opaque 32-bit pixels, as every surface the canvas writes itself holds them.
+    const QImage& tile = expanded_tile(image, QImage::Format_RGB32);
+    const int tw = tile.width(), th = tile.height();
+    if (writes_pixels()) {
+        const QRect area = QRect(0, 0, w, h) & pixels_rect_;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* from = reinterpret_cast<const std::uint32_t*>(tile.constScanLine(y % th));
+            auto* row = row_at(y);
+            for (int x = area.left(); x <= area.right(); x += tw - x % tw) {
+                const int n = std::min(tw - x % tw, area.right() + 1 - x);
+                copy_row(row + x, from + x % tw, n);
+            }
+        }
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+        return;
+    }
+    for (int x = 0; x < w; x += tw)
+        for (int y = 0; y < h; y += th) painter_.drawImage(QPoint(x, y), tile);
 }
 
 }  // namespace platform

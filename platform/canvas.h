@@ -100,7 +100,7 @@ public:
 
     void draw_image(int x, int y, const QImage& image);
     // Covers columns 0..w-1 and rows 0..h-1 with copies of the image at its own size, the
-    // first with its top-left corner at (0, 0), in one fill whatever the image's size.
+    // first with its top-left corner at (0, 0); a tiny picture costs what a large one does.
     void tile_image(int w, int h, const QImage& image);
 
     QPainter& painter() { return painter_; }
@@ -181,6 +181,10 @@ private:
     bool font_dirty_ = true;
     t_font_entry* font_ = nullptr;
     unsigned font_generation_ = 0;
+    // Row y of the paint surface in the painter's coordinates, and the surface's origin in them.
+    std::uint32_t* row_at(int y);
+    int origin_x_ = 0;
+    int origin_y_ = 0;
     uchar* pixels_ = nullptr;
     qsizetype bytes_per_line_ = 0;
     QRect pixels_rect_;
