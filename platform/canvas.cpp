@@ -127,7 +127,11 @@ std::uint32_t* canvas::row_at(int y) {
            origin_x_;
 }
 
-bool canvas::writes_pixels() const { return pixels_ != nullptr && !painter_.hasClipping(); }
+// A clip or a transformation set on the painter later leaves the drawing to QPainter.
+bool canvas::writes_pixels() const {
+    return pixels_ != nullptr && !painter_.hasClipping() &&
+           painter_.worldTransform().type() == QTransform::TxNone;
+}
 
 void canvas::fill(const QRect& r, const QColor& colour) {
     if (!writes_pixels() || colour.alpha() != 255) {
@@ -197,7 +201,7 @@ namespace {
 // Texts longer than this are shaped afresh at every use instead of being kept.
 constexpr std::size_t max_kept_text = 256;
 // Enough for the titles and messages of several repaints in one font.
-constexpr std::size_t max_kept_texts = 4096;
+constexpr std::size_t max_kept_texts = 2048;
 
 }  // namespace
 
