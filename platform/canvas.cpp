@@ -708,8 +708,9 @@ namespace {
 
 // A small picture is repeated into a tile at least this wide and high, so that the copies
 // are long runs instead of a few pixels at a time.
-constexpr int min_tile_width = 1024;
-constexpr int min_tile_height = 64;
+constexpr int min_tile_width = 4096;
+constexpr int min_tile_height = 16;
+constexpr std::int64_t max_tile_bytes = std::int64_t{1} << 20;
 
 struct t_tile_cache {
     qint64 key = 0;
@@ -722,8 +723,13 @@ const QImage& expanded_tile(const QImage& image, QImage::Format format) {
     thread_local t_tile_cache cache;
     if (cache.key == image.cacheKey() && !cache.tile.isNull() && cache.tile.format() == format)
         return cache.tile;
-    const int nx = (min_tile_width + image.width() - 1) / image.width();
     const int ny = (min_tile_height + image.height() - 1) / image.height();
+    int nx = (min_tile_width + image.width() - 1) / image.width();
+    // A tile that no longer fits the cache costs more than the copies it saves.
+    const auto bytes = [&](int n) {
+        return std::int64_t{image.width()} * n * image.height() * ny * 4;
+    };
+    while (nx > 1 && bytes(nx) > max_tile_bytes) --nx;
     QImage tile = image.convertToFormat(format);
     if (nx > 1 || ny > 1) {
         tile = QImage(image.width() * nx, image.height() * ny, format);
