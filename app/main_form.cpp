@@ -54,6 +54,16 @@ const QSize minimum_outer_size(2 * date_time_panel_width, 3 * button_panel_heigh
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// The first max_chars characters of a UTF-8 text: an edit line holds no more, so a long
+// message costs what the line can hold and not what the message holds.
+QString first_chars(const std::string& s, int max_chars) {
+    // A character takes at most four bytes; the cut is moved back to a character boundary.
+    std::size_t bytes = static_cast<std::size_t>(std::max(0, max_chars)) * 4;
+    if (bytes >= s.size()) return q(s).left(max_chars);
+    while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) --bytes;
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(bytes)).left(max_chars);
+}
+
 QFont arial_px(int px) {
     QFont f(QStringLiteral("Arial"));
     f.setPixelSize(px);
@@ -580,7 +590,7 @@ void TMainForm::CalendarPaintBoxPaint() {
     year_label_->setText(q(result.panel.year));
     // Text the user has typed and not yet entered stays while the centre is on the same block.
     if (!message_edit_->isModified() || centre_key_ != edit_line_key_) {
-        message_edit_->setText(q(result.panel.message));
+        message_edit_->setText(first_chars(result.panel.message, message_edit_->maxLength()));
         edit_line_key_ = centre_key_;
     }
 
@@ -631,8 +641,8 @@ void TMainForm::paint_background(platform::canvas& cv, int w, int h) {
                 cv.painter().fillRect(0, 0, w, h, calendar_panel_->palette().color(QPalette::Window));
                 return;
             }
-            for (const QPoint& p : background_tiles(w, h, picture->width(), picture->height()))
-                cv.draw_image(p.x(), p.y(), *picture);
+            // One tiling fill gives the tiles of background_tiles, clipped to the area.
+            cv.tile_image(w, h, *picture);
             return;
         }
     }

@@ -107,7 +107,8 @@ t_stored_view load_settings(const std::string& ini_file_name, const std::string&
     // A value that is no number in this locale (say, a file written with another decimal
     // separator) or a view that cannot be shown gives the first-start view.
     if (cen_x && cen_y && pos_x && pos_y && size_x && size_y && centre_is_usable(*cen_x) &&
-        centre_is_usable(*cen_y) && view_is_usable(*pos_x, *pos_y, *size_x, *size_y))
+        centre_is_usable(*cen_y) &&
+        view_is_usable(*pos_x, *pos_y, *size_x, *size_y, *cen_x, *cen_y))
         return {*cen_x, *cen_y, *pos_x, *pos_y, *size_x, *size_y};
     return {default_cen_x,
             default_cen_y,

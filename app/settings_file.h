@@ -61,7 +61,8 @@ inline constexpr int max_stored_font_size = 72;
 // state and placement through host, fills settings (hints_on included; strike-out is never
 // stored, so it is cleared) and returns the stored view. A stored state other than 1 or 2 is
 // normal. A "Top Block" value that is not a number in the locale, or a view that cannot be shown
-// (see view_is_usable; the centre must also be finite and fit 32 bits), gives the first-start
+// (see view_is_usable: too small or too large to zoom or paint; the centre must also be finite
+// and fit 32 bits), gives the first-start
 // view: a default_top_size square centred in the calendar area. Reals use the locale's decimal
 // separator. Never throws for anything in the file. Once the file has been read, what saves cut
 // short left beside it is removed.

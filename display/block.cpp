@@ -31,6 +31,33 @@ bool rect_visible(double pos_x, double pos_y, double size_x, double size_y, int 
     return top_size_x >= threshold || top_size_y >= threshold;
 }
 
+t_children_shown children_shown(const t_pass_context& ctx, t_level child_level, double x,
+                                double y, double width, double height, int yr, int mth) {
+    static constexpr int grid[5][2] = {{2, 2}, {4, 3}, {7, 6}, {6, 4}, {2, 2}};
+    t_children_shown shown;
+    if (child_level < level_yr || child_level > level_qtr_hr) return shown;
+    const int g = ctx.paint.settings.graphics_level;
+    if (g != graphics_2d && g != graphics_3d) return shown;
+    const double threshold = level_threshold(child_level, ctx.paint.settings.messages_font_size);
+    if (!(ctx.top_size_x >= threshold || ctx.top_size_y >= threshold)) return shown;
+    shown.cols = grid[child_level][0];
+    shown.rows = grid[child_level][1];
+    int first = 0, last = shown.cols * shown.rows - 1;
+    if (child_level == level_day) {
+        first = day_of_week(encode_date(yr, mth, 1)) - 1;
+        last = first + days_in_month(yr, mth) - 1;
+    }
+    const int pw = ctx.paint.panel_width, ph = ctx.paint.panel_height;
+    for (int i = first; i <= last; ++i) {
+        const t_cell_geometry c = cell_geometry(x, y, width, height, shown.cols, shown.rows, i);
+        if (rect_visible(c.pos_x, c.pos_y, c.size_x, c.size_y, pw, ph, ctx.top_size_x,
+                         ctx.top_size_y, threshold) &&
+            !block_covers_view(c.pos_x, c.pos_y, c.size_x, c.size_y, pw, ph))
+            shown.cells |= std::uint64_t{1} << i;
+    }
+    return shown;
+}
+
 t_block::t_block(t_pass_context& ctx, int index, double x, double y, double width,
                  double height, int cols, int rows)
     : t_top_level_block(ctx, index, cols, rows) {
@@ -65,7 +92,9 @@ void t_block::show(t_level level, const std::string& title) {
 
     // Nothing lies below a quarter-hour, so its title is never underlined.
     draw_block(ctx.paint, title, mess, is_current, pos_x, pos_y, size_x, size_y,
-               level != level_qtr_hr && found_below);
+               level != level_qtr_hr && found_below,
+               children_shown(ctx, static_cast<t_level>(level + 1), pos_x, pos_y, size_x, size_y,
+                              yr, mth));
 
     t_vis_block_processor* tracker = ctx.centre_tracker;
     if (!tracker) return;

@@ -32,6 +32,12 @@ double level_threshold(t_level level, int messages_font_size);
 bool rect_visible(double pos_x, double pos_y, double size_x, double size_y, int panel_width,
                   int panel_height, double top_size_x, double top_size_y, double threshold);
 
+// Which cells of a block's child grid the pass will paint: those of a level the zoom shows
+// that lie on the panel, do not cover the whole view and, for the days of month mth, are not
+// blank. Their bodies hide the parent's body, which is then not filled below them.
+t_children_shown children_shown(const t_pass_context& ctx, t_level child_level, double x,
+                                double y, double width, double height, int yr, int mth);
+
 // The common part of the five level blocks: the cell geometry, the visibility test and the
 // painting and reporting of a visible block.
 class t_block : public t_top_level_block {

@@ -9,7 +9,12 @@ inline constexpr double level_size[5] = {175, 500, 4800, 26600, 95000};
 // The smallest size of the zoom ladder.
 inline constexpr double min_size = 50;
 
-// Rounds to the nearest integer, halves to the even one.
+// The largest size, and distance from the origin, of a view that can be painted: beyond it
+// the cell geometry overflows double precision.
+inline constexpr double max_view_size = 1e300;
+
+// Rounds to the nearest integer, halves to the even one; values beyond the range of 32 bits
+// give its nearest end, and a value that is not a number gives 0.
 std::int32_t round_half_even(double v);
 
 // Where the top-level block lies in the calendar area and how large it is.
@@ -48,3 +53,9 @@ private:
 
 // True when a stored view can be shown: finite positions and positive finite sizes.
 bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y);
+
+// True when a stored view can be shown and zoomed: usable as above, its sizes and positions
+// within max_view_size, its centre finite, and the first zoom step in or out from it, about
+// that centre, leaves such a view (from a tiny size it flings the position out of range).
+bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y, double cen_x,
+                    double cen_y);

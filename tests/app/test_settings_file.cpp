@@ -320,6 +320,9 @@ TEST_F(settings_file_test, a_view_that_cannot_be_shown_gives_the_first_start_vie
         "Size X=NAN",        "Pos X=INF",         "Pos Y=-INF",      "Pos X=abc",
         "Centre X=1E20",     "Centre Y=NAN",      "Centre X=",       "Size X=12,5",
         "Pos Y=0x10",        "Centre Y=-3E9",
+        // So small that the first zoom step sends the position to infinity, or too large
+        // to paint.
+        "Size X=1E-300",     "Size X=1E301",      "Pos X=1E308",
     };
     for (const std::string& line : lines) {
         // Every other value usable and different from the defaults; of two equal keys the
@@ -333,6 +336,15 @@ TEST_F(settings_file_test, a_view_that_cannot_be_shown_gives_the_first_start_vie
     const t_stored_view good = load_section(
         "Top Block", "Centre X=300\nCentre Y=200\nPos X=1\nPos Y=2\nSize X=500\nSize Y=500\n");
     EXPECT_TRUE(same_view(good, {300, 200, 1, 2, 500, 500})) << describe(good);
+    // Far-off positions and huge sizes that can still be painted and zoomed are kept.
+    for (const std::string& line : {std::string("Pos X=1E10\nSize X=500"),
+                                    std::string("Pos X=-3000000000\nSize X=500"),
+                                    std::string("Pos X=1\nSize X=1.1E8"),
+                                    std::string("Pos X=1\nSize X=1E15")}) {
+        const t_stored_view v = load_section(
+            "Top Block", line + "\nCentre X=300\nCentre Y=200\nPos Y=2\nSize Y=500\n");
+        EXPECT_FALSE(same_view(v, default_view())) << line << " gave " << describe(v);
+    }
 }
 
 TEST_F(settings_file_test, reals_use_the_locale_separator_and_drop_needless_digits) {

@@ -200,6 +200,37 @@ TEST(BlockMover, OneRatioFromTheWidthsScalesBothAxes) {
     expect_pos(m, 316 - 1.75 * 50, 170 - 1.75 * 29.5);
 }
 
+TEST(BlockMover, RoundingHoldsValuesBeyondThirtyTwoBitsAtTheLimits) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        double v;
+        std::int32_t expected;
+    } rows[] = {{2.5, 2},       {-2.5, -2},     {3.5, 4},        {-0.4, 0},
+                {2147483646.5, 2147483646},     {1e10, hi},      {-3e9, lo},
+                {-2.19e9, lo},  {2147483648.0, hi},              {inf, hi},
+                {-inf, lo},     {nan, 0}};
+    for (const auto& r : rows) EXPECT_EQ(round_half_even(r.v), r.expected) << r.v;
+}
+
+TEST(BlockMover, StoredViewsMustSurviveTheFirstZoomStep) {
+    struct row {
+        double pos_x, size;
+        bool usable;
+    };
+    const row rows[] = {
+        {266, 100, true},     {1e10, 100, true},     {-3e9, 500, true},   {0, 1.1e8, true},
+        {0, 1e15, true},      {0, 1e-3, true},       {0, 1e-300, false},  {0, 1e301, false},
+        {1e308, 100, false},  {-1e308, 100, false},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(view_is_usable(r.pos_x, 10, r.size, r.size, 316, 170), r.usable)
+            << r.pos_x << ", " << r.size;
+    EXPECT_FALSE(view_is_usable(0, 0, 100, 100, std::numeric_limits<double>::infinity(), 170));
+}
+
 TEST(BlockMover, UsableViews) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
