@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include "platform/help_viewer.h"
 #include "platform/regular_file.h"
@@ -427,6 +430,23 @@ bool tame_markup(const QString& text, QString& out) {
         }
         out += c;
         ++i;
+    }
+    return true;
+}
+
+bool tables_fit(const QTextDocument& document) {
+    std::vector<std::pair<const QTextFrame*, int>> frames{{document.rootFrame(), 0}};
+    long long grids = 0;
+    while (!frames.empty()) {
+        const auto [frame, outer_tables] = frames.back();
+        frames.pop_back();
+        int tables = outer_tables;
+        if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
+            if (++tables > help_viewer::max_table_nesting) return false;
+            grids += static_cast<long long>(table->rows()) * table->columns();
+            if (grids > help_viewer::max_table_grid) return false;
+        }
+        for (const QTextFrame* child : frame->childFrames()) frames.emplace_back(child, tables);
     }
     return true;
 }

@@ -192,13 +192,24 @@ bool help_viewer::load_file(const QString& help_file) {
         QStringLiteral("The help file is longer than %1 KiB; the rest of it is not shown.")
             .arg(max_file_size / 1024);
     QString html;
-    if (Qt::mightBeRichText(text) && tame_markup(text, html)) {
-        browser_->setHtml(truncated ? html + QStringLiteral("<p><i>%1</i></p>").arg(cut_note) : html);
+    bool as_html = Qt::mightBeRichText(text) && tame_markup(text, html);
+    if (as_html) {
+        if (truncated) html += QStringLiteral("<p><i>%1</i></p>").arg(cut_note);
+        // The document is built once aside, through the same loader, and judged before the
+        // window lays anything of it out.
+        QTextDocument trial(browser_);
+        trial.setBaseUrl(doc->baseUrl());
+        trial.setHtml(html);
+        as_html = help_text::tables_fit(trial);
+    }
+    if (as_html) {
+        browser_->setHtml(html);
     } else {
         QString shown = breakable_plain_text(text);
         if (Qt::mightBeRichText(text))
-            shown.prepend(QStringLiteral("The markup of this help file is nested too deeply or "
-                                         "holds too many tags; it is shown as plain text.\n\n"));
+            shown.prepend(QStringLiteral("The markup of this help file is nested too deeply, holds "
+                                         "too many tags or tables too large to lay out; it is "
+                                         "shown as plain text.\n\n"));
         if (truncated) shown += QStringLiteral("\n\n") + cut_note;
         browser_->setPlainText(shown);
     }

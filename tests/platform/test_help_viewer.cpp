@@ -294,6 +294,10 @@ TEST_F(HelpViewerTest, MarkupTooCostlyToReadIsShownAsPlainText) {
         {"paragraphs and items left open", repeated("<p>x<li>y", help_viewer::max_nesting * 4), true},
         {"too many tags", repeated("<br>", help_viewer::max_tags + 1), false},
         {"spans that froze the window", repeated("<td colspan=65535>x", 1500), false},
+        // The reader's repair of a cell left outside a row nests the next table inside another.
+        {"tables the reader nests deeper than the tags do",
+         "<td></tr><p><td></p><td>" + repeated("<table><tr><td>", help_viewer::max_table_nesting - 2), false},
+        {"the same tags without the repair", "<td></tr><p><td></p>" + repeated("<table><tr><td>", help_viewer::max_table_nesting - 2), true},
     };
     const QString path = QString::fromStdString(dir.file("Nested.hlp"));
     const QString note = QStringLiteral("it is shown as plain text");
