@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "display/block.h"
+#include "display/block_geometry.h"
 #include "display/level_blocks.h"
 #include "display/top_level_block.h"
 #include "messages/mess_list.h"
@@ -61,24 +62,9 @@ const t_mess_list& hidden_messages() {
 
 // Where the top-level block goes so that the current quarter-hour lies at the centre.
 void centred_view(double size, int area_w, int area_h, double& x, double& y) {
-    const t_block_key k = now_key();
-    unsigned first_col = 0, last_cell = 0;
-    get_mth_grid(k.yr, k.mth, first_col, last_cell);
-    const int grids[5][3] = {{2, 2, 0},
-                             {4, 3, k.mth - 1},
-                             {7, 6, static_cast<int>(first_col) + k.day - 1},
-                             {6, 4, k.hr},
-                             {2, 2, k.qtr_hr / 15}};
-    double bx = 0, by = 0, bw = size, bh = size;
-    for (const auto& g : grids) {
-        const t_cell_geometry c = cell_geometry(bx, by, bw, bh, g[0], g[1], g[2]);
-        bx = c.pos_x;
-        by = c.pos_y;
-        bw = c.size_x;
-        bh = c.size_y;
-    }
-    x = area_w * 0.5 - (bx + bw * 0.5);
-    y = area_h * 0.5 - (by + bh * 0.5);
+    const t_block_rect r = *block_rect(now_key(), {0, 0, size, size});
+    x = area_w * 0.5 - (r.x + r.w * 0.5);
+    y = area_h * 0.5 - (r.y + r.h * 0.5);
 }
 
 void run_passes(benchmark::State& state, const t_mess_list& messages, double size, int area_w,

@@ -20,6 +20,7 @@
 
 #include "app/main_form.h"
 #include "display/block.h"
+#include "display/block_geometry.h"
 #include "display/level_blocks.h"
 #include "messages/data_file.h"
 #include "model/block_key.h"
@@ -66,24 +67,9 @@ std::string data_file_bytes(std::size_t long_message = 0) {
 
 // Where the top-level block goes so that the current quarter-hour lies at the area's centre.
 void centred_view(double size, double& x, double& y) {
-    const t_block_key k = now_key();
-    unsigned first_col = 0, last_cell = 0;
-    get_mth_grid(k.yr, k.mth, first_col, last_cell);
-    const int grids[5][3] = {{2, 2, 0},
-                             {4, 3, k.mth - 1},
-                             {7, 6, static_cast<int>(first_col) + k.day - 1},
-                             {6, 4, k.hr},
-                             {2, 2, k.qtr_hr / 15}};
-    double bx = 0, by = 0, bw = size, bh = size;
-    for (const auto& g : grids) {
-        const t_cell_geometry c = cell_geometry(bx, by, bw, bh, g[0], g[1], g[2]);
-        bx = c.pos_x;
-        by = c.pos_y;
-        bw = c.size_x;
-        bh = c.size_y;
-    }
-    x = area_w / 2 - (bx + bw * 0.5);
-    y = area_h / 2 - (by + bh * 0.5);
+    const t_block_rect r = *block_rect(now_key(), {0, 0, size, size});
+    x = area_w / 2 - (r.x + r.w * 0.5);
+    y = area_h / 2 - (r.y + r.h * 0.5);
 }
 
 // Resizes the window until its calendar area has the wanted size.

@@ -2,25 +2,9 @@
 
 #include <string>
 
+#include "display/block_geometry.h"
 #include "display/top_level_block.h"
 #include "model/block_key.h"
-
-// Where one cell of a parent's grid lies, in paint-box pixels, never rounded.
-struct t_cell_geometry {
-    double title_h;  // the parent's title band
-    double gap_x;
-    double gap_y;
-    double size_x;
-    double size_y;
-    double pos_x;
-    double pos_y;
-};
-
-// Cell `index` (row by row from 0) of a cols x rows grid inside the parent rectangle
-// (x, y, w, h): the parent's top 20 % is its title band, then two gaps above the first row,
-// one gap between rows and below the last; one gap at each side and between columns.
-t_cell_geometry cell_geometry(double x, double y, double w, double h, int cols, int rows,
-                              int index);
 
 // The size the top-level block must reach, in width or height, before a level is shown;
 // a larger messages font makes every level appear later.

@@ -49,7 +49,7 @@ t_pass_result t_top_level_block::display() {
     const int current_year = ctx.pass_now_key.yr;
     for (int i = 0;; ++i) {
         t_yr_block year(ctx, i, current_year + i, pos_x, pos_y, ctx.top_size_x, ctx.top_size_y,
-                        2, 2);
+                        level_grid[level_yr].cols, level_grid[level_yr].rows);
         year.display_next();
         if (year.no_more()) break;
     }

@@ -107,3 +107,15 @@ bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y, do
     }
     return true;
 }
+
+void t_block_mover::set_view(double pos_x_, double pos_y_, double size_x_, double size_y_,
+                             std::int32_t cen_x_, std::int32_t cen_y_) {
+    pos_x = pos_x_;
+    pos_y = pos_y_;
+    size_x = size_x_;
+    size_y = size_y_;
+    old_cen_x = cen_x;
+    old_cen_y = cen_y;
+    cen_x = cen_x_;
+    cen_y = cen_y_;
+}

@@ -49,6 +49,13 @@ private:
     std::int32_t cen_x;
     std::int32_t cen_y;
     bool zoom_in = false;
+
+public:
+    // Takes a whole view at once, as "go to" and a jump to a match make it: the position and
+    // size of the top-level block and the centre of the calendar area the view was made for.
+    // The zoom direction is kept.
+    void set_view(double pos_x, double pos_y, double size_x, double size_y, std::int32_t cen_x,
+                  std::int32_t cen_y);
 };
 
 // True when a stored view can be shown: finite positions and positive finite sizes.

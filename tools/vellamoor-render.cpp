@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include "display/block.h"
+#include "display/block_geometry.h"
 #include "display/level_blocks.h"
 #include "display/top_level_block.h"
 #include "messages/mess_list.h"
@@ -146,27 +147,9 @@ t_options parse(int argc, char** argv) {
 // The centre of the current quarter-hour's cell when the top-level block is the square
 // (0, 0, size): the years start with the current one, so it is always cell 0.
 void now_centre(double size, double& cx, double& cy) {
-    const t_block_key k = now_key();
-    unsigned first_col = 0, last_cell = 0;
-    get_mth_grid(k.yr, k.mth, first_col, last_cell);
-    struct t_step {
-        int cols, rows, index;
-    };
-    const t_step steps[5] = {{2, 2, 0},
-                             {4, 3, k.mth - 1},
-                             {7, 6, static_cast<int>(first_col) + k.day - 1},
-                             {6, 4, k.hr},
-                             {2, 2, k.qtr_hr / 15}};
-    double x = 0, y = 0, w = size, h = size;
-    for (const t_step& s : steps) {
-        const t_cell_geometry g = cell_geometry(x, y, w, h, s.cols, s.rows, s.index);
-        x = g.pos_x;
-        y = g.pos_y;
-        w = g.size_x;
-        h = g.size_y;
-    }
-    cx = x + w * 0.5;
-    cy = y + h * 0.5;
+    const t_block_rect r = *block_rect(now_key(), {0, 0, size, size});
+    cx = r.x + r.w * 0.5;
+    cy = r.y + r.h * 0.5;
 }
 
 // Day serial (as encode_date counts) back to the calendar date; the search starts at

@@ -509,14 +509,13 @@ struct rect {
     double x, y, w, h;
 };
 
-// The cell of a grid inside a parent block, where the display pass puts it.
-rect cell(const rect& parent, int cols, int rows, int index) {
-    const t_cell_geometry g = cell_geometry(parent.x, parent.y, parent.w, parent.h, cols, rows, index);
-    return {g.pos_x, g.pos_y, g.size_x, g.size_y};
+// A block where the display pass puts it when the top-level block is the square (0, 0, size).
+rect cell(const t_block_key& key, double size) {
+    const t_block_rect r = block_rect(key, {0, 0, size, size}).value();
+    return {r.x, r.y, r.w, r.h};
 }
 
 TEST_F(MainFormTest, EditLineOnlyForFutureBlocks) {
-    // December 2026 begins on a Tuesday, so its day d lies in cell d + 1 of the week grid.
     struct row {
         int day;
         bool visible;
@@ -524,9 +523,7 @@ TEST_F(MainFormTest, EditLineOnlyForFutureBlocks) {
     const row rows[] = {{20, false}, {21, true}};
     for (const auto& r : rows) {
         const double s = 4800;
-        const rect year = cell({0, 0, s, s}, 2, 2, 0);
-        const rect december = cell(year, 4, 3, 11);
-        const rect day = cell(december, 7, 6, r.day + 1);
+        const rect day = cell({2026, 12, r.day, -1, -1}, s);
         set_view(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s);
         form->mover()->set_centre(316, 170);
         paint();
@@ -544,12 +541,9 @@ TEST_F(MainFormTest, EditLineAtYearSizeAndAboveForAFutureYear) {
     for (const auto& r : rows) {
         // The year after this one lies at the top right of the top-level block.
         const double s = r.size;
-        const double w = s * 0.016;
-        const double cell_w = (s - 3 * w) / 2;
-        const double title = s * 0.2;
-        const double cell_h = (s - title - 4 * w) / 2;
-        const double year_cx = w + cell_w + w + cell_w / 2;
-        const double year_cy = 2 * w + title + cell_h / 2;
+        const rect year = cell({2027, -1, -1, -1, -1}, s);
+        const double year_cx = year.x + year.w / 2;
+        const double year_cy = year.y + year.h / 2;
         set_view(316 - year_cx, 170 - year_cy, s);
         form->mover()->set_centre(316, 170);
         paint();
@@ -614,9 +608,7 @@ protected:
     // Puts 21 December 2026, a day after the fixed clock's today, under the centre.
     void centre_on_tomorrow() {
         const double s = 4800;
-        const rect year = cell({0, 0, s, s}, 2, 2, 0);
-        const rect december = cell(year, 4, 3, 11);
-        const rect day = cell(december, 7, 6, 22);
+        const rect day = cell({2026, 12, 21, -1, -1}, s);
         set_view(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s);
         form->mover()->set_centre(316, 170);
         paint();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "display/block.h"
+#include "display/block_geometry.h"
 #include "display/level_blocks.h"
 #include "display/top_level_block.h"
 #include "messages/mess_list.h"
@@ -22,27 +23,11 @@ struct t_rect {
     double x, y, w, h;
 };
 
-// The rectangle of a block when the top-level block is the square (x, y, size), found by
-// walking the grids down to the key's level; the years start with current_year.
+// The rectangle of a block when the top-level block is the square (x, y, size); the years
+// start with current_year.
 t_rect rect_of(double x, double y, double size, const t_block_key& k, int current_year) {
-    t_rect r{x, y, size, size};
-    auto step = [&r](int cols, int rows, int index) {
-        const t_cell_geometry g = cell_geometry(r.x, r.y, r.w, r.h, cols, rows, index);
-        r = {g.pos_x, g.pos_y, g.size_x, g.size_y};
-    };
-    if (k.yr < 0) return r;
-    step(2, 2, k.yr - current_year);
-    if (k.mth < 0) return r;
-    step(4, 3, k.mth - 1);
-    if (k.day < 0) return r;
-    unsigned first_col = 0, last_cell = 0;
-    get_mth_grid(k.yr, k.mth, first_col, last_cell);
-    step(7, 6, static_cast<int>(first_col) + k.day - 1);
-    if (k.hr < 0) return r;
-    step(6, 4, k.hr);
-    if (k.qtr_hr < 0) return r;
-    step(2, 2, k.qtr_hr / 15);
-    return r;
+    const t_block_rect r = block_rect(k, {x, y, size, size}, current_year).value();
+    return {r.x, r.y, r.w, r.h};
 }
 
 struct t_view {
