@@ -32,6 +32,7 @@
 #include "messages/message_log.h"
 #include "display/top_level_block.h"
 #include "model/local_clock.h"
+#include "model/view_rules.h"
 #include "platform/canvas.h"
 #include "platform/detached_program.h"
 #include "platform/native_path.h"
@@ -42,7 +43,6 @@ namespace {
 constexpr int button_panel_height = 57;
 constexpr int date_time_panel_width = 205;
 constexpr int date_time_panel_height = 25;
-constexpr int zoom_circle_radius = 10;
 constexpr int zoom_interval_ms = 500;
 // An entry reaches the data file this long after it was made at the latest; the entries made
 // meanwhile go with it in the same write.
@@ -610,12 +610,8 @@ void TMainForm::CalendarPaintBoxPaint() {
 }
 
 bool TMainForm::edit_line_wanted() const {
-    // A centre key joined from blocks of different months (near a title band, each level's
-    // nearest block is judged on its own) offers no edit line: it may name no real date, or a
-    // block other than the one whose message the line shows.
-    if (!key_is_real(centre_key_) || !centre_is_one_block_) return false;
-    return now_date_time() < key_to_date_time(centre_key_) &&
-           (mover_->get_size_x() > level_size[level_yr] || mover_->get_size_y() > level_size[level_yr]);
+    return ::edit_line_wanted(centre_key_, centre_is_one_block_, now_date_time(), mover_->get_size_x(),
+                              mover_->get_size_y());
 }
 
 const QImage* TMainForm::background_picture(const std::string& path) {
@@ -667,10 +663,7 @@ void TMainForm::paint_crosshair(platform::canvas& cv, int w, int h) {
 
 void TMainForm::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
     if (closed_ || !mover_) return;
-    const long dx = std::abs(x - paint_box_->width() / 2);
-    const long dy = std::abs(y - paint_box_->height() / 2);
-    const int d = round_half_even(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
-    if (d > zoom_circle_radius) {
+    if (!in_zoom_circle(x, y, paint_box_->width(), paint_box_->height())) {
         mover_->click(x, y);
         return;
     }
@@ -693,10 +686,10 @@ void TMainForm::ZoomTimerTimer() {
 
 void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (!(modifiers & Qt::ShiftModifier) || !mover_) return;
-    const double hw = paint_box_->width() * 0.5;
-    const double hh = paint_box_->height() * 0.5;
-    const double sw = paint_box_->width() * 0.2;
-    const double sh = paint_box_->height() * 0.2;
+    const auto pan = [this](t_pan direction) {
+        const t_view_point p = pan_click(direction, paint_box_->width(), paint_box_->height());
+        mover_->click(p.x, p.y);
+    };
     switch (key) {
         case Qt::Key_PageUp:
             mover_->init_zoom(true);
@@ -706,10 +699,10 @@ void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
             mover_->init_zoom(false);
             mover_->step_magnify();
             break;
-        case Qt::Key_Left: mover_->click(hw - sw, hh); break;
-        case Qt::Key_Up: mover_->click(hw, hh - sh); break;
-        case Qt::Key_Right: mover_->click(hw + sw, hh); break;
-        case Qt::Key_Down: mover_->click(hw, hh + sh); break;
+        case Qt::Key_Left: pan(t_pan::left); break;
+        case Qt::Key_Up: pan(t_pan::up); break;
+        case Qt::Key_Right: pan(t_pan::right); break;
+        case Qt::Key_Down: pan(t_pan::down); break;
         default: return;
     }
     paint_box_->update();
