@@ -385,7 +385,7 @@ TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
     form->mover()->set_centre(316, 170);
     QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
     EXPECT_EQ(form->mover()->get_size_x(), 500);
-    form->ZoomTimerTimer();
+    form->view()->ZoomTimerTimer();
     EXPECT_EQ(form->mover()->get_size_x(), 4800);
     const QImage during = paint();
     // The timer itself makes the next step, half a second on; a busy machine may be late.
