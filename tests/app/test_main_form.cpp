@@ -663,6 +663,37 @@ TEST_F(MainFormEntryTest, EnterStoresLogsAndDeletes) {
               std::string::npos);
 }
 
+// The calendar repaints because the messages or the settings say they changed; no handler asks
+// for it by hand.
+TEST_F(MainFormEntryTest, AnEntryAndAChangedSettingRepaintTheCalendar) {
+    centre_on_tomorrow();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    long before = repaints_after_events();
+    form->MessageEdit()->setText(QStringLiteral("Ferry"));
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    EXPECT_GT(repaints_after_events(), before);
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Ferry");
+    EXPECT_TRUE(form->SaveTimer()->isActive());
+
+    form->SaveTimer()->stop();
+
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } commands[] = {
+        {"hints", [&] { form->HintItmClick(); }},
+        {"hints again", [&] { form->HintItmClick(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        before = repaints_after_events();
+        c.command();
+        EXPECT_GT(repaints_after_events(), before);
+        EXPECT_FALSE(form->SaveTimer()->isActive());
+    }
+}
+
 // Text typed into the edit line and not yet entered survives any repaint while the centre stays
 // on the same block; once the centre moves to another block, the line shows that block's
 // message.
