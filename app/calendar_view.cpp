@@ -97,12 +97,13 @@ void calendar_view::mouseReleaseEvent(QMouseEvent*) { ButtonMouseUp(); }
 
 void calendar_view::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
     if (!takes_input()) return;
-    // A press outside the zoom circle pans; the view is shown at the release.
+    // A press changes the view at once; the change is shown at the release or the timer's tick.
     if (!in_zoom_circle(x, y, width(), height())) {
         mover_->click(x, y);
         return;
     }
-    zoom_step(button == Qt::LeftButton);
+    mover_->init_zoom(button == Qt::LeftButton);
+    mover_->step_magnify();
     // A press while the timer runs leaves its interval as it was.
     if (!zoom_timer_->isActive()) zoom_timer_->start();
 }
@@ -118,7 +119,9 @@ void calendar_view::ZoomTimerTimer() {
     update();
 }
 
-QWidget* calendar_view::panel() const { return parentWidget() ? parentWidget() : const_cast<calendar_view*>(this); }
+QWidget* calendar_view::panel() const {
+    return parentWidget() ? parentWidget() : const_cast<calendar_view*>(this);
+}
 
 void calendar_view::CalendarPaintBoxPaint() {
     if (!takes_input()) return;

@@ -1,6 +1,5 @@
 #include "app/main_form.h"
 
-#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -15,8 +14,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,10 +27,8 @@
 #include "platform/help_viewer.h"
 #include "messages/data_file.h"
 #include "messages/message_log.h"
-#include "display/top_level_block.h"
 #include "model/local_clock.h"
 #include "model/view_rules.h"
-#include "platform/canvas.h"
 #include "platform/detached_program.h"
 #include "platform/native_path.h"
 #include "platform/regional.h"
@@ -129,7 +124,7 @@ void TMainForm::build_controls() {
     calendar_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     calendar_panel_->setLineWidth(1);
     auto* panel_layout = new QVBoxLayout(calendar_panel_);
-    // The paint box fills the panel inside its 1 px bevel.
+    // The calendar view fills the panel inside its 1 px bevel.
     panel_layout->setContentsMargins(0, 0, 0, 0);
     view_ = new calendar_view(settings_.values(), calendar_panel_);
     view_->setObjectName(QStringLiteral("CalendarPaintBox"));

@@ -105,15 +105,21 @@ TEST_F(CalendarView, EveryViewOperationMovesTheViewAsTheMoverDoesAndRepaints) {
 }
 
 TEST_F(CalendarView, TheViewTakesItsOwnMouseInput) {
-    // In the zoom circle: one step at once, the timer runs until the release.
+    // In the zoom circle: one step at once, the timer runs until the release, and the step is
+    // shown at the release.
+    QApplication::processEvents();
+    const long before = view.repaint_count();
     t_block_mover want = reference();
     QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(205, 155));
     want.init_zoom(true);
     want.step_magnify();
     expect_same_view(want);
     EXPECT_TRUE(view.ZoomTimer()->isActive());
+    QApplication::processEvents();
+    EXPECT_EQ(view.repaint_count(), before);
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(205, 155));
     EXPECT_FALSE(view.ZoomTimer()->isActive());
+    EXPECT_TRUE(wait_for([&] { return view.repaint_count() > before; }));
 
     // Outside it: the view pans towards the press.
     view.set_view(start);

@@ -576,7 +576,7 @@ TEST_F(MainFormTest, WindowDoesNotShrinkBelowItsMinimum) {
     EXPECT_EQ(form->frameGeometry().width(), 500);
 }
 
-// The paint box fills the calendar panel inside its 1 px bevel.
+// The calendar view fills the calendar panel inside its 1 px bevel.
 TEST_F(MainFormTest, PaintBoxFillsThePanelInsideItsBevel) {
     EXPECT_EQ(form->CalendarPaintBox()->pos(), QPoint(1, 1));
     EXPECT_EQ(form->CalendarPanel()->size(), form->CalendarPaintBox()->size() + QSize(2, 2));
