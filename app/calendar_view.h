@@ -53,10 +53,10 @@ public:
     void clear_view();
 
     // View operations. Each changes the view and asks for a repaint.
-    void click(double x, double y);        // pans the block under (x, y) towards the centre
-    void zoom_step(bool zoom_in);          // one step of the zoom ladder about the centre
-    void pan(t_pan direction);             // a fifth of the area towards one side
-    void level_jump(int level);            // the top-level block at a level's size
+    void click(double x, double y);  // brings the point (x, y) of the area to the centre
+    void zoom_step(bool zoom_in);    // one step of the zoom ladder about the centre
+    void pan(t_pan direction);       // by a fifth of the area towards one side
+    void level_jump(int level);      // the top-level block at a level's size
 
     // Handlers of the calendar's own input.
     void CalendarPaintBoxPaint();
