@@ -1,6 +1,5 @@
 #include "app/main_form.h"
 
-#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -15,8 +14,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,9 +27,8 @@
 #include "platform/help_viewer.h"
 #include "messages/data_file.h"
 #include "messages/message_log.h"
-#include "display/top_level_block.h"
 #include "model/local_clock.h"
-#include "platform/canvas.h"
+#include "model/view_rules.h"
 #include "platform/detached_program.h"
 #include "platform/native_path.h"
 #include "platform/regional.h"
@@ -42,8 +38,6 @@ namespace {
 constexpr int button_panel_height = 57;
 constexpr int date_time_panel_width = 205;
 constexpr int date_time_panel_height = 25;
-constexpr int zoom_circle_radius = 10;
-constexpr int zoom_interval_ms = 500;
 // An entry reaches the data file this long after it was made at the latest; the entries made
 // meanwhile go with it in the same write.
 constexpr int autosave_delay_ms = 1000;
@@ -82,35 +76,6 @@ bool is_menu_shortcut(QWidget* w, const QKeySequence& seq) {
 
 }  // namespace
 
-std::vector<QPoint> background_tiles(int w, int h, int bw, int bh) {
-    std::vector<QPoint> tiles;
-    tiles.reserve(static_cast<size_t>((w / bw + 1) * (h / bh + 1)));
-    for (int i = 0; i <= w / bw; ++i)
-        for (int j = 0; j <= h / bh; ++j) tiles.emplace_back(i * bw, j * bh);
-    return tiles;
-}
-
-calendar_paint_box::calendar_paint_box(TMainForm& form, QWidget* parent)
-    : QWidget(parent), form_(form) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAutoFillBackground(false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, platform::to_qcolor(cl_aqua));
-    setPalette(pal);
-}
-
-void calendar_paint_box::paintEvent(QPaintEvent*) { form_.CalendarPaintBoxPaint(); }
-
-void calendar_paint_box::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    form_.CalendarPaintBoxMouseDown(event->button(), p.x(), p.y());
-}
-
-// The second press of a double click arrives as a double-click event; it is a press all the same.
-void calendar_paint_box::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void calendar_paint_box::mouseReleaseEvent(QMouseEvent*) { form_.ButtonMouseUp(); }
-
 bool message_edit::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -131,7 +96,7 @@ TMainForm::TMainForm(const std::string& program_dir) : files_(make_program_files
     set_time_format_source([] { return platform::itime_setting(); });
     read_time_format();
     platform::install_regional_names();
-    settings_.background_bitmap_file = files_.default_bitmap_file;
+    settings_.values().background_bitmap_file = files_.default_bitmap_file;
     setWindowIcon(program_icon(files_.program_dir));
     colour_chooser_ = std::make_unique<colour_chooser>(this);
     font_dialog_ = new font_dialog(this);
@@ -159,12 +124,15 @@ void TMainForm::build_controls() {
     calendar_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     calendar_panel_->setLineWidth(1);
     auto* panel_layout = new QVBoxLayout(calendar_panel_);
-    // The paint box fills the panel inside its 1 px bevel.
+    // The calendar view fills the panel inside its 1 px bevel.
     panel_layout->setContentsMargins(0, 0, 0, 0);
-    paint_box_ = new calendar_paint_box(*this, calendar_panel_);
-    paint_box_->setObjectName(QStringLiteral("CalendarPaintBox"));
-    paint_box_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    panel_layout->addWidget(paint_box_);
+    view_ = new calendar_view(settings_.values(), calendar_panel_);
+    view_->setObjectName(QStringLiteral("CalendarPaintBox"));
+    view_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    view_->on_found = [this](const t_view_found& found) { show_found(found); };
+    view_->on_error = [this](const QString& text) { show_error(text); };
+    settings_.on_settings_change([this] { view_->update(); });
+    panel_layout->addWidget(view_);
     layout->addWidget(calendar_panel_, 1);
 
     button_panel_ = new QFrame(central);
@@ -205,10 +173,6 @@ void TMainForm::build_controls() {
     month_label_->resize(164 - 132, 16);
 
     setCentralWidget(central);
-
-    zoom_timer_ = new QTimer(this);
-    zoom_timer_->setInterval(zoom_interval_ms);
-    connect(zoom_timer_, &QTimer::timeout, this, [this] { ZoomTimerTimer(); });
 
     save_timer_ = new QTimer(this);
     save_timer_->setSingleShot(true);
@@ -261,7 +225,7 @@ void TMainForm::build_menus() {
     options_menu_->setObjectName(QStringLiteral("OptionsMenu"));
     hint_itm_ = command(options_menu_, "HintItm", QStringLiteral("&Hints"), {}, &TMainForm::HintItmClick);
     hint_itm_->setCheckable(true);
-    hint_itm_->setChecked(settings_.hints_on);
+    hint_itm_->setChecked(settings_.values().hints_on);
     QMenu* fonts = options_menu_->addMenu(QStringLiteral("Set &Fonts..."));
     fonts->menuAction()->setObjectName(QStringLiteral("SetFontsItm"));
     command(fonts, "TitlesFontItm", QStringLiteral("&Titles (Font and Color only)..."),
@@ -292,40 +256,40 @@ void TMainForm::build_menus() {
 }
 
 void TMainForm::HintItmClick() {
-    if (hints_command(settings_, hinter_)) paint_box_->update();
-    hint_itm_->setChecked(settings_.hints_on);
+    if (hints_command(settings_.values(), view_->hinter())) settings_.changed();
+    hint_itm_->setChecked(settings_.values().hints_on);
 }
 
 void TMainForm::TitlesFontItmClick() {
-    if (titles_font_command(*font_dialog_, settings_)) paint_box_->update();
+    if (titles_font_command(*font_dialog_, settings_.values())) settings_.changed();
 }
 
 void TMainForm::MessagesFontItmClick() {
-    if (messages_font_command(*font_dialog_, settings_)) paint_box_->update();
+    if (messages_font_command(*font_dialog_, settings_.values())) settings_.changed();
 }
 
 void TMainForm::BlocksItmClick() {
-    if (blocks_colour_command(*colour_chooser_, settings_)) paint_box_->update();
+    if (blocks_colour_command(*colour_chooser_, settings_.values())) settings_.changed();
 }
 
 void TMainForm::CrossHairItmClick() {
-    if (crosshair_colour_command(*colour_chooser_, settings_)) paint_box_->update();
+    if (crosshair_colour_command(*colour_chooser_, settings_.values())) settings_.changed();
 }
 
 void TMainForm::BackgroundItmClick() {
-    if (background_colour_command(*colour_chooser_, settings_)) paint_box_->update();
+    if (background_colour_command(*colour_chooser_, settings_.values())) settings_.changed();
 }
 
 void TMainForm::GraphicsLevelItmClick() {
-    if (graphics_command(this, settings_)) {
+    if (graphics_command(this, settings_.values())) {
         // A confirmed choice gets a fresh chance to be read, and a fresh report if it fails.
-        picture_.forget();
-        paint_box_->update();
+        view_->forget_picture();
+        settings_.changed();
     }
 }
 
 void TMainForm::ExpiryDaysClick() {
-    expiry_days_command(settings_, standard_input(this), standard_message(this),
+    expiry_days_command(settings_.values(), standard_input(this), standard_message(this),
                         [this] { return quit_requested_; });
 }
 
@@ -422,46 +386,36 @@ void TMainForm::FormShow() {
         if (QLayout* l = layout()) l->activate();
         if (QLayout* l = centralWidget()->layout()) l->activate();
         if (QLayout* l = calendar_panel_->layout()) l->activate();
-        return std::make_pair(paint_box_->width(), paint_box_->height());
+        return std::make_pair(view_->width(), view_->height());
     };
-    const t_stored_view view = load_settings(files_.ini_file_name, files_.program_dir, host, settings_);
+    const t_stored_view view =
+        load_settings(files_.ini_file_name, files_.program_dir, host, settings_.values());
 
     load_message_file();
 
     message_edit_->move(3, message_edit_->y());
-    mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
-                                             view.centre_x, view.centre_y);
-    if (settings_.hints_on) hinter_ = std::make_unique<t_hinter>();
-    hint_itm_->setChecked(settings_.hints_on);
+    view_->set_view(view);
+    if (settings_.values().hints_on) view_->hinter() = std::make_unique<t_hinter>();
+    hint_itm_->setChecked(settings_.values().hints_on);
     view_itm_->setEnabled(QFileInfo::exists(platform::qt_file_path(files_.log_file_name)));
 }
 
 void TMainForm::load_message_file() {
-    mess_list_ = std::make_unique<t_mess_list>();
-    QString report;
-    try {
-        t_load_result result = load_messages(files_.dat_file_name, files_.bak_file_name,
-                                             settings_.expiry_days, now_date_time(), *mess_list_);
-        kept_tail_ = std::move(result.kept_tail);
-        report = q(result.report(files_.dat_file_name));
-    } catch (const t_file_error& e) {
-        // The file is there but cannot be read: it must not be replaced by this run's list, so
-        // the messages of this run go to a file beside it.
-        save_file_name_ = files_.dat_file_name + ".unsaved-" +
-                          QDateTime::currentDateTime()
-                              .toString(QStringLiteral("yyyyMMdd-hhmmss"))
-                              .toStdString();
-        report = q(e.what()) + QStringLiteral("\n\nMessages entered now will be saved to \"%1\".")
-                                   .arg(q(save_file_name_));
-    }
+    store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name);
+    store_->on_messages_change([this] { view_->update(); });
+    const QString report = q(store_->load(settings_.values().expiry_days, now_date_time()));
+    view_->set_messages(&store_->list());
+    // Every change from now on reaches the data file soon after it was made.
+    store_->on_messages_change([this] {
+        if (!save_timer_->isActive()) save_timer_->start();
+    });
     if (!report.isEmpty()) QTimer::singleShot(0, this, [this, report] { show_error(report); });
 }
 
 void TMainForm::autosave_message_file() {
-    if (closed_ || !mess_list_) return;
-    const std::string& path = save_file_name_.empty() ? files_.dat_file_name : save_file_name_;
+    if (closed_ || !store_) return;
     try {
-        save_messages(path, *mess_list_, kept_tail_);
+        store_->save();
         ++autosave_count_;
         autosave_failure_reported_ = false;
     } catch (const std::exception& e) {
@@ -476,14 +430,9 @@ void TMainForm::autosave_message_file() {
 }
 
 bool TMainForm::save_message_file() {
-    const std::string& path = save_file_name_.empty() ? files_.dat_file_name : save_file_name_;
-    // The file beside an unreadable data file is made only when there is something to put in it.
-    if (!save_file_name_.empty() && mess_list_->empty() && kept_tail_.empty() &&
-        !QFileInfo::exists(q(save_file_name_)))
-        return true;
     for (;;) {
         try {
-            save_messages(path, *mess_list_, kept_tail_);
+            store_->save();
             return true;
         } catch (const t_file_error& e) {
             QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
@@ -562,189 +511,60 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::CalendarPaintBoxPaint() {
-    if (closed_ || !mover_ || !mess_list_) return;
-    QPainter painter(paint_box_);
-    platform::canvas cv(painter);
-    // The calendar's canvas keeps its font style from one repaint to the next: the first title
-    // of a pass is measured in the style the last drawing left.
-    cv.set_font_style(last_font_style_);
-    const int w = paint_box_->width();
-    const int h = paint_box_->height();
-
-    paint_background(cv, w, h);
-    mover_->set_centre(w / 2, h / 2);
-
-    t_pass_context ctx{{cv, settings_, calendar_panel_->width(), calendar_panel_->height()},
-                       *mess_list_,
-                       w,
-                       h};
-    t_top_level_block top(ctx, mover_->get_pos_x(), mover_->get_pos_y(), mover_->get_size_x(),
-                          mover_->get_size_y());
-    const t_pass_result result = top.display();
-    centre_key_ = result.centre_key;
-    centre_is_one_block_ = result.centre_is_one_block;
+void TMainForm::show_found(const t_view_found& found) {
+    const t_pass_result& result = found.pass;
     hour_label_->setText(q(result.panel.hour));
     day_label_->setText(q(result.panel.day));
     month_label_->setText(q(result.panel.month));
     year_label_->setText(q(result.panel.year));
     // Text the user has typed and not yet entered stays while the centre is on the same block.
-    if (!message_edit_->isModified() || centre_key_ != edit_line_key_) {
+    if (!message_edit_->isModified() || result.centre_key != shown_key_) {
         message_edit_->setText(first_chars(result.panel.message, message_edit_->maxLength()));
-        edit_line_key_ = centre_key_;
+        shown_key_ = result.centre_key;
     }
-
-    const bool edit_visible = edit_line_wanted();
     const bool had_focus = message_edit_->hasFocus();
-    message_edit_->setVisible(edit_visible);
+    message_edit_->setVisible(found.edit_line_wanted);
     // A hidden line must not keep taking keys.
-    if (!edit_visible && had_focus) setFocus();
-
-    if (!zoom_timer_->isActive()) {
-        paint_crosshair(cv, w, h);
-        if (settings_.hints_on && hinter_) hinter_->display_next(cv, w, h, settings_);
-    }
-    if (edit_visible) message_edit_->setFocus();
-    last_font_style_ = cv.font_style();
-    ++repaint_count_;
-}
-
-bool TMainForm::edit_line_wanted() const {
-    // A centre key joined from blocks of different months (near a title band, each level's
-    // nearest block is judged on its own) offers no edit line: it may name no real date, or a
-    // block other than the one whose message the line shows.
-    if (!key_is_real(centre_key_) || !centre_is_one_block_) return false;
-    return now_date_time() < key_to_date_time(centre_key_) &&
-           (mover_->get_size_x() > level_size[level_yr] || mover_->get_size_y() > level_size[level_yr]);
-}
-
-const QImage* TMainForm::background_picture(const std::string& path) {
-    const background_bitmap::t_result got = picture_.load(path);
-    picture_failed_ = got.outcome == background_bitmap::t_outcome::unreadable;
-    if (got.report) {
-        const QString text = QStringLiteral("The background bitmap \"%1\" cannot be shown: it is not "
-                                            "a picture this program can read. The background colour "
-                                            "is used instead.")
-                                 .arg(platform::display_path(path));
-        // The message waits until the repaint is over; a dialog inside a paint would re-enter it.
-        QTimer::singleShot(0, this, [this, text] { show_error(text); });
-    }
-    return got.image;
-}
-
-void TMainForm::paint_background(platform::canvas& cv, int w, int h) {
-    if (settings_.bitmapped_background) {
-        const QImage* picture = background_picture(settings_.background_bitmap_file);
-        if (!picture_failed_) {
-            if (!picture) {
-                // No file, no background: what shows there is the panel under the calendar.
-                cv.painter().fillRect(0, 0, w, h, calendar_panel_->palette().color(QPalette::Window));
-                return;
-            }
-            // One tiling fill gives the tiles of background_tiles, clipped to the area.
-            cv.tile_image(w, h, *picture);
-            return;
-        }
-    }
-    cv.set_brush_colour(settings_.background_colour);
-    cv.set_brush_solid(true);
-    cv.rectangle(-1, -1, w + 1, h + 1);
-}
-
-void TMainForm::paint_crosshair(platform::canvas& cv, int w, int h) {
-    const int cx = w / 2;
-    const int cy = h / 2;
-    cv.set_pen_colour(settings_.crosshair_colour);
-    cv.set_pen_width(1);
-    cv.set_brush_solid(false);
-    cv.ellipse(cx - 10, cy - 10, cx + 10, cy + 10);
-    cv.line(cx - 90, cy, cx - 10, cy);
-    cv.line(cx + 10, cy, cx + 91, cy);
-    cv.line(cx, cy - 90, cx, cy - 10);
-    cv.line(cx, cy + 10, cx, cy + 91);
-    cv.set_pixel(cx, cy, settings_.crosshair_colour);
-}
-
-void TMainForm::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
-    if (closed_ || !mover_) return;
-    const long dx = std::abs(x - paint_box_->width() / 2);
-    const long dy = std::abs(y - paint_box_->height() / 2);
-    const int d = round_half_even(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
-    if (d > zoom_circle_radius) {
-        mover_->click(x, y);
-        return;
-    }
-    mover_->init_zoom(button == Qt::LeftButton);
-    mover_->step_magnify();
-    // A press while the timer runs leaves its interval as it was.
-    if (!zoom_timer_->isActive()) zoom_timer_->start();
-}
-
-void TMainForm::ButtonMouseUp() {
-    zoom_timer_->stop();
-    paint_box_->update();
-}
-
-void TMainForm::ZoomTimerTimer() {
-    if (closed_ || !mover_) return;
-    mover_->step_magnify();
-    paint_box_->update();
+    if (found.edit_line_wanted)
+        message_edit_->setFocus();
+    else if (had_focus)
+        setFocus();
 }
 
 void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (!(modifiers & Qt::ShiftModifier) || !mover_) return;
-    const double hw = paint_box_->width() * 0.5;
-    const double hh = paint_box_->height() * 0.5;
-    const double sw = paint_box_->width() * 0.2;
-    const double sh = paint_box_->height() * 0.2;
+    if (!(modifiers & Qt::ShiftModifier)) return;
     switch (key) {
-        case Qt::Key_PageUp:
-            mover_->init_zoom(true);
-            mover_->step_magnify();
-            break;
-        case Qt::Key_PageDown:
-            mover_->init_zoom(false);
-            mover_->step_magnify();
-            break;
-        case Qt::Key_Left: mover_->click(hw - sw, hh); break;
-        case Qt::Key_Up: mover_->click(hw, hh - sh); break;
-        case Qt::Key_Right: mover_->click(hw + sw, hh); break;
-        case Qt::Key_Down: mover_->click(hw, hh + sh); break;
-        default: return;
+        case Qt::Key_PageUp: view_->zoom_step(true); break;
+        case Qt::Key_PageDown: view_->zoom_step(false); break;
+        case Qt::Key_Left: view_->pan(t_pan::left); break;
+        case Qt::Key_Up: view_->pan(t_pan::up); break;
+        case Qt::Key_Right: view_->pan(t_pan::right); break;
+        case Qt::Key_Down: view_->pan(t_pan::down); break;
+        default: break;
     }
-    paint_box_->update();
 }
 
-void TMainForm::LevelItmClick(int tag) {
-    if (!mover_) return;
-    mover_->jump_magnify(tag);
-    paint_box_->update();
-}
+void TMainForm::LevelItmClick(int tag) { view_->level_jump(tag); }
 
 void TMainForm::MessageEditKeyDown(int key) {
     // Only the edit line the last repaint offered takes entries.
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !mess_list_ ||
-        !message_edit_->isVisible())
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !store_ || !message_edit_->isVisible())
         return;
     const std::string text = message_edit_->text().toStdString();
     try {
-        enter_message(*mess_list_, centre_key_, text);
+        store_->enter(shown_key_, text);
     } catch (const t_entry_error& e) {
         QMessageBox::information(this, QApplication::applicationName(), q(e.what()));
         return;
     }
-    // The list has changed: it goes to the data file shortly, whatever happens to the log.
-    if (!save_timer_->isActive()) save_timer_->start();
     view_itm_->setEnabled(true);
     // The next repaint shows the message as it is stored now.
     message_edit_->setModified(false);
     try {
-        append_log(files_.log_file_name, centre_key_, text, log_date_time_text(local_now()));
+        append_log(files_.log_file_name, shown_key_, text, log_date_time_text(local_now()));
     } catch (const std::exception& e) {
         show_error(q(e.what()));
-        return;
     }
-    paint_box_->update();
 }
 
 void TMainForm::ViewItmClick() {
@@ -777,10 +597,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormClose() {
-    zoom_timer_->stop();
+    view_->ZoomTimer()->stop();
     save_timer_->stop();
     closing_ = true;
-    const bool saved = !mess_list_ || save_message_file();
+    const bool saved = !store_ || save_message_file();
     closing_ = false;
     if (!saved) {
         // Without a request to end, the user may still fix the cause and close again.
@@ -788,19 +608,16 @@ bool TMainForm::FormClose() {
         rescue_messages();
     }
     closed_ = true;
-    mess_list_.reset();
+    view_->set_messages(nullptr);
+    store_.reset();
     return true;
 }
 
 void TMainForm::rescue_messages() {
     // The program must end and nobody can be asked: the messages go to a file beside the data
     // file, and the standard error says where.
-    const std::string path = files_.dat_file_name + ".unsaved-" +
-                             QDateTime::currentDateTime()
-                                 .toString(QStringLiteral("yyyyMMdd-hhmmss"))
-                                 .toStdString();
     try {
-        save_messages(path, *mess_list_, kept_tail_);
+        const std::string path = store_->rescue();
         std::fprintf(stderr, "vellamoor: the messages could not be saved to %s; they are in %s\n",
                      files_.dat_file_name.c_str(), path.c_str());
     } catch (const t_file_error& e) {
@@ -825,11 +642,10 @@ void TMainForm::close_open_dialogs() {
 }
 
 void TMainForm::FormDestroy() {
-    if (destroyed_ || !mover_) return;
+    if (destroyed_ || !view_->mover()) return;
     destroyed_ = true;
     write_settings();
-    mover_.reset();
-    hinter_.reset();
+    view_->clear_view();
 }
 
 void TMainForm::write_settings() {
@@ -843,15 +659,15 @@ void TMainForm::write_settings() {
                       : windowState() & Qt::WindowMinimized ? window_state_minimised
                                                             : window_state_normal;
     try {
-        save_settings(files_.ini_file_name, placement, settings_, view_of(*mover_));
+        save_settings(files_.ini_file_name, placement, settings_.values(), view_of(*view_->mover()));
     } catch (const std::exception& e) {
         show_error(q(e.what()));
     }
 }
 
 void TMainForm::save_for_session_end() {
-    if (mess_list_) save_message_file();
-    if (mover_) write_settings();
+    if (store_) save_message_file();
+    if (view_->mover()) write_settings();
 }
 
 void TMainForm::bring_to_front() {

@@ -385,7 +385,7 @@ TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
     form->mover()->set_centre(316, 170);
     QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
     EXPECT_EQ(form->mover()->get_size_x(), 500);
-    form->ZoomTimerTimer();
+    form->view()->ZoomTimerTimer();
     EXPECT_EQ(form->mover()->get_size_x(), 4800);
     const QImage during = paint();
     // The timer itself makes the next step, half a second on; a busy machine may be late.
@@ -570,7 +570,7 @@ TEST_F(MainFormTest, WindowDoesNotShrinkBelowItsMinimum) {
     EXPECT_EQ(form->frameGeometry().width(), 500);
 }
 
-// The paint box fills the calendar panel inside its 1 px bevel.
+// The calendar view fills the calendar panel inside its 1 px bevel.
 TEST_F(MainFormTest, PaintBoxFillsThePanelInsideItsBevel) {
     EXPECT_EQ(form->CalendarPaintBox()->pos(), QPoint(1, 1));
     EXPECT_EQ(form->CalendarPanel()->size(), form->CalendarPaintBox()->size() + QSize(2, 2));
@@ -653,6 +653,37 @@ TEST_F(MainFormEntryTest, EnterStoresLogsAndDeletes) {
     EXPECT_EQ(form->MessageEdit()->text(), "");
     EXPECT_NE(test_support::read_file(form->files().log_file_name).find("  -1  -1  \r\n"),
               std::string::npos);
+}
+
+// The calendar repaints because the messages or the settings say they changed; no handler asks
+// for it by hand.
+TEST_F(MainFormEntryTest, AnEntryAndAChangedSettingRepaintTheCalendar) {
+    centre_on_tomorrow();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    long before = repaints_after_events();
+    form->MessageEdit()->setText(QStringLiteral("Ferry"));
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    EXPECT_GT(repaints_after_events(), before);
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Ferry");
+    EXPECT_TRUE(form->SaveTimer()->isActive());
+
+    form->SaveTimer()->stop();
+
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } commands[] = {
+        {"hints", [&] { form->HintItmClick(); }},
+        {"hints again", [&] { form->HintItmClick(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        before = repaints_after_events();
+        c.command();
+        EXPECT_GT(repaints_after_events(), before);
+        EXPECT_FALSE(form->SaveTimer()->isActive());
+    }
 }
 
 // Text typed into the edit line and not yet entered survives any repaint while the centre stays

@@ -272,7 +272,7 @@ protected:
         EXPECT_EQ(mover().get_size_x(), s);
         EXPECT_TRUE(form->ZoomTimer()->isActive());
         for (int i = 0; i < ticks; ++i) {
-            form->ZoomTimerTimer();
+            form->view()->ZoomTimerTimer();
             s = ladder_step(s, b == Qt::LeftButton);
             EXPECT_EQ(mover().get_size_x(), s);
             if (chance(50)) QApplication::processEvents();  // repaints while zooming
