@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "model/block_mover.h"
+#include "model/reminder_schedule.h"
 #include "model/view_defaults.h"
 #include "platform/safe_write.h"
 
@@ -88,6 +89,18 @@ t_stored_view load_settings(const std::string& ini_file_name, const std::string&
     const std::int32_t expiry =
         ini.read_integer(options_section, "Expiry Days", defaults.expiry_days);
     settings.expiry_days = expiry >= 0 ? expiry : defaults.expiry_days;
+    settings.reminders_on = ini.read_bool(options_section, "Reminders", defaults.reminders_on);
+    const std::int32_t lead =
+        ini.read_integer(options_section, "Reminder Lead", defaults.reminder_lead);
+    settings.reminder_lead = is_reminder_lead(lead) ? lead : defaults.reminder_lead;
+    const std::int32_t day_time =
+        ini.read_integer(options_section, "Reminder Day Time", defaults.reminder_day_time);
+    settings.reminder_day_time =
+        day_time >= 0 && day_time < 24 * 60 ? day_time : defaults.reminder_day_time;
+    settings.reminded_until =
+        ini.text_to_float(ini.read_string(options_section, "Reminded Until",
+                                          ini.float_to_text(defaults.reminded_until)))
+            .value_or(defaults.reminded_until);
 
     // Each value is read as text with the text of its default, so a missing key and a stored
     // number go through the same conversion.
@@ -151,6 +164,10 @@ void save_settings(const std::string& ini_file_name, const t_window_placement& p
     ini.write_string(options_section, "Background Bitmap File", settings.background_bitmap_file);
     ini.write_integer(options_section, "Graphics Level", settings.graphics_level);
     ini.write_integer(options_section, "Expiry Days", settings.expiry_days);
+    ini.write_bool(options_section, "Reminders", settings.reminders_on);
+    ini.write_integer(options_section, "Reminder Lead", settings.reminder_lead);
+    ini.write_integer(options_section, "Reminder Day Time", settings.reminder_day_time);
+    ini.write_float(options_section, "Reminded Until", settings.reminded_until);
 
     ini.write_float(top_block_section, "Centre X", view.centre_x);
     ini.write_float(top_block_section, "Centre Y", view.centre_y);
