@@ -1,13 +1,13 @@
 #include "messages/message_log.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "messages/data_file.h"
+#include "model/decimal_text.h"
 #include "platform/input_file.h"
 #include "platform/regional.h"
 
@@ -24,11 +24,7 @@ void enter_message(t_mess_list& list, const t_block_key& centre_key, const std::
 
 std::string log_line(const t_block_key& k, const std::string& text,
                      const std::string& date_time_text) {
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "%6d%4d%4d%4d%4d", static_cast<int>(k.yr),
-                  static_cast<int>(k.mth), static_cast<int>(k.day), static_cast<int>(k.hr),
-                  static_cast<int>(k.qtr_hr));
-    return "  " + date_time_text + numbers + "  " + text;
+    return "  " + date_time_text + key_numbers_text(k) + "  " + text;
 }
 
 void append_log(const std::string& log_file_name, const t_block_key& centre_key,
