@@ -10,6 +10,7 @@
 #include "model/decimal_text.h"
 #include "platform/input_file.h"
 #include "platform/regional.h"
+#include "platform/safe_write.h"
 
 void enter_message(t_mess_list& list, const t_block_key& centre_key, const std::string& text) {
     if (centre_key == no_block_key) throw t_entry_error(no_block_text);
@@ -44,16 +45,9 @@ void append_log(const std::string& log_file_name, const t_block_key& centre_key,
         throw t_file_error(action, log_file_name, err);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw t_file_error(action, log_file_name, err);
-        }
-        done += static_cast<std::size_t>(put);
+    if (const int err = platform::write_all(fd, bytes.data(), bytes.size())) {
+        ::close(fd);
+        throw t_file_error(action, log_file_name, err);
     }
     if (::close(fd) != 0) throw t_file_error(action, log_file_name, errno);
 }
