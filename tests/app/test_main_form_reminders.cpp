@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLocale>
 #include <QMenu>
 #include <QTest>
 #include <QTimeEdit>
@@ -11,6 +12,7 @@
 #include "app/main_form.h"
 #include "app/reminder_scheduler.h"
 #include "app/reminders_form.h"
+#include "model/local_clock.h"
 #include "platform/desktop_notifier.h"
 #include "platform/reminder_window.h"
 #include "tests/dbus_session.h"
@@ -118,11 +120,26 @@ TEST_F(MainFormReminders, EntryAndDeletionReschedule) {
 TEST_F(MainFormReminders, ARestartInsideTheLeadTimeRepeatsNothing) {
     test_support::notification_service service(private_session_bus_environment::bus());
     ASSERT_TRUE(service.ok());
+    // The last run kept 09:00, well before the reminder, so that only the moment this run
+    // keeps at its close can hold the reminder back at the next start.
+    clock.set({2026, 12, 21, 9, 0, 0, 0});
+    close();
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    test_support::write_file(
+        dir.file("vellamor.ini"),
+        "[Options]\nReminded Until=" +
+            locale.toString(to_date_time(clock.now()), 'f', 8).toStdString() + "\n");
+    open();
+    ASSERT_EQ(form->reminder_scheduler()->reminded_until(), to_date_time(clock.now()));
     enter(dentist_key, QStringLiteral("Dentist"));
+    clock.set({2026, 12, 21, 10, 5, 0, 0});
+    form->reminder_scheduler()->check();
     ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1; }, 5000));
 
-    clock.set({2026, 12, 21, 10, 8, 0, 0});
+    clock.set({2026, 12, 21, 10, 6, 0, 0});
     close();
+    clock.set({2026, 12, 21, 10, 8, 0, 0});
     open();
     ASSERT_TRUE(form->messages() != nullptr);
     EXPECT_EQ(form->messages()->size(), 1u);
