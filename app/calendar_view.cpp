@@ -1,11 +1,14 @@
 #include "app/calendar_view.h"
 
+#include <optional>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include "app/hinter.h"
 #include "app/settings_file.h"
+#include "display/centred_view.h"
 #include "display/vis_block_processor.h"
 #include "messages/mess_list.h"
 #include "model/local_clock.h"
@@ -80,6 +83,16 @@ void calendar_view::pan(t_pan direction) {
 void calendar_view::level_jump(int level) {
     if (!mover_) return;
     mover_->jump_magnify(level);
+    update();
+}
+
+void calendar_view::centre_on(const t_block_key& key) {
+    if (!mover_) return;
+    const std::optional<t_view_geometry> v = centred_view(key, width(), height());
+    if (!v) return;
+    // A zoom under way would carry the view off the block again.
+    zoom_timer_->stop();
+    mover_->set_view(v->pos_x, v->pos_y, v->size_x, v->size_y, v->cen_x, v->cen_y);
     update();
 }
 

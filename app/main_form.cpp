@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "app/font_dialog.h"
 #include "app/hinter.h"
 #include "app/option_commands.h"
+#include "app/reminder_scheduler.h"
 #include "app/settings_file.h"
 #include "app/window_placement.h"
 #include "platform/help_viewer.h"
@@ -29,6 +31,7 @@
 #include "messages/message_log.h"
 #include "model/local_clock.h"
 #include "model/view_rules.h"
+#include "platform/desktop_notifier.h"
 #include "platform/detached_program.h"
 #include "platform/native_path.h"
 #include "platform/regional.h"
@@ -245,6 +248,8 @@ void TMainForm::build_menus() {
             QKeySequence(Qt::CTRL | Qt::Key_G), &TMainForm::GraphicsLevelItmClick);
     command(options_menu_, "ExpiryDays", QStringLiteral("&Expiry Days..."),
             QKeySequence(Qt::CTRL | Qt::Key_E), &TMainForm::ExpiryDaysClick);
+    command(options_menu_, "RemindersItm", QStringLiteral("&Reminders..."),
+            QKeySequence(Qt::CTRL | Qt::Key_R), &TMainForm::RemindersItmClick);
 
     help_menu_ = menuBar()->addMenu(QStringLiteral("&Help"));
     help_menu_->setObjectName(QStringLiteral("HelpMenu"));
@@ -291,6 +296,12 @@ void TMainForm::GraphicsLevelItmClick() {
 void TMainForm::ExpiryDaysClick() {
     expiry_days_command(settings_.values(), standard_input(this), standard_message(this),
                         [this] { return quit_requested_; });
+}
+
+void TMainForm::RemindersItmClick() {
+    if (reminders_command(this, settings_.values(),
+                          run_reminders_form ? run_reminders_form : exec_modal))
+        settings_.changed();
 }
 
 void TMainForm::TutorialItmClick() {
@@ -392,6 +403,7 @@ void TMainForm::FormShow() {
         load_settings(files_.ini_file_name, files_.program_dir, host, settings_.values());
 
     load_message_file();
+    start_reminders();
 
     message_edit_->move(3, message_edit_->y());
     view_->set_view(view);
@@ -608,6 +620,7 @@ bool TMainForm::FormClose() {
         rescue_messages();
     }
     closed_ = true;
+    stop_reminders();
     view_->set_messages(nullptr);
     store_.reset();
     return true;
@@ -649,6 +662,7 @@ void TMainForm::FormDestroy() {
 }
 
 void TMainForm::write_settings() {
+    if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();
     t_window_placement placement;
     const QRect frame = frameGeometry();
     placement.x = frame.x();
@@ -676,6 +690,44 @@ void TMainForm::bring_to_front() {
     show();
     raise();
     activateWindow();
+}
+
+void TMainForm::start_reminders() {
+    // A kept moment that is none, or lies ahead of the clock, is no guide: reminders start from
+    // now, so a first start shows nothing old and a wrong value never silences reminders.
+    const t_date_time now = now_date_time();
+    const double kept = settings_.values().reminded_until;
+    const t_date_time until = std::isfinite(kept) && kept > 0 && kept <= now ? kept : now;
+    notifier_ = std::make_unique<t_desktop_notifier>(
+        QStringLiteral("Vellamoor"),
+        platform::qt_file_path(files_.program_dir + "vellamoor.png"));
+    connect(notifier_.get(), &t_desktop_notifier::show_requested, this,
+            [this](const t_block_key& key) { show_reminded_block(key); });
+    scheduler_ = std::make_unique<t_reminder_scheduler>(until,
+                                                        reminder_settings_of(settings_.values()));
+    connect(scheduler_.get(), &t_reminder_scheduler::reminders_due, notifier_.get(),
+            &t_desktop_notifier::notify);
+    store_->on_messages_change([this] {
+        if (scheduler_ && store_) scheduler_->set_message_list(store_->list());
+    });
+    settings_.on_settings_change([this] {
+        const t_reminder_settings wanted = reminder_settings_of(settings_.values());
+        if (scheduler_ && wanted != scheduler_->settings()) scheduler_->set_settings(wanted);
+    });
+    // The first list shows, once, what fell due while the program was closed.
+    scheduler_->set_message_list(store_->list());
+}
+
+void TMainForm::stop_reminders() {
+    if (!scheduler_) return;
+    settings_.values().reminded_until = scheduler_->reminded_until();
+    scheduler_.reset();
+}
+
+void TMainForm::show_reminded_block(const t_block_key& key) {
+    if (closed_) return;
+    bring_to_front();
+    view_->centre_on(key);
 }
 
 void TMainForm::show_error(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "model/display_settings.h"
 
 class QAction;
+class QDialog;
+class t_desktop_notifier;
+class t_reminder_scheduler;
 class colour_chooser;
 class font_dialog;
 class t_hinter;
@@ -82,6 +86,7 @@ public:
     void BackgroundItmClick();
     void GraphicsLevelItmClick();
     void ExpiryDaysClick();
+    void RemindersItmClick();
     void TutorialItmClick();
     void IndexItmClick();
     void AboutItmClick();
@@ -127,6 +132,12 @@ public:
     // Where "View Log..." starts the editor; tests replace it.
     QString editor_program = QStringLiteral("xdg-open");
 
+    // Reminders: the scheduler and the notifier exist from the load of the messages until the
+    // close. Tests replace how the Reminders dialog runs.
+    t_reminder_scheduler* reminder_scheduler() const { return scheduler_.get(); }
+    t_desktop_notifier* notifier() const { return notifier_.get(); }
+    std::function<int(QDialog&)> run_reminders_form;
+
 public:
     void setVisible(bool visible) override;
 
@@ -153,6 +164,10 @@ private:
     bool save_message_file();
     void autosave_message_file();
     void write_settings();
+    void start_reminders();
+    void stop_reminders();
+    // A reminder's Show: the window comes to the front with the block at the centre.
+    void show_reminded_block(const t_block_key& key);
 
     // Shows what a repaint of the calendar found in the panels and the edit line.
     void show_found(const t_view_found& found);
@@ -185,6 +200,8 @@ private:
     std::unique_ptr<colour_chooser> colour_chooser_;
     font_dialog* font_dialog_ = nullptr;
     std::unique_ptr<platform::help_viewer> help_viewer_;
+    std::unique_ptr<t_reminder_scheduler> scheduler_;
+    std::unique_ptr<t_desktop_notifier> notifier_;
 
     bool shown_ = false;
     bool closing_ = false;  // FormClose is saving the messages

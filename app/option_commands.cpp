@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "app/font_dialog.h"
+#include "app/reminders_form.h"
 #include "platform/canvas.h"
 
 int exec_modal(QDialog& dialog) { return dialog.exec(); }
@@ -125,4 +126,22 @@ void expiry_days_command(display_settings& settings, const t_input_fn& input,
             }
         }
     } while (error && !(stop_asking && stop_asking()));
+}
+
+t_reminder_settings reminder_settings_of(const display_settings& settings) {
+    return {settings.reminders_on, settings.reminder_lead, settings.reminder_day_time};
+}
+
+void set_reminder_settings(display_settings& settings, const t_reminder_settings& reminders) {
+    settings.reminders_on = reminders.enabled;
+    settings.reminder_lead = reminders.lead_minutes;
+    settings.reminder_day_time = reminders.day_minutes;
+}
+
+bool reminders_command(QWidget* parent, display_settings& settings, const t_modal_runner& run) {
+    const t_reminder_settings before = reminder_settings_of(settings);
+    TRemindersForm form(before, parent);
+    if (run(form) != QDialog::Accepted || form.settings() == before) return false;
+    set_reminder_settings(settings, form.settings());
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "app/graphics_form.h"
 #include "app/hinter.h"
 #include "model/display_settings.h"
+#include "model/reminder_schedule.h"
 
 class QDialog;
 class QWidget;
@@ -97,3 +98,12 @@ inline const char* const expiry_error = "Must be a number between 0 and 60 - ple
 void expiry_days_command(display_settings& settings, const t_input_fn& input,
                          const t_message_fn& message,
                          const std::function<bool()>& stop_asking = {});
+
+// The reminder settings held in the display settings, and back.
+t_reminder_settings reminder_settings_of(const display_settings& settings);
+void set_reminder_settings(display_settings& settings, const t_reminder_settings& reminders);
+
+// Runs the Reminders dialog on the settings; on OK takes what it returns. True when the
+// reminder settings changed, so that the reminders are scheduled again.
+bool reminders_command(QWidget* parent, display_settings& settings,
+                       const t_modal_runner& run = exec_modal);

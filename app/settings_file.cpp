@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "model/block_mover.h"
+#include "model/reminder_schedule.h"
 #include "model/view_defaults.h"
 #include "platform/safe_write.h"
 
@@ -133,6 +134,28 @@ const t_setting_key setting_keys[] = {
          const std::int32_t days = integer_of(v);
          r.settings.expiry_days = days >= 0 ? days : display_settings{}.expiry_days;
      }},
+    {options_section, "Reminders", t_value_form::boolean, VM_BOOL(settings.reminders_on)},
+    // Only the lead times the Reminders dialog offers are kept.
+    {options_section, "Reminder Lead", t_value_form::integer,
+     [](const t_settings_record& r) -> t_setting_value {
+         return std::int32_t(r.settings.reminder_lead);
+     },
+     [](t_settings_record& r, const t_setting_value& v) {
+         const std::int32_t lead = integer_of(v);
+         r.settings.reminder_lead =
+             is_reminder_lead(lead) ? lead : display_settings{}.reminder_lead;
+     }},
+    {options_section, "Reminder Day Time", t_value_form::integer,
+     [](const t_settings_record& r) -> t_setting_value {
+         return std::int32_t(r.settings.reminder_day_time);
+     },
+     [](t_settings_record& r, const t_setting_value& v) {
+         const std::int32_t minutes = integer_of(v);
+         r.settings.reminder_day_time = minutes >= 0 && minutes < 24 * 60
+                                            ? minutes
+                                            : display_settings{}.reminder_day_time;
+     }},
+    {options_section, "Reminded Until", t_value_form::real, VM_REAL(settings.reminded_until)},
     {top_block_section, "Centre X", t_value_form::real, VM_REAL(view.centre_x)},
     {top_block_section, "Centre Y", t_value_form::real, VM_REAL(view.centre_y)},
     {top_block_section, "Pos X", t_value_form::real, VM_REAL(view.pos_x)},

@@ -39,6 +39,14 @@ struct display_settings {
     std::string background_bitmap_file;  // program_dir + "jade.bmp" once the directory is known
     std::uint8_t graphics_level = 1;
     std::int32_t expiry_days = 7;
+    // Reminders: on or off, minutes before a quarter-hour or hour block begins, and minutes
+    // after midnight for a day block (see t_reminder_settings).
+    bool reminders_on = true;
+    std::int32_t reminder_lead = 10;
+    std::int32_t reminder_day_time = 9 * 60;
+    // The moment up to which reminders were shown. A moment at or before the origin of
+    // t_date_time is none: the program then starts from the present moment.
+    double reminded_until = 0;
 
     friend bool operator==(const display_settings& a, const display_settings& b) {
         return a.hints_on == b.hints_on && a.block_colour == b.block_colour &&
@@ -52,7 +60,10 @@ struct display_settings {
                a.messages_font_style == b.messages_font_style &&
                a.bitmapped_background == b.bitmapped_background &&
                a.background_bitmap_file == b.background_bitmap_file &&
-               a.graphics_level == b.graphics_level && a.expiry_days == b.expiry_days;
+               a.graphics_level == b.graphics_level && a.expiry_days == b.expiry_days &&
+               a.reminders_on == b.reminders_on && a.reminder_lead == b.reminder_lead &&
+               a.reminder_day_time == b.reminder_day_time &&
+               a.reminded_until == b.reminded_until;
     }
     friend bool operator!=(const display_settings& a, const display_settings& b) { return !(a == b); }
 };

@@ -764,7 +764,7 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
     EXPECT_EQ(items, (QStringList{"&Hints|", "Set &Fonts...|", "&Titles (Font and Color only)...|Ctrl+T",
                                   "&Messages...\tCtrl+M|", "Set &Colors...|", "&Blocks...|Ctrl+B",
                                   "&Crosshair...|Ctrl+C", "Bac&kground...|Ctrl+K", "&Graphics...|Ctrl+G",
-                                  "&Expiry Days...|Ctrl+E", "&Tutorial...|", "&Index...|F1",
+                                  "&Expiry Days...|Ctrl+E", "&Reminders...|Ctrl+R", "&Tutorial...|", "&Index...|F1",
                                   "&About...|Ctrl+A"}));
     EXPECT_TRUE(form->HintItm()->isChecked());
     EXPECT_NE(form->hinter(), nullptr);
@@ -1039,6 +1039,7 @@ TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
         {"graphics", &TMainForm::GraphicsLevelItmClick, nullptr},
         {"graphics, load bitmap", &TMainForm::GraphicsLevelItmClick, "BackgroundButton"},
         {"expiry days", &TMainForm::ExpiryDaysClick, nullptr},
+        {"reminders", &TMainForm::RemindersItmClick, nullptr},
         {"about", &TMainForm::AboutItmClick, nullptr},
     };
     for (const auto& c : cases) {

@@ -153,6 +153,10 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
                   "jade.bmp\n"
                   "Graphics Level=1\n"
                   "Expiry Days=7\n"
+                  "Reminders=1\n"
+                  "Reminder Lead=10\n"
+                  "Reminder Day Time=540\n"
+                  "Reminded Until=0\n"
                   "\n\n"
                   "[Top Block]\n"
                   "Centre X=316\n"
@@ -179,6 +183,10 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     saved.background_bitmap_file = "/pictures/my tiles.bmp";
     saved.graphics_level = 2;
     saved.expiry_days = 60;
+    saved.reminders_on = false;
+    saved.reminder_lead = 30;
+    saved.reminder_day_time = 7 * 60 + 45;
+    saved.reminded_until = 46742.4375;
     const t_stored_view view{320, 172, -2084, -2206, 4800, 4800};
     save_settings(ini_name, {-10, 25, 800, 600, window_state_normal}, saved, view, QLocale::c());
 
@@ -200,6 +208,11 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     EXPECT_EQ(settings.background_bitmap_file, saved.background_bitmap_file);
     EXPECT_EQ(settings.graphics_level, saved.graphics_level);
     EXPECT_EQ(settings.expiry_days, saved.expiry_days);
+    EXPECT_EQ(settings.reminders_on, saved.reminders_on);
+    EXPECT_EQ(settings.reminder_lead, saved.reminder_lead);
+    EXPECT_EQ(settings.reminder_day_time, saved.reminder_day_time);
+    EXPECT_EQ(settings.reminded_until, saved.reminded_until);
+    EXPECT_TRUE(settings == saved);
 }
 
 TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form) {
@@ -215,6 +228,14 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
     const auto expiry = [](const display_settings& s) { return (long long)s.expiry_days; };
     const auto bitmap = [](const display_settings& s) {
         return (long long)s.bitmapped_background;
+    };
+    const auto reminders = [](const display_settings& s) { return (long long)s.reminders_on; };
+    const auto lead = [](const display_settings& s) { return (long long)s.reminder_lead; };
+    const auto day_time = [](const display_settings& s) {
+        return (long long)s.reminder_day_time;
+    };
+    const auto until = [](const display_settings& s) {
+        return (long long)std::llround(s.reminded_until * 86400);
     };
     const std::vector<row> rows = {
         {"Block Colour=0x0000FF00", block, 0x00FF00},
@@ -248,6 +269,26 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
         {"Expiry Days=400", expiry, 400},
         {"Expiry Days=-1", expiry, 7},
         {"Expiry Days=seven", expiry, 7},
+        {"Reminders=0", reminders, 0},
+        {"Reminders=1", reminders, 1},
+        {"Reminders=", reminders, 1},
+        {"Reminder Lead=0", lead, 0},
+        {"Reminder Lead=5", lead, 5},
+        {"Reminder Lead=15", lead, 15},
+        {"Reminder Lead=30", lead, 30},
+        {"Reminder Lead=60", lead, 60},
+        {"Reminder Lead=7", lead, 10},
+        {"Reminder Lead=-5", lead, 10},
+        {"Reminder Lead=120", lead, 10},
+        {"Reminder Lead=soon", lead, 10},
+        {"Reminder Day Time=0", day_time, 0},
+        {"Reminder Day Time=1439", day_time, 1439},
+        {"Reminder Day Time=1440", day_time, 540},
+        {"Reminder Day Time=-1", day_time, 540},
+        {"Reminder Day Time=nine", day_time, 540},
+        {"Reminded Until=46742.5", until, 46742LL * 86400 + 43200},
+        {"Reminded Until=46742,5", until, 0},
+        {"Reminded Until=", until, 0},
     };
     for (const row& r : rows) {
         load_section("Options", std::string(r.line) + "\n");
@@ -428,7 +469,8 @@ TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
         "Hints=1\n"
         "Crosshair Colour=0\n";
     EXPECT_EQ(file.substr(0, expected.size()), expected);
-    EXPECT_NE(file.find("\nExpiry Days=7\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
+    EXPECT_NE(file.find("\nExpiry Days=7\nReminders=1\nReminder Lead=10\nReminder Day Time=540\n"
+                        "Reminded Until=0\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
               std::string::npos)
         << file;
 }
