@@ -1,6 +1,10 @@
+#include <iostream>
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QSessionManager>
 
+#include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/second_copy.h"
 #include "platform/close_signals.h"
@@ -8,6 +12,13 @@
 #include "platform/program_lock.h"
 
 int main(int argc, char** argv) {
+    // A command such as --export runs without a window, so it needs no display either.
+    const t_command_line command = parse_command_line({argv + 1, argv + argc});
+    if (command.action != t_command_line::t_action::window) {
+        QCoreApplication app(argc, argv);
+        return run_command_line(command, platform::executable_dir(), std::cout, std::cerr);
+    }
+
     QApplication app(argc, argv);
     // The title of the program's plain message boxes.
     QApplication::setApplicationName(QStringLiteral("Vallamoor"));
