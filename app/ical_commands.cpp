@@ -36,19 +36,19 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
 constexpr int progress_delay_ms = 500;
 constexpr int progress_steps = 1000;
 
+QString ical_file_filter() { return QStringLiteral("iCalendar files (*.ics);;All files (*)"); }
+
 }  // namespace
 
 t_ical_dialogs standard_ical_dialogs(QWidget* parent) {
     t_ical_dialogs d;
     d.save_file = [parent](const QString& suggested) {
         return QFileDialog::getSaveFileName(parent, QStringLiteral("Export to iCalendar"),
-                                            suggested,
-                                            QStringLiteral("iCalendar files (*.ics);;All files (*)"));
+                                            suggested, ical_file_filter());
     };
     d.open_file = [parent] {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Import from iCalendar"),
-                                            QString(),
-                                            QStringLiteral("iCalendar files (*.ics);;All files (*)"));
+                                            QString(), ical_file_filter());
     };
     d.confirm = [parent](const QString& text) {
         QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
@@ -126,7 +126,8 @@ std::string skipped_lines(const t_import_plan& plan, const char* separator) {
         t_skip_reason reason;
         std::string why;
     } groups[] = {
-        {t_skip_reason::expired, "older than the Expiry Days, which the next start would drop anyway"},
+        {t_skip_reason::expired,
+         "older than the Expiry Days, which the next start would drop anyway"},
         {t_skip_reason::already_present, "already here with the same text on the same block"},
         {t_skip_reason::no_start, "without a usable start"},
         {t_skip_reason::no_text, "without a summary or a description"},

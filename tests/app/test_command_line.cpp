@@ -161,11 +161,9 @@ TEST_F(CommandLineRun, ABadFileOrDataFileFailsNamingItAndChangesNothing) {
         EXPECT_EQ(read_file(program.file("vellamor.dat")), dat);
         EXPECT_FALSE(file_exists(program.file("vellamor.log")));
     }
-    EXPECT_EQ(run({"--export", work.file("no such folder/out.ics")}, program), 1);
-    EXPECT_EQ(err.str().rfind("vellamoor: Unable to write to " + work.file("no such folder/out.ics"),
-                              0),
-              0u)
-        << err.str();
+    const std::string unwritable = work.file("no such folder/out.ics");
+    EXPECT_EQ(run({"--export", unwritable}, program), 1);
+    EXPECT_EQ(err.str().rfind("vellamoor: Unable to write to " + unwritable, 0), 0u) << err.str();
 
     // A data file with a line that cannot be read is left for the window to show.
     const std::string broken = dat + "  2027  xx   1  -1  -1 Bad line\r\n";

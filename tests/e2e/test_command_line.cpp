@@ -80,7 +80,8 @@ TEST_F(CommandLineProgram, ExportThenImportElsewhereGivesTheSameMessagesOnce) {
                                       {{next_year, 12, 31, -1, -1}, "Last day"}});
     write_file(program.file("vellamor.dat"), data);
     // A relative name is taken from the working directory.
-    const t_run exported = run(program, {QStringLiteral("--export"), QStringLiteral("all.ics")}, work);
+    const t_run exported =
+        run(program, {QStringLiteral("--export"), QStringLiteral("all.ics")}, work);
     ASSERT_EQ(exported.exit_code, 0) << exported.err;
     EXPECT_EQ(exported.out, "Exported 5 messages to all.ics\n");
     EXPECT_TRUE(exported.err.empty()) << exported.err;
