@@ -1,14 +1,15 @@
 #include "platform/ini_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
 #include <vector>
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "model/decimal_text.h"
+#include "platform/input_file.h"
+#include "platform/safe_write.h"
 
 // SimpleIni is used header-only: its implementation is compiled here, once, and the char
 // version needs no character conversion because the file is UTF-8 and so are our strings.
@@ -16,7 +17,6 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
-#include "platform/native_path.h"
 
 namespace {
 
@@ -57,7 +57,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 // of the file. The comment lines it would drop (those after the last entry) are collected here
 // and written back at the end of the file.
 std::string trailing_comment(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
     const std::vector<std::string_view> lines = split_lines(text);
     std::size_t first = 0;
     bool any_entry = false;
@@ -124,21 +123,7 @@ std::optional<std::int32_t> parse_ini_integer(std::string_view text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         return parse_hex(text.substr(2));
     if (!text.empty() && text[0] == '$') return parse_hex(text.substr(1));
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    std::int64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-        if (v > 2147483648LL) return std::nullopt;
-    }
-    if (negative) v = -v;
-    if (v > 2147483647LL) return std::nullopt;
-    return static_cast<std::int32_t>(v);
+    return parse_decimal_int32(text);
 }
 
 std::string format_ini_real(double value, const std::string& decimal_point) {
@@ -263,24 +248,31 @@ ini_file::ini_file(std::string file_name, const QLocale& locale)
       decimal_point_(locale.decimalPoint().toStdString()),
       data_(std::make_unique<data>()) {
     data_->ini.SetSpaces(false);
-    const QString path = platform::qt_file_path(file_name_);
-    const QFileInfo info(path);
-    exists_ = info.exists() || info.isSymLink();
-    if (!exists_) return;
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        readable_ = false;
+    // Only a regular file is read: a named pipe or a device in its place would block the
+    // program or feed it without end.
+    platform::input_file file(file_name_);
+    exists_ = file.result() != platform::input_file::outcome::missing;
+    if (file.result() != platform::input_file::outcome::opened) {
+        readable_ = !exists_;
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        readable_ = false;
-        return;
+    std::string cleaned;
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+        const long got = file.read(chunk.data(), chunk.size());
+        if (got < 0) {
+            readable_ = false;
+            return;
+        }
+        if (got == 0) break;
+        cleaned.append(chunk.data(), static_cast<std::size_t>(got));
     }
+    // A NUL byte would end what the parser reads, and every section and key after it would be
+    // lost at the next save; the bytes have no meaning in the file, so they go.
+    cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '\0'), cleaned.end());
     // A UTF-8 signature anywhere but at the start is an invisible stray character. Left in, it
     // can reach the start of the file on the next save and turn the line after it into a
     // section header, so it goes now.
-    std::string cleaned(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     for (std::size_t at = cleaned.find(utf8_signature, 1); at != std::string::npos;
          at = cleaned.find(utf8_signature, at))
         cleaned.erase(at, sizeof utf8_signature - 1);
@@ -364,13 +356,10 @@ void ini_file::update() {
         text += "\n";
         text += trailing_comment_;
     }
-    QSaveFile file(platform::qt_file_path(file_name_));
-    if (!file.open(QIODevice::WriteOnly)) throw failure;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
-        file.cancelWriting();
+    try {
+        platform::safe_write(file_name_, text);
+    } catch (const platform::safe_write_error&) {
         throw failure;
     }
-    if (!file.commit()) throw failure;
     exists_ = true;
 }
