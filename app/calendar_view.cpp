@@ -1,11 +1,14 @@
 #include "app/calendar_view.h"
 
+#include <optional>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include "app/hinter.h"
 #include "app/settings_file.h"
+#include "display/centred_view.h"
 #include "display/vis_block_processor.h"
 #include "messages/mess_list.h"
 #include "model/local_clock.h"
@@ -81,6 +84,15 @@ void calendar_view::level_jump(int level) {
     if (!mover_) return;
     mover_->jump_magnify(level);
     update();
+}
+
+bool calendar_view::centre_block(const t_block_key& key) {
+    if (!mover_) return false;
+    const std::optional<t_view_geometry> v = centred_view(key, width(), height());
+    if (!v) return false;
+    mover_->set_view(v->pos_x, v->pos_y, v->size_x, v->size_y, v->cen_x, v->cen_y);
+    update();
+    return true;
 }
 
 void calendar_view::paintEvent(QPaintEvent*) { CalendarPaintBoxPaint(); }
