@@ -4,6 +4,9 @@
 #include <exception>
 #include <utility>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "app/ical_commands.h"
 #include "app/program_files.h"
 #include "app/settings_file.h"
@@ -65,8 +68,16 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
 
 std::string run_export(const t_program_files& files, const std::string& ics_file) {
     const int expiry_days = stored_expiry_days(files);
-    // An export changes none of the program's files: the copy a start would make goes nowhere.
-    const t_mess_list list = load_data(files, "/dev/null", expiry_days);
+    // An export changes none of the program's files: the copy a start would make of the data
+    // file goes to a folder of its own that is removed at the end.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw t_command_error("Unable to make a temporary folder: " +
+                              scratch.errorString().toStdString());
+    const t_mess_list list =
+        load_data(files, QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak")))
+                             .toStdString(),
+                  expiry_days);
     const t_ical_export result = export_ical(list, std::time(nullptr));
     write_ical_file(ics_file, result.text);
     std::string line = "Exported " + count_of(result.exported, "message", "messages") + " to " +

@@ -6,21 +6,18 @@
 #include <memory>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
-#include <QSaveFile>
 
 #include "messages/data_file.h"
 #include "messages/ical_export.h"
 #include "messages/message_log.h"
+#include "platform/input_file.h"
+#include "platform/safe_write.h"
 
 namespace {
 
@@ -80,23 +77,13 @@ std::string read_ical_file(const std::string& path) {
     const auto fail = [&](const std::string& reason) {
         return t_ical_error(quoted(path) + " cannot be read: " + reason + ".");
     };
-    // Opened without waiting, so that a named pipe with no writer cannot hang the program.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw fail(std::strerror(errno));
-    struct closer {
-        int fd;
-        ~closer() { ::close(fd); }
-    } close_on_exit{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw fail(std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) throw fail("it is a folder");
-    if (!S_ISREG(st.st_mode)) throw fail("it is not a regular file");
+    platform::input_file file(path);
+    if (file.result() != platform::input_file::outcome::opened) throw fail(file.reason());
     std::string text;
-    text.reserve(static_cast<std::size_t>(st.st_size));
+    text.reserve(static_cast<std::size_t>(file.size()));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        const long n = file.read(buffer, sizeof buffer);
         if (n < 0) throw fail(std::strerror(errno));
         if (n == 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
@@ -105,17 +92,11 @@ std::string read_ical_file(const std::string& path) {
 }
 
 void write_ical_file(const std::string& path, const std::string& text) {
-    // The new contents go to a file beside the old one, which replaces it only when complete.
-    QSaveFile file(QString::fromLocal8Bit(path.c_str()));
-    const auto fail = [&] {
-        return std::runtime_error("Unable to write to " + path + ": " +
-                                  file.errorString().toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly)) throw fail();
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size()))
-        throw fail();
-    if (!file.commit()) throw fail();
+    try {
+        platform::safe_write(path, text);
+    } catch (const platform::safe_write_error& e) {
+        throw std::runtime_error("Unable to write to " + path + ": " + e.what());
+    }
 }
 
 std::string skipped_lines(const t_import_plan& plan, const char* separator) {

@@ -43,8 +43,8 @@ t_ical_dialogs standard_ical_dialogs(QWidget* parent);
 // given as the file cannot stall or flood the program. Throws t_ical_error naming the file.
 std::string read_ical_file(const std::string& path);
 
-// Replaces path with text so that it holds either its old contents or all of the new ones.
-// Throws std::runtime_error naming the file.
+// Replaces path with text through the safe writer, so that it holds either its old contents or
+// all of the new ones. Throws std::runtime_error naming the file.
 void write_ical_file(const std::string& path, const std::string& text);
 
 // Why messages were skipped, one group per reason with its count, each line as

@@ -157,8 +157,9 @@ TEST_F(IcalCommands, ABadFileIsNamedInABoxAndAddsNothing) {
         {"notes.txt", "Dentist on Monday\n", "is not an iCalendar file."},
         {"cut.ics", good.substr(0, good.size() - 20), "in the middle of a calendar."},
         {"missing.ics", "", "cannot be read: No such file or directory."},
-        {"folder.ics", "", "cannot be read: it is a folder."},
-        {"pipe.ics", "", "cannot be read: it is not a regular file."},
+        {"folder.ics", "", "cannot be read: Is a directory."},
+        {"pipe.ics", "",
+         "cannot be read: File access denied (a named pipe is not a regular file)."},
     };
     ASSERT_EQ(::mkdir(dir.file("folder.ics").c_str(), 0700), 0);
     ASSERT_EQ(::mkfifo(dir.file("pipe.ics").c_str(), 0600), 0);
