@@ -12,6 +12,7 @@
 #include "messages/data_file.h"
 #include "messages/message_log.h"
 #include "model/block_mover.h"
+#include "platform/help_viewer.h"
 #include "tests/messages/ical_helpers.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
@@ -177,6 +178,26 @@ TEST_F(FindWiring, AnEntryAndAnImportReachTheOpenBarThroughTheStore) {
                            5000))
         << last_label();
     EXPECT_EQ(form->FindBar()->matches().count(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped help names the new topics, and its list of topics leads to each of them.
+TEST(FindHelp, TheHelpFileHasTheFindImportAndExportTopics) {
+    const temp_dir dir;
+    ASSERT_TRUE(test_support::install_program(dir));
+    TMainForm form(dir.path());
+    for (const char* topic : {"Find", "Export", "Import"}) {
+        SCOPED_TRACE(topic);
+        const std::string help = read_file(form.files().help_file_name);
+        EXPECT_NE(help.find(std::string("<li><a href=\"#") + topic + "\">"), std::string::npos);
+        ASSERT_TRUE(form.help().show_keyword(QString::fromStdString(form.files().help_file_name),
+                                             QString::fromLatin1(topic)));
+        EXPECT_EQ(form.help().current_anchor(), QString::fromLatin1(topic));
+    }
+    form.FormDestroy();
 }
 
 }  // namespace
