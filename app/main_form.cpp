@@ -106,16 +106,7 @@ TMainForm::TMainForm(const std::string& program_dir) : files_(make_program_files
     help_viewer_ = std::make_unique<platform::help_viewer>();
     build_controls();
     build_menus();
-    // A request to end the program answers every question of an import with No.
     ical_dialogs = standard_ical_dialogs(this);
-    ical_dialogs.confirm = [this, confirm = ical_dialogs.confirm](const QString& text) {
-        return !quit_requested_ && confirm(text);
-    };
-    ical_dialogs.progress = [this, progress = ical_dialogs.progress](const QString& file_name) {
-        return [this, report = progress(file_name)](double fraction) {
-            return report(fraction) && !quit_requested_;
-        };
-    };
     // Until the window manager has framed the window, client and outer size are the same.
     setMinimumSize(minimum_outer_size);
     qApp->installEventFilter(this);
@@ -634,9 +625,34 @@ void TMainForm::find_bar_closed() {
         setFocus();
 }
 
+t_ical_dialogs TMainForm::guarded_ical_dialogs() {
+    // A request to end the program, which may come while a dialog runs, stops the command at
+    // its next step: no file is chosen, the reading is cancelled and the question is answered
+    // No, so that nothing touches the messages once the window has closed.
+    t_ical_dialogs d = ical_dialogs;
+    d.save_file = [this, f = d.save_file](const QString& suggested) {
+        const QString chosen = f(suggested);
+        return quit_requested_ ? QString() : chosen;
+    };
+    d.open_file = [this, f = d.open_file] {
+        const QString chosen = f();
+        return quit_requested_ ? QString() : chosen;
+    };
+    d.confirm = [this, f = d.confirm](const QString& text) {
+        return !quit_requested_ && f(text) && !quit_requested_;
+    };
+    d.progress = [this, f = d.progress](const QString& file_name) {
+        return [this, report = f(file_name)](double fraction) {
+            return !quit_requested_ && report(fraction) && !quit_requested_;
+        };
+    };
+    return d;
+}
+
 void TMainForm::ExportItmClick() {
     if (!store_) return;
-    export_ical_command(store_->list(), QDir::homePath().toStdString() + "/", ical_dialogs);
+    export_ical_command(store_->list(), QDir::homePath().toStdString() + "/",
+                        guarded_ical_dialogs());
 }
 
 void TMainForm::ImportItmClick() {
@@ -648,7 +664,7 @@ void TMainForm::ImportItmClick() {
     target.add = [this](const t_block_key& key, const std::string& text) {
         store_->enter(key, text);
     };
-    if (import_ical_command(target, ical_dialogs) > 0) view_itm_->setEnabled(true);
+    if (import_ical_command(target, guarded_ical_dialogs()) > 0) view_itm_->setEnabled(true);
 }
 
 void TMainForm::ViewItmClick() {

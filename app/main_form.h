@@ -172,6 +172,8 @@ private:
     void refresh_find_bar();
     void find_match_chosen(const t_block_key& key);
     void find_bar_closed();
+    // The iCalendar dialogs, stopped by a request to end the program.
+    t_ical_dialogs guarded_ical_dialogs();
 
     t_program_files files_;
     t_settings_store settings_;

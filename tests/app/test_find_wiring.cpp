@@ -180,6 +180,44 @@ TEST_F(FindWiring, AnEntryAndAnImportReachTheOpenBarThroughTheStore) {
     EXPECT_EQ(form->FindBar()->matches().count(), 2u);
 }
 
+TEST_F(FindWiring, ARequestToEndTheProgramStopsAnImportOrExportAtItsNextStep) {
+    write_file(dir.file("in.ics"),
+               ical_test::calendar(ical_test::event("DTSTART:20270201T101700\nSUMMARY:Late\n")));
+    const std::string before = read_file(dir.file("vellamor.dat"));
+    int questions = 0;
+    form->ical_dialogs.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->ical_dialogs.confirm = [&](const QString&) { return ++questions, true; };
+    form->ical_dialogs.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    // The request comes while the file is read, and the window closes at once, as it does
+    // when the progress display lets the events through.
+    form->ical_dialogs.progress = [&](const QString&) -> t_progress_fn {
+        return [&](double) {
+            if (!form->quit_requested()) {
+                form->quit_request();
+                QApplication::processEvents();
+            }
+            return true;
+        };
+    };
+    form->ImportItmClick();
+    EXPECT_EQ(questions, 0);
+    ASSERT_TRUE(form->is_closed());
+    EXPECT_EQ(read_file(dir.file("vellamor.dat")), before);
+    EXPECT_FALSE(file_exists(dir.file("vellamor.log")));
+}
+
+TEST_F(FindWiring, ARequestToEndTheProgramDuringTheExportDialogWritesNoFile) {
+    form->ical_dialogs.save_file = [&](const QString&) {
+        form->quit_request();
+        QApplication::processEvents();
+        return QString::fromStdString(dir.file("out.ics"));
+    };
+    form->ical_dialogs.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    form->ExportItmClick();
+    EXPECT_TRUE(form->is_closed());
+    EXPECT_FALSE(file_exists(dir.file("out.ics")));
+}
+
 }  // namespace
 
 namespace {
