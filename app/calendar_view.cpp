@@ -86,14 +86,15 @@ void calendar_view::level_jump(int level) {
     update();
 }
 
-void calendar_view::centre_on(const t_block_key& key) {
-    if (!mover_) return;
+bool calendar_view::centre_block(const t_block_key& key) {
+    if (!mover_) return false;
     const std::optional<t_view_geometry> v = centred_view(key, width(), height());
-    if (!v) return;
+    if (!v) return false;
     // A zoom under way would carry the view off the block again.
     zoom_timer_->stop();
     mover_->set_view(v->pos_x, v->pos_y, v->size_x, v->size_y, v->cen_x, v->cen_y);
     update();
+    return true;
 }
 
 void calendar_view::paintEvent(QPaintEvent*) { CalendarPaintBoxPaint(); }

@@ -57,7 +57,9 @@ public:
     void zoom_step(bool zoom_in);    // one step of the zoom ladder about the centre
     void pan(t_pan direction);       // by a fifth of the area towards one side
     void level_jump(int level);      // the top-level block at a level's size
-    void centre_on(const t_block_key& key);  // that block at the centre at its level's size
+    // The key's block at the centre, at its level's size; false, and the view left alone, when
+    // the key names no block of the picture.
+    bool centre_block(const t_block_key& key);
 
     // Handlers of the calendar's own input.
     void CalendarPaintBoxPaint();

@@ -1,8 +1,11 @@
 #include <csignal>
+#include <iostream>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QSessionManager>
 
+#include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/second_copy.h"
 #include "platform/close_signals.h"
@@ -10,6 +13,14 @@
 #include "platform/program_lock.h"
 
 int main(int argc, char** argv) {
+    // A command such as --export runs without a window, so it needs no display either.
+    const t_command_line command = parse_command_line({argv + 1, argv + argc});
+    if (command.action != t_command_line::t_action::window) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
+        QCoreApplication app(argc, argv);
+        return run_command_line(command, platform::executable_dir(), std::cout, std::cerr);
+    }
+
     // First of all, so that a request to end the program in its first moments is kept.
     platform::install_close_signals();
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other

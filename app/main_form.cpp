@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -20,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "app/about_form.h"
+#include "app/find_bar.h"
 #include "app/font_dialog.h"
 #include "app/hinter.h"
 #include "app/option_commands.h"
@@ -106,6 +109,7 @@ TMainForm::TMainForm(const std::string& program_dir) : files_(make_program_files
     help_viewer_ = std::make_unique<platform::help_viewer>();
     build_controls();
     build_menus();
+    ical_dialogs = standard_ical_dialogs(this);
     // Until the window manager has framed the window, client and outer size are the same.
     setMinimumSize(minimum_outer_size);
     qApp->installEventFilter(this);
@@ -137,6 +141,13 @@ void TMainForm::build_controls() {
     settings_.on_settings_change([this] { view_->update(); });
     panel_layout->addWidget(view_);
     layout->addWidget(calendar_panel_, 1);
+
+    // The find bar lies over the calendar, so that opening it leaves the view's size alone.
+    find_bar_ = new find_bar(view_);
+    find_bar_->hide();
+    connect(find_bar_, &find_bar::match_chosen, this,
+            [this](t_block_key key) { find_match_chosen(key); });
+    connect(find_bar_, &find_bar::closed, this, [this] { find_bar_closed(); });
 
     button_panel_ = new QFrame(central);
     button_panel_->setObjectName(QStringLiteral("ButtonPanel"));
@@ -194,6 +205,15 @@ void TMainForm::build_menus() {
     view_itm_ = add_item(file, QStringLiteral("View &Log..."), QKeySequence(Qt::CTRL | Qt::Key_L));
     view_itm_->setObjectName(QStringLiteral("ViewItm"));
     connect(view_itm_, &QAction::triggered, this, [this] { ViewItmClick(); });
+    find_itm_ = add_item(file, QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    find_itm_->setObjectName(QStringLiteral("FindItm"));
+    connect(find_itm_, &QAction::triggered, this, [this] { FindItmClick(); });
+    QAction* export_itm = add_item(file, QStringLiteral("&Export to iCalendar..."), {});
+    export_itm->setObjectName(QStringLiteral("ExportItm"));
+    connect(export_itm, &QAction::triggered, this, [this] { ExportItmClick(); });
+    QAction* import_itm = add_item(file, QStringLiteral("&Import from iCalendar..."), {});
+    import_itm->setObjectName(QStringLiteral("ImportItm"));
+    connect(import_itm, &QAction::triggered, this, [this] { ImportItmClick(); });
     QAction* exit_itm = add_item(file, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X));
     exit_itm->setObjectName(QStringLiteral("ExitItm"));
     connect(exit_itm, &QAction::triggered, this, [this] { ExitItmClick(); });
@@ -415,6 +435,12 @@ void TMainForm::FormShow() {
 void TMainForm::load_message_file() {
     store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name);
     store_->on_messages_change([this] { view_->update(); });
+    store_->on_messages_change([this] {
+        // An import adds many messages in a row; the open bar takes them once, after the last.
+        if (find_bar_stale_) return;
+        find_bar_stale_ = true;
+        if (find_bar_->isVisible()) QTimer::singleShot(0, this, [this] { refresh_find_bar(); });
+    });
     const QString report = q(store_->load(settings_.values().expiry_days, now_date_time()));
     view_->set_messages(&store_->list());
     // Every change from now on reaches the data file soon after it was made.
@@ -476,6 +502,7 @@ void TMainForm::apply_placement(int x, int y, int width, int height) {
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
+    if (find_bar_->isVisible()) place_find_bar();
 }
 
 void TMainForm::moveEvent(QMoveEvent* event) {
@@ -536,8 +563,9 @@ void TMainForm::show_found(const t_view_found& found) {
     }
     const bool had_focus = message_edit_->hasFocus();
     message_edit_->setVisible(found.edit_line_wanted);
-    // A hidden line must not keep taking keys.
-    if (found.edit_line_wanted)
+    // A hidden line must not keep taking keys. While the find bar has the keyboard, the edit
+    // line waits for it to close.
+    if (found.edit_line_wanted && !find_bar_->isAncestorOf(QApplication::focusWidget()))
         message_edit_->setFocus();
     else if (had_focus)
         setFocus();
@@ -577,6 +605,78 @@ void TMainForm::MessageEditKeyDown(int key) {
     } catch (const std::exception& e) {
         show_error(q(e.what()));
     }
+}
+
+void TMainForm::FindItmClick() {
+    if (!store_) return;
+    refresh_find_bar();
+    place_find_bar();
+    find_bar_->raise();
+    find_bar_->open();
+}
+
+void TMainForm::refresh_find_bar() {
+    if (!store_ || !find_bar_stale_) return;
+    find_bar_stale_ = false;
+    find_bar_->set_messages(store_->list());
+}
+
+void TMainForm::place_find_bar() {
+    constexpr int margin = 4;
+    const int w = std::min(360, std::max(view_->width() - 2 * margin, 0));
+    const int h = std::min(260, std::max(view_->height() - 2 * margin, 0));
+    find_bar_->setGeometry(view_->width() - margin - w, margin, w, h);
+}
+
+void TMainForm::find_match_chosen(const t_block_key& key) { view_->centre_block(key); }
+
+void TMainForm::find_bar_closed() {
+    if (message_edit_->isVisible())
+        message_edit_->setFocus();
+    else
+        setFocus();
+}
+
+t_ical_dialogs TMainForm::guarded_ical_dialogs() {
+    // A request to end the program, which may come while a dialog runs, stops the command at
+    // its next step: no file is chosen, the reading is cancelled and the question is answered
+    // No, so that nothing touches the messages once the window has closed.
+    t_ical_dialogs d = ical_dialogs;
+    d.save_file = [this, f = d.save_file](const QString& suggested) {
+        const QString chosen = f(suggested);
+        return quit_requested_ ? QString() : chosen;
+    };
+    d.open_file = [this, f = d.open_file] {
+        const QString chosen = f();
+        return quit_requested_ ? QString() : chosen;
+    };
+    d.confirm = [this, f = d.confirm](const QString& text) {
+        return !quit_requested_ && f(text) && !quit_requested_;
+    };
+    d.progress = [this, f = d.progress](const QString& file_name) {
+        return [this, report = f(file_name)](double fraction) {
+            return !quit_requested_ && report(fraction) && !quit_requested_;
+        };
+    };
+    return d;
+}
+
+void TMainForm::ExportItmClick() {
+    if (!store_) return;
+    export_ical_command(store_->list(), QDir::homePath().toStdString() + "/",
+                        guarded_ical_dialogs());
+}
+
+void TMainForm::ImportItmClick() {
+    if (!store_) return;
+    t_import_target target;
+    target.current = &store_->list();
+    target.expiry_days = settings_.values().expiry_days;
+    target.log_file_name = files_.log_file_name;
+    target.add = [this](const t_block_key& key, const std::string& text) {
+        store_->enter(key, text);
+    };
+    if (import_ical_command(target, guarded_ical_dialogs()) > 0) view_itm_->setEnabled(true);
 }
 
 void TMainForm::ViewItmClick() {
@@ -727,7 +827,7 @@ void TMainForm::stop_reminders() {
 void TMainForm::show_reminded_block(const t_block_key& key) {
     if (closed_) return;
     bring_to_front();
-    view_->centre_on(key);
+    view_->centre_block(key);
 }
 
 void TMainForm::show_error(const QString& text) {

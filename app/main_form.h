@@ -13,6 +13,7 @@
 #include <QMainWindow>
 
 #include "app/calendar_view.h"
+#include "app/ical_commands.h"
 #include "app/program_files.h"
 #include "app/settings_store.h"
 #include "messages/mess_list.h"
@@ -26,6 +27,7 @@ class QDialog;
 class t_desktop_notifier;
 class t_reminder_scheduler;
 class colour_chooser;
+class find_bar;
 class font_dialog;
 class t_hinter;
 class QFrame;
@@ -90,6 +92,9 @@ public:
     void TutorialItmClick();
     void IndexItmClick();
     void AboutItmClick();
+    void FindItmClick();
+    void ExportItmClick();
+    void ImportItmClick();
     // The plain box that says the help viewer refused a request.
     void help_refused();
 
@@ -121,6 +126,8 @@ public:
     QMenu* OptionsMenu() const { return options_menu_; }
     QMenu* HelpMenu() const { return help_menu_; }
     QAction* HintItm() const { return hint_itm_; }
+    QAction* FindItm() const { return find_itm_; }
+    find_bar* FindBar() const { return find_bar_; }
     t_hinter* hinter() const { return view_->hinter().get(); }
     colour_chooser& ColorDialog() { return *colour_chooser_; }
     font_dialog& FontDialog() { return *font_dialog_; }
@@ -131,6 +138,8 @@ public:
 
     // Where "View Log..." starts the editor; tests replace it.
     QString editor_program = QStringLiteral("xdg-open");
+    // The dialogs of the iCalendar commands; tests replace them.
+    t_ical_dialogs ical_dialogs;
 
     // Reminders: the scheduler and the notifier exist from the load of the messages until the
     // close. Tests replace how the Reminders dialog runs.
@@ -172,6 +181,14 @@ private:
     // Shows what a repaint of the calendar found in the panels and the edit line.
     void show_found(const t_view_found& found);
     void show_error(const QString& text);
+    // Keeps the find bar at the top right of the calendar.
+    void place_find_bar();
+    // Gives the find bar the messages as they are now, once they have changed.
+    void refresh_find_bar();
+    void find_match_chosen(const t_block_key& key);
+    void find_bar_closed();
+    // The iCalendar dialogs, stopped by a request to end the program.
+    t_ical_dialogs guarded_ical_dialogs();
 
     t_program_files files_;
     t_settings_store settings_;
@@ -197,6 +214,10 @@ private:
     QMenu* help_menu_ = nullptr;
     QAction* view_itm_ = nullptr;
     QAction* hint_itm_ = nullptr;
+    QAction* find_itm_ = nullptr;
+    find_bar* find_bar_ = nullptr;
+    // The messages changed since the find bar last took them.
+    bool find_bar_stale_ = true;
     std::unique_ptr<colour_chooser> colour_chooser_;
     font_dialog* font_dialog_ = nullptr;
     std::unique_ptr<platform::help_viewer> help_viewer_;

@@ -57,7 +57,7 @@ protected:
     // Enters text on key the way the user does: the block at the centre, the text in the edit
     // line and Enter.
     void enter(const t_block_key& key, const QString& text) {
-        form->view()->centre_on(key);
+        form->view()->centre_block(key);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         paint();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The program's version, as the About box shows it.
+inline const char* const program_version = "1.02";
+
+// What the program was asked to do by its arguments.
+struct t_command_line {
+    enum class t_action {
+        window,      // no arguments: the calendar window
+        export_ics,  // --export FILE.ics
+        import_ics,  // --import FILE.ics
+        help,        // --help
+        version,     // --version
+        invalid      // anything else; error says what is wrong
+    };
+    t_action action = t_action::window;
+    std::string file;
+    std::string error;
+};
+
+// Reads the arguments after the program's name. Arguments Qt takes for itself (such as
+// -platform) are left to the window when no option of the program's is given.
+t_command_line parse_command_line(const std::vector<std::string>& args);
+
+// Runs a command other than the window on the files in program_dir (with its trailing '/'),
+// without a window. Prints a one-line summary to out, or the error to err, and returns the exit
+// status: 0 when it worked, 1 when it failed, 2 for arguments it cannot use. An export or import
+// is refused while a copy of the program runs on the same files. Needs a QCoreApplication.
+int run_command_line(const t_command_line& command, const std::string& program_dir,
+                     std::ostream& out, std::ostream& err);

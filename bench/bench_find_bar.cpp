@@ -1,0 +1,88 @@
+// One keystroke in the find bar over 100 000 messages: the query is looked up in the index,
+// the list takes the new matches and the visible rows are drawn. Beside it, the index's lookup
+// alone, so that the share of the widget shows as a ratio within one run.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+
+#include "app/find_bar.h"
+#include "messages/find_matches.h"
+#include "messages/mess_list.h"
+
+namespace {
+
+const char* const words[] = {"Dentist", "Caf\u00e9",   "meeting", "Z\u00fcrich", "lunch",
+                             "\u00e9cole", "call",     "Ann",     "review",      "train",
+                             "flight",  "birthday",    "school",  "doctor",      "piano"};
+
+// 100 000 messages on the quarter-hours of the years shown, one message per block.
+const t_mess_list& messages() {
+    static const t_mess_list list = [] {
+        std::mt19937 rng(5);
+        t_mess_list l;
+        std::size_t n = 0;
+        for (int yr = 2027; yr < 2031 && n < 100000; ++yr)
+            for (int mth = 1; mth <= 12 && n < 100000; ++mth)
+                for (int day = 1; day <= days_in_month(yr, mth) && n < 100000; ++day)
+                    for (int qtr = 0; qtr < 24 * 60 && n < 100000; qtr += 15, ++n) {
+                        std::string text = words[rng() % (sizeof words / sizeof *words)];
+                        text += std::string(" ") + words[rng() % (sizeof words / sizeof *words)];
+                        l.append(t_list_itm(text + " #" + std::to_string(n), yr, mth, day,
+                                            qtr / 60, qtr % 60));
+                    }
+        return l;
+    }();
+    return list;
+}
+
+std::vector<QString> keystrokes() {
+    std::vector<QString> out;
+    for (const QString word : {QStringLiteral("cafe"), QStringLiteral("dentist"),
+                               QStringLiteral("zurich")})
+        for (int n = 1; n <= word.size(); ++n) out.push_back(word.left(n));
+    return out;
+}
+
+void BM_find_bar_keystroke(benchmark::State& state) {
+    find_bar bar;
+    bar.resize(400, 600);
+    bar.set_messages(messages());
+    bar.show();
+    const std::vector<QString> queries = keystrokes();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        bar.query_line()->setText(queries[i++ % queries.size()]);
+        bar.match_view()->viewport()->repaint();
+    }
+}
+
+void BM_index_keystroke(benchmark::State& state) {
+    const t_find_index index(messages());
+    const std::vector<QString> queries = keystrokes();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto m = index.matches(queries[i++ % queries.size()].toStdString());
+        benchmark::DoNotOptimize(m.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_find_bar_keystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_index_keystroke)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

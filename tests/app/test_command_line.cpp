@@ -1,0 +1,194 @@
+#include "app/command_line.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "messages/data_file.h"
+#include "messages/ical_import.h"
+#include "messages/message_log.h"
+#include "platform/program_lock.h"
+#include "tests/messages/ical_helpers.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using ical_test::calendar;
+using ical_test::event;
+using t_action = t_command_line::t_action;
+using test_support::file_exists;
+using test_support::read_file;
+using test_support::temp_dir;
+using test_support::write_file;
+
+const t_local_time now{2027, 1, 10, 12, 0, 0, 0};
+
+struct t_parse_case {
+    std::vector<std::string> args;
+    t_action action;
+    const char* file;
+    const char* error;
+};
+
+TEST(CommandLine, ArgumentsNameOneCommand) {
+    const std::vector<t_parse_case> cases = {
+        {{}, t_action::window, "", ""},
+        {{"-platform", "offscreen"}, t_action::window, "", ""},
+        {{"--export", "out.ics"}, t_action::export_ics, "out.ics", ""},
+        {{"--import", "/tmp/in.ics"}, t_action::import_ics, "/tmp/in.ics", ""},
+        {{"--help"}, t_action::help, "", ""},
+        {{"-h"}, t_action::help, "", ""},
+        {{"--version"}, t_action::version, "", ""},
+        {{"--export"}, t_action::invalid, "", "--export needs a file name"},
+        {{"--import", ""}, t_action::invalid, "", "--import needs a file name"},
+        {{"--import", "a.ics", "b.ics"}, t_action::invalid, "", "unexpected argument 'b.ics'"},
+        {{"--version", "x"}, t_action::invalid, "", "unexpected argument 'x'"},
+        {{"--exprot", "a.ics"}, t_action::invalid, "", "unknown option '--exprot'"},
+    };
+    for (const t_parse_case& c : cases) {
+        const t_command_line line = parse_command_line(c.args);
+        SCOPED_TRACE(c.args.empty() ? std::string("(none)") : c.args[0]);
+        EXPECT_EQ(line.action, c.action);
+        EXPECT_EQ(line.file, c.file);
+        EXPECT_EQ(line.error, c.error);
+    }
+}
+
+// A program directory and the command runs on it, with what they printed.
+class CommandLineRun : public testing::Test {
+protected:
+    int run(std::vector<std::string> args, const temp_dir& program) {
+        out.str({});
+        err.str({});
+        return run_command_line(parse_command_line(args), program.path(), out, err);
+    }
+
+    static std::string data_of(const std::vector<t_import_item>& items) {
+        std::string bytes;
+        for (const t_import_item& i : items) bytes += data_line(i.key, i.text) + "\r\n";
+        return bytes;
+    }
+
+    ical_test::zone paris{"Europe/Paris"};
+    test_support::fixed_clock clock{now};
+    temp_dir program;
+    temp_dir work;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST_F(CommandLineRun, HelpAndVersionPrintAndBadArgumentsFail) {
+    EXPECT_EQ(run({"--version"}, program), 0);
+    EXPECT_EQ(out.str(), "Vellamoor 1.02\n");
+    EXPECT_EQ(run({"--help"}, program), 0);
+    EXPECT_EQ(out.str().rfind("Usage: vellamoor [--export FILE.ics | --import FILE.ics", 0), 0u);
+    EXPECT_EQ(run({"--import"}, program), 2);
+    EXPECT_EQ(err.str(), "vellamoor: --import needs a file name (see vellamoor --help)\n");
+    EXPECT_TRUE(out.str().empty());
+}
+
+TEST_F(CommandLineRun, ExportThenImportIntoAnEmptyDirectoryGivesTheSameMessages) {
+    const std::vector<t_import_item> items = {{{2027, 2, 1, 10, 15}, "Dentist"},
+                                              {{2027, 3, -1, -1, -1}, "March, all of it"},
+                                              {{2028, -1, -1, -1, -1}, "The year"},
+                                              {{2027, 3, 1, 9, -1}, "Caf\u00e9; at nine"},
+                                              {{2027, 3, 1, 9, -1}, "Caf\u00e9; at nine"},
+                                              {{2028, 12, 31, -1, -1}, "Last day"}};
+    write_file(program.file("vellamor.dat"), data_of(items));
+    const std::string ics = work.file("all.ics");
+    ASSERT_EQ(run({"--export", ics}, program), 0) << err.str();
+    EXPECT_EQ(out.str(), "Exported 6 messages to " + ics + "\n");
+    EXPECT_TRUE(err.str().empty());
+    // The export changed none of the program's files.
+    EXPECT_EQ(read_file(program.file("vellamor.dat")), data_of(items));
+    EXPECT_FALSE(file_exists(program.file("vellamor.bak")));
+    EXPECT_FALSE(file_exists(program.file("vellamor.log")));
+
+    temp_dir empty;
+    ASSERT_EQ(run({"--import", ics}, empty), 0) << err.str();
+    EXPECT_EQ(out.str(), "Added 6 messages from " + ics + "\n");
+    EXPECT_EQ(read_file(empty.file("vellamor.dat")), data_of(items));
+    std::string log;
+    for (const t_import_item& i : items)
+        log += log_line(i.key, i.text, log_date_time_text(now)) + "\r\n";
+    EXPECT_EQ(read_file(empty.file("vellamor.log")), log);
+
+    // A second import finds every event already there and changes nothing.
+    ASSERT_EQ(run({"--import", ics}, empty), 0) << err.str();
+    EXPECT_EQ(out.str(), "Added 0 messages from " + ics +
+                             "; skipped 6 already here with the same text on the same block\n");
+    EXPECT_EQ(read_file(empty.file("vellamor.dat")), data_of(items));
+    EXPECT_EQ(read_file(empty.file("vellamor.log")), log);
+}
+
+TEST_F(CommandLineRun, ImportKeepsTheSettingsExpiryDays) {
+    const std::string ics = work.file("old.ics");
+    write_file(ics, calendar(event("DTSTART;VALUE=DATE:20261225\nSUMMARY:Christmas\n") +
+                             event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\n")));
+    ASSERT_EQ(run({"--import", ics}, program), 0) << err.str();
+    EXPECT_EQ(out.str(), "Added 1 message from " + ics +
+                             "; skipped 1 older than the Expiry Days, which the next start "
+                             "would drop anyway\n");
+    temp_dir keeps_longer;
+    write_file(keeps_longer.file("vellamor.ini"), "[Options]\r\nExpiry Days=30\r\n");
+    ASSERT_EQ(run({"--import", ics}, keeps_longer), 0) << err.str();
+    EXPECT_EQ(out.str(), "Added 2 messages from " + ics + "\n");
+}
+
+TEST_F(CommandLineRun, ABadFileOrDataFileFailsNamingItAndChangesNothing) {
+    const std::string dat = data_of({{{2027, 2, 1, -1, -1}, "Kept"}});
+    write_file(program.file("vellamor.dat"), dat);
+    const std::string good = calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\n"));
+    const struct {
+        const char* name;
+        std::string contents;
+        const char* says;
+    } cases[] = {
+        {"notes.txt", "Rent is due\n", "is not an iCalendar file."},
+        {"cut.ics", good.substr(0, good.size() - 16), "in the middle of a calendar."},
+        {"missing.ics", "", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = work.file(c.name);
+        if (!c.contents.empty()) write_file(path, c.contents);
+        EXPECT_EQ(run({"--import", path}, program), 1);
+        EXPECT_TRUE(out.str().empty());
+        EXPECT_EQ(err.str().rfind("vellamoor: \"" + path + "\"", 0), 0u) << err.str();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_EQ(read_file(program.file("vellamor.dat")), dat);
+        EXPECT_FALSE(file_exists(program.file("vellamor.log")));
+    }
+    const std::string unwritable = work.file("no such folder/out.ics");
+    EXPECT_EQ(run({"--export", unwritable}, program), 1);
+    EXPECT_EQ(err.str().rfind("vellamoor: Unable to write to " + unwritable, 0), 0u) << err.str();
+
+    // A data file with a line that cannot be read is left for the window to show.
+    const std::string broken = dat + "  2027  xx   1  -1  -1 Bad line\r\n";
+    write_file(program.file("vellamor.dat"), broken);
+    write_file(work.file("good.ics"), good);
+    EXPECT_EQ(run({"--import", work.file("good.ics")}, program), 1);
+    EXPECT_NE(err.str().find("line 2"), std::string::npos) << err.str();
+    EXPECT_EQ(read_file(program.file("vellamor.dat")), broken);
+    EXPECT_FALSE(file_exists(program.file("vellamor.log")));
+}
+
+TEST_F(CommandLineRun, BothCommandsRefuseWhileACopyRunsOnTheFiles) {
+    const std::string dat = data_of({{{2027, 2, 1, -1, -1}, "Kept"}});
+    write_file(program.file("vellamor.dat"), dat);
+    write_file(work.file("in.ics"),
+               calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\n")));
+    platform::program_lock running(program.path());
+    ASSERT_TRUE(running.try_lock());
+    EXPECT_EQ(run({"--import", work.file("in.ics")}, program), 1);
+    EXPECT_EQ(err.str(), "vellamoor: Vellamoor is running on the files in " + program.path() +
+                             "; close it first, nothing was done.\n");
+    EXPECT_EQ(run({"--export", work.file("out.ics")}, program), 1);
+    EXPECT_FALSE(file_exists(work.file("out.ics")));
+    EXPECT_EQ(read_file(program.file("vellamor.dat")), dat);
+    EXPECT_FALSE(file_exists(program.file("vellamor.log")));
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include "app/find_bar.h"
+
+#include <string>
+#include <vector>
+
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "app/find_match_model.h"
+#include "tests/messages/ical_helpers.h"
+
+namespace {
+
+// Sets the program's 12/24-hour rule for the lifetime of the object.
+class hour_style {
+public:
+    explicit hour_style(bool twenty_four) : old_(twenty_four_hour) {
+        twenty_four_hour = twenty_four;
+    }
+    ~hour_style() { twenty_four_hour = old_; }
+
+private:
+    bool old_;
+};
+
+struct t_label_case {
+    t_block_key key;
+    bool twenty_four;
+    const char* label;
+};
+
+TEST(FindBarLabels, EachLevelShowsItsDateInTheUsersConventions) {
+    const std::vector<t_label_case> cases = {
+        {{2027, 1, 5, 10, 15}, false, "Tue 5 Jan 2027 10:15 am \u2014 Dentist"},
+        {{2027, 1, 5, 0, 45}, false, "Tue 5 Jan 2027 12:45 am \u2014 Dentist"},
+        {{2027, 1, 5, 22, 0}, false, "Tue 5 Jan 2027 10:00 pm \u2014 Dentist"},
+        {{2027, 1, 5, 10, 15}, true, "Tue 5 Jan 2027 1015 \u2014 Dentist"},
+        {{2027, 1, 5, 14, -1}, false, "Tue 5 Jan 2027 2 pm \u2014 Dentist"},
+        {{2027, 1, 5, 14, -1}, true, "Tue 5 Jan 2027 1400 \u2014 Dentist"},
+        {{2027, 1, 5, -1, -1}, false, "Tue 5 Jan 2027 \u2014 Dentist"},
+        {{2028, 2, 29, -1, -1}, true, "Tue 29 Feb 2028 \u2014 Dentist"},
+        {{2027, 12, -1, -1, -1}, false, "Dec 2027 \u2014 Dentist"},
+        {{2027, -1, -1, -1, -1}, false, "2027 \u2014 Dentist"},
+        // A block that is no real date is shown by its numbers rather than refused.
+        {{2027, 2, 30, -1, -1}, false, "2027/2/30 \u2014 Dentist"},
+    };
+    for (const t_label_case& c : cases) {
+        const hour_style style(c.twenty_four);
+        EXPECT_EQ(match_label(c.key, "Dentist"), c.label) << c.key;
+    }
+}
+
+// A find bar in a window that has the focus, with the keys it emitted.
+class FindBar : public testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QLineEdit(&window));
+        layout->addWidget(&bar);
+        bar.set_messages(ical_test::list_of({
+            {{2027, 3, 9, 9, 30}, "Dentist again"},
+            {{2027, 1, 5, 10, 15}, "Dentist"},
+            {{2027, 2, -1, -1, -1}, "Caf\u00e9 with Ann"},
+            {{2027, 2, 1, -1, -1}, "Library"},
+            {{2027, -1, -1, -1, -1}, "DENTIST year check"},
+        }));
+        QObject::connect(&bar, &find_bar::match_chosen,
+                         [this](t_block_key key) { chosen.push_back(key); });
+        QObject::connect(&bar, &find_bar::closed, [this] { ++closed; });
+        window.resize(400, 300);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        bar.open();
+    }
+
+    std::vector<std::string> listed() const {
+        std::vector<std::string> out;
+        const auto& m = bar.matches();
+        for (int row = 0; row < m.rowCount(); ++row)
+            out.push_back(m.data(m.index(row)).toString().toStdString());
+        return out;
+    }
+
+    void type(const char* text) { QTest::keyClicks(bar.query_line(), QString::fromUtf8(text)); }
+
+    QWidget window;
+    find_bar& bar = *new find_bar(&window);
+    std::vector<t_block_key> chosen;
+    int closed = 0;
+};
+
+TEST_F(FindBar, TheListFollowsEachKeystrokeInDateOrder) {
+    EXPECT_TRUE(bar.query_line()->hasFocus());
+    EXPECT_TRUE(listed().empty());
+    type("de");
+    const std::vector<std::string> dentists = {"2027 \u2014 DENTIST year check",
+                                               "Tue 5 Jan 2027 10:15 am \u2014 Dentist",
+                                               "Tue 9 Mar 2027 9:30 am \u2014 Dentist again"};
+    EXPECT_EQ(listed(), dentists);
+    type("ntist a");
+    EXPECT_EQ(listed(), std::vector<std::string>{dentists[2]});
+    QTest::keyClick(bar.query_line(), Qt::Key_Backspace);
+    QTest::keyClick(bar.query_line(), Qt::Key_Backspace);
+    EXPECT_EQ(listed(), dentists);
+    bar.query_line()->clear();
+    EXPECT_TRUE(listed().empty());
+    // Case and accents do not matter, either way round.
+    type("CAFE");
+    EXPECT_EQ(listed(), std::vector<std::string>{"Feb 2027 \u2014 Caf\u00e9 with Ann"});
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(FindBar, EnterF3AndShiftF3ChooseMatchesInTurn) {
+    type("dentist");
+    // Enter with none chosen yet goes to the first match.
+    QTest::keyClick(bar.query_line(), Qt::Key_Return);
+    QTest::keyClick(bar.query_line(), Qt::Key_F3);
+    QTest::keyClick(bar.query_line(), Qt::Key_F3);
+    QTest::keyClick(bar.query_line(), Qt::Key_F3);  // round to the first again
+    QTest::keyClick(bar.query_line(), Qt::Key_F3, Qt::ShiftModifier);
+    QTest::keyClick(bar.query_line(), Qt::Key_F3, Qt::ShiftModifier);
+    const t_block_key year{2027, -1, -1, -1, -1};
+    const t_block_key jan{2027, 1, 5, 10, 15};
+    const t_block_key mar{2027, 3, 9, 9, 30};
+    EXPECT_EQ(chosen, (std::vector<t_block_key>{year, jan, mar, year, mar, jan}));
+    EXPECT_EQ(bar.current_row(), 1);
+    // Enter chooses the current match again, also from the list.
+    QTest::keyClick(bar.query_line(), Qt::Key_Enter);
+    bar.match_view()->setFocus();
+    QTest::keyClick(bar.match_view(), Qt::Key_Down);
+    QTest::keyClick(bar.match_view(), Qt::Key_Return);
+    ASSERT_EQ(chosen.size(), 8u);
+    EXPECT_EQ(chosen[6], jan);
+    EXPECT_EQ(chosen[7], mar);
+    // F3 works from the list too.
+    QTest::keyClick(bar.match_view(), Qt::Key_F3);
+    ASSERT_EQ(chosen.size(), 9u);
+    EXPECT_EQ(chosen[8], year);
+}
+
+TEST_F(FindBar, PreviousBeforeAnyChoiceGoesToTheLastAndNoMatchesChoosesNothing) {
+    type("dentist");
+    QTest::keyClick(bar.query_line(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(chosen, (std::vector<t_block_key>{{2027, 3, 9, 9, 30}}));
+    type("zzz");
+    EXPECT_EQ(bar.matches().count(), 0u);
+    QTest::keyClick(bar.query_line(), Qt::Key_Return);
+    QTest::keyClick(bar.query_line(), Qt::Key_F3);
+    EXPECT_EQ(chosen.size(), 1u);
+}
+
+TEST_F(FindBar, UpAndDownInTheLineMoveThroughTheList) {
+    type("dentist");
+    QTest::keyClick(bar.query_line(), Qt::Key_Down);
+    QTest::keyClick(bar.query_line(), Qt::Key_Down);
+    EXPECT_EQ(bar.current_row(), 1);
+    EXPECT_TRUE(bar.query_line()->hasFocus());
+    QTest::keyClick(bar.query_line(), Qt::Key_Return);
+    EXPECT_EQ(chosen, (std::vector<t_block_key>{{2027, 1, 5, 10, 15}}));
+}
+
+TEST_F(FindBar, ADoubleClickChoosesTheMatchUnderTheMouse) {
+    type("dentist");
+    QListView* view = bar.match_view();
+    const QRect row = view->visualRect(bar.matches().index(2));
+    ASSERT_TRUE(row.isValid());
+    // A double click's first press comes before its double-click event, as from a real mouse.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(chosen, (std::vector<t_block_key>{{2027, 3, 9, 9, 30}}));
+}
+
+TEST_F(FindBar, EscClosesTheBar) {
+    type("dentist");
+    bar.match_view()->setFocus();
+    QTest::keyClick(bar.match_view(), Qt::Key_Escape);
+    EXPECT_FALSE(bar.isVisible());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(chosen.empty());
+    // Opened again it keeps the text, selected, so that typing replaces it.
+    bar.open();
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.query_line()->selectedText(), QStringLiteral("dentist"));
+    QTest::keyClick(bar.query_line(), Qt::Key_Escape);
+    EXPECT_EQ(closed, 2);
+}
+
+TEST_F(FindBar, NewMessagesAreSearchedWithTheTypedText) {
+    type("library");
+    EXPECT_EQ(bar.matches().count(), 1u);
+    bar.set_messages(ical_test::list_of({{{2027, 4, 1, -1, -1}, "Library books"},
+                                         {{2027, 4, 2, -1, -1}, "library fine"}}));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Thu 1 Apr 2027 \u2014 Library books",
+                                                  "Fri 2 Apr 2027 \u2014 library fine"}));
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/find_bar.h"
+#include "app/find_match_model.h"
+#include "app/main_form.h"
+#include "messages/data_file.h"
+#include "messages/message_log.h"
+#include "model/block_mover.h"
+#include "platform/help_viewer.h"
+#include "tests/messages/ical_helpers.h"
+#include "tests/test_support.h"
+#include "tests/x_session.h"
+
+namespace {
+
+using test_support::file_exists;
+using test_support::fixed_clock;
+using test_support::read_file;
+using test_support::temp_dir;
+using test_support::wait_until;
+using test_support::write_file;
+
+const t_block_key dentist{2027, 1, 5, 10, 15};
+const t_block_key dentist_hour{2027, 3, 9, 14, -1};
+const t_block_key dentist_day{2027, 6, 1, -1, -1};
+const t_block_key dentist_month{2028, 2, -1, -1, -1};
+const t_block_key dentist_year{2029, -1, -1, -1, -1};
+
+// A main window on messages that finding can reach, active so that its shortcuts work.
+class FindWiring : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string data;
+        for (const auto& [key, text] :
+             std::vector<std::pair<t_block_key, std::string>>{{dentist_year, "Dentist year"},
+                                                              {dentist, "Dentist"},
+                                                              {dentist_month, "Dentist month"},
+                                                              {dentist_hour, "Dentist hour"},
+                                                              {dentist_day, "Dentist day"},
+                                                              {{2027, 4, 1, -1, -1}, "Library"}})
+            data += data_line(key, text) + "\r\n";
+        write_file(dir.file("vellamor.dat"), data);
+        form = std::make_unique<TMainForm>(dir.path());
+        form->show();
+        ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
+        form->settings().bitmapped_background = false;
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override {
+        if (form && !form->is_closed()) form->close();
+        form.reset();
+    }
+
+    QWidget* focused() {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : form.get();
+    }
+
+    // Waits until a repaint has shown key at the centre.
+    bool centre_becomes(const t_block_key& key) {
+        return wait_until([&] { return form->centre_key() == key; }, 5000);
+    }
+
+    fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    temp_dir dir;
+    std::unique_ptr<TMainForm> form;
+};
+
+TEST_F(FindWiring, CtrlFOpensTheBarInTheFileMenuWithTheFocusInItsLine) {
+    QStringList items;
+    for (QAction* a : form->FindItm()->parentWidget()->actions()) items << a->text();
+    EXPECT_EQ(items, (QStringList{"View &Log...", "&Find...", "&Export to iCalendar...",
+                                  "&Import from iCalendar...", "E&xit"}));
+    EXPECT_EQ(form->FindItm()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    EXPECT_FALSE(form->FindBar()->isVisible());
+    const QSize area = form->CalendarPaintBox()->size();
+    QTest::keyClick(focused(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(form->FindBar()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->FindBar()->query_line());
+    // The bar lies over the calendar: the view keeps its size.
+    EXPECT_EQ(form->CalendarPaintBox()->size(), area);
+    EXPECT_TRUE(form->CalendarPaintBox()->rect().contains(form->FindBar()->geometry()));
+}
+
+TEST_F(FindWiring, AChosenMatchIsAtTheCentreAtItsLevelsSizeAndF3GoesOn) {
+    QTest::keyClick(focused(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(form->FindBar()->query_line(), QStringLiteral("dentist"));
+    ASSERT_EQ(form->FindBar()->matches().count(), 5u);
+    QTest::keyClick(form->FindBar()->query_line(), Qt::Key_Return);
+    // Dates in order: the quarter-hour in January comes first.
+    const std::vector<t_block_key> order = {dentist, dentist_hour, dentist_day, dentist_month,
+                                            dentist_year};
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i > 0) QTest::keyClick(focused(), Qt::Key_F3);
+        ASSERT_TRUE(centre_becomes(order[i]));
+        const t_level level = key_level(order[i]);
+        EXPECT_EQ(form->mover()->get_size_x(), level_size[level]);
+        // The repaint leaves the keyboard in the find bar, so that F3 goes on from there.
+        EXPECT_EQ(QApplication::focusWidget(), form->FindBar()->query_line());
+    }
+    QTest::keyClick(focused(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_TRUE(centre_becomes(dentist_month));
+}
+
+TEST_F(FindWiring, EscClosesTheBarAndGivesTheKeyboardBack) {
+    QTest::keyClick(focused(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(form->FindBar()->query_line(), QStringLiteral("dentist"));
+    QTest::keyClick(form->FindBar()->query_line(), Qt::Key_Return);
+    ASSERT_TRUE(centre_becomes(dentist));
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    EXPECT_FALSE(form->FindBar()->isVisible());
+    // The quarter-hour lies ahead, so the edit line takes entries for it.
+    ASSERT_TRUE(form->MessageEdit()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->MessageEdit());
+    EXPECT_EQ(form->MessageEdit()->text(), QStringLiteral("Dentist"));
+}
+
+TEST_F(FindWiring, AnEntryAndAnImportReachTheOpenBarThroughTheStore) {
+    QTest::keyClick(focused(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(form->FindBar()->query_line(), QStringLiteral("library"));
+    QTest::keyClick(form->FindBar()->query_line(), Qt::Key_Return);
+    ASSERT_TRUE(centre_becomes({2027, 4, 1, -1, -1}));
+    ASSERT_EQ(form->FindBar()->matches().count(), 1u);
+
+    // An import through the menu's command, with the user's part played here.
+    write_file(dir.file("in.ics"),
+               ical_test::calendar(
+                   ical_test::event("DTSTART:20270201T101700\nSUMMARY:Library books\n") +
+                   ical_test::event("DTSTART;VALUE=DATE:20270401\nSUMMARY:Library\n")));
+    std::vector<std::string> questions;
+    form->ical_dialogs.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->ical_dialogs.confirm = [&](const QString& text) {
+        questions.push_back(text.toStdString());
+        return true;
+    };
+    form->ical_dialogs.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    form->ical_dialogs.progress = [](const QString&) { return [](double) { return true; }; };
+    const long repaints = form->repaint_count();
+    form->ImportItmClick();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].rfind("Add 1 message from", 0), 0u) << questions[0];
+    EXPECT_NE(questions[0].find("1 already here"), std::string::npos) << questions[0];
+    EXPECT_TRUE(wait_until([&] { return form->FindBar()->matches().count() == 2u; }, 5000));
+    EXPECT_TRUE(wait_until([&] { return form->repaint_count() > repaints; }, 5000));
+    EXPECT_EQ(form->messages()->size(), 7u);
+    EXPECT_TRUE(form->ViewItm()->isEnabled());
+    EXPECT_EQ(read_file(dir.file("vellamor.log")),
+              log_line({2027, 2, 1, 10, 15}, "Library books",
+                       log_date_time_text({2026, 12, 20, 10, 7, 0, 0})) +
+                  "\r\n");
+    // The data file follows soon after, as after an entry.
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return read_file(dir.file("vellamor.dat")).find(" Library books\r\n") !=
+                   std::string::npos;
+        },
+        5000));
+
+    // An entry made while the bar is open is found as well: the block shows it now, in place
+    // of the message it had.
+    ASSERT_TRUE(form->MessageEdit()->isVisible());
+    form->MessageEdit()->setFocus();
+    form->MessageEdit()->setText(QStringLiteral("Library fine"));
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    const auto last_label = [&] {
+        const find_match_model& m = form->FindBar()->matches();
+        return m.data(m.index(m.rowCount() - 1)).toString().toStdString();
+    };
+    EXPECT_TRUE(wait_until([&] { return last_label() == "Thu 1 Apr 2027 \u2014 Library fine"; },
+                           5000))
+        << last_label();
+    EXPECT_EQ(form->FindBar()->matches().count(), 2u);
+}
+
+TEST_F(FindWiring, ARequestToEndTheProgramStopsAnImportOrExportAtItsNextStep) {
+    write_file(dir.file("in.ics"),
+               ical_test::calendar(ical_test::event("DTSTART:20270201T101700\nSUMMARY:Late\n")));
+    const std::string before = read_file(dir.file("vellamor.dat"));
+    int questions = 0;
+    form->ical_dialogs.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->ical_dialogs.confirm = [&](const QString&) { return ++questions, true; };
+    form->ical_dialogs.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    // The request comes while the file is read, and the window closes at once, as it does
+    // when the progress display lets the events through.
+    form->ical_dialogs.progress = [&](const QString&) -> t_progress_fn {
+        return [&](double) {
+            if (!form->quit_requested()) {
+                form->quit_request();
+                QApplication::processEvents();
+            }
+            return true;
+        };
+    };
+    form->ImportItmClick();
+    EXPECT_EQ(questions, 0);
+    ASSERT_TRUE(form->is_closed());
+    EXPECT_EQ(read_file(dir.file("vellamor.dat")), before);
+    EXPECT_FALSE(file_exists(dir.file("vellamor.log")));
+}
+
+TEST_F(FindWiring, ARequestToEndTheProgramDuringTheExportDialogWritesNoFile) {
+    form->ical_dialogs.save_file = [&](const QString&) {
+        form->quit_request();
+        QApplication::processEvents();
+        return QString::fromStdString(dir.file("out.ics"));
+    };
+    form->ical_dialogs.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    form->ExportItmClick();
+    EXPECT_TRUE(form->is_closed());
+    EXPECT_FALSE(file_exists(dir.file("out.ics")));
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped help names the new topics, and its list of topics leads to each of them.
+TEST(FindHelp, TheHelpFileHasTheFindImportAndExportTopics) {
+    const temp_dir dir;
+    ASSERT_TRUE(test_support::install_program(dir));
+    TMainForm form(dir.path());
+    for (const char* topic : {"Find", "Export", "Import"}) {
+        SCOPED_TRACE(topic);
+        const std::string help = read_file(form.files().help_file_name);
+        EXPECT_NE(help.find(std::string("<li><a href=\"#") + topic + "\">"), std::string::npos);
+        ASSERT_TRUE(form.help().show_keyword(QString::fromStdString(form.files().help_file_name),
+                                             QString::fromLatin1(topic)));
+        EXPECT_EQ(form.help().current_anchor(), QString::fromLatin1(topic));
+    }
+    form.FormDestroy();
+}
+
+}  // namespace

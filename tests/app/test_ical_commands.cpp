@@ -1,0 +1,218 @@
+#include "app/ical_commands.h"
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "messages/ical_import.h"
+#include "messages/message_log.h"
+#include "tests/messages/ical_helpers.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using ical_test::calendar;
+using ical_test::event;
+using test_support::file_exists;
+using test_support::read_file;
+using test_support::temp_dir;
+using test_support::write_file;
+
+const t_local_time now{2027, 1, 10, 12, 0, 0, 0};
+
+// The user's part in the dialogs: the files chosen, the answer given, and what was shown.
+class IcalCommands : public testing::Test {
+protected:
+    IcalCommands() {
+        dialogs.save_file = [this](const QString& suggested) {
+            suggested_paths.push_back(suggested.toStdString());
+            return QString::fromStdString(save_as);
+        };
+        dialogs.open_file = [this] { return QString::fromStdString(open_path); };
+        dialogs.confirm = [this](const QString& text) {
+            questions.push_back(text.toStdString());
+            return answer_yes;
+        };
+        dialogs.message = [this](const QString& text) { messages.push_back(text.toStdString()); };
+        dialogs.progress = [this](const QString&) -> t_progress_fn {
+            ++progress_runs;
+            return [this](double fraction) {
+                fractions.push_back(fraction);
+                return !cancel;
+            };
+        };
+        target.current = &list;
+        target.expiry_days = 7;
+        target.log_file_name = dir.file("vellamor.log");
+        target.add = [this](const t_block_key& key, const std::string& text) {
+            list.append(t_list_itm(text, key.yr, key.mth, key.day, key.hr, key.qtr_hr));
+        };
+    }
+
+    std::size_t import_file(const std::string& text) {
+        open_path = dir.file("in.ics");
+        write_file(open_path, text);
+        return import_ical_command(target, dialogs);
+    }
+
+    ical_test::zone paris{"Europe/Paris"};
+    test_support::fixed_clock clock{now};
+    temp_dir dir;
+    t_mess_list list;
+    t_import_target target;
+    t_ical_dialogs dialogs;
+    std::string save_as;
+    std::string open_path;
+    bool answer_yes = true;
+    bool cancel = false;
+    int progress_runs = 0;
+    std::vector<double> fractions;
+    std::vector<std::string> suggested_paths;
+    std::vector<std::string> questions;
+    std::vector<std::string> messages;
+};
+
+// Three events to add, and four skipped for three reasons.
+std::string mixed_calendar() {
+    return calendar(event("DTSTART:20270201T101700\nSUMMARY:Dentist\n") +
+                    event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\\, flat 2\n") +
+                    event("DTSTART;VALUE=DATE:20270501\nDTEND;VALUE=DATE:20270601\n"
+                          "SUMMARY:May away\n") +
+                    event("DTSTART;VALUE=DATE:20261224\nSUMMARY:Christmas Eve\n") +
+                    event("DTSTART:20270102T090000\nSUMMARY:Old meeting\n") +
+                    event("DTSTART;VALUE=DATE:20270315\nSUMMARY:Earlier note\n") +
+                    event("SUMMARY:No start at all\n"));
+}
+
+TEST_F(IcalCommands, ImportAsksOnceSayingWhatIsAddedAndSkippedThenAddsAndLogsEach) {
+    list.append(t_list_itm("Earlier note", 2027, 3, 15, -1, -1));
+    EXPECT_EQ(import_file(mixed_calendar()), 3u);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], "Add 3 messages from \"" + open_path +
+                                "\"?\n\nSkipped (4):\n"
+                                "2 older than the Expiry Days, which the next start would drop "
+                                "anyway\n"
+                                "1 already here with the same text on the same block\n"
+                                "1 without a usable start");
+    EXPECT_TRUE(messages.empty());
+    const std::vector<t_import_item> added = {{{2027, 2, 1, 10, 15}, "Dentist"},
+                                              {{2027, 3, 1, -1, -1}, "Rent, flat 2"},
+                                              {{2027, 5, -1, -1, -1}, "May away"}};
+    std::vector<t_import_item> expected = {{{2027, 3, 15, -1, -1}, "Earlier note"}};
+    expected.insert(expected.end(), added.begin(), added.end());
+    EXPECT_EQ(ical_test::items_of(list), expected);
+    // Each is in the log as an entry would be, at the moment of the import.
+    std::string log;
+    for (const t_import_item& i : added)
+        log += log_line(i.key, i.text, log_date_time_text(now)) + "\r\n";
+    EXPECT_EQ(read_file(target.log_file_name), log);
+    EXPECT_EQ(progress_runs, 1);
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_EQ(fractions.back(), 1.0);
+}
+
+TEST_F(IcalCommands, NoCancelAndACancelledFileDialogAddNothing) {
+    answer_yes = false;
+    EXPECT_EQ(import_file(mixed_calendar()), 0u);
+    EXPECT_EQ(questions.size(), 1u);
+    // Cancel in the progress display: no question at all.
+    answer_yes = true;
+    cancel = true;
+    EXPECT_EQ(import_file(mixed_calendar()), 0u);
+    EXPECT_EQ(questions.size(), 1u);
+    // Cancel in the file dialog.
+    cancel = false;
+    open_path.clear();
+    EXPECT_EQ(import_ical_command(target, dialogs), 0u);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(file_exists(target.log_file_name));
+}
+
+TEST_F(IcalCommands, ASecondImportOfTheSameFileSaysThereIsNothingToAdd) {
+    const std::string text = calendar(event("DTSTART:20270201T101700\nSUMMARY:Dentist\n") +
+                                      event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\n"));
+    EXPECT_EQ(import_file(text), 2u);
+    EXPECT_EQ(import_file(text), 0u);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_EQ(questions.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Nothing to add from \"" + open_path +
+                               "\".\n\nSkipped:\n"
+                               "2 already here with the same text on the same block");
+}
+
+TEST_F(IcalCommands, ABadFileIsNamedInABoxAndAddsNothing) {
+    struct t_case {
+        const char* name;
+        std::string contents;  // empty: the file is made otherwise, or not at all
+        const char* says;
+    };
+    const std::string good = calendar(event("DTSTART:20270201T101700\nSUMMARY:Dentist\n"));
+    const std::vector<t_case> cases = {
+        {"notes.txt", "Dentist on Monday\n", "is not an iCalendar file."},
+        {"cut.ics", good.substr(0, good.size() - 20), "in the middle of a calendar."},
+        {"missing.ics", "", "cannot be read: No such file or directory."},
+        {"folder.ics", "", "cannot be read: Is a directory."},
+        {"pipe.ics", "",
+         "cannot be read: File access denied (a named pipe is not a regular file)."},
+    };
+    ASSERT_EQ(::mkdir(dir.file("folder.ics").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.ics").c_str(), 0600), 0);
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        open_path = dir.file(c.name);
+        if (!c.contents.empty()) write_file(open_path, c.contents);
+        EXPECT_EQ(import_ical_command(target, dialogs), 0u);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("\"" + open_path + "\"", 0), 0u) << messages[0];
+        EXPECT_NE(messages[0].find(c.says), std::string::npos) << messages[0];
+    }
+    EXPECT_TRUE(questions.empty());
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(file_exists(target.log_file_name));
+}
+
+TEST_F(IcalCommands, ALogThatCannotBeWrittenIsReportedAndTheMessagesStay) {
+    target.log_file_name = dir.file("no such folder/vellamor.log");
+    EXPECT_EQ(import_file(calendar(event("DTSTART:20270201T101700\nSUMMARY:Dentist\n"))), 1u);
+    EXPECT_EQ(list.size(), 1u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(target.log_file_name), std::string::npos) << messages[0];
+}
+
+TEST_F(IcalCommands, ExportOffersVellamoorIcsAndWritesWhatAnImportReadsBack) {
+    const t_mess_list source = ical_test::list_of({{{2027, 2, 1, 10, 15}, "Dentist"},
+                                                   {{2027, 3, -1, -1, -1}, "March, all of it"},
+                                                   {{2027, 3, 1, 9, -1}, "Caf\u00e9; at nine"}});
+    save_as = dir.file("out.ics");
+    EXPECT_TRUE(export_ical_command(source, dir.path(), dialogs));
+    EXPECT_EQ(suggested_paths, std::vector<std::string>{dir.file("vellamoor.ics")});
+    EXPECT_EQ(messages, std::vector<std::string>{"Exported 3 messages to \"" + save_as + "\"."});
+    const t_import_plan back = plan_ical_import(read_file(save_as), save_as, {}, 7, now);
+    EXPECT_EQ(back.to_add, ical_test::items_of(source));
+    EXPECT_TRUE(back.skipped.empty());
+    // A second export replaces the file.
+    EXPECT_TRUE(export_ical_command(ical_test::list_of({{{2027, 4, 1, -1, -1}, "April"}}),
+                                    dir.path(), dialogs));
+    EXPECT_EQ(plan_ical_import(read_file(save_as), save_as, {}, 7, now).to_add.size(), 1u);
+}
+
+TEST_F(IcalCommands, ExportCancelledOrUnwritableLeavesNoFile) {
+    const t_mess_list source = ical_test::list_of({{{2027, 2, 1, 10, 15}, "Dentist"}});
+    save_as.clear();
+    EXPECT_FALSE(export_ical_command(source, dir.path(), dialogs));
+    EXPECT_TRUE(messages.empty());
+    save_as = dir.file("no such folder/out.ics");
+    EXPECT_FALSE(export_ical_command(source, dir.path(), dialogs));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Unable to write to " + save_as + ": ", 0), 0u) << messages[0];
+    EXPECT_FALSE(file_exists(save_as));
+}
+
+}  // namespace

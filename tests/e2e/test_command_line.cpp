@@ -1,0 +1,184 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <QProcess>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include "messages/data_file.h"
+#include "model/block_key.h"
+#include "model/local_clock.h"
+#include "tests/test_support.h"
+#include "tests/x_session.h"
+
+namespace {
+
+using test_support::file_exists;
+using test_support::read_file;
+using test_support::temp_dir;
+using test_support::wait_until;
+using test_support::write_file;
+
+// One finished run of an installed program with the given arguments.
+struct t_run {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+
+// No display and a platform that needs one: a program that opened a window would fail.
+QProcessEnvironment without_display() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+t_run run(const temp_dir& program, const QStringList& args, const temp_dir& working_dir) {
+    QProcess p;
+    p.setProcessEnvironment(without_display());
+    p.setWorkingDirectory(QString::fromStdString(working_dir.path()));
+    p.start(QString::fromStdString(program.file("vellamoor")), args);
+    t_run r;
+    if (!p.waitForFinished(30000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return r;
+    }
+    r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
+}
+
+std::string data_of(const std::vector<std::pair<t_block_key, std::string>>& items) {
+    std::string bytes;
+    for (const auto& [key, text] : items) bytes += data_line(key, text) + "\r\n";
+    return bytes;
+}
+
+class CommandLineProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(test_support::install_program(program));
+        ASSERT_TRUE(test_support::install_program(other));
+    }
+
+    temp_dir program;
+    temp_dir other;
+    temp_dir work;
+    const int next_year = local_now().yr + 1;
+};
+
+TEST_F(CommandLineProgram, ExportThenImportElsewhereGivesTheSameMessagesOnce) {
+    const std::string data = data_of({{{next_year, 2, 1, 10, 15}, "Dentist"},
+                                      {{next_year, 3, -1, -1, -1}, "March, all of it"},
+                                      {{next_year + 1, -1, -1, -1, -1}, "The year"},
+                                      {{next_year, 3, 1, 9, -1}, "Caf\u00e9; at nine"},
+                                      {{next_year, 12, 31, -1, -1}, "Last day"}});
+    write_file(program.file("vellamor.dat"), data);
+    // A relative name is taken from the working directory.
+    const t_run exported =
+        run(program, {QStringLiteral("--export"), QStringLiteral("all.ics")}, work);
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    EXPECT_EQ(exported.out, "Exported 5 messages to all.ics\n");
+    EXPECT_TRUE(exported.err.empty()) << exported.err;
+    EXPECT_EQ(read_file(work.file("all.ics")).rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+    EXPECT_EQ(read_file(program.file("vellamor.dat")), data);
+
+    const QStringList import = {QStringLiteral("--import"),
+                                QString::fromStdString(work.file("all.ics"))};
+    const t_run first = run(other, import, work);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    EXPECT_EQ(first.out, "Added 5 messages from " + work.file("all.ics") + "\n");
+    EXPECT_EQ(read_file(other.file("vellamor.dat")), data);
+    // One log line per message, as an entry writes it: the five numbers, two blanks, the text.
+    const std::string log = read_file(other.file("vellamor.log"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 5);
+    const std::string numbers = data_line({next_year, 2, 1, 10, 15}, "");
+    EXPECT_NE(log.find(numbers.substr(0, numbers.size() - 1) + "  Dentist\r\n"),
+              std::string::npos)
+        << log;
+
+    const t_run second = run(other, import, work);
+    ASSERT_EQ(second.exit_code, 0) << second.err;
+    EXPECT_EQ(second.out, "Added 0 messages from " + work.file("all.ics") +
+                              "; skipped 5 already here with the same text on the same block\n");
+    EXPECT_EQ(read_file(other.file("vellamor.dat")), data);
+    EXPECT_EQ(read_file(other.file("vellamor.log")), log);
+}
+
+TEST_F(CommandLineProgram, ErrorsExitNonZeroWithAClearMessage) {
+    write_file(work.file("notes.ics"), "Dentist on Monday\n");
+    const struct {
+        QStringList args;
+        int exit_code;
+        std::string err;
+    } cases[] = {
+        {{QStringLiteral("--import"), QString::fromStdString(work.file("notes.ics"))}, 1,
+         "vellamoor: \"" + work.file("notes.ics") + "\" is not an iCalendar file.\n"},
+        {{QStringLiteral("--import"), QString::fromStdString(work.file("none.ics"))}, 1,
+         "vellamoor: \"" + work.file("none.ics") +
+             "\" cannot be read: No such file or directory.\n"},
+        {{QStringLiteral("--export")}, 2,
+         "vellamoor: --export needs a file name (see vellamoor --help)\n"},
+        {{QStringLiteral("--colour")}, 2,
+         "vellamoor: unknown option '--colour' (see vellamoor --help)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const t_run r = run(program, c.args, work);
+        EXPECT_EQ(r.exit_code, c.exit_code);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_FALSE(file_exists(program.file("vellamor.dat")));
+    EXPECT_FALSE(file_exists(program.file("vellamor.log")));
+
+    const t_run version = run(program, {QStringLiteral("--version")}, work);
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "Vellamoor 1.02\n");
+    const t_run help = run(program, {QStringLiteral("--help")}, work);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("--import FILE.ics"), std::string::npos);
+}
+
+TEST_F(CommandLineProgram, ARunningWindowMakesTheCommandsRefuse) {
+    const std::string data = data_of({{{next_year, 2, 1, -1, -1}, "Kept"}});
+    write_file(program.file("vellamor.dat"), data);
+    write_file(work.file("in.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+                                    "BEGIN:VEVENT\r\nUID:1@test\r\nDTSTAMP:20261201T000000Z\r\n"
+                                    "DTSTART;VALUE=DATE:" + std::to_string(next_year) +
+                                    "0301\r\nSUMMARY:Rent\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    QProcess window;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    window.setProcessEnvironment(env);
+    window.start(QString::fromStdString(program.file("vellamoor")), {});
+    ASSERT_TRUE(window.waitForStarted(10000));
+    // The backup is written once the window holds the lock and reads its files.
+    ASSERT_TRUE(wait_until([&] { return file_exists(program.file("vellamor.bak")); }, 20000));
+
+    const QStringList import = {QStringLiteral("--import"),
+                                QString::fromStdString(work.file("in.ics"))};
+    const t_run refused = run(program, import, work);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.err, "vellamoor: Vellamoor is running on the files in " + program.path() +
+                               "; close it first, nothing was done.\n");
+    const t_run refused_export =
+        run(program, {QStringLiteral("--export"), QStringLiteral("out.ics")}, work);
+    EXPECT_EQ(refused_export.exit_code, 1);
+    EXPECT_FALSE(file_exists(work.file("out.ics")));
+    EXPECT_EQ(read_file(program.file("vellamor.dat")), data);
+
+    window.terminate();
+    ASSERT_TRUE(window.waitForFinished(10000));
+    const t_run added = run(program, import, work);
+    EXPECT_EQ(added.exit_code, 0) << added.err;
+    EXPECT_EQ(read_file(program.file("vellamor.dat")),
+              data + data_line({next_year, 3, 1, -1, -1}, "Rent") + "\r\n");
+}
+
+}  // namespace
