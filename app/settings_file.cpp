@@ -86,6 +86,7 @@ t_stored_view load_settings(const std::string& ini_file_name, const std::string&
     const std::int32_t expiry =
         ini.read_integer(options_section, "Expiry Days", defaults.expiry_days);
     settings.expiry_days = expiry >= 0 ? expiry : defaults.expiry_days;
+    settings.animate_moves = ini.read_bool(options_section, "Animate", defaults.animate_moves);
 
     // Each value is read as text with the text of its default, so a missing key and a stored
     // number go through the same conversion.
@@ -148,6 +149,7 @@ void save_settings(const std::string& ini_file_name, const t_window_placement& p
     ini.write_string(options_section, "Background Bitmap File", settings.background_bitmap_file);
     ini.write_integer(options_section, "Graphics Level", settings.graphics_level);
     ini.write_integer(options_section, "Expiry Days", settings.expiry_days);
+    ini.write_bool(options_section, "Animate", settings.animate_moves);
 
     ini.write_float(top_block_section, "Centre X", view.centre_x);
     ini.write_float(top_block_section, "Centre Y", view.centre_y);

@@ -39,6 +39,8 @@ struct display_settings {
     std::string background_bitmap_file;  // program_dir + "jade.bmp" once the directory is known
     std::uint8_t graphics_level = 1;
     std::int32_t expiry_days = 7;
+    // Whether a change of view glides there instead of jumping.
+    bool animate_moves = true;
 
     friend bool operator==(const display_settings& a, const display_settings& b) {
         return a.hints_on == b.hints_on && a.block_colour == b.block_colour &&
@@ -52,7 +54,8 @@ struct display_settings {
                a.messages_font_style == b.messages_font_style &&
                a.bitmapped_background == b.bitmapped_background &&
                a.background_bitmap_file == b.background_bitmap_file &&
-               a.graphics_level == b.graphics_level && a.expiry_days == b.expiry_days;
+               a.graphics_level == b.graphics_level && a.expiry_days == b.expiry_days &&
+               a.animate_moves == b.animate_moves;
     }
     friend bool operator!=(const display_settings& a, const display_settings& b) { return !(a == b); }
 };

@@ -119,6 +119,7 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
     EXPECT_EQ(settings.background_bitmap_file, program_dir + "jade.bmp");
     EXPECT_EQ(settings.graphics_level, 1);
     EXPECT_EQ(settings.expiry_days, 7);
+    EXPECT_TRUE(settings.animate_moves);
 
     // At shutdown the mover built from that view keeps its centre in whole pixels.
     const t_block_mover mover(view.pos_x, view.pos_y, view.size_x, view.size_y, view.centre_x,
@@ -152,6 +153,7 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
                   "jade.bmp\n"
                   "Graphics Level=1\n"
                   "Expiry Days=7\n"
+                  "Animate=1\n"
                   "\n\n"
                   "[Top Block]\n"
                   "Centre X=316\n"
@@ -178,6 +180,7 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     saved.background_bitmap_file = "/pictures/my tiles.bmp";
     saved.graphics_level = 2;
     saved.expiry_days = 60;
+    saved.animate_moves = false;
     const t_stored_view view{320, 172, -2084, -2206, 4800, 4800};
     save_settings(ini_name, {-10, 25, 800, 600, window_state_normal}, saved, view, QLocale::c());
 
@@ -199,6 +202,8 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     EXPECT_EQ(settings.background_bitmap_file, saved.background_bitmap_file);
     EXPECT_EQ(settings.graphics_level, saved.graphics_level);
     EXPECT_EQ(settings.expiry_days, saved.expiry_days);
+    EXPECT_EQ(settings.animate_moves, saved.animate_moves);
+    EXPECT_EQ(settings, saved);
 }
 
 TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form) {
@@ -215,6 +220,7 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
     const auto bitmap = [](const display_settings& s) {
         return (long long)s.bitmapped_background;
     };
+    const auto animate = [](const display_settings& s) { return (long long)s.animate_moves; };
     const std::vector<row> rows = {
         {"Block Colour=0x0000FF00", block, 0x00FF00},
         {"Block Colour=$FF", block, 0x0000FF},
@@ -247,6 +253,11 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
         {"Expiry Days=400", expiry, 400},
         {"Expiry Days=-1", expiry, 7},
         {"Expiry Days=seven", expiry, 7},
+        {"Animate=0", animate, 0},
+        {"Animate=1", animate, 1},
+        {"Animate=2", animate, 1},
+        {"Animate=off", animate, 1},
+        {"Animate=", animate, 1},
     };
     for (const row& r : rows) {
         load_section("Options", std::string(r.line) + "\n");
@@ -415,7 +426,8 @@ TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
         "Hints=1\n"
         "Crosshair Colour=0\n";
     EXPECT_EQ(file.substr(0, expected.size()), expected);
-    EXPECT_NE(file.find("\nExpiry Days=7\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
+    EXPECT_NE(file.find("\nExpiry Days=7\nAnimate=1\n\n\n"
+                        "[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
               std::string::npos)
         << file;
 }
