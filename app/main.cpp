@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <QApplication>
 #include <QSessionManager>
 
@@ -8,23 +10,27 @@
 #include "platform/program_lock.h"
 
 int main(int argc, char** argv) {
+    // First of all, so that a request to end the program in its first moments is kept.
+    platform::install_close_signals();
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
     QApplication app(argc, argv);
     // The title of the program's plain message boxes.
     QApplication::setApplicationName(QStringLiteral("Vallamoor"));
     QApplication::setApplicationDisplayName(QString());
     QApplication::setDesktopFileName(QStringLiteral("vellamoor"));
 
-    // The lock is taken before any of the program's files is read.
     const std::string program_dir = platform::executable_dir();
     platform::program_lock lock(program_dir);
     if (!lock.try_lock()) return leave_to_running_copy(program_dir, lock);
 
     TMainForm form(program_dir);
     lock.listen_for_raise(&form, [&form] { form.bring_to_front(); });
-    platform::install_close_signals(&form, [&form] { form.close(); });
+    platform::connect_close_signals(&form, [&form] { form.quit_request(); });
     // A desktop session that ends saves what a close would save.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager&) { form.save_for_session_end(); });
+    // Asked to end before anything was loaded: there is nothing to save.
+    if (platform::close_signal_arrived()) return 0;
     form.show();
     const int rc = app.exec();
     form.FormDestroy();

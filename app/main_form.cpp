@@ -1,10 +1,12 @@
 #include "app/main_form.h"
 
-#include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -12,8 +14,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,12 +23,12 @@
 #include "app/hinter.h"
 #include "app/option_commands.h"
 #include "app/settings_file.h"
+#include "app/window_placement.h"
 #include "platform/help_viewer.h"
 #include "messages/data_file.h"
 #include "messages/message_log.h"
-#include "display/top_level_block.h"
 #include "model/local_clock.h"
-#include "platform/canvas.h"
+#include "model/view_rules.h"
 #include "platform/detached_program.h"
 #include "platform/native_path.h"
 #include "platform/regional.h"
@@ -38,13 +38,25 @@ namespace {
 constexpr int button_panel_height = 57;
 constexpr int date_time_panel_width = 205;
 constexpr int date_time_panel_height = 25;
-constexpr int zoom_circle_radius = 10;
-constexpr int zoom_interval_ms = 500;
 // An entry reaches the data file this long after it was made at the latest; the entries made
 // meanwhile go with it in the same write.
 constexpr int autosave_delay_ms = 1000;
 
+// The resize rule: the window's outer size stays at least twice the date/time panel wide and
+// three button panels high.
+const QSize minimum_outer_size(2 * date_time_panel_width, 3 * button_panel_height);
+
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The first max_chars characters of a UTF-8 text: an edit line holds no more, so a long
+// message costs what the line can hold and not what the message holds.
+QString first_chars(const std::string& s, int max_chars) {
+    // A character takes at most four bytes; the cut is moved back to a character boundary.
+    std::size_t bytes = static_cast<std::size_t>(std::max(0, max_chars)) * 4;
+    if (bytes >= s.size()) return q(s).left(max_chars);
+    while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) --bytes;
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(bytes)).left(max_chars);
+}
 
 QFont arial_px(int px) {
     QFont f(QStringLiteral("Arial"));
@@ -63,35 +75,6 @@ bool is_menu_shortcut(QWidget* w, const QKeySequence& seq) {
 }
 
 }  // namespace
-
-std::vector<QPoint> background_tiles(int w, int h, int bw, int bh) {
-    std::vector<QPoint> tiles;
-    tiles.reserve(static_cast<size_t>((w / bw + 1) * (h / bh + 1)));
-    for (int i = 0; i <= w / bw; ++i)
-        for (int j = 0; j <= h / bh; ++j) tiles.emplace_back(i * bw, j * bh);
-    return tiles;
-}
-
-calendar_paint_box::calendar_paint_box(TMainForm& form, QWidget* parent)
-    : QWidget(parent), form_(form) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAutoFillBackground(false);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, platform::to_qcolor(cl_aqua));
-    setPalette(pal);
-}
-
-void calendar_paint_box::paintEvent(QPaintEvent*) { form_.CalendarPaintBoxPaint(); }
-
-void calendar_paint_box::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    form_.CalendarPaintBoxMouseDown(event->button(), p.x(), p.y());
-}
-
-// The second press of a double click arrives as a double-click event; it is a press all the same.
-void calendar_paint_box::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
-
-void calendar_paint_box::mouseReleaseEvent(QMouseEvent*) { form_.ButtonMouseUp(); }
 
 bool message_edit::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
@@ -113,13 +96,15 @@ TMainForm::TMainForm(const std::string& program_dir) : files_(make_program_files
     set_time_format_source([] { return platform::itime_setting(); });
     read_time_format();
     platform::install_regional_names();
-    settings_.background_bitmap_file = files_.default_bitmap_file;
+    settings_.values().background_bitmap_file = files_.default_bitmap_file;
     setWindowIcon(program_icon(files_.program_dir));
     colour_chooser_ = std::make_unique<colour_chooser>(this);
     font_dialog_ = new font_dialog(this);
     help_viewer_ = std::make_unique<platform::help_viewer>();
     build_controls();
     build_menus();
+    // Until the window manager has framed the window, client and outer size are the same.
+    setMinimumSize(minimum_outer_size);
     qApp->installEventFilter(this);
 }
 
@@ -139,11 +124,15 @@ void TMainForm::build_controls() {
     calendar_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     calendar_panel_->setLineWidth(1);
     auto* panel_layout = new QVBoxLayout(calendar_panel_);
-    panel_layout->setContentsMargins(1, 1, 1, 1);
-    paint_box_ = new calendar_paint_box(*this, calendar_panel_);
-    paint_box_->setObjectName(QStringLiteral("CalendarPaintBox"));
-    paint_box_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    panel_layout->addWidget(paint_box_);
+    // The calendar view fills the panel inside its 1 px bevel.
+    panel_layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new calendar_view(settings_.values(), calendar_panel_);
+    view_->setObjectName(QStringLiteral("CalendarPaintBox"));
+    view_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    view_->on_found = [this](const t_view_found& found) { show_found(found); };
+    view_->on_error = [this](const QString& text) { show_error(text); };
+    settings_.on_settings_change([this] { view_->update(); });
+    panel_layout->addWidget(view_);
     layout->addWidget(calendar_panel_, 1);
 
     button_panel_ = new QFrame(central);
@@ -184,10 +173,6 @@ void TMainForm::build_controls() {
     month_label_->resize(164 - 132, 16);
 
     setCentralWidget(central);
-
-    zoom_timer_ = new QTimer(this);
-    zoom_timer_->setInterval(zoom_interval_ms);
-    connect(zoom_timer_, &QTimer::timeout, this, [this] { ZoomTimerTimer(); });
 
     save_timer_ = new QTimer(this);
     save_timer_->setSingleShot(true);
@@ -240,7 +225,7 @@ void TMainForm::build_menus() {
     options_menu_->setObjectName(QStringLiteral("OptionsMenu"));
     hint_itm_ = command(options_menu_, "HintItm", QStringLiteral("&Hints"), {}, &TMainForm::HintItmClick);
     hint_itm_->setCheckable(true);
-    hint_itm_->setChecked(settings_.hints_on);
+    hint_itm_->setChecked(settings_.values().hints_on);
     QMenu* fonts = options_menu_->addMenu(QStringLiteral("Set &Fonts..."));
     fonts->menuAction()->setObjectName(QStringLiteral("SetFontsItm"));
     command(fonts, "TitlesFontItm", QStringLiteral("&Titles (Font and Color only)..."),
@@ -271,40 +256,41 @@ void TMainForm::build_menus() {
 }
 
 void TMainForm::HintItmClick() {
-    if (hints_command(settings_, hinter_)) paint_box_->update();
-    hint_itm_->setChecked(settings_.hints_on);
+    if (hints_command(settings_.values(), view_->hinter())) settings_.changed();
+    hint_itm_->setChecked(settings_.values().hints_on);
 }
 
 void TMainForm::TitlesFontItmClick() {
-    if (titles_font_command(*font_dialog_, settings_)) paint_box_->update();
+    if (titles_font_command(*font_dialog_, settings_.values())) settings_.changed();
 }
 
 void TMainForm::MessagesFontItmClick() {
-    if (messages_font_command(*font_dialog_, settings_)) paint_box_->update();
+    if (messages_font_command(*font_dialog_, settings_.values())) settings_.changed();
 }
 
 void TMainForm::BlocksItmClick() {
-    if (blocks_colour_command(*colour_chooser_, settings_)) paint_box_->update();
+    if (blocks_colour_command(*colour_chooser_, settings_.values())) settings_.changed();
 }
 
 void TMainForm::CrossHairItmClick() {
-    if (crosshair_colour_command(*colour_chooser_, settings_)) paint_box_->update();
+    if (crosshair_colour_command(*colour_chooser_, settings_.values())) settings_.changed();
 }
 
 void TMainForm::BackgroundItmClick() {
-    if (background_colour_command(*colour_chooser_, settings_)) paint_box_->update();
+    if (background_colour_command(*colour_chooser_, settings_.values())) settings_.changed();
 }
 
 void TMainForm::GraphicsLevelItmClick() {
-    if (graphics_command(this, settings_)) {
-        // A newly chosen picture gets a fresh chance to be read.
-        picture_failed_ = false;
-        paint_box_->update();
+    if (graphics_command(this, settings_.values())) {
+        // A confirmed choice gets a fresh chance to be read, and a fresh report if it fails.
+        view_->forget_picture();
+        settings_.changed();
     }
 }
 
 void TMainForm::ExpiryDaysClick() {
-    expiry_days_command(settings_, standard_input(this), standard_message(this));
+    expiry_days_command(settings_.values(), standard_input(this), standard_message(this),
+                        [this] { return quit_requested_; });
 }
 
 void TMainForm::TutorialItmClick() {
@@ -318,8 +304,8 @@ void TMainForm::IndexItmClick() {
 }
 
 void TMainForm::help_refused() {
-    QMessageBox::information(this, QApplication::applicationName(),
-                             QStringLiteral("Unable to open Help file)"));
+    // A plain box with the application title, like the program's other notices.
+    standard_message(this)(QStringLiteral("Unable to open Help file)"));
 }
 
 void TMainForm::AboutItmClick() {
@@ -333,24 +319,55 @@ void TMainForm::setVisible(bool visible) {
         FormShow();
     }
     QMainWindow::setVisible(visible);
-    // The stored size is the outer size; now that the frame is known, the client gets the rest.
-    if (visible) fit_outer_size();
+    if (visible) {
+        settle_outer_geometry();
+        centre_date_time_panel();
+    }
 }
 
-void TMainForm::fit_outer_size() {
-    // Until the window manager has framed the window the frame is unknown; the correction
-    // waits for it, and is dropped once the user has resized the window meanwhile.
-    if (!wanted_outer_size_.isValid()) return;
-    const QSize extra = frameGeometry().size() - size();
-    if (extra == QSize(0, 0)) return;
-    const QSize wanted = wanted_outer_size_;
-    wanted_outer_size_ = QSize();
-    if (size() == wanted) resize(wanted - extra);
+void TMainForm::settle_outer_geometry() {
+    // The frame's size is known only once the window manager has framed the window, which it
+    // tells by moving the client into the frame, not by resizing it; so this runs after every
+    // move and resize, and acts when the frame has changed.
+    if (!isVisible()) return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                           frame.right() - client.right(), frame.bottom() - client.bottom());
+    const QSize frame_extra(margins.left() + margins.right(), margins.top() + margins.bottom());
+    if (margins != frame_margins_) {
+        frame_margins_ = margins;
+        setMinimumSize(minimum_outer_size - frame_extra);
+    }
+    // A minimised or maximised window gets its outer size once it is back in the normal state.
+    if (!wanted_outer_.isValid() || margins.isNull() || windowState() != Qt::WindowNoState) return;
+    const QRect wanted = std::exchange(wanted_outer_, QRect());
+    // The frame stays where the window manager put it; only the client shrinks by the frame.
+    if (size() == wanted.size()) resize(wanted.size() - frame_extra);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) settle_outer_geometry();
+}
+
+void TMainForm::centre_date_time_panel() {
+    // The date/time panel is centred on the window's outer width, not on its own panel's.
+    date_time_panel_->move(frameGeometry().width() / 2 - date_time_panel_width / 2,
+                           date_time_panel_->y());
 }
 
 void TMainForm::FormShow() {
     t_settings_host host;
     host.set_window_state = [this](int state) {
+        if (state != window_state_normal) {
+            // The stored placement is not read in these states; the window still gets the
+            // first-start placement to return to, and its size is settled before it is shown,
+            // since a later change of size would end the minimised state.
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            const QSize s = screen ? screen->size() : QSize(1024, 768);
+            apply_placement(s.width() / 4, s.height() / 4, s.width() / 2, s.height() / 2);
+        }
         if (state == window_state_maximised)
             setWindowState(Qt::WindowMaximized);
         else if (state == window_state_minimised)
@@ -369,46 +386,36 @@ void TMainForm::FormShow() {
         if (QLayout* l = layout()) l->activate();
         if (QLayout* l = centralWidget()->layout()) l->activate();
         if (QLayout* l = calendar_panel_->layout()) l->activate();
-        return std::make_pair(paint_box_->width(), paint_box_->height());
+        return std::make_pair(view_->width(), view_->height());
     };
-    const t_stored_view view = load_settings(files_.ini_file_name, files_.program_dir, host, settings_);
+    const t_stored_view view =
+        load_settings(files_.ini_file_name, files_.program_dir, host, settings_.values());
 
     load_message_file();
 
     message_edit_->move(3, message_edit_->y());
-    mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
-                                             view.centre_x, view.centre_y);
-    if (settings_.hints_on) hinter_ = std::make_unique<t_hinter>();
-    hint_itm_->setChecked(settings_.hints_on);
+    view_->set_view(view);
+    if (settings_.values().hints_on) view_->hinter() = std::make_unique<t_hinter>();
+    hint_itm_->setChecked(settings_.values().hints_on);
     view_itm_->setEnabled(QFileInfo::exists(platform::qt_file_path(files_.log_file_name)));
 }
 
 void TMainForm::load_message_file() {
-    mess_list_ = std::make_unique<t_mess_list>();
-    QString report;
-    try {
-        const t_load_result result = load_messages(files_.dat_file_name, files_.bak_file_name,
-                                                   settings_.expiry_days, now_date_time(), *mess_list_);
-        kept_tail_ = result.kept_tail;
-        report = q(result.report(files_.dat_file_name));
-    } catch (const t_file_error& e) {
-        // The file is there but cannot be read: it must not be replaced by this run's list, so
-        // the messages of this run go to a file beside it.
-        save_file_name_ = files_.dat_file_name + ".unsaved-" +
-                          QDateTime::currentDateTime()
-                              .toString(QStringLiteral("yyyyMMdd-hhmmss"))
-                              .toStdString();
-        report = q(e.what()) + QStringLiteral("\n\nMessages entered now will be saved to \"%1\".")
-                                   .arg(q(save_file_name_));
-    }
+    store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name);
+    store_->on_messages_change([this] { view_->update(); });
+    const QString report = q(store_->load(settings_.values().expiry_days, now_date_time()));
+    view_->set_messages(&store_->list());
+    // Every change from now on reaches the data file soon after it was made.
+    store_->on_messages_change([this] {
+        if (!save_timer_->isActive()) save_timer_->start();
+    });
     if (!report.isEmpty()) QTimer::singleShot(0, this, [this, report] { show_error(report); });
 }
 
 void TMainForm::autosave_message_file() {
-    if (closed_ || !mess_list_) return;
-    const std::string& path = save_file_name_.empty() ? files_.dat_file_name : save_file_name_;
+    if (closed_ || !store_) return;
     try {
-        save_messages(path, *mess_list_, kept_tail_);
+        store_->save();
         ++autosave_count_;
         autosave_failure_reported_ = false;
     } catch (const std::exception& e) {
@@ -423,26 +430,35 @@ void TMainForm::autosave_message_file() {
 }
 
 bool TMainForm::save_message_file() {
-    const std::string& path = save_file_name_.empty() ? files_.dat_file_name : save_file_name_;
     for (;;) {
         try {
-            save_messages(path, *mess_list_, kept_tail_);
+            store_->save();
             return true;
         } catch (const t_file_error& e) {
             QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
                             q(e.what()) + QStringLiteral("\n\nThe messages are still in memory."),
                             QMessageBox::Retry | QMessageBox::Cancel, this);
             box.setDefaultButton(QMessageBox::Retry);
+            // A request to end the program closes the box; that is no Retry.
             if (box.exec() != QMessageBox::Retry) return false;
         }
     }
 }
 
 void TMainForm::apply_placement(int x, int y, int width, int height) {
-    // The stored size is the outer size; the client takes it all until the frame is known.
-    move(x, y);
-    wanted_outer_size_ = QSize(width, height);
-    resize(width, height);
+    std::vector<QRect> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) areas.push_back(primary->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) areas.push_back(screen->availableGeometry());
+    // The minimum size is part of the placement from the start, so the window is not resized
+    // once it is shown.
+    const QRect outer = fit_window_placement(x, y, width, height, areas, minimum_outer_size);
+    // Before the window exists, move() places its frame. The stored size is the outer size;
+    // the client takes it all until the frame is known, then gives the frame its share.
+    wanted_outer_ = outer;
+    move(outer.topLeft());
+    resize(outer.size());
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {
@@ -450,18 +466,33 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     FormResize();
 }
 
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    settle_outer_geometry();
+    centre_date_time_panel();
+}
+
 void TMainForm::FormResize() {
-    // Keep the outer size at least twice the date/time panel wide and three button panels high.
-    const QRect frame = frameGeometry();
-    const QSize extra = frame.size() - size();
-    setMinimumSize(2 * date_time_panel_width - extra.width(),
-                   3 * button_panel_height - extra.height());
-    if (isVisible()) fit_outer_size();
-    // The date/time panel is centred on the window's outer width, not on its own panel's.
-    date_time_panel_->move(frame.width() / 2 - date_time_panel_width / 2, date_time_panel_->y());
+    // The minimum size (kept as the outer size less the frame) holds the window at its least
+    // size; the edit line follows the button panel's width through the event filter.
+    settle_outer_geometry();
+    centre_date_time_panel();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The end of the desktop session reaches the program as a Quit event; one that does not
+    // come from this window's own close is a request to end like a close signal.
+    if (watched == qApp && event->type() == QEvent::Quit && !closed_ && !closing_) {
+        quit_request();
+        return true;
+    }
+    // Once the program is asked to end, a dialog that a command still opens closes at once,
+    // until the close itself begins (its own error boxes must be seen).
+    if (quit_requested_ && !closing_ && !closed_ && event->type() == QEvent::Show) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+            QMetaObject::invokeMethod(dialog, [dialog] { dialog->done(QDialog::Rejected); },
+                                      Qt::QueuedConnection);
+    }
     if (watched == button_panel_ && event->type() == QEvent::Resize) {
         message_edit_->resize(button_panel_->width() - 6, message_edit_->height());
     }
@@ -480,194 +511,76 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::CalendarPaintBoxPaint() {
-    if (closed_ || !mover_ || !mess_list_) return;
-    QPainter painter(paint_box_);
-    platform::canvas cv(painter);
-    // The calendar's canvas keeps its font style from one repaint to the next: the first title
-    // of a pass is measured in the style the last drawing left.
-    cv.set_font_style(last_font_style_);
-    const int w = paint_box_->width();
-    const int h = paint_box_->height();
-
-    paint_background(cv, w, h);
-    mover_->set_centre(w / 2, h / 2);
-
-    t_pass_context ctx{{cv, settings_, calendar_panel_->width(), calendar_panel_->height()},
-                       *mess_list_,
-                       w,
-                       h};
-    t_top_level_block top(ctx, mover_->get_pos_x(), mover_->get_pos_y(), mover_->get_size_x(),
-                          mover_->get_size_y());
-    const t_pass_result result = top.display();
-    centre_key_ = result.centre_key;
-    centre_is_one_block_ = result.centre_is_one_block;
+void TMainForm::show_found(const t_view_found& found) {
+    const t_pass_result& result = found.pass;
     hour_label_->setText(q(result.panel.hour));
     day_label_->setText(q(result.panel.day));
     month_label_->setText(q(result.panel.month));
     year_label_->setText(q(result.panel.year));
-    message_edit_->setText(q(result.panel.message));
-
-    const bool edit_visible = edit_line_wanted();
+    // Text the user has typed and not yet entered stays while the centre is on the same block.
+    if (!message_edit_->isModified() || result.centre_key != shown_key_) {
+        message_edit_->setText(first_chars(result.panel.message, message_edit_->maxLength()));
+        shown_key_ = result.centre_key;
+    }
     const bool had_focus = message_edit_->hasFocus();
-    message_edit_->setVisible(edit_visible);
+    message_edit_->setVisible(found.edit_line_wanted);
     // A hidden line must not keep taking keys.
-    if (!edit_visible && had_focus) setFocus();
-
-    if (!zoom_timer_->isActive()) {
-        paint_crosshair(cv, w, h);
-        if (settings_.hints_on && hinter_) hinter_->display_next(cv, w, h, settings_);
-    }
-    if (edit_visible) message_edit_->setFocus();
-    last_font_style_ = cv.font_style();
-    ++repaint_count_;
-}
-
-bool TMainForm::edit_line_wanted() const {
-    // A centre key joined from blocks of different months (near a title band, each level's
-    // nearest block is judged on its own) offers no edit line: it may name no real date, or a
-    // block other than the one whose message the line shows.
-    if (!key_is_real(centre_key_) || !centre_is_one_block_) return false;
-    return now_date_time() < key_to_date_time(centre_key_) &&
-           (mover_->get_size_x() > level_size[level_yr] || mover_->get_size_y() > level_size[level_yr]);
-}
-
-const QImage* TMainForm::background_picture(const std::string& path) {
-    const QFileInfo info(platform::qt_file_path(path));
-    if (!info.exists()) return nullptr;
-    if (picture_.path == path && picture_.size == info.size() &&
-        picture_.modified == info.lastModified() && !picture_.image.isNull())
-        return &picture_.image;
-    QImage image(info.filePath());
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        picture_failed_ = true;
-        const QString text = QStringLiteral("The background bitmap \"%1\" cannot be shown: it is not "
-                                            "a picture this program can read. The background colour "
-                                            "is used instead.")
-                                 .arg(platform::display_path(path));
-        // The message waits until the repaint is over; a dialog inside a paint would re-enter it.
-        QTimer::singleShot(0, this, [this, text] { show_error(text); });
-        return nullptr;
-    }
-    picture_ = {path, info.size(), info.lastModified(), image.convertToFormat(QImage::Format_RGB32)};
-    return &picture_.image;
-}
-
-void TMainForm::paint_background(platform::canvas& cv, int w, int h) {
-    if (settings_.bitmapped_background && !picture_failed_) {
-        const QImage* picture = background_picture(settings_.background_bitmap_file);
-        if (!picture_failed_) {
-            if (!picture) return;
-            for (const QPoint& p : background_tiles(w, h, picture->width(), picture->height()))
-                cv.draw_image(p.x(), p.y(), *picture);
-            return;
-        }
-    }
-    cv.set_brush_colour(settings_.background_colour);
-    cv.set_brush_solid(true);
-    cv.rectangle(-1, -1, w + 1, h + 1);
-}
-
-void TMainForm::paint_crosshair(platform::canvas& cv, int w, int h) {
-    const int cx = w / 2;
-    const int cy = h / 2;
-    cv.set_pen_colour(settings_.crosshair_colour);
-    cv.set_pen_width(1);
-    cv.set_brush_solid(false);
-    cv.ellipse(cx - 10, cy - 10, cx + 10, cy + 10);
-    cv.line(cx - 90, cy, cx - 10, cy);
-    cv.line(cx + 10, cy, cx + 91, cy);
-    cv.line(cx, cy - 90, cx, cy - 10);
-    cv.line(cx, cy + 10, cx, cy + 91);
-    cv.set_pixel(cx, cy, settings_.crosshair_colour);
-}
-
-void TMainForm::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
-    if (closed_ || !mover_) return;
-    const long dx = std::abs(x - paint_box_->width() / 2);
-    const long dy = std::abs(y - paint_box_->height() / 2);
-    const int d = round_half_even(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
-    if (d > zoom_circle_radius) {
-        mover_->click(x, y);
-        return;
-    }
-    mover_->init_zoom(button == Qt::LeftButton);
-    mover_->step_magnify();
-    zoom_timer_->start();
-}
-
-void TMainForm::ButtonMouseUp() {
-    zoom_timer_->stop();
-    paint_box_->update();
-}
-
-void TMainForm::ZoomTimerTimer() {
-    if (closed_ || !mover_) return;
-    mover_->step_magnify();
-    paint_box_->update();
+    if (found.edit_line_wanted)
+        message_edit_->setFocus();
+    else if (had_focus)
+        setFocus();
 }
 
 void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (!(modifiers & Qt::ShiftModifier) || !mover_) return;
-    const double hw = paint_box_->width() * 0.5;
-    const double hh = paint_box_->height() * 0.5;
-    const double sw = paint_box_->width() * 0.2;
-    const double sh = paint_box_->height() * 0.2;
+    if (!(modifiers & Qt::ShiftModifier)) return;
     switch (key) {
-        case Qt::Key_PageUp:
-            mover_->init_zoom(true);
-            mover_->step_magnify();
-            break;
-        case Qt::Key_PageDown:
-            mover_->init_zoom(false);
-            mover_->step_magnify();
-            break;
-        case Qt::Key_Left: mover_->click(hw - sw, hh); break;
-        case Qt::Key_Up: mover_->click(hw, hh - sh); break;
-        case Qt::Key_Right: mover_->click(hw + sw, hh); break;
-        case Qt::Key_Down: mover_->click(hw, hh + sh); break;
-        default: return;
+        case Qt::Key_PageUp: view_->zoom_step(true); break;
+        case Qt::Key_PageDown: view_->zoom_step(false); break;
+        case Qt::Key_Left: view_->pan(t_pan::left); break;
+        case Qt::Key_Up: view_->pan(t_pan::up); break;
+        case Qt::Key_Right: view_->pan(t_pan::right); break;
+        case Qt::Key_Down: view_->pan(t_pan::down); break;
+        default: break;
     }
-    paint_box_->update();
 }
 
-void TMainForm::LevelItmClick(int tag) {
-    if (!mover_) return;
-    mover_->jump_magnify(tag);
-    paint_box_->update();
-}
+void TMainForm::LevelItmClick(int tag) { view_->level_jump(tag); }
 
 void TMainForm::MessageEditKeyDown(int key) {
     // Only the edit line the last repaint offered takes entries.
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !mess_list_ ||
-        !message_edit_->isVisible())
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !store_ || !message_edit_->isVisible())
         return;
     const std::string text = message_edit_->text().toStdString();
     try {
-        enter_message(*mess_list_, centre_key_, text);
+        store_->enter(shown_key_, text);
     } catch (const t_entry_error& e) {
         QMessageBox::information(this, QApplication::applicationName(), q(e.what()));
         return;
     }
-    // The list has changed: it goes to the data file shortly, whatever happens to the log.
-    if (!save_timer_->isActive()) save_timer_->start();
     view_itm_->setEnabled(true);
+    // The next repaint shows the message as it is stored now.
+    message_edit_->setModified(false);
     try {
-        append_log(files_.log_file_name, centre_key_, text, log_date_time_text(local_now()));
+        append_log(files_.log_file_name, shown_key_, text, log_date_time_text(local_now()));
     } catch (const std::exception& e) {
         show_error(q(e.what()));
-        return;
     }
-    paint_box_->update();
 }
 
 void TMainForm::ViewItmClick() {
-    // The log's path goes to the editor as the bytes it is, whatever the directory is called.
-    if (!platform::start_detached(editor_program, {files_.log_file_name})) {
+    // The opener is watched to its end: xdg-open that finds no program for the file fails
+    // only then, and that is as much a failed start as a missing xdg-open.
+    const auto failed = [this] {
         QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
                         QStringLiteral("Unable to run NotePad"), QMessageBox::Ok, this);
         box.exec();
-    }
+    };
+    const bool started = platform::detached_program::start(
+        editor_program, std::vector<std::string>{files_.log_file_name}, this, [this, failed](bool ok) {
+            // The box must not open inside the notifier that brought the news.
+            if (!ok) QTimer::singleShot(0, this, failed);
+        });
+    if (!started) failed();
 }
 
 void TMainForm::ExitItmClick() { close(); }
@@ -684,20 +597,55 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormClose() {
-    zoom_timer_->stop();
+    view_->ZoomTimer()->stop();
     save_timer_->stop();
-    if (mess_list_ && !save_message_file()) return false;
+    closing_ = true;
+    const bool saved = !store_ || save_message_file();
+    closing_ = false;
+    if (!saved) {
+        // Without a request to end, the user may still fix the cause and close again.
+        if (!quit_requested_) return false;
+        rescue_messages();
+    }
     closed_ = true;
-    mess_list_.reset();
+    view_->set_messages(nullptr);
+    store_.reset();
     return true;
 }
 
+void TMainForm::rescue_messages() {
+    // The program must end and nobody can be asked: the messages go to a file beside the data
+    // file, and the standard error says where.
+    try {
+        const std::string path = store_->rescue();
+        std::fprintf(stderr, "vellamoor: the messages could not be saved to %s; they are in %s\n",
+                     files_.dat_file_name.c_str(), path.c_str());
+    } catch (const t_file_error& e) {
+        std::fprintf(stderr, "vellamoor: the messages could not be saved: %s\n", e.what());
+    }
+}
+
+void TMainForm::quit_request() {
+    quit_requested_ = true;
+    close_open_dialogs();
+    // The close waits until the loops of the dialogs just closed have returned.
+    if (!closed_ && !closing_) QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TMainForm::close_open_dialogs() {
+    for (int i = 0; i < 100 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog && dialog->isVisible()) dialog->done(QDialog::Rejected);
+    }
+}
+
 void TMainForm::FormDestroy() {
-    if (destroyed_ || !mover_) return;
+    if (destroyed_ || !view_->mover()) return;
     destroyed_ = true;
     write_settings();
-    mover_.reset();
-    hinter_.reset();
+    view_->clear_view();
 }
 
 void TMainForm::write_settings() {
@@ -711,15 +659,15 @@ void TMainForm::write_settings() {
                       : windowState() & Qt::WindowMinimized ? window_state_minimised
                                                             : window_state_normal;
     try {
-        save_settings(files_.ini_file_name, placement, settings_, view_of(*mover_));
+        save_settings(files_.ini_file_name, placement, settings_.values(), view_of(*view_->mover()));
     } catch (const std::exception& e) {
         show_error(q(e.what()));
     }
 }
 
 void TMainForm::save_for_session_end() {
-    if (mess_list_) save_message_file();
-    if (mover_) write_settings();
+    if (store_) save_message_file();
+    if (view_->mover()) write_settings();
 }
 
 void TMainForm::bring_to_front() {

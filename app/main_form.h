@@ -8,11 +8,14 @@
 #include <QPoint>
 #include <QImage>
 #include <QLineEdit>
+#include <QMargins>
 #include <QMainWindow>
 
+#include "app/calendar_view.h"
 #include "app/program_files.h"
-#include "display/vis_block_processor.h"
+#include "app/settings_store.h"
 #include "messages/mess_list.h"
+#include "messages/message_store.h"
 #include "model/block_key.h"
 #include "model/block_mover.h"
 #include "model/display_settings.h"
@@ -28,29 +31,8 @@ class QTimer;
 class TMainForm;
 
 namespace platform {
-class canvas;
 class help_viewer;
 }
-
-// Where the background picture's tiles go: columns from 0 to w div bw, each with the rows from
-// 0 to h div bh, the last ones reaching past the area.
-std::vector<QPoint> background_tiles(int w, int h, int bw, int bh);
-
-// The calendar's drawing surface; it hands its paint and mouse events to the main window.
-class calendar_paint_box : public QWidget {
-    Q_OBJECT
-public:
-    calendar_paint_box(TMainForm& form, QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    TMainForm& form_;
-};
 
 // The message edit line. It leaves the keys that are menu shortcuts to the menu, so that
 // Ctrl+X exits and Ctrl+C opens the crosshair colours also while it has the focus.
@@ -63,11 +45,12 @@ protected:
     bool event(QEvent* event) override;
 };
 
-// The one main window.
+// The one main window: the menus, the files, the panels and the key preview. The calendar view
+// inside it owns the view and its input.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // FormCreate: the program's files are those in program_dir (with its trailing '/').
+    // The program's files are those in program_dir (with its trailing '/').
     explicit TMainForm(const std::string& program_dir);
     ~TMainForm() override;
 
@@ -78,12 +61,14 @@ public:
     // Shows the window in front of the others, also when it was minimised; another copy of the
     // program started on the same files asks for it.
     void bring_to_front();
+    // A request from outside to end the program (a close signal, the end of the desktop
+    // session). Dialogs open now are closed and loops that would ask again end; the window then
+    // closes the way its close box closes it. Dialogs of the close itself (a save that failed)
+    // still show, and a further request closes them too.
+    void quit_request();
+    bool quit_requested() const { return quit_requested_; }
 
-    // Handlers, public so that the paint box and tests can reach them.
-    void CalendarPaintBoxPaint();
-    void CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y);
-    void ButtonMouseUp();
-    void ZoomTimerTimer();
+    // Handlers, public so that tests can reach them.
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void LevelItmClick(int tag);
     void MessageEditKeyDown(int key);
@@ -100,15 +85,20 @@ public:
     void TutorialItmClick();
     void IndexItmClick();
     void AboutItmClick();
+    // The plain box that says the help viewer refused a request.
+    void help_refused();
 
-    // State, for the paint box and for tests.
+    // State, for tests.
     const t_program_files& files() const { return files_; }
-    display_settings& settings() { return settings_; }
-    t_block_mover* mover() { return mover_.get(); }
-    const t_mess_list* messages() const { return mess_list_.get(); }
-    const t_block_key& centre_key() const { return centre_key_; }
+    display_settings& settings() { return settings_.values(); }
+    t_block_mover* mover() { return view_->mover(); }
+    // The messages, from the load until the close.
+    const t_mess_list* messages() const { return store_ ? &store_->list() : nullptr; }
+    // The block whose message the edit line shows; an entry goes to it.
+    const t_block_key& centre_key() const { return shown_key_; }
     QLineEdit* MessageEdit() const { return message_edit_; }
-    QWidget* CalendarPaintBox() const { return paint_box_; }
+    calendar_view* view() const { return view_; }
+    QWidget* CalendarPaintBox() const { return view_; }
     QWidget* CalendarPanel() const { return calendar_panel_; }
     QWidget* ButtonPanel() const { return button_panel_; }
     QWidget* DateTimePanel() const { return date_time_panel_; }
@@ -116,7 +106,7 @@ public:
     QLabel* DayLabel() const { return day_label_; }
     QLabel* MonthLabel() const { return month_label_; }
     QLabel* YearLabel() const { return year_label_; }
-    QTimer* ZoomTimer() const { return zoom_timer_; }
+    QTimer* ZoomTimer() const { return view_->ZoomTimer(); }
     // Writes the data file soon after a change of the messages.
     QTimer* SaveTimer() const { return save_timer_; }
     // How many times that timer has written the data file.
@@ -126,13 +116,13 @@ public:
     QMenu* OptionsMenu() const { return options_menu_; }
     QMenu* HelpMenu() const { return help_menu_; }
     QAction* HintItm() const { return hint_itm_; }
-    t_hinter* hinter() const { return hinter_.get(); }
+    t_hinter* hinter() const { return view_->hinter().get(); }
     colour_chooser& ColorDialog() { return *colour_chooser_; }
     font_dialog& FontDialog() { return *font_dialog_; }
     platform::help_viewer& help() { return *help_viewer_; }
     bool is_closed() const { return closed_; }
     // How many repaints of the calendar have finished; tests and start-up timing read it.
-    long repaint_count() const { return repaint_count_; }
+    long repaint_count() const { return view_->repaint_count(); }
 
     // Where "View Log..." starts the editor; tests replace it.
     QString editor_program = QStringLiteral("xdg-open");
@@ -142,6 +132,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -153,29 +145,27 @@ private:
     void FormResize();
     bool FormClose();
     void apply_placement(int x, int y, int width, int height);
-    void fit_outer_size();
+    void settle_outer_geometry();
+    void centre_date_time_panel();
+    void close_open_dialogs();
+    void rescue_messages();
     void load_message_file();
     bool save_message_file();
     void autosave_message_file();
     void write_settings();
 
-    void paint_background(platform::canvas& cv, int w, int h);
-    void paint_crosshair(platform::canvas& cv, int w, int h);
-    bool edit_line_wanted() const;
-    const QImage* background_picture(const std::string& path);
+    // Shows what a repaint of the calendar found in the panels and the edit line.
+    void show_found(const t_view_found& found);
     void show_error(const QString& text);
-    void help_refused();
 
     t_program_files files_;
-    display_settings settings_;
-    std::unique_ptr<t_block_mover> mover_;
-    std::unique_ptr<t_mess_list> mess_list_;
-    std::string save_file_name_;  // set when the data file could not be read at start
-    std::string kept_tail_;  // lines of the data file that could not be read, written back at close
-    t_block_key centre_key_ = no_block_key;
-    bool centre_is_one_block_ = false;
+    t_settings_store settings_;
+    std::unique_ptr<t_message_store> store_;
+    // The block whose message the edit line was last given; the user's unentered text is kept
+    // while the centre stays on it.
+    t_block_key shown_key_ = no_block_key;
 
-    calendar_paint_box* paint_box_ = nullptr;
+    calendar_view* view_ = nullptr;
     QFrame* calendar_panel_ = nullptr;
     QWidget* button_panel_ = nullptr;
     message_edit* message_edit_ = nullptr;
@@ -184,7 +174,6 @@ private:
     QLabel* day_label_ = nullptr;
     QLabel* month_label_ = nullptr;
     QLabel* year_label_ = nullptr;
-    QTimer* zoom_timer_ = nullptr;
     QTimer* save_timer_ = nullptr;
     long autosave_count_ = 0;
     bool autosave_failure_reported_ = false;
@@ -193,24 +182,17 @@ private:
     QMenu* help_menu_ = nullptr;
     QAction* view_itm_ = nullptr;
     QAction* hint_itm_ = nullptr;
-    std::unique_ptr<t_hinter> hinter_;
     std::unique_ptr<colour_chooser> colour_chooser_;
     font_dialog* font_dialog_ = nullptr;
     std::unique_ptr<platform::help_viewer> help_viewer_;
 
-    // The decoded background, kept only while the file's path, size and time stay the same.
-    struct t_picture_cache {
-        std::string path;
-        qint64 size = -1;
-        QDateTime modified;
-        QImage image;
-    } picture_;
-    bool picture_failed_ = false;
-
     bool shown_ = false;
+    bool closing_ = false;  // FormClose is saving the messages
     bool closed_ = false;
+    bool quit_requested_ = false;
     bool destroyed_ = false;
-    long repaint_count_ = 0;
-    t_font_style last_font_style_ = 0;
-    QSize wanted_outer_size_;
+    // The outer placement still to be given once the window manager has told the frame's size;
+    // until then the client takes all of it.
+    QRect wanted_outer_;
+    QMargins frame_margins_;
 };

@@ -108,7 +108,7 @@ t_message_fn standard_message(QWidget* parent) {
 }
 
 void expiry_days_command(display_settings& settings, const t_input_fn& input,
-                         const t_message_fn& message) {
+                         const t_message_fn& message, const std::function<bool()>& stop_asking) {
     QString text = QString::number(settings.expiry_days);
     bool error = false;
     do {
@@ -124,5 +124,5 @@ void expiry_days_command(display_settings& settings, const t_input_fn& input,
                 settings.expiry_days = days;
             }
         }
-    } while (error);
+    } while (error && !(stop_asking && stop_asking()));
 }

@@ -92,5 +92,8 @@ inline const char* const expiry_error = "Must be a number between 0 and 60 - ple
 
 // Asks until the entry is confirmed as a whole number from 0 to 60, once an invalid entry has
 // been made; Cancel at the first prompt leaves expiry_days alone. Nothing needs repainting.
+// Asking also ends, with expiry_days as it stands, once stop_asking() holds (the program is
+// asked to end, which closes the dialogs): the prompt must not come back then.
 void expiry_days_command(display_settings& settings, const t_input_fn& input,
-                         const t_message_fn& message);
+                         const t_message_fn& message,
+                         const std::function<bool()>& stop_asking = {});

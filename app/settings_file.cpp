@@ -7,6 +7,7 @@
 
 #include "model/block_mover.h"
 #include "model/view_defaults.h"
+#include "platform/safe_write.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ t_stored_view load_settings(const std::string& ini_file_name, const std::string&
                             t_settings_host& host, display_settings& settings,
                             const QLocale& locale) {
     const ini_file ini(ini_file_name, locale);
+    platform::remove_leftovers(ini_file_name);
 
     int state = ini.read_integer(window_section, "State", window_state_normal);
     if (state != window_state_minimised && state != window_state_maximised)
@@ -106,7 +108,8 @@ t_stored_view load_settings(const std::string& ini_file_name, const std::string&
     // A value that is no number in this locale (say, a file written with another decimal
     // separator) or a view that cannot be shown gives the first-start view.
     if (cen_x && cen_y && pos_x && pos_y && size_x && size_y && centre_is_usable(*cen_x) &&
-        centre_is_usable(*cen_y) && view_is_usable(*pos_x, *pos_y, *size_x, *size_y))
+        centre_is_usable(*cen_y) &&
+        view_is_usable(*pos_x, *pos_y, *size_x, *size_y, *cen_x, *cen_y))
         return {*cen_x, *cen_y, *pos_x, *pos_y, *size_x, *size_y};
     return {default_cen_x,
             default_cen_y,

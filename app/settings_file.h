@@ -61,16 +61,19 @@ inline constexpr int max_stored_font_size = 72;
 // state and placement through host, fills settings (hints_on included; strike-out is never
 // stored, so it is cleared) and returns the stored view. A stored state other than 1 or 2 is
 // normal. A "Top Block" value that is not a number in the locale, or a view that cannot be shown
-// (see view_is_usable; the centre must also be finite and fit 32 bits), gives the first-start
+// (see view_is_usable: too small or too large to zoom or paint; the centre must also be finite
+// and fit 32 bits), gives the first-start
 // view: a default_top_size square centred in the calendar area. Reals use the locale's decimal
-// separator. Never throws for anything in the file.
+// separator. Never throws for anything in the file. Once the file has been read, what saves cut
+// short left beside it is removed.
 t_stored_view load_settings(const std::string& ini_file_name, const std::string& program_dir,
                             t_settings_host& host, display_settings& settings,
                             const QLocale& locale = QLocale::system());
 
 // Writes every key of sections "Window", "Options" and "Top Block" into ini_file_name, keeping
 // the file's other keys, sections, comments and order. The new file replaces the old one only once
-// it is complete, so a failed save leaves the old file whole. Throws t_settings_write_error.
+// it is complete, so a failed save leaves the old file whole (see ini_file::update). Throws
+// t_settings_write_error.
 void save_settings(const std::string& ini_file_name, const t_window_placement& placement,
                    const display_settings& settings, const t_stored_view& view,
                    const QLocale& locale = QLocale::system());

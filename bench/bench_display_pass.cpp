@@ -1,6 +1,8 @@
 // A whole display pass on a full-HD calendar area at the size of every level, at 2D, the view
 // centred on the current quarter-hour: with no messages, with 100 000 spread over the years on
 // show, and with 100 000 in years not on show (the look-ups without the painting of texts).
+// The same views at twice the size on a 3840 x 2160 area, and a pass whose centre block holds
+// a message of 10 MB beside one of a few words, which should cost the same.
 
 #include <cstdlib>
 #include <random>
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "display/block.h"
+#include "display/block_geometry.h"
 #include "display/level_blocks.h"
 #include "display/top_level_block.h"
 #include "messages/mess_list.h"
@@ -22,8 +25,8 @@
 
 namespace {
 
-constexpr int area_w = 1920;
-constexpr int area_h = 1080;
+// The calendar areas, full HD and 4K; a 4K view is the full-HD one at twice the size.
+constexpr int areas[2][2] = {{1920, 1080}, {3840, 2160}};
 const t_local_time fixed_now{2024, 6, 15, 10, 20, 0, 0};
 
 // 100 000 messages at random levels and times over four years from first_year, from a fixed
@@ -58,40 +61,20 @@ const t_mess_list& hidden_messages() {
 }
 
 // Where the top-level block goes so that the current quarter-hour lies at the centre.
-void centred_view(double size, double& x, double& y) {
-    const t_block_key k = now_key();
-    unsigned first_col = 0, last_cell = 0;
-    get_mth_grid(k.yr, k.mth, first_col, last_cell);
-    const int grids[5][3] = {{2, 2, 0},
-                             {4, 3, k.mth - 1},
-                             {7, 6, static_cast<int>(first_col) + k.day - 1},
-                             {6, 4, k.hr},
-                             {2, 2, k.qtr_hr / 15}};
-    double bx = 0, by = 0, bw = size, bh = size;
-    for (const auto& g : grids) {
-        const t_cell_geometry c = cell_geometry(bx, by, bw, bh, g[0], g[1], g[2]);
-        bx = c.pos_x;
-        by = c.pos_y;
-        bw = c.size_x;
-        bh = c.size_y;
-    }
-    x = area_w * 0.5 - (bx + bw * 0.5);
-    y = area_h * 0.5 - (by + bh * 0.5);
+void centred_view(double size, int area_w, int area_h, double& x, double& y) {
+    const t_block_rect r = *block_rect(now_key(), {0, 0, size, size});
+    x = area_w * 0.5 - (r.x + r.w * 0.5);
+    y = area_h * 0.5 - (r.y + r.h * 0.5);
 }
 
-void display_pass(benchmark::State& state) {
-    set_local_clock([] { return fixed_now; });
-    const double size = level_size[state.range(0)];
-    const t_mess_list empty;
-    const t_mess_list& messages = state.range(1) == 0   ? empty
-                                  : state.range(1) == 1 ? shown_messages()
-                                                        : hidden_messages();
+void run_passes(benchmark::State& state, const t_mess_list& messages, double size, int area_w,
+                int area_h) {
     display_settings settings;
     settings.graphics_level = 1;
     QImage image(area_w, area_h, QImage::Format_RGB32);
     image.fill(Qt::cyan);
     double x = 0, y = 0;
-    centred_view(size, x, y);
+    centred_view(size, area_w, area_h, x, y);
     for (auto _ : state) {
         QPainter painter(&image);
         platform::canvas cv(painter);
@@ -100,16 +83,45 @@ void display_pass(benchmark::State& state) {
         t_top_level_block top(ctx, x, y, size, size);
         benchmark::DoNotOptimize(top.display());
     }
+}
+
+void display_pass(benchmark::State& state) {
+    set_local_clock([] { return fixed_now; });
+    const int area = static_cast<int>(state.range(2));
+    const double size = level_size[state.range(0)] * (area + 1);
+    const t_mess_list empty;
+    const t_mess_list& messages = state.range(1) == 0   ? empty
+                                  : state.range(1) == 1 ? shown_messages()
+                                                        : hidden_messages();
+    run_passes(state, messages, size, areas[area][0], areas[area][1]);
     const char* const where[3] = {"", " on show", " elsewhere"};
-    state.SetLabel("size " + std::to_string(static_cast<int>(size)) + ", " +
+    state.SetLabel(std::to_string(areas[area][0]) + " x " + std::to_string(areas[area][1]) +
+                   ", size " + std::to_string(static_cast<int>(size)) + ", " +
                    std::to_string(messages.size()) + " messages" + where[state.range(1)]);
     set_local_clock({});
 }
 
 BENCHMARK(display_pass)
-    ->ArgsProduct({{level_yr, level_mth, level_day, level_hr, level_qtr_hr}, {0, 1, 2}})
-    ->ArgNames({"level", "messages"})
+    ->ArgsProduct({{level_yr, level_mth, level_day, level_hr, level_qtr_hr}, {0, 1, 2}, {0, 1}})
+    ->ArgNames({"level", "messages", "area"})
     ->Unit(benchmark::kMicrosecond);
+
+// The day view with a message on the centre day: range(0) bytes long. The painter hands on
+// only what fits, so 10 MB cost what 32 bytes cost.
+void long_message(benchmark::State& state) {
+    set_local_clock([] { return fixed_now; });
+    t_mess_list list;
+    std::string text;
+    const auto length = static_cast<std::size_t>(state.range(0));
+    while (text.size() < length) text += "A long message of many words ";
+    text.resize(length);
+    list.append(t_list_itm(text, fixed_now.yr, fixed_now.mth, fixed_now.day, -1, -1));
+    run_passes(state, list, level_size[level_day], areas[0][0], areas[0][1]);
+    state.SetLabel("message of " + std::to_string(length) + " bytes");
+    set_local_clock({});
+}
+
+BENCHMARK(long_message)->Arg(32)->Arg(32 << 10)->Arg(10 << 20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

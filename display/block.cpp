@@ -4,21 +4,6 @@
 #include "display/vis_block_processor.h"
 #include "model/block_mover.h"
 
-t_cell_geometry cell_geometry(double x, double y, double w, double h, int cols, int rows,
-                              int index) {
-    t_cell_geometry g;
-    g.title_h = h * 20 * 0.01;
-    g.gap_x = w * 0.016;
-    g.gap_y = h * 0.016;
-    g.size_x = (w - g.gap_x * (cols + 1)) / cols;
-    g.size_y = (h - g.title_h - g.gap_y * (rows + 2)) / rows;
-    const int column = index % cols;
-    const int row = index / cols;
-    g.pos_x = x + g.gap_x + column * (g.size_x + g.gap_x);
-    g.pos_y = y + 2 * g.gap_y + g.title_h + row * (g.size_y + g.gap_y);
-    return g;
-}
-
 double level_threshold(t_level level, int messages_font_size) {
     return level_size[level] * messages_font_size / 9;
 }
@@ -29,6 +14,32 @@ bool rect_visible(double pos_x, double pos_y, double size_x, double size_y, int 
     if (!(pos_x <= panel_width && pos_y <= panel_height)) return false;
     if (!(pos_x + size_x >= 0 && pos_y + size_y >= 0)) return false;
     return top_size_x >= threshold || top_size_y >= threshold;
+}
+
+t_children_shown children_shown(const t_pass_context& ctx, t_level child_level, double x,
+                                double y, double width, double height, int yr, int mth) {
+    t_children_shown shown;
+    if (child_level < level_yr || child_level > level_qtr_hr) return shown;
+    const int g = ctx.paint.settings.graphics_level;
+    if (g != graphics_2d && g != graphics_3d) return shown;
+    const double threshold = level_threshold(child_level, ctx.paint.settings.messages_font_size);
+    if (!(ctx.top_size_x >= threshold || ctx.top_size_y >= threshold)) return shown;
+    shown.cols = level_grid[child_level].cols;
+    shown.rows = level_grid[child_level].rows;
+    int first = 0, last = shown.cols * shown.rows - 1;
+    if (child_level == level_day) {
+        first = day_of_week(encode_date(yr, mth, 1)) - 1;
+        last = first + days_in_month(yr, mth) - 1;
+    }
+    const int pw = ctx.paint.panel_width, ph = ctx.paint.panel_height;
+    for (int i = first; i <= last; ++i) {
+        const t_cell_geometry c = cell_geometry(x, y, width, height, shown.cols, shown.rows, i);
+        if (rect_visible(c.pos_x, c.pos_y, c.size_x, c.size_y, pw, ph, ctx.top_size_x,
+                         ctx.top_size_y, threshold) &&
+            !block_covers_view(c.pos_x, c.pos_y, c.size_x, c.size_y, pw, ph))
+            shown.cells |= std::uint64_t{1} << i;
+    }
+    return shown;
 }
 
 t_block::t_block(t_pass_context& ctx, int index, double x, double y, double width,
@@ -65,7 +76,9 @@ void t_block::show(t_level level, const std::string& title) {
 
     // Nothing lies below a quarter-hour, so its title is never underlined.
     draw_block(ctx.paint, title, mess, is_current, pos_x, pos_y, size_x, size_y,
-               level != level_qtr_hr && found_below);
+               level != level_qtr_hr && found_below,
+               children_shown(ctx, static_cast<t_level>(level + 1), pos_x, pos_y, size_x, size_y,
+                              yr, mth));
 
     t_vis_block_processor* tracker = ctx.centre_tracker;
     if (!tracker) return;

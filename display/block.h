@@ -2,25 +2,9 @@
 
 #include <string>
 
+#include "display/block_geometry.h"
 #include "display/top_level_block.h"
 #include "model/block_key.h"
-
-// Where one cell of a parent's grid lies, in paint-box pixels, never rounded.
-struct t_cell_geometry {
-    double title_h;  // the parent's title band
-    double gap_x;
-    double gap_y;
-    double size_x;
-    double size_y;
-    double pos_x;
-    double pos_y;
-};
-
-// Cell `index` (row by row from 0) of a cols x rows grid inside the parent rectangle
-// (x, y, w, h): the parent's top 20 % is its title band, then two gaps above the first row,
-// one gap between rows and below the last; one gap at each side and between columns.
-t_cell_geometry cell_geometry(double x, double y, double w, double h, int cols, int rows,
-                              int index);
 
 // The size the top-level block must reach, in width or height, before a level is shown;
 // a larger messages font makes every level appear later.
@@ -31,6 +15,12 @@ double level_threshold(t_level level, int messages_font_size);
 // of a level appear together.
 bool rect_visible(double pos_x, double pos_y, double size_x, double size_y, int panel_width,
                   int panel_height, double top_size_x, double top_size_y, double threshold);
+
+// Which cells of a block's child grid the pass will paint: those of a level the zoom shows
+// that lie on the panel, do not cover the whole view and, for the days of month mth, are not
+// blank. Their bodies hide the parent's body, which is then not filled below them.
+t_children_shown children_shown(const t_pass_context& ctx, t_level child_level, double x,
+                                double y, double width, double height, int yr, int mth);
 
 // The common part of the five level blocks: the cell geometry, the visibility test and the
 // painting and reporting of a visible block.

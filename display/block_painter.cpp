@@ -1,24 +1,82 @@
 #include "display/block_painter.h"
 
-#include "model/block_mover.h"
+#include <algorithm>
+#include <cmath>
+
+#include "display/block.h"
 
 namespace {
 
 const char* const measuring_font = "Times New Roman";
 const char* const height_sample = "X";
 
+// Canvas coordinates are ints; everything beyond this lies far off any panel, so holding a
+// coordinate here changes no pixel that shows, and sums of two of them cannot overflow.
+constexpr std::int64_t canvas_limit = std::int64_t{1} << 24;
+
+int to_canvas(std::int64_t v) {
+    return static_cast<int>(std::clamp(v, -canvas_limit, canvas_limit));
+}
+
+// A title size in points from a block height in pixels, 5.2 % of it, held at the largest
+// title size before any conversion to int.
+int natural_title_size(std::int64_t h) {
+    const double points = std::nearbyint(static_cast<double>(h) * 20 * 0.01 * 26 * 0.01);
+    if (!(points < max_title_size)) return max_title_size;
+    return static_cast<int>(std::max(points, static_cast<double>(-max_title_size)));
+}
+
+// Where the children's bodies will lie, so that the parent's body is not filled there.
+// Only shapes the canvas draws as straight parts plus corners hide exactly their cells.
+bool cover_grid(const t_children_shown& children, double x, double y, double width,
+                double height, platform::t_cover_grid& g) {
+    if (children.cells == 0 || children.cols > platform::t_cover_grid::max_cols ||
+        children.rows > platform::t_cover_grid::max_rows)
+        return false;
+    g.cols = children.cols;
+    g.rows = children.rows;
+    g.cells = children.cells;
+    g.corner_x = platform::canvas::corner_extent(block_corner);
+    g.corner_y = platform::canvas::corner_extent(block_corner);
+    for (int c = 0; c < g.cols; ++c) {
+        const t_cell_geometry cell = cell_geometry(x, y, width, height, g.cols, g.rows, c);
+        const std::int64_t left = round_wide(cell.pos_x);
+        g.col_left[c] = to_canvas(left);
+        g.col_right[c] = to_canvas(left + round_wide(cell.size_x));
+        if (g.col_right[c] - g.col_left[c] < 2 * g.corner_x) return false;
+        if (c > 0 && g.col_left[c] < g.col_right[c - 1]) return false;
+    }
+    for (int r = 0; r < g.rows; ++r) {
+        const t_cell_geometry cell = cell_geometry(x, y, width, height, g.cols, g.rows, r * g.cols);
+        const std::int64_t top = round_wide(cell.pos_y);
+        g.row_top[r] = to_canvas(top);
+        g.row_bottom[r] = to_canvas(top + round_wide(cell.size_y));
+        if (g.row_bottom[r] - g.row_top[r] < 2 * g.corner_y) return false;
+        if (r > 0 && g.row_top[r] < g.row_bottom[r - 1]) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::int64_t round_wide(double v) {
+    constexpr double limit = 4611686018427387904.0;  // 2^62
+    const double r = std::nearbyint(v);
+    if (!(r > -limit)) return r < 0 ? -static_cast<std::int64_t>(limit) : 0;
+    if (!(r < limit)) return static_cast<std::int64_t>(limit);
+    return static_cast<std::int64_t>(r);
+}
 
 t_block_metrics block_metrics(platform::canvas& cv, int messages_font_size,
                               const std::string& title, double x, double y, double width,
                               double height) {
     t_block_metrics m{};
-    m.x = round_half_even(x);
-    m.y = round_half_even(y);
-    m.w = round_half_even(width);
-    m.h = round_half_even(height);
+    m.x = round_wide(x);
+    m.y = round_wide(y);
+    m.w = round_wide(width);
+    m.h = round_wide(height);
     // The title band is a fifth of the block and the title 26 % of the band.
-    m.natural_title_size = round_half_even(m.h * 20 * 0.01 * 26 * 0.01);
+    m.natural_title_size = natural_title_size(m.h);
     m.raised = messages_font_size > m.natural_title_size;
     m.title_size = m.raised ? messages_font_size : m.natural_title_size;
 
@@ -27,9 +85,10 @@ t_block_metrics block_metrics(platform::canvas& cv, int messages_font_size,
     cv.set_font_size(m.title_size);
     m.title_height = cv.text_height(height_sample);
     m.title_width = cv.text_width(title);
-    m.title_x = round_half_even(m.x + m.w * 0.5 - m.title_width * 0.5);
+    m.title_x = round_wide(static_cast<double>(m.x) + static_cast<double>(m.w) * 0.5 -
+                           m.title_width * 0.5);
     m.title_y = m.y + 2;
-    m.shadow = round_half_even(m.title_height * 6 * 0.01);
+    m.shadow = static_cast<int>(std::nearbyint(m.title_height * 6 * 0.01));
 
     cv.set_font_size(messages_font_size);
     m.mess_height = cv.text_height(height_sample) + 2;
@@ -45,9 +104,21 @@ bool block_covers_view(double x, double y, double width, double height, int pane
     return x < 0 && y < 0 && x + width > panel_width && y + height > panel_height;
 }
 
+std::size_t shown_part(const std::string& mess, std::int64_t visible_width) {
+    // A character that shows is at least a pixel wide; with a combining mark or two on each
+    // and a margin for the glyphs cut at the edges, this many UTF-16 units are plenty.
+    const std::int64_t units = std::max<std::int64_t>(0, visible_width) * 4 + 64;
+    // A UTF-16 unit takes at most three bytes of UTF-8 (four bytes make two units).
+    const std::int64_t bytes = units * 3;
+    if (static_cast<std::int64_t>(mess.size()) <= bytes) return mess.size();
+    std::size_t end = static_cast<std::size_t>(bytes);
+    while (end > 0 && (static_cast<unsigned char>(mess[end]) & 0xC0) == 0x80) --end;
+    return end;
+}
+
 void draw_block(const t_paint_env& env, const std::string& title, const std::string& mess,
                 bool is_current, double x, double y, double width, double height,
-                bool has_hidden) {
+                bool has_hidden, const t_children_shown& children) {
     if (block_covers_view(x, y, width, height, env.panel_width, env.panel_height)) return;
 
     platform::canvas& cv = env.cv;
@@ -55,31 +126,50 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
     const int level = s.graphics_level;
     const int ms = s.messages_font_size;
     const t_block_metrics m = block_metrics(cv, ms, title, x, y, width, height);
-    const int X = m.x, Y = m.y, W = m.w, H = m.h;
-    const int MT = m.mess_top, MB = m.mess_bottom;
+    const int X = to_canvas(m.x), Y = to_canvas(m.y);
+    const int XW = to_canvas(m.x + m.w), YH = to_canvas(m.y + m.h);
+    const int MT = to_canvas(m.mess_top), MB = to_canvas(m.mess_bottom);
+    // Points near the right edge, each held on its own: the slanted ends of the sunken field
+    // stay where they are while they can show.
+    const auto right = [&](int d) { return to_canvas(m.x + m.w + d); };
+
+    platform::t_cover_grid cover;
+    const bool covered = cover_grid(children, x, y, width, height, cover);
+    // The title band is drawn next with the body's own outline and covers its top rows down
+    // to the band's bottom corners.
+    const int band_hidden = level == graphics_minimal
+                                ? 0
+                                : std::max(0, MB - Y - platform::canvas::corner_extent(block_corner));
+    // Only a band drawn as straight parts and copied corners hides exactly those rows.
+    const int corner = platform::canvas::corner_extent(block_corner);
+    const bool band_fast = MB - Y >= 2 * corner && XW - X >= 2 * corner && MB - Y > 2 && XW - X > 2;
 
     cv.set_pen_colour(cl_gray);
     switch (level) {
     case graphics_minimal:
         cv.set_pen_width(1);
-        cv.polyline({{X, Y}, {X + W, Y}, {X + W, Y + H}, {X, Y + H}, {X, Y}});
+        cv.polyline({{X, Y}, {XW, Y}, {XW, YH}, {X, YH}, {X, Y}});
         break;
     case graphics_2d:
         cv.set_pen_width(1);
         cv.set_brush_colour(s.block_colour);
         cv.set_brush_solid(true);
-        cv.round_rect(X, Y, X + W, Y + H, block_corner, block_corner);
+        cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
+                      band_fast ? band_hidden : 0);
         break;
     case graphics_3d:
         // Two outlines offset to the lower right make the drop shadow under the body.
         cv.set_pen_width(2);
         cv.set_brush_solid(false);
-        cv.round_rect(X + 2, Y + 2, X + W + 2, Y + H + 2, block_corner, block_corner);
-        cv.round_rect(X + 1, Y + 1, X + W + 1, Y + H + 1, block_corner, block_corner);
+        cv.round_rect(to_canvas(m.x + 2), to_canvas(m.y + 2), right(2), to_canvas(m.y + m.h + 2),
+                      block_corner, block_corner);
+        cv.round_rect(to_canvas(m.x + 1), to_canvas(m.y + 1), right(1), to_canvas(m.y + m.h + 1),
+                      block_corner, block_corner);
         cv.set_pen_width(1);
         cv.set_brush_colour(s.block_colour);
         cv.set_brush_solid(true);
-        cv.round_rect(X, Y, X + W, Y + H, block_corner, block_corner);
+        cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
+                      band_fast ? band_hidden : 0);
         break;
     default:
         break;
@@ -88,7 +178,8 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
     if (level != graphics_minimal) {
         cv.set_brush_colour(cl_silver);
         cv.set_brush_solid(true);
-        cv.round_rect(X, Y, X + W, MB, block_corner, block_corner);
+        // The opaque message line is drawn next over all but the band's outer columns.
+        cv.round_rect(X, Y, XW, MB, block_corner, block_corner, nullptr, 0, MT);
     }
 
     cv.set_font_name(s.messages_font_name);
@@ -97,21 +188,28 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
     cv.set_font_style(s.messages_font_style);
     cv.set_brush_colour(cl_silver);
     cv.set_brush_solid(level != graphics_minimal);
-    cv.text_rect(m.mess_left, MT, m.mess_right, MB, X + 5, MT + 1, mess);
+    // Only the characters that can reach the visible part of the message line are handed
+    // on: those from where the text starts to the nearer of the line's right edge and the
+    // panel's, so a long message costs what fits and not what it holds.
+    const std::int64_t text_left = m.x + 5;
+    const std::int64_t visible_right = std::min<std::int64_t>(m.mess_right, env.panel_width);
+    const std::size_t shown = shown_part(mess, visible_right - text_left);
+    cv.text_rect(to_canvas(m.mess_left), MT, to_canvas(m.mess_right), MB, to_canvas(text_left),
+                 to_canvas(m.mess_top + 1), shown == mess.size() ? mess : mess.substr(0, shown));
 
     if (level == graphics_3d && !mess.empty()) {
         cv.set_pen_colour(cl_gray);
         cv.set_brush_colour(cl_gray);
-        cv.polygon({{X + 1, MB - 1},
-                    {X + 1, MT},
-                    {X + W - 2, MT},
-                    {X + W - 4, MT + 2},
-                    {X + 3, MT + 2},
-                    {X + 3, MB - 1}});
+        cv.polygon({{to_canvas(m.x + 1), MB - 1},
+                    {to_canvas(m.x + 1), MT},
+                    {right(-2), MT},
+                    {right(-4), MT + 2},
+                    {to_canvas(m.x + 3), MT + 2},
+                    {to_canvas(m.x + 3), MB - 1}});
         cv.set_pen_colour(cl_white);
         cv.set_brush_colour(cl_white);
-        cv.polygon({{X + W - 2, MT + 1}, {X + W - 2, MB - 1}, {X + W - 4, MB - 1},
-                    {X + W - 4, MT + 3}});
+        cv.polygon({{right(-2), MT + 1}, {right(-2), MB - 1}, {right(-4), MB - 1},
+                    {right(-4), MT + 3}});
     }
 
     t_font_style title_style = fs_bold;
@@ -121,14 +219,15 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
     cv.set_font_size(m.title_size);
     cv.set_font_style(title_style);
 
+    const int TX = to_canvas(m.title_x), TY = to_canvas(m.title_y);
     // Only a title at its natural size casts a shadow; a raised one is drawn plain.
     if (level == graphics_3d) {
         cv.set_font_colour(cl_gray);
         cv.set_brush_colour(cl_silver);
-        if (!m.raised) cv.text_out(m.title_x + m.shadow, m.title_y + m.shadow, title);
+        if (!m.raised) cv.text_out(to_canvas(m.title_x + m.shadow), to_canvas(m.title_y + m.shadow), title);
     }
 
     cv.set_font_colour(is_current ? cl_red : s.titles_font_colour);
     cv.set_brush_solid(false);
-    cv.text_out(m.title_x, m.title_y, title);
+    cv.text_out(TX, TY, title);
 }

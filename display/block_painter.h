@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/display_settings.h"
@@ -22,18 +23,36 @@ inline constexpr int graphics_3d = 2;
 // The width and height of the corner ellipses of every rounded block shape.
 inline constexpr int block_corner = 18;
 
-// The integer geometry of one block, derived afresh for every block drawn.
+// The largest title size in points. Titles grow with their blocks; beyond this size a title's
+// block is more than 380 000 pixels high, and its glyphs would be far larger than any screen.
+inline constexpr int max_title_size = 20000;
+
+// The integer geometry of one block, derived afresh for every block drawn. Positions are
+// 64-bit: at extreme views the rounded edges and their sums lie beyond the range of int.
 struct t_block_metrics {
-    int x, y, w, h;              // the arguments rounded, halves to even
-    int natural_title_size;      // 5.2 % of the height, in points
+    std::int64_t x, y, w, h;     // the arguments rounded, halves to even
+    int natural_title_size;      // 5.2 % of the height, in points, at most max_title_size
     int title_size;              // the natural size, or the messages size when that is larger
     bool raised;                 // the title was raised to the messages size
     int title_height;            // height of "X" at the title size
     int title_width;             // width of the title at the title size
-    int title_x, title_y;        // where the title's top-left corner goes
+    std::int64_t title_x, title_y;  // where the title's top-left corner goes
     int shadow;                  // offset of the title shadow
     int mess_height;             // height of the message line
-    int mess_left, mess_top, mess_right, mess_bottom;  // the message rectangle
+    std::int64_t mess_left, mess_top, mess_right, mess_bottom;  // the message rectangle
+};
+
+// Rounds to the nearest integer, halves to even, in 64 bits; values beyond +-2^62 (and
+// anything not a number, as 0) are held at the limits, far off any panel.
+std::int64_t round_wide(double v);
+
+// The children a block's body is painted under: the grid of the block's children and the
+// cells among them (bit row * cols + col) that the pass paints, each hiding the body below
+// its cell. No cells: the body is filled everywhere.
+struct t_children_shown {
+    int cols = 0;
+    int rows = 0;
+    std::uint64_t cells = 0;
 };
 
 // The measuring font is "Times New Roman" in whatever style the canvas was left with; this
@@ -49,4 +68,10 @@ bool block_covers_view(double x, double y, double width, double height, int pane
 
 void draw_block(const t_paint_env& env, const std::string& title, const std::string& mess,
                 bool is_current, double x, double y, double width, double height,
-                bool has_hidden);
+                bool has_hidden, const t_children_shown& children = {});
+
+// How many bytes from the start of a message can show in a message line whose text reaches
+// visible_width pixels from its start to the line's visible right edge: every character that
+// can reach that far, however long the message is. Cut at a character boundary of the UTF-8
+// text.
+std::size_t shown_part(const std::string& mess, std::int64_t visible_width);

@@ -2,11 +2,6 @@
 
 #include <string>
 
-void get_mth_grid(int year, int month, unsigned& first_col, unsigned& last_cell) {
-    first_col = static_cast<unsigned>(day_of_week(encode_date(year, month, 1)) - 1);
-    last_cell = first_col + static_cast<unsigned>(days_in_month(year, month)) - 1;
-}
-
 t_qtr_hr_block::t_qtr_hr_block(t_pass_context& ctx, int index, int yr_, int mth_, int day_,
                                int hr_, double x, double y, double width, double height,
                                int cols, int rows)
@@ -36,7 +31,8 @@ void t_hr_block::display_next() {
     if (!visible_at(level_hr)) return;
     show(level_hr, hour_title(hr));
     for (int i = 0;; ++i) {
-        t_qtr_hr_block child(ctx, i, yr, mth, day, hr, pos_x, pos_y, size_x, size_y, 2, 2);
+        t_qtr_hr_block child(ctx, i, yr, mth, day, hr, pos_x, pos_y, size_x, size_y,
+                             level_grid[level_qtr_hr].cols, level_grid[level_qtr_hr].rows);
         child.display_next();
         if (child.no_more()) break;
     }
@@ -66,7 +62,8 @@ void t_day_block::display_next(unsigned& first_col, unsigned& last_cell) {
     title += std::to_string(day);
     show(level_day, title);
     for (int i = 0;; ++i) {
-        t_hr_block child(ctx, i, yr, mth, day, pos_x, pos_y, size_x, size_y, 6, 4);
+        t_hr_block child(ctx, i, yr, mth, day, pos_x, pos_y, size_x, size_y,
+                         level_grid[level_hr].cols, level_grid[level_hr].rows);
         child.display_next();
         if (child.no_more()) break;
     }
@@ -85,7 +82,8 @@ void t_mth_block::display_next() {
     unsigned first_col = 0;
     unsigned last_cell = 0;
     for (int i = 0;; ++i) {
-        t_day_block child(ctx, i, yr, mth, pos_x, pos_y, size_x, size_y, 7, 6);
+        t_day_block child(ctx, i, yr, mth, pos_x, pos_y, size_x, size_y,
+                          level_grid[level_day].cols, level_grid[level_day].rows);
         child.display_next(first_col, last_cell);
         if (child.no_more()) break;
     }
@@ -101,7 +99,8 @@ void t_yr_block::display_next() {
     if (!visible_at(level_yr)) return;
     show(level_yr, std::to_string(yr));
     for (int i = 0;; ++i) {
-        t_mth_block child(ctx, i, yr, pos_x, pos_y, size_x, size_y, 4, 3);
+        t_mth_block child(ctx, i, yr, pos_x, pos_y, size_x, size_y,
+                          level_grid[level_mth].cols, level_grid[level_mth].rows);
         child.display_next();
         if (child.no_more()) break;
     }

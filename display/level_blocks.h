@@ -1,10 +1,7 @@
 #pragma once
 
 #include "display/block.h"
-
-// The day grid of a month (1..12): the column of the 1st, 0 = Sunday .. 6 = Saturday, and the
-// cell number of the last day. A month uses at most cells 0 to 36 of its 7 x 6 grid.
-void get_mth_grid(int year, int month, unsigned& first_col, unsigned& last_cell);
+#include "display/block_geometry.h"
 
 // Each level block is created by its parent for one cell of the parent's grid, with the key
 // fields it copies from the parent, the parent's rectangle and the grid's size.

@@ -1,5 +1,6 @@
 #include "display/top_level_block.h"
 
+#include "display/block.h"
 #include "display/level_blocks.h"
 
 t_top_level_block::t_top_level_block(t_pass_context& ctx_, double left, double top,
@@ -40,13 +41,15 @@ t_pass_result t_top_level_block::display() {
 
     // The outermost block is painted but not tracked.
     draw_block(ctx.paint, "Years", std::string(), false, pos_x, pos_y, ctx.top_size_x,
-               ctx.top_size_y, false);
+               ctx.top_size_y, false,
+               children_shown(ctx, level_yr, pos_x, pos_y, ctx.top_size_x, ctx.top_size_y,
+                              ctx.pass_now_key.yr, -1));
 
     // The years are the current one and the three after it, by the clock reading of this pass.
     const int current_year = ctx.pass_now_key.yr;
     for (int i = 0;; ++i) {
         t_yr_block year(ctx, i, current_year + i, pos_x, pos_y, ctx.top_size_x, ctx.top_size_y,
-                        2, 2);
+                        level_grid[level_yr].cols, level_grid[level_yr].rows);
         year.display_next();
         if (year.no_more()) break;
     }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "model/block_mover.h"
+
 t_vis_block_processor::t_vis_block_processor(double ref_x_, double ref_y_,
                                              t_block_key& centre_key_)
     : ref_x(ref_x_), ref_y(ref_y_), centre_key(centre_key_) {
@@ -83,4 +85,11 @@ t_centre_blk_data t_vis_block_processor::disp_centre_blk_data() const {
 bool t_vis_block_processor::centre_is_one_block() const {
     const t_level deepest = key_level(centre_key);
     return deepest >= 0 && best_key[deepest] == centre_key;
+}
+
+bool edit_line_wanted(const t_block_key& centre_key, bool centre_is_one_block,
+                      const t_date_time& now, double size_x, double size_y) {
+    if (!key_is_real(centre_key) || !centre_is_one_block) return false;
+    return now < key_to_date_time(centre_key) &&
+           (size_x > level_size[level_yr] || size_y > level_size[level_yr]);
 }

@@ -48,3 +48,10 @@ private:
     t_block_key best_key[5];
     t_block_key& centre_key;
 };
+
+// The edit line is offered only for a centre that is one real block, later than now, while the
+// view is larger than a year's size on either side. A centre key joined from blocks of different
+// months offers none: it may name no real date, or a block other than the one whose message the
+// line shows.
+bool edit_line_wanted(const t_block_key& centre_key, bool centre_is_one_block,
+                      const t_date_time& now, double size_x, double size_y);

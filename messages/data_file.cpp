@@ -5,19 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <vector>
 
 #include "messages/text_encoding.h"
+#include "platform/input_file.h"
+#include "platform/safe_write.h"
 
 namespace {
 
 constexpr char ctrl_z = 0x1A;
 // The longest run of characters read as one number.
 constexpr std::size_t max_number_run = 32;
-
-bool is_blank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 std::string numbers_text(const t_block_key& k) {
     char buf[64];
@@ -27,94 +28,121 @@ std::string numbers_text(const t_block_key& k) {
     return buf;
 }
 
-// The whole file; false when it does not exist.
-bool read_whole_file(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) return false;
-        throw t_file_error("Cannot open", path, errno);
-    }
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw t_file_error("Cannot read", path, err);
-        }
-        if (got == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-    }
-    if (::close(fd) != 0) throw t_file_error("Cannot read", path, errno);
-    return true;
+t_file_error too_large(const std::string& path, std::uint64_t size) {
+    return t_file_error("Cannot read", path, EFBIG,
+                        std::string(std::strerror(EFBIG)) + " (" + std::to_string(size) +
+                            " bytes; a message file may hold at most " +
+                            std::to_string(max_data_file_size >> 20) + " MiB)");
 }
 
-// 0, or the errno of the failing write.
-int write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return 0;
-}
+// The data file, read in chunks and handed out one byte at a time, so that its text is never
+// held whole; it counts lines as it goes, a line ending with CR LF, CR or LF.
+class t_data_reader {
+public:
+    t_data_reader(platform::input_file& file, const std::string& path)
+        : file_(file), path_(path), buffer_(1 << 16) {}
 
-// Fills the freshly made temporary file: the old file's permissions, the bytes, on the disk.
-// 0, or the errno of the first failure.
-int fill_temp_file(int fd, const std::string& dat_file_name, const std::string& bytes) {
-    struct stat st {};
-    mode_t mode;
-    if (::stat(dat_file_name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    // The next byte, or -1 at the end of the file.
+    int peek() {
+        if (pos_ == len_ && !fill()) return -1;
+        return static_cast<unsigned char>(buffer_[pos_]);
     }
-    if (::fchmod(fd, mode) != 0) return errno;
-    if (const int err = write_all(fd, bytes)) return err;
-    if (::fsync(fd) != 0) return errno;
-    return 0;
-}
+    int get() {
+        if (pos_ == len_ && !fill()) return -1;
+        const char c = buffer_[pos_++];
+        if (c == '\n' || (c == '\r' && peek() != '\n')) ++line_;
+        return static_cast<unsigned char>(c);
+    }
+    // Appends the bytes up to, not including, the next CR or LF (or the end of the file).
+    void read_text(std::string& out) {
+        for (;;) {
+            if (pos_ == len_ && !fill()) return;
+            const char* from = buffer_.data() + pos_;
+            const char* to = buffer_.data() + len_;
+            const char* stop = from;
+            while (stop != to && *stop != '\r' && *stop != '\n') ++stop;
+            out.append(from, static_cast<std::size_t>(stop - from));
+            pos_ += static_cast<std::size_t>(stop - from);
+            if (stop != to) return;
+        }
+    }
+    // The offset of the next byte and the 1-based line it lies on.
+    std::uint64_t offset() const { return start_ + pos_; }
+    int line() const { return line_; }
+
+    // Every byte from offset to the end of the file.
+    std::string rest_from(std::uint64_t offset) {
+        std::string rest;
+        for (;;) {
+            if (offset + rest.size() > max_data_file_size)
+                throw too_large(path_, offset + rest.size());
+            const long got = file_.read_at(offset + rest.size(), buffer_.data(), buffer_.size());
+            if (got < 0) throw t_file_error("Cannot read", path_, errno);
+            if (got == 0) return rest;
+            rest.append(buffer_.data(), static_cast<std::size_t>(got));
+        }
+    }
+
+private:
+    bool fill() {
+        start_ += len_;
+        pos_ = len_ = 0;
+        const long got = file_.read(buffer_.data(), buffer_.size());
+        if (got < 0) throw t_file_error("Cannot read", path_, errno);
+        len_ = static_cast<std::size_t>(got);
+        // A file that grows while it is read is held to the same limit.
+        if (start_ + len_ > max_data_file_size) throw too_large(path_, start_ + len_);
+        return len_ > 0;
+    }
+
+    platform::input_file& file_;
+    const std::string& path_;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    std::uint64_t start_ = 0;  // the offset of buffer_[0]
+    int line_ = 1;
+};
 
 // The backup is a copy for the user; a failure to write it is reported but does not stop
-// the messages from loading. After the first failure nothing more is written.
+// the messages from loading. After the first failure nothing more is written. It replaces the
+// old backup only once it is complete, so that a run cut short leaves the old one whole.
 class t_backup_writer {
 public:
-    explicit t_backup_writer(const std::string& path) : path_(path) {
-        file_ = std::fopen(path.c_str(), "wb");
-        if (!file_) fail("Cannot create the backup", errno);
+    t_backup_writer(const std::string& path, std::uint64_t expected_size) : path_(path) {
+        try {
+            file_ = std::make_unique<platform::safe_file_writer>(path, expected_size);
+        } catch (const platform::safe_write_error& e) {
+            fail("Cannot create the backup", e);
+        }
     }
-    ~t_backup_writer() {
-        if (file_) std::fclose(file_);
-    }
-    void write(const std::string& bytes) {
+    void write(std::string_view bytes) {
         if (!file_ || bytes.empty()) return;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-            fail("Cannot write the backup", errno);
-            std::fclose(file_);
-            file_ = nullptr;
+        try {
+            file_->write(bytes);
+        } catch (const platform::safe_write_error& e) {
+            fail("Cannot write the backup", e);
         }
     }
     void close() {
         if (!file_) return;
-        const int rc = std::fclose(file_);
-        file_ = nullptr;
-        if (rc != 0) fail("Cannot write the backup", errno);
+        try {
+            file_->commit();
+        } catch (const platform::safe_write_error& e) {
+            fail("Cannot write the backup", e);
+        }
+        file_.reset();
     }
     const std::string& error() const { return error_; }
 
 private:
-    void fail(const char* action, int err) {
-        if (error_.empty()) error_ = t_file_error(action, path_, err).what();
+    void fail(const char* action, const platform::safe_write_error& e) {
+        file_.reset();
+        if (error_.empty())
+            error_ = t_file_error(action, path_, e.error_number(), e.what()).what();
     }
     std::string path_;
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<platform::safe_file_writer> file_;
     std::string error_;
 };
 
@@ -138,36 +166,28 @@ bool parse_integer(const char* s, std::size_t len, std::int32_t& value) {
     return true;
 }
 
-// Reads one number at pos: blanks and control characters, line ends included, are skipped;
-// the end of the file there gives 0. The character after the number is not consumed.
-bool read_integer(const std::string& buf, std::size_t& pos, std::int32_t& value) {
-    const std::size_t n = buf.size();
-    while (pos < n && is_blank(buf[pos])) ++pos;
-    if (pos == n) {
+// Reads one number: blanks and control characters, line ends included, are skipped; the end
+// of the file there gives 0. The character after the number is not consumed.
+bool read_integer(t_data_reader& in, std::int32_t& value) {
+    while (in.peek() >= 0 && in.peek() <= 32) in.get();
+    if (in.peek() < 0) {
         value = 0;
         return true;
     }
-    const std::size_t start = pos;
-    while (pos < n && pos - start < max_number_run && !is_blank(buf[pos])) ++pos;
-    return parse_integer(buf.data() + start, pos - start, value);
-}
-
-// The 1-based line of pos, a line ending with CR LF, CR or LF.
-int line_of(const std::string& buf, std::size_t pos) {
-    int line = 1;
-    for (std::size_t i = 0; i < pos && i < buf.size(); ++i) {
-        if (buf[i] == '\n')
-            ++line;
-        else if (buf[i] == '\r' && (i + 1 >= buf.size() || buf[i + 1] != '\n'))
-            ++line;
-    }
-    return line;
+    char run[max_number_run];
+    std::size_t len = 0;
+    while (len < max_number_run && in.peek() > 32) run[len++] = static_cast<char>(in.get());
+    return parse_integer(run, len, value);
 }
 
 }  // namespace
 
 t_file_error::t_file_error(const std::string& action, const std::string& path, int error_number)
-    : std::runtime_error(action + " \"" + path + "\": " + std::strerror(error_number)),
+    : t_file_error(action, path, error_number, std::strerror(error_number)) {}
+
+t_file_error::t_file_error(const std::string& action, const std::string& path, int error_number,
+                           const std::string& reason)
+    : std::runtime_error(action + " \"" + path + "\": " + reason),
       path_(path),
       error_number_(error_number) {}
 
@@ -190,29 +210,32 @@ std::string data_line(const t_block_key& key, const std::string& text) {
     return numbers_text(key) + " " + text;
 }
 
-t_load_result load_messages(const std::string& dat_file_name, const std::string& bak_file_name,
-                            int expiry_days, t_date_time now, t_mess_list& list) {
-    list = t_mess_list{};
-    t_load_result result;
-    std::string buf;
-    if (!read_whole_file(dat_file_name, buf)) return result;
+namespace {
 
-    t_backup_writer backup(bak_file_name);
-    const std::size_t n = buf.size();
+// The load proper, from a data file that is open and within the size limit.
+t_load_result read_messages(platform::input_file& file, const std::string& dat_file_name,
+                            const std::string& bak_file_name, int expiry_days, t_date_time now,
+                            t_mess_list& list) {
+    t_load_result result;
+    t_data_reader in(file, dat_file_name);
+    t_backup_writer backup(bak_file_name, file.size());
     const t_date_time oldest = now - expiry_days;
-    std::size_t pos = 0;
-    while (pos < n) {
-        if (buf[pos] == ctrl_z) {
+    while (in.peek() >= 0) {
+        if (in.peek() == ctrl_z) {
             // The end-of-file mark of old editors: what follows is not read, but kept.
-            result.kept_tail = buf.substr(pos);
+            result.kept_tail = in.rest_from(in.offset());
             break;
         }
-        const std::size_t record_start = pos;
+        const std::uint64_t record_start = in.offset();
+        const int record_line = in.line();
+        while (in.peek() >= 0 && in.peek() <= 32) in.get();
+        const int first_line = in.peek() >= 0 ? in.line() : record_line;
+
         t_block_key key;
         std::int32_t* fields[5] = {&key.yr, &key.mth, &key.day, &key.hr, &key.qtr_hr};
         bool numeric = true;
         for (std::int32_t* field : fields) {
-            if (!read_integer(buf, pos, *field)) {
+            if (!read_integer(in, *field)) {
                 numeric = false;
                 break;
             }
@@ -229,29 +252,29 @@ t_load_result load_messages(const std::string& dat_file_name, const std::string&
         }
         if (!result.error_text.empty()) {
             result.stopped = true;
-            std::size_t first = record_start;
-            while (first < n && is_blank(buf[first])) ++first;
-            result.line = line_of(buf, first < n ? first : record_start);
-            result.kept_tail = buf.substr(record_start);
+            result.line = first_line;
+            result.kept_tail = in.rest_from(record_start);
             break;
         }
 
-        const std::size_t text_start = pos;
         // A line ends at CR, with one LF after it skipped; a bare LF, as a file edited on this
         // system may have, ends it too, so that such a file does not run into one message.
-        std::size_t text_end = buf.find_first_of("\r\n", text_start);
-        if (text_end == std::string::npos) text_end = n;
-        pos = text_end;
-        if (pos < n && buf[pos] == '\r') ++pos;
-        if (pos < n && buf[pos] == '\n') ++pos;
+        std::string raw;
+        in.read_text(raw);
+        if (in.peek() == '\r') in.get();
+        if (in.peek() == '\n') in.get();
 
-        const std::string raw = buf.substr(text_start, text_end - text_start);
-        backup.write(numbers_text(key) + raw + "\r\n");
+        backup.write(numbers_text(key));
+        backup.write(raw);
+        backup.write("\r\n");
         if (oldest < start) {
-            const std::string text = raw.empty() ? std::string()
-                                                 : text_encoding::text_from_file(
-                                                       std::string_view(raw).substr(1));
-            list.append(t_list_itm(text, key.yr, key.mth, key.day, key.hr, key.qtr_hr));
+            if (!raw.empty()) raw.erase(0, 1);
+            // A long line grew its buffer in steps; the list keeps no more than the text.
+            if (raw.capacity() - raw.size() > 64) raw.shrink_to_fit();
+            std::string text = text_encoding::is_valid_utf8(raw)
+                                   ? std::move(raw)
+                                   : text_encoding::windows_1252_to_utf8(raw);
+            list.append(t_list_itm(std::move(text), key.yr, key.mth, key.day, key.hr, key.qtr_hr));
         }
     }
     // The backup is a whole copy of the data file, also of the part that was not loaded.
@@ -261,42 +284,58 @@ t_load_result load_messages(const std::string& dat_file_name, const std::string&
     return result;
 }
 
+}  // namespace
+
+t_load_result load_messages(const std::string& dat_file_name, const std::string& bak_file_name,
+                            int expiry_days, t_date_time now, t_mess_list& list) {
+    list = t_mess_list{};
+    t_load_result result;
+    {
+        platform::input_file file(dat_file_name);
+        if (file.result() == platform::input_file::outcome::refused)
+            throw t_file_error("Cannot open", dat_file_name, file.error_number(), file.reason());
+        if (file.result() == platform::input_file::outcome::opened) {
+            if (file.size() > max_data_file_size) throw too_large(dat_file_name, file.size());
+            try {
+                result = read_messages(file, dat_file_name, bak_file_name, expiry_days, now, list);
+            } catch (const std::bad_alloc&) {
+                // The memory the list took is given back before the error is made; the backup's
+                // temporary file is gone with the writer, so the old backup stays.
+                list = t_mess_list{};
+                throw t_file_error("Cannot read", dat_file_name, ENOMEM,
+                                   std::string(std::strerror(ENOMEM)) +
+                                       " (there is not enough memory for its messages)");
+            } catch (...) {
+                list = t_mess_list{};
+                throw;
+            }
+        }
+    }
+    // What saves cut short by a kill left beside the two files goes, now that the data file
+    // has been read.
+    platform::remove_leftovers(dat_file_name);
+    platform::remove_leftovers(bak_file_name);
+    return result;
+}
+
 void save_messages(const std::string& dat_file_name, const t_mess_list& list,
                    const std::string& kept_tail) {
-    const char* const action = "Cannot save the messages to";
-    std::string bytes;
-    for (const t_list_itm& item : list) {
-        bytes += data_line(item.key(), item.mess);
-        bytes += "\r\n";
-    }
-    bytes += kept_tail;
-
-    std::string temp_name = dat_file_name + ".XXXXXX";
-    const int fd = ::mkstemp(temp_name.data());
-    if (fd < 0) throw t_file_error(action, dat_file_name, errno);
-    if (const int err = fill_temp_file(fd, dat_file_name, bytes)) {
-        ::close(fd);
-        ::unlink(temp_name.c_str());
-        throw t_file_error(action, dat_file_name, err);
-    }
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp_name.c_str());
-        throw t_file_error(action, dat_file_name, err);
-    }
-    if (::rename(temp_name.c_str(), dat_file_name.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp_name.c_str());
-        throw t_file_error(action, dat_file_name, err);
-    }
-    // The rename is lasting only once the directory itself is on the disk.
-    const std::size_t slash = dat_file_name.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : dat_file_name.substr(0, slash + 1);
-    const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir_fd >= 0) {
-        const bool synced = ::fsync(dir_fd) == 0 || errno == EINVAL;
-        const int err = errno;
-        ::close(dir_fd);
-        if (!synced) throw t_file_error(action, dat_file_name, err);
+    // The size, for the space a rewrite in place claims first; a number wider than its column
+    // makes a line longer, which the writer allows for.
+    std::uint64_t expected = kept_tail.size();
+    for (const t_list_itm& item : list) expected += 25 + item.mess.size();
+    try {
+        platform::safe_file_writer file(dat_file_name, expected);
+        for (const t_list_itm& item : list) {
+            file.write(numbers_text(item.key()));
+            file.write(" ");
+            file.write(item.mess);
+            file.write("\r\n");
+        }
+        file.write(kept_tail);
+        file.commit();
+    } catch (const platform::safe_write_error& e) {
+        throw t_file_error("Cannot save the messages to", dat_file_name, e.error_number(),
+                           e.what());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,9 @@
 class t_file_error : public std::runtime_error {
 public:
     t_file_error(const std::string& action, const std::string& path, int error_number);
+    // The same with the system's text replaced by a fuller one.
+    t_file_error(const std::string& action, const std::string& path, int error_number,
+                 const std::string& reason);
     const std::string& path() const { return path_; }
     int error_number() const { return error_number_; }
 
@@ -20,6 +24,10 @@ private:
 };
 
 inline const char* const invalid_numeric_text = "Invalid numeric input";
+
+// The largest data file that is loaded: far more than a lifetime of messages, and little
+// enough that loading it cannot exhaust the memory of an ordinary desktop.
+inline constexpr std::uint64_t max_data_file_size = std::uint64_t{256} << 20;
 
 // What a load did besides filling the list.
 struct t_load_result {
@@ -43,15 +51,21 @@ struct t_load_result {
 std::string data_line(const t_block_key& key, const std::string& text);
 
 // Fills list (emptied first) with the messages of the data file whose block began less than
-// expiry_days days before now, and copies the file to the backup on the way. A missing data
-// file gives an empty list and leaves the backup alone.
-// Throws t_file_error when the data file exists but cannot be read; the list is then empty,
-// the backup untouched, and the data file must not be replaced by this run's list.
+// expiry_days days before now, and copies the file to the backup on the way; the new backup
+// replaces the old one only once it is complete. A missing data file gives an empty list and
+// leaves the backup alone. The data file is read in chunks, never held whole. Once it has been
+// read, what interrupted saves left beside the data file and the backup is removed.
+// Throws t_file_error when the data file exists but cannot be read: when it is no regular file
+// (a named pipe, a device, a directory), is larger than max_data_file_size, fails to read, or
+// needs more memory than there is. The list is then empty, the backup untouched, and the data
+// file must not be replaced by this run's list.
 t_load_result load_messages(const std::string& dat_file_name, const std::string& bak_file_name,
                             int expiry_days, t_date_time now, t_mess_list& list);
 
-// Writes the list, in list order, and then kept_tail to the data file. The new file is written
-// beside the old one and renamed over it only when complete, so a failing save (t_file_error)
-// leaves the previous data file as it was.
+// Writes the list, in list order, and then kept_tail to the data file, through
+// platform::safe_file_writer: a data file that is a symbolic link is written through the link,
+// and a failing save (t_file_error) leaves the previous data file as it was, except where the
+// folder allows no new file and the file is rewritten in place (the backup then holds the
+// previous contents).
 void save_messages(const std::string& dat_file_name, const t_mess_list& list,
                    const std::string& kept_tail = {});

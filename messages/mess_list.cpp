@@ -63,7 +63,7 @@ void t_mess_list::append(t_list_itm item) {
     const t_block_key k = item.key();
     t_exact& exact = exact_[k];
     ++exact.count;
-    exact.last_text = item.mess;
+    exact.last = items_.size();
     for (int kind = 0; kind < 4; ++kind) {
         t_block_key entry;
         if (below_entry(k, kind, entry)) ++below_[kind][entry];
@@ -78,7 +78,7 @@ void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::s
     const t_block_key q{yr, mth, day, hr, qtr_hr};
     // Items of one key are only ever removed all together, so the last appended text of a
     // key is the text of its last item in list order.
-    if (auto it = exact_.find(q); it != exact_.end()) text = it->second.last_text;
+    if (auto it = exact_.find(q); it != exact_.end()) text = items_[it->second.last].mess;
     int kind = 0;
     t_block_key entry;
     if (below_query(q, kind, entry)) found_below = below_[kind].count(entry) != 0;
@@ -99,4 +99,6 @@ void t_mess_list::delete_messages(const t_block_key& key) {
     items_.erase(std::remove_if(items_.begin(), items_.end(),
                                 [&](const t_list_itm& i) { return i.key() == key; }),
                  items_.end());
+    // The items after the removed ones have moved up.
+    for (std::size_t i = 0; i < items_.size(); ++i) exact_[items_[i].key()].last = i;
 }

@@ -35,9 +35,10 @@ public:
     std::vector<t_list_itm>::const_iterator end() const { return items_.end(); }
 
 private:
+    // The text itself stays in items_ only, so that the list holds each message once.
     struct t_exact {
         std::size_t count = 0;
-        std::string last_text;
+        std::size_t last = 0;  // the index in items_ of the last item with this key
     };
     std::vector<t_list_itm> items_;
     std::unordered_map<t_block_key, t_exact, t_block_key_hash> exact_;

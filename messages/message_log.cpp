@@ -4,9 +4,11 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "messages/data_file.h"
+#include "platform/input_file.h"
 #include "platform/regional.h"
 
 void enter_message(t_mess_list& list, const t_block_key& centre_key, const std::string& text) {
@@ -33,8 +35,19 @@ void append_log(const std::string& log_file_name, const t_block_key& centre_key,
                 const std::string& text, const std::string& date_time_text) {
     const char* const action = "Cannot write the log";
     const std::string bytes = log_line(centre_key, text, date_time_text) + "\r\n";
-    const int fd = ::open(log_file_name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) throw t_file_error(action, log_file_name, errno);
+    // Opening without blocking keeps a named pipe that nobody reads from hanging the entry;
+    // the flag goes again at once, so that the writes themselves wait as usual.
+    const int fd = ::open(log_file_name.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st {};
+        if (err == ENXIO && ::stat(log_file_name.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+            throw t_file_error(action, log_file_name, err,
+                               platform::not_regular_file_reason(st.st_mode));
+        throw t_file_error(action, log_file_name, err);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);

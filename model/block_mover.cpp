@@ -2,8 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-std::int32_t round_half_even(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
+std::int32_t round_half_even(double v) {
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    const double r = std::nearbyint(v);
+    if (r != r) return 0;
+    if (r <= lowest) return std::numeric_limits<std::int32_t>::min();
+    if (r >= highest) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(r);
+}
 
 t_block_mover::t_block_mover(double pos_x, double pos_y, double size_x, double size_y,
                              double cen_x, double cen_y)
@@ -63,6 +72,12 @@ void t_block_mover::jump_magnify(int level) {
 }
 
 void t_block_mover::scale_to(double new_size) {
+    // A ratio of 1 would still round cen - 1 * (cen - pos) away from pos; a step or jump that
+    // keeps the size leaves the picture exactly where it is.
+    if (new_size == size_x) {
+        size_y = size_x;
+        return;
+    }
     const double s_old = size_x;
     size_x = new_size;
     size_y = size_x;
@@ -86,4 +101,34 @@ void t_block_mover::zoom_about(double x, double y, double factor) {
 bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y) {
     return std::isfinite(pos_x) && std::isfinite(pos_y) && std::isfinite(size_x) &&
            std::isfinite(size_y) && size_x > 0 && size_y > 0;
+}
+
+bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y, double cen_x,
+                    double cen_y) {
+    const auto paintable = [](double px, double py, double sx, double sy) {
+        return view_is_usable(px, py, sx, sy) && std::fabs(px) <= max_view_size &&
+               std::fabs(py) <= max_view_size && sx <= max_view_size && sy <= max_view_size;
+    };
+    if (!paintable(pos_x, pos_y, size_x, size_y) || !std::isfinite(cen_x) || !std::isfinite(cen_y))
+        return false;
+    // The first zoom step either way must leave a view that can still be painted.
+    for (const bool in : {true, false}) {
+        t_block_mover m(pos_x, pos_y, size_x, size_y, cen_x, cen_y);
+        m.init_zoom(in);
+        m.step_magnify();
+        if (!paintable(m.get_pos_x(), m.get_pos_y(), m.get_size_x(), m.get_size_y())) return false;
+    }
+    return true;
+}
+
+void t_block_mover::set_view(double pos_x_, double pos_y_, double size_x_, double size_y_,
+                             std::int32_t cen_x_, std::int32_t cen_y_) {
+    pos_x = pos_x_;
+    pos_y = pos_y_;
+    size_x = size_x_;
+    size_y = size_y_;
+    old_cen_x = cen_x;
+    old_cen_y = cen_y;
+    cen_x = cen_x_;
+    cen_y = cen_y_;
 }

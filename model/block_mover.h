@@ -9,7 +9,12 @@ inline constexpr double level_size[5] = {175, 500, 4800, 26600, 95000};
 // The smallest size of the zoom ladder.
 inline constexpr double min_size = 50;
 
-// Rounds to the nearest integer, halves to the even one.
+// The largest size, and distance from the origin, of a view that can be painted: beyond it
+// the cell geometry overflows double precision.
+inline constexpr double max_view_size = 1e300;
+
+// Rounds to the nearest integer, halves to the even one; values beyond the range of 32 bits
+// give its nearest end, and a value that is not a number gives 0.
 std::int32_t round_half_even(double v);
 
 // Where the top-level block lies in the calendar area and how large it is.
@@ -46,6 +51,12 @@ private:
     bool zoom_in = false;
 
 public:
+    // Takes a whole view at once, as "go to" and a jump to a match make it: the position and
+    // size of the top-level block and the centre of the calendar area the view was made for.
+    // The zoom direction is kept.
+    void set_view(double pos_x, double pos_y, double size_x, double size_y, std::int32_t cen_x,
+                  std::int32_t cen_y);
+
     // Scales the view by factor about the point (x, y) of the calendar area, so that the content
     // under that point stays there; factors above 1 zoom in. The new width is kept within the
     // ladder's range, min_size to the quarter-hour size, and a size already outside that range
@@ -56,3 +67,9 @@ public:
 
 // True when a stored view can be shown: finite positions and positive finite sizes.
 bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y);
+
+// True when a stored view can be shown and zoomed: usable as above, its sizes and positions
+// within max_view_size, its centre finite, and the first zoom step in or out from it, about
+// that centre, leaves such a view (from a tiny size it flings the position out of range).
+bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y, double cen_x,
+                    double cen_y);

@@ -1,65 +1,141 @@
 #include "platform/detached_program.h"
 
 #include <cerrno>
+#include <csignal>
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 namespace platform {
 
-bool start_detached(const QString& program, const std::vector<std::string>& arguments) {
-    const QString found = program.contains(QLatin1Char('/'))
-                              ? program
-                              : QStandardPaths::findExecutable(program);
-    if (found.isEmpty()) return false;
-    std::vector<std::string> words{QFile::encodeName(found).toStdString()};
-    if (::access(words.front().c_str(), X_OK) != 0) return false;
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    // Everything is made ready before the fork: the child may only make system calls.
+namespace {
+
+// Only calls that are safe between fork and exec run in the children.
+[[noreturn]] void run_program(const char* path, char* const* argv) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
+    execv(path, argv);
+    _exit(127);
+}
+
+// The watcher: a process of its own, no longer a child of the program, that waits for the
+// started program and writes its wait status into the pipe.
+[[noreturn]] void watch(const char* path, char* const* argv, int fd) {
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ign, nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fd);
+        run_program(path, argv);
+    }
+    int status = 0x7f00;  // what a failed exec gives: exit status 127
+    if (pid > 0) {
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    const char* p = reinterpret_cast<const char*>(&status);
+    size_t left = sizeof status;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    _exit(0);
+}
+
+}  // namespace
+
+bool detached_program::start(const QString& program, const QStringList& arguments, QObject* context,
+                             std::function<void(bool)> done) {
+    std::vector<std::string> bytes;
+    for (const QString& a : arguments) bytes.push_back(QFile::encodeName(a).toStdString());
+    return start(program, bytes, context, std::move(done));
+}
+
+bool detached_program::start(const QString& program, const std::vector<std::string>& arguments,
+                             QObject* context, std::function<void(bool)> done) {
+    const QString path = program.contains(QLatin1Char('/')) ? program
+                                                            : QStandardPaths::findExecutable(program);
+    if (path.isEmpty() || ::access(QFile::encodeName(path).constData(), X_OK) != 0) return false;
+
+    // Everything the children need is made before the fork: after it, only the calls that are
+    // safe in a copy of a threaded process are made.
+    std::vector<std::string> strings;
+    strings.push_back(QFile::encodeName(path).toStdString());
+    strings.insert(strings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& s : strings) argv.push_back(s.data());
     argv.push_back(nullptr);
 
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0) return false;
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(report[0]);
-        ::close(report[1]);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    const pid_t first = fork();
+    if (first < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
         return false;
     }
-    if (child == 0) {
-        // The go-between ends at once, so the program is left to the system, not to us.
-        ::close(report[0]);
-        ::setsid();
-        const pid_t program_pid = ::fork();
-        if (program_pid == 0) {
-            ::execv(argv[0], argv.data());
-            const int error = errno;
-            [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
-            ::_exit(127);
-        }
-        if (program_pid < 0) {
-            const int error = errno;
-            [[maybe_unused]] const ssize_t n = ::write(report[1], &error, sizeof error);
-        }
-        ::_exit(0);
+    if (first == 0) {
+        // The first child leaves at once, so the watcher it leaves behind is nobody's child
+        // here and the system reaps it; a new session keeps the program apart from ours.
+        ::close(fds[0]);
+        setsid();
+        const pid_t watcher = fork();
+        if (watcher == 0) watch(strings[0].c_str(), argv.data(), fds[1]);
+        _exit(watcher < 0 ? 1 : 0);
     }
-    ::close(report[1]);
+    ::close(fds[1]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(first, &status, 0) < 0 && errno == EINTR) {
     }
-    // The pipe closes without a word when the program has started.
-    int error = 0;
-    ssize_t n;
-    do {
-        n = ::read(report[0], &error, sizeof error);
-    } while (n < 0 && errno == EINTR);
-    ::close(report[0]);
-    return n == 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    new detached_program(fds[0], context, std::move(done));
+    return true;
+}
+
+detached_program::detached_program(int fd, QObject* context, std::function<void(bool)> done)
+    : QObject(context), fd_(fd), notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)),
+      done_(std::move(done)) {
+    connect(notifier_, &QSocketNotifier::activated, this, [this] { report(); });
+}
+
+detached_program::~detached_program() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void detached_program::report() {
+    notifier_->setEnabled(false);
+    int status = -1;
+    char* p = reinterpret_cast<char*>(&status);
+    size_t got = 0;
+    while (got < sizeof status) {
+        const ssize_t n = ::read(fd_, p + got, sizeof status - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd_);
+    fd_ = -1;
+    const bool ok = got == sizeof status && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::function<void(bool)> done = std::move(done_);
+    deleteLater();
+    if (done) done(ok);
 }
 
 }  // namespace platform

@@ -2,10 +2,13 @@
 #include "platform/help_text.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QImageReader>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringDecoder>
@@ -33,25 +36,71 @@ QString message_page(const QString& body) {
 
 help_browser::help_browser(QWidget* parent) : QTextBrowser(parent) {}
 
+namespace {
+
+// What a picture that is refused, or that is no picture, shows as: one transparent pixel. The
+// reader must get a picture it can decode, for on anything else it reads the image's name as a
+// file of its own, past this loader.
+const QByteArray& placeholder_picture() {
+    static const QByteArray bytes = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return png;
+    }();
+    return bytes;
+}
+
+// Whether the bytes hold a picture of a size the window can show.
+bool is_showable_picture(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(help_viewer::max_picture_mb);
+    const QSize size = reader.size();
+    if (size.isValid() &&
+        static_cast<qint64>(size.width()) * size.height() > help_viewer::max_picture_pixels)
+        return false;
+    const QImage image = reader.read();
+    return !image.isNull() &&
+           static_cast<qint64>(image.width()) * image.height() <= help_viewer::max_picture_pixels;
+}
+
+}  // namespace
+
 QVariant help_browser::loadResource(int type, const QUrl& name) {
-    // An empty result, not a null one: on a null result the document would read the file itself.
-    const QVariant refused = QByteArray();
-    if (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource)
-        return refused;
-    if (resource_dir_.isEmpty()) return refused;
+    // Never a null result: on one the document would read the file itself. A refused picture
+    // is the placeholder, a refused style sheet is empty.
+    const bool picture = type == QTextDocument::ImageResource;
+    const QVariant refused = picture ? QVariant(placeholder_picture()) : QVariant(QByteArray());
+    if (!picture && type != QTextDocument::StyleSheetResource) return refused;
+    const QByteArray data = read_resource(name);
+    if (data.isEmpty()) return refused;
+    if (picture && !is_showable_picture(data)) return refused;
+    return data;
+}
+
+QByteArray help_browser::read_resource(const QUrl& name) const {
+    if (resource_dir_.isEmpty()) return {};
     QString path;
     if (name.isLocalFile())
         path = name.toLocalFile();
-    else if (name.scheme().isEmpty())
+    else if (name.scheme().isEmpty() && !name.path().isEmpty())
         path = QDir(resource_dir_).filePath(name.path());
     else
-        return refused;
+        return {};
+    // Only files under the help file's folder, wherever links lead: both sides are resolved
+    // through every symbolic link first.
     const QString dir = QFileInfo(resource_dir_).canonicalFilePath();
     const QString file = QFileInfo(path).canonicalFilePath();
-    if (dir.isEmpty() || file.isEmpty() || !file.startsWith(dir + QLatin1Char('/'))) return refused;
+    if (dir.isEmpty() || file.isEmpty() || !file.startsWith(dir + QLatin1Char('/'))) return {};
     QByteArray data;
     bool truncated = false;
-    if (!read_capped(file, help_viewer::max_file_size, data, truncated) || truncated) return refused;
+    if (!read_capped(file, help_viewer::max_file_size, data, truncated) || truncated) return {};
     return data;
 }
 
@@ -143,13 +192,24 @@ bool help_viewer::load_file(const QString& help_file) {
         QStringLiteral("The help file is longer than %1 KiB; the rest of it is not shown.")
             .arg(max_file_size / 1024);
     QString html;
-    if (Qt::mightBeRichText(text) && tame_markup(text, html)) {
-        browser_->setHtml(truncated ? html + QStringLiteral("<p><i>%1</i></p>").arg(cut_note) : html);
+    bool as_html = Qt::mightBeRichText(text) && tame_markup(text, html);
+    if (as_html) {
+        if (truncated) html += QStringLiteral("<p><i>%1</i></p>").arg(cut_note);
+        // The document is built once aside, through the same loader, and judged before the
+        // window lays anything of it out.
+        QTextDocument trial(browser_);
+        trial.setBaseUrl(doc->baseUrl());
+        trial.setHtml(html);
+        as_html = help_text::tables_fit(trial);
+    }
+    if (as_html) {
+        browser_->setHtml(html);
     } else {
         QString shown = breakable_plain_text(text);
         if (Qt::mightBeRichText(text))
-            shown.prepend(QStringLiteral("The markup of this help file is nested too deeply or "
-                                         "holds too many tags; it is shown as plain text.\n\n"));
+            shown.prepend(QStringLiteral("The markup of this help file is nested too deeply, holds "
+                                         "too many tags or tables too large to lay out; it is "
+                                         "shown as plain text.\n\n"));
         if (truncated) shown += QStringLiteral("\n\n") + cut_note;
         browser_->setPlainText(shown);
     }

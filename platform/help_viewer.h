@@ -11,8 +11,10 @@ class QWidget;
 
 namespace platform {
 
-// The browser inside the help window. It never reaches outside the help file's own directory
-// for pictures or style sheets, and never reads more than help_viewer::max_file_size of one.
+// The browser inside the help window. Every picture and style sheet of a help file comes
+// through its loader: regular files under the help file's own folder only, never more than
+// help_viewer::max_file_size of one, and a picture that is refused or cannot be shown is a
+// transparent pixel, so that the document never reads a picture by its name itself.
 class help_browser : public QTextBrowser {
     Q_OBJECT
 
@@ -22,6 +24,9 @@ public:
     void set_resource_dir(const QString& dir) { resource_dir_ = dir; }
 
 private:
+    // The bytes of a resource under the help file's folder; empty when it is refused.
+    QByteArray read_resource(const QUrl& name) const;
+
     QString resource_dir_;
 };
 
@@ -42,6 +47,17 @@ public:
     static constexpr int max_nesting = 200;
     static constexpr int max_table_nesting = 6;
     static constexpr int max_tags = 20000;
+    // Pictures in a help file larger than this are shown as the placeholder.
+    static constexpr qint64 max_picture_pixels = 4096LL * 4096;
+    static constexpr int max_picture_mb = 128;
+    // A table costs its grid of rows times columns, however few cells it holds: spans, the
+    // number of cells and the grids of all tables together are kept within these.
+    static constexpr int max_table_span = 100;
+    static constexpr int max_table_cells = 2000;
+    static constexpr long long max_table_grid = 20000;
+    // The grids as counted can be larger in markup that leaves tables open or closes them
+    // oddly; rows and cell tags times all the spans together bound them whatever the grouping.
+    static constexpr long long max_table_grid_bound = 2000000;
 
     help_viewer();
     ~help_viewer();

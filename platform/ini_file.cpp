@@ -1,14 +1,14 @@
 #include "platform/ini_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <system_error>
 #include <vector>
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "platform/input_file.h"
+#include "platform/safe_write.h"
 
 // SimpleIni is used header-only: its implementation is compiled here, once, and the char
 // version needs no character conversion because the file is UTF-8 and so are our strings.
@@ -16,7 +16,6 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
-#include "platform/native_path.h"
 
 namespace {
 
@@ -57,7 +56,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 // of the file. The comment lines it would drop (those after the last entry) are collected here
 // and written back at the end of the file.
 std::string trailing_comment(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
     const std::vector<std::string_view> lines = split_lines(text);
     std::size_t first = 0;
     bool any_entry = false;
@@ -263,24 +261,31 @@ ini_file::ini_file(std::string file_name, const QLocale& locale)
       decimal_point_(locale.decimalPoint().toStdString()),
       data_(std::make_unique<data>()) {
     data_->ini.SetSpaces(false);
-    const QString path = platform::qt_file_path(file_name_);
-    const QFileInfo info(path);
-    exists_ = info.exists() || info.isSymLink();
-    if (!exists_) return;
-    QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        readable_ = false;
+    // Only a regular file is read: a named pipe or a device in its place would block the
+    // program or feed it without end.
+    platform::input_file file(file_name_);
+    exists_ = file.result() != platform::input_file::outcome::missing;
+    if (file.result() != platform::input_file::outcome::opened) {
+        readable_ = !exists_;
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        readable_ = false;
-        return;
+    std::string cleaned;
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+        const long got = file.read(chunk.data(), chunk.size());
+        if (got < 0) {
+            readable_ = false;
+            return;
+        }
+        if (got == 0) break;
+        cleaned.append(chunk.data(), static_cast<std::size_t>(got));
     }
+    // A NUL byte would end what the parser reads, and every section and key after it would be
+    // lost at the next save; the bytes have no meaning in the file, so they go.
+    cleaned.erase(std::remove(cleaned.begin(), cleaned.end(), '\0'), cleaned.end());
     // A UTF-8 signature anywhere but at the start is an invisible stray character. Left in, it
     // can reach the start of the file on the next save and turn the line after it into a
     // section header, so it goes now.
-    std::string cleaned(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     for (std::size_t at = cleaned.find(utf8_signature, 1); at != std::string::npos;
          at = cleaned.find(utf8_signature, at))
         cleaned.erase(at, sizeof utf8_signature - 1);
@@ -364,13 +369,10 @@ void ini_file::update() {
         text += "\n";
         text += trailing_comment_;
     }
-    QSaveFile file(platform::qt_file_path(file_name_));
-    if (!file.open(QIODevice::WriteOnly)) throw failure;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-        static_cast<qint64>(text.size())) {
-        file.cancelWriting();
+    try {
+        platform::safe_write(file_name_, text);
+    } catch (const platform::safe_write_error&) {
         throw failure;
     }
-    if (!file.commit()) throw failure;
     exists_ = true;
 }

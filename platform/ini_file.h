@@ -26,7 +26,9 @@ inline constexpr std::size_t ini_max_text = 1023;
 class ini_file {
 public:
     // Reads file_name if it exists. A missing file reads as empty; so does one that exists but
-    // cannot be read, and update() then refuses to replace it, so its contents are never lost.
+    // cannot be read or is no regular file (a named pipe, a device, a directory), and update()
+    // then refuses to replace it, so its contents are never lost. NUL bytes in the file are
+    // dropped, so that nothing after one is lost.
     explicit ini_file(std::string file_name, const QLocale& locale = QLocale::system());
     ~ini_file();
     ini_file(const ini_file&) = delete;
@@ -58,8 +60,9 @@ public:
     std::string float_to_text(double value) const;
     std::optional<double> text_to_float(std::string_view text) const;
 
-    // Writes the whole file. A new file is written beside the old one and then renamed over it,
-    // so a failure leaves the old file as it was. Throws t_ini_write_error.
+    // Writes the whole file through platform::safe_write: through a symbolic link to its target,
+    // complete or not at all, rewritten in place where the folder allows no new file. Throws
+    // t_ini_write_error.
     void update();
 
 private:

@@ -1,5 +1,9 @@
 #include "platform/regional.h"
 
+#include <ctime>
+
+#include <langinfo.h>
+
 #include <QDate>
 #include <QTime>
 
@@ -35,12 +39,60 @@ void install_regional_names(const QLocale& locale) {
     set_regional_names(months, days);
 }
 
-std::string date_time_text(int yr, int mth, int day, int hr, int min, int sec,
-                           const QLocale& locale) {
-    QString text = locale.toString(QDate(yr, mth, day), QLocale::ShortFormat);
-    if (hr != 0 || min != 0 || sec != 0)
-        text += QLatin1Char(' ') + locale.toString(QTime(hr, min, sec), QLocale::LongFormat);
-    return text.toStdString();
+std::string without_zone(const std::string& format) {
+    std::string out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            const char c = format[i + 1];
+            if (c == 'Z' || c == 'z') {
+                if (!out.empty() && out.back() == ' ') out.pop_back();
+                ++i;
+                continue;
+            }
+            out += format[i];
+            out += c;
+            ++i;
+            continue;
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+namespace {
+
+std::string formatted(const char* langinfo_format, const std::tm& t) {
+    const std::string format = without_zone(langinfo_format ? langinfo_format : "");
+    if (format.empty()) return {};
+    char buffer[256];
+    const size_t n = std::strftime(buffer, sizeof buffer, format.c_str(), &t);
+    return std::string(buffer, n);
+}
+
+}  // namespace
+
+std::string date_time_text(int yr, int mth, int day, int hr, int min, int sec) {
+    std::tm t{};
+    t.tm_year = yr - 1900;
+    t.tm_mon = mth - 1;
+    t.tm_mday = day;
+    t.tm_hour = hr;
+    t.tm_min = min;
+    t.tm_sec = sec;
+    t.tm_isdst = -1;
+    // Weekday and day of the year, for formats that show them; counted in UTC so that no
+    // daylight-saving rule moves the time itself.
+    std::tm calendar = t;
+    calendar.tm_isdst = 0;
+    const time_t as_utc = timegm(&calendar);
+    std::tm filled{};
+    if (gmtime_r(&as_utc, &filled)) {
+        t.tm_wday = filled.tm_wday;
+        t.tm_yday = filled.tm_yday;
+    }
+    std::string text = formatted(nl_langinfo(D_FMT), t);
+    if (hr != 0 || min != 0 || sec != 0) text += ' ' + formatted(nl_langinfo(T_FMT), t);
+    return text;
 }
 
 }  // namespace platform

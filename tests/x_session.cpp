@@ -77,6 +77,8 @@ x_session::x_session(int width, int height) {
 }
 
 x_session::~x_session() {
+    // A stopped server would only end at the hard kill.
+    resume_server();
     for (QProcess* p : {&wm_, &xvfb_}) {
         if (p->state() == QProcess::NotRunning) continue;
         p->terminate();
@@ -113,6 +115,14 @@ void x_session::kill_server() {
     if (xvfb_.state() == QProcess::NotRunning) return;
     xvfb_.kill();
     xvfb_.waitForFinished(5000);
+}
+
+void x_session::pause_server() {
+    if (xvfb_.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(xvfb_.processId()), SIGSTOP);
+}
+
+void x_session::resume_server() {
+    if (xvfb_.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(xvfb_.processId()), SIGCONT);
 }
 
 }  // namespace test_support

@@ -30,6 +30,9 @@ public:
     std::string run(const QString& program, const QStringList& args, int timeout_ms = 10000) const;
     // Ends the server the hard way, as when the X connection breaks under a client.
     void kill_server();
+    // Stops the server (a client that connects then waits for it) and lets it go on again.
+    void pause_server();
+    void resume_server();
 
 private:
     QTemporaryDir dir_;

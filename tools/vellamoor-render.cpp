@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include "display/block.h"
+#include "display/block_geometry.h"
 #include "display/level_blocks.h"
 #include "display/top_level_block.h"
 #include "messages/mess_list.h"
@@ -28,7 +29,8 @@ namespace {
 const char* const usage_text =
     "usage: vellamoor-render [--area WxH] [--view POSX,POSY,SIZE | --centre-now SIZE]\n"
     "                        [--now \"YYYY-MM-DD hh:mm\"] [--graphics 0|1|2] [--messages N]\n"
-    "                        [--messages-font-size PT] [--24h] [--repeat K] [--out FILE.png]\n";
+    "                        [--messages-font-size PT] [--24h] [--repeat K] [--out FILE.png]\n"
+    "                        [--bitmap FILE.bmp]\n";
 
 struct t_options {
     int width = 632;
@@ -47,6 +49,7 @@ struct t_options {
     long repeat = 1;
     bool have_repeat = false;
     std::string out;
+    std::string bitmap;
 };
 
 [[noreturn]] void fail(const std::string& text) {
@@ -128,6 +131,8 @@ t_options parse(int argc, char** argv) {
             o.have_repeat = true;
         } else if (arg == "--out") {
             o.out = value();
+        } else if (arg == "--bitmap") {
+            o.bitmap = value();
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(usage_text, stdout);
             std::exit(0);
@@ -142,27 +147,9 @@ t_options parse(int argc, char** argv) {
 // The centre of the current quarter-hour's cell when the top-level block is the square
 // (0, 0, size): the years start with the current one, so it is always cell 0.
 void now_centre(double size, double& cx, double& cy) {
-    const t_block_key k = now_key();
-    unsigned first_col = 0, last_cell = 0;
-    get_mth_grid(k.yr, k.mth, first_col, last_cell);
-    struct t_step {
-        int cols, rows, index;
-    };
-    const t_step steps[5] = {{2, 2, 0},
-                             {4, 3, k.mth - 1},
-                             {7, 6, static_cast<int>(first_col) + k.day - 1},
-                             {6, 4, k.hr},
-                             {2, 2, k.qtr_hr / 15}};
-    double x = 0, y = 0, w = size, h = size;
-    for (const t_step& s : steps) {
-        const t_cell_geometry g = cell_geometry(x, y, w, h, s.cols, s.rows, s.index);
-        x = g.pos_x;
-        y = g.pos_y;
-        w = g.size_x;
-        h = g.size_y;
-    }
-    cx = x + w * 0.5;
-    cy = y + h * 0.5;
+    const t_block_rect r = *block_rect(now_key(), {0, 0, size, size});
+    cx = r.x + r.w * 0.5;
+    cy = r.y + r.h * 0.5;
 }
 
 // Day serial (as encode_date counts) back to the calendar date; the search starts at
@@ -202,17 +189,23 @@ void add_messages(t_mess_list& list, long n, const t_block_key& centre, int curr
     }
 }
 
-void paint_background(platform::canvas& cv, const display_settings& s, int w, int h) {
+// The background as the window paints it: the picture tiled from (0, 0), or the solid colour.
+void paint_background(platform::canvas& cv, const display_settings& s, const QImage& picture,
+                      int w, int h) {
+    if (!picture.isNull()) {
+        cv.tile_image(w, h, picture);
+        return;
+    }
     cv.set_brush_colour(s.background_colour);
     cv.set_brush_solid(true);
     cv.rectangle(-1, -1, w + 1, h + 1);
 }
 
 t_pass_result run_pass(QImage& image, const display_settings& s, const t_mess_list& list,
-                       const t_options& o, bool background) {
+                       const t_options& o, const QImage* background) {
     QPainter painter(&image);
     platform::canvas cv(painter);
-    if (background) paint_background(cv, s, o.width, o.height);
+    if (background) paint_background(cv, s, *background, o.width, o.height);
     // The calendar panel is one pixel of bevel larger than the paint box on every side.
     t_pass_context ctx{t_paint_env{cv, s, o.width + 2, o.height + 2}, list, o.width, o.height};
     t_top_level_block top(ctx, o.pos_x, o.pos_y, o.size, o.size);
@@ -246,15 +239,27 @@ int main(int argc, char** argv) {
     settings.messages_font_size = static_cast<std::uint16_t>(o.messages_font_size);
     settings.bitmapped_background = false;
 
+    QImage picture;
+    if (!o.bitmap.empty()) {
+        picture = QImage(QString::fromStdString(o.bitmap));
+        if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
+            std::fprintf(stderr, "vellamoor-render: cannot read the picture \"%s\"\n",
+                         o.bitmap.c_str());
+            return 1;
+        }
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+        settings.bitmapped_background = true;
+    }
+
     QImage image(o.width, o.height, QImage::Format_RGB32);
     t_mess_list list;
     if (o.messages > 0) {
         // A first pass finds the centre block, around which the messages are spread.
-        const t_pass_result probe = run_pass(image, settings, list, o, true);
+        const t_pass_result probe = run_pass(image, settings, list, o, &picture);
         add_messages(list, o.messages, probe.centre_key, now_key().yr);
     }
 
-    t_pass_result result = run_pass(image, settings, list, o, true);
+    t_pass_result result = run_pass(image, settings, list, o, &picture);
     if (!o.out.empty() && !image.save(QString::fromStdString(o.out), "PNG")) {
         std::fprintf(stderr, "vellamoor-render: cannot write \"%s\"\n", o.out.c_str());
         return 1;
@@ -265,7 +270,7 @@ int main(int argc, char** argv) {
         // The timed passes paint over the saved picture; only the passes are timed.
         for (long i = 0; i < o.repeat; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
-            result = run_pass(image, settings, list, o, false);
+            result = run_pass(image, settings, list, o, nullptr);
             const auto t1 = std::chrono::steady_clock::now();
             total_us += std::chrono::duration<double, std::micro>(t1 - t0).count();
         }

@@ -47,14 +47,10 @@ protected:
         ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
         form->settings().bitmapped_background = false;
         const double s = 4800;
-        const t_cell_geometry year = cell_geometry(0, 0, s, s, 2, 2, 0);
-        const t_cell_geometry december =
-            cell_geometry(year.pos_x, year.pos_y, year.size_x, year.size_y, 4, 3, 11);
-        const t_cell_geometry day = cell_geometry(december.pos_x, december.pos_y, december.size_x,
-                                                  december.size_y, 7, 6, 22);
+        const t_block_rect day = block_rect({2026, 12, 21, -1, -1}, {0, 0, s, s}).value();
         t_block_mover& m = *form->mover();
-        m = t_block_mover(316 - (day.pos_x + day.size_x / 2), 170 - (day.pos_y + day.size_y / 2), s,
-                          s, m.get_cen_x(), m.get_cen_y());
+        m = t_block_mover(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s, s,
+                          m.get_cen_x(), m.get_cen_y());
         form->mover()->set_centre(316, 170);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

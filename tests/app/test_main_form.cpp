@@ -1,8 +1,16 @@
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -12,12 +20,19 @@
 #include "app/option_commands.h"
 #include "platform/help_viewer.h"
 #include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include "messages/data_file.h"
 #include "model/block_mover.h"
 #include "platform/canvas.h"
+#include "tests/fifo_guard.h"
 #include "tests/test_support.h"
+#include "tests/x_session.h"
 
 // Spins the event loop until the condition holds or five seconds have passed; the assertion
 // after it says what was expected.
@@ -32,6 +47,25 @@ namespace {
 
 using test_support::fixed_clock;
 using test_support::temp_dir;
+
+// Closes every modal box that opens while it lives, remembering what the boxes said.
+class dialog_box_closer {
+public:
+    dialog_box_closer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+                    texts << label->text();
+                w->close();
+            }
+        });
+        timer_.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
 
 // A main window in a fresh program directory whose calendar area is 632 x 341.
 class MainFormTest : public testing::Test {
@@ -173,7 +207,6 @@ TEST_F(MainFormTest, BitmapBackgroundIsTiledAndReadAgainWhenItChanges) {
     EXPECT_EQ(img.pixelColor(50, 40), QColor(Qt::green));
 
     tile.fill(Qt::red);
-    QTest::qWait(1100);  // a new modification time
     ASSERT_TRUE(tile.save(QString::fromStdString(path), "BMP"));
     img = paint();
     EXPECT_EQ(img.pixelColor(50, 40), QColor(Qt::red));
@@ -186,6 +219,35 @@ TEST_F(MainFormTest, MissingBitmapPaintsNoBackgroundAndSaysNothing) {
     set_view(-100000, -100000, 50);
     const QImage img = paint();
     EXPECT_NE(img.pixel(5, 5), platform::to_qcolor(cl_red).rgb());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Paints the calendar onto whatever the surface held before, as a repaint does on the screen.
+QImage paint_over(QWidget* box, QRgb before) {
+    QImage surface(box->size(), QImage::Format_RGB32);
+    surface.fill(before);
+    box->render(&surface, QPoint(), QRegion(), QWidget::RenderFlags());
+    return surface;
+}
+
+// Where no background is painted, the panel under the calendar shows, and nothing of an
+// earlier frame (such as the hint line just switched off) stays on the screen.
+TEST_F(MainFormTest, WithoutABitmapFileThePanelColourShows) {
+    form->settings().bitmapped_background = true;
+    form->settings().background_colour = cl_red;
+    set_view(-100000, -100000, 50);
+    if (form->settings().hints_on) form->HintItmClick();
+    const QRgb panel = form->CalendarPanel()->palette().color(QPalette::Window).rgb();
+    const QRgb stale = qRgb(1, 2, 3);
+    ASSERT_NE(panel, stale);
+    for (const std::string& name : {dir.file("nowhere.bmp"), dir.path()}) {
+        SCOPED_TRACE(name);
+        form->settings().background_bitmap_file = name;
+        const QImage img = paint_over(form->CalendarPaintBox(), stale);
+        for (const QPoint p : {QPoint(5, 5), QPoint(600, 20), QPoint(5, 335), QPoint(316, 335), QPoint(630, 339)})
+            EXPECT_EQ(img.pixel(p), panel) << p.x() << "," << p.y();
+    }
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
@@ -217,6 +279,63 @@ TEST_F(MainFormTest, UnreadableBitmapIsReportedOnceThenTheColourIsUsed) {
     EXPECT_TRUE(text.contains(QString::fromStdString(path)));
     EXPECT_EQ(first.pixel(5, 5), platform::to_qcolor(cl_red).rgb());
     EXPECT_EQ(second.pixel(5, 5), platform::to_qcolor(cl_red).rgb());
+}
+
+// A bitmap that could not be read is read again as soon as its file changes, and each state of
+// the file that cannot be read is reported once.
+TEST_F(MainFormTest, AMendedBitmapShowsAtTheNextRepaint) {
+    const std::string path = dir.file("mended.bmp");
+    form->settings().bitmapped_background = true;
+    form->settings().background_bitmap_file = path;
+    form->settings().background_colour = cl_red;
+    set_view(-100000, -100000, 50);
+    dialog_box_closer closer;
+    const QRgb red = platform::to_qcolor(cl_red).rgb();
+
+    test_support::write_file(path, "BM this is not a picture");
+    EXPECT_EQ(paint().pixel(5, 5), red);
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    EXPECT_EQ(paint().pixel(5, 5), red);
+
+    // Still broken, but another state of the file: one more report.
+    test_support::write_file(path, "BM still not a picture, and longer");
+    EXPECT_EQ(paint().pixel(5, 5), red);
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 2);
+    paint();
+
+    QImage tile(40, 30, QImage::Format_RGB888);
+    tile.fill(Qt::green);
+    ASSERT_TRUE(tile.save(QString::fromStdString(path), "BMP"));
+    EXPECT_EQ(paint().pixelColor(5, 5), QColor(Qt::green));
+    QApplication::processEvents();
+    EXPECT_EQ(closer.texts.size(), 2);
+    for (const QString& text : closer.texts) EXPECT_TRUE(text.contains(QString::fromStdString(path)));
+}
+
+// A bitmap path naming a pipe or a device is never opened in a way that waits or reads without
+// end: it is a file that cannot be shown, reported once, and the colour is used.
+TEST_F(MainFormTest, ABitmapThatIsNoRegularFileIsReportedNotRead) {
+    form->settings().bitmapped_background = true;
+    form->settings().background_colour = cl_red;
+    set_view(-100000, -100000, 50);
+    const QRgb red = platform::to_qcolor(cl_red).rgb();
+    test_support::fifo_guard fifo(dir.file("pipe.bmp"));
+    ASSERT_TRUE(fifo.made());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QString::fromStdString(dir.file("zero.bmp"))));
+    dialog_box_closer closer;
+    for (const std::string& name : {dir.file("pipe.bmp"), dir.file("zero.bmp")}) {
+        SCOPED_TRACE(name);
+        form->settings().background_bitmap_file = name;
+        const int before = closer.texts.size();
+        EXPECT_EQ(paint().pixel(5, 5), red);
+        WAIT_UNTIL_EQUAL(closer.texts.size(), before + 1);
+        ASSERT_EQ(closer.texts.size(), before + 1);
+        EXPECT_TRUE(closer.texts.back().contains(QString::fromStdString(name)));
+        EXPECT_EQ(paint().pixel(5, 5), red);
+        QApplication::processEvents();
+        EXPECT_EQ(closer.texts.size(), before + 1);
+    }
+    EXPECT_FALSE(fifo.intervened());
 }
 
 TEST_F(MainFormTest, ZoomCirclePressesAndPans) {
@@ -266,7 +385,7 @@ TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
     form->mover()->set_centre(316, 170);
     QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
     EXPECT_EQ(form->mover()->get_size_x(), 500);
-    form->ZoomTimerTimer();
+    form->view()->ZoomTimerTimer();
     EXPECT_EQ(form->mover()->get_size_x(), 4800);
     const QImage during = paint();
     // The timer itself makes the next step, half a second on; a busy machine may be late.
@@ -282,6 +401,28 @@ TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
     // The left arm of the crosshair, 50 pixels left of the centre.
     EXPECT_NE(during.pixel(266, 170), red);
     EXPECT_EQ(after.pixel(266, 170), red);
+}
+
+// A second press in the circle while the timer runs makes its step and takes its direction,
+// but the timer keeps its interval: the next tick comes when it would have come anyway.
+TEST_F(MainFormTest, SecondPressWhileZoomingLeavesTheTimerRunning) {
+    set_view(316 - 87.5, 170 - 87.5, 175);
+    form->mover()->set_centre(316, 170);
+    QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
+    ASSERT_TRUE(form->ZoomTimer()->isActive());
+    QElapsedTimer waited;
+    waited.start();
+    while (form->ZoomTimer()->remainingTime() > 300 && waited.elapsed() < 5000) QTest::qWait(10);
+    const int remaining = form->ZoomTimer()->remainingTime();
+    ASSERT_LE(remaining, 300);
+    const double size = form->mover()->get_size_x();
+    QTest::mousePress(form->CalendarPaintBox(), Qt::RightButton, {}, QPoint(316, 170));
+    EXPECT_LT(form->mover()->get_size_x(), size);  // one step out at once
+    EXPECT_FALSE(form->mover()->zooming_in());
+    EXPECT_TRUE(form->ZoomTimer()->isActive());
+    EXPECT_LE(form->ZoomTimer()->remainingTime(), remaining);
+    QTest::mouseRelease(form->CalendarPaintBox(), Qt::RightButton, {}, QPoint(316, 170));
+    EXPECT_FALSE(form->ZoomTimer()->isActive());
 }
 
 TEST_F(MainFormTest, ShiftArrowsPanByAFifth) {
@@ -368,14 +509,13 @@ struct rect {
     double x, y, w, h;
 };
 
-// The cell of a grid inside a parent block, where the display pass puts it.
-rect cell(const rect& parent, int cols, int rows, int index) {
-    const t_cell_geometry g = cell_geometry(parent.x, parent.y, parent.w, parent.h, cols, rows, index);
-    return {g.pos_x, g.pos_y, g.size_x, g.size_y};
+// A block where the display pass puts it when the top-level block is the square (0, 0, size).
+rect cell(const t_block_key& key, double size) {
+    const t_block_rect r = block_rect(key, {0, 0, size, size}).value();
+    return {r.x, r.y, r.w, r.h};
 }
 
 TEST_F(MainFormTest, EditLineOnlyForFutureBlocks) {
-    // December 2026 begins on a Tuesday, so its day d lies in cell d + 1 of the week grid.
     struct row {
         int day;
         bool visible;
@@ -383,9 +523,7 @@ TEST_F(MainFormTest, EditLineOnlyForFutureBlocks) {
     const row rows[] = {{20, false}, {21, true}};
     for (const auto& r : rows) {
         const double s = 4800;
-        const rect year = cell({0, 0, s, s}, 2, 2, 0);
-        const rect december = cell(year, 4, 3, 11);
-        const rect day = cell(december, 7, 6, r.day + 1);
+        const rect day = cell({2026, 12, r.day, -1, -1}, s);
         set_view(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s);
         form->mover()->set_centre(316, 170);
         paint();
@@ -403,12 +541,9 @@ TEST_F(MainFormTest, EditLineAtYearSizeAndAboveForAFutureYear) {
     for (const auto& r : rows) {
         // The year after this one lies at the top right of the top-level block.
         const double s = r.size;
-        const double w = s * 0.016;
-        const double cell_w = (s - 3 * w) / 2;
-        const double title = s * 0.2;
-        const double cell_h = (s - title - 4 * w) / 2;
-        const double year_cx = w + cell_w + w + cell_w / 2;
-        const double year_cy = 2 * w + title + cell_h / 2;
+        const rect year = cell({2027, -1, -1, -1, -1}, s);
+        const double year_cx = year.x + year.w / 2;
+        const double year_cy = year.y + year.h / 2;
         set_view(316 - year_cx, 170 - year_cy, s);
         form->mover()->set_centre(316, 170);
         paint();
@@ -435,6 +570,26 @@ TEST_F(MainFormTest, WindowDoesNotShrinkBelowItsMinimum) {
     EXPECT_EQ(form->frameGeometry().width(), 500);
 }
 
+// The calendar view fills the calendar panel inside its 1 px bevel.
+TEST_F(MainFormTest, PaintBoxFillsThePanelInsideItsBevel) {
+    EXPECT_EQ(form->CalendarPaintBox()->pos(), QPoint(1, 1));
+    EXPECT_EQ(form->CalendarPanel()->size(), form->CalendarPaintBox()->size() + QSize(2, 2));
+}
+
+// A stored placement below the minimum size is enlarged before the window is shown, and the
+// date/time panel is centred on the enlarged width from the first show.
+TEST(MainFormPlacement, MinimumSizeAndCentredPanelFromTheFirstShow) {
+    fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    temp_dir dir;
+    test_support::write_file(dir.file("vellamor.ini"),
+                             "[Window]\nX=10\nY=20\nSize X=300\nSize Y=100\n");
+    TMainForm form(dir.path());
+    form.show();
+    EXPECT_EQ(form.frameGeometry(), QRect(10, 20, 410, 171));
+    EXPECT_EQ(form.DateTimePanel()->x(), 410 / 2 - 102);
+    form.close();
+}
+
 TEST_F(MainFormTest, PanelShowsTheCentreBlock) {
     set_view(-100000, -100000, 50);
     paint();
@@ -453,9 +608,7 @@ protected:
     // Puts 21 December 2026, a day after the fixed clock's today, under the centre.
     void centre_on_tomorrow() {
         const double s = 4800;
-        const rect year = cell({0, 0, s, s}, 2, 2, 0);
-        const rect december = cell(year, 4, 3, 11);
-        const rect day = cell(december, 7, 6, 22);
+        const rect day = cell({2026, 12, 21, -1, -1}, s);
         set_view(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s);
         form->mover()->set_centre(316, 170);
         paint();
@@ -500,6 +653,79 @@ TEST_F(MainFormEntryTest, EnterStoresLogsAndDeletes) {
     EXPECT_EQ(form->MessageEdit()->text(), "");
     EXPECT_NE(test_support::read_file(form->files().log_file_name).find("  -1  -1  \r\n"),
               std::string::npos);
+}
+
+// The calendar repaints because the messages or the settings say they changed; no handler asks
+// for it by hand.
+TEST_F(MainFormEntryTest, AnEntryAndAChangedSettingRepaintTheCalendar) {
+    centre_on_tomorrow();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    long before = repaints_after_events();
+    form->MessageEdit()->setText(QStringLiteral("Ferry"));
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    EXPECT_GT(repaints_after_events(), before);
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Ferry");
+    EXPECT_TRUE(form->SaveTimer()->isActive());
+
+    form->SaveTimer()->stop();
+
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } commands[] = {
+        {"hints", [&] { form->HintItmClick(); }},
+        {"hints again", [&] { form->HintItmClick(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        before = repaints_after_events();
+        c.command();
+        EXPECT_GT(repaints_after_events(), before);
+        EXPECT_FALSE(form->SaveTimer()->isActive());
+    }
+}
+
+// Text typed into the edit line and not yet entered survives any repaint while the centre stays
+// on the same block; once the centre moves to another block, the line shows that block's
+// message.
+TEST_F(MainFormEntryTest, TypedTextSurvivesRepaintsOfTheSameBlock) {
+    centre_on_tomorrow();
+    type_and_enter("Stored");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->MessageEdit()->clear();
+    QTest::keyClicks(form->MessageEdit(), "Typed");
+    const std::function<void()> repaints[] = {
+        [&] { paint(); },
+        [&] { form->settings().block_colour = cl_red; },
+        [&] { form->HintItmClick(); },
+        [&] { form->HintItmClick(); },
+        [&] { set_area(600, 320); },
+    };
+    for (const auto& repaint : repaints) {
+        repaint();
+        paint();
+        EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+        EXPECT_EQ(form->MessageEdit()->text(), "Typed");
+    }
+    // Another block: its message; back again: the stored message, the typing is gone.
+    t_block_mover& m = *form->mover();
+    const double x = m.get_pos_x();
+    m.click(m.get_cen_x() + 4800.0 / 2, m.get_cen_y());
+    paint();
+    EXPECT_NE(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    EXPECT_EQ(form->MessageEdit()->text(), "");
+    m.click(m.get_cen_x() - (x - m.get_pos_x()), m.get_cen_y());
+    paint();
+    EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    EXPECT_EQ(form->MessageEdit()->text(), "Stored");
+    // Typed and entered: the line shows what is stored.
+    QTest::keyClicks(form->MessageEdit(), " again");
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    paint();
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Stored again");
+    EXPECT_EQ(form->MessageEdit()->text(), "Stored again");
 }
 
 TEST_F(MainFormEntryTest, CloseSavesMessagesThenSettings) {
@@ -639,6 +865,59 @@ TEST_F(MainFormEntryTest, AnUnreadableDataFileIsNeverReplaced) {
               "  2026  12  21  -1  -1 kept aside\r\n");
 }
 
+// With nothing entered there is nothing to keep aside, so no file is made beside an
+// unreadable data file.
+TEST_F(MainFormEntryTest, NoFileBesideAnUnreadableDataFileWhenNothingWasEntered) {
+    form->close();
+    form.reset();
+    QFile::remove(QString::fromStdString(dir.file("vellamor.dat")));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("vellamor.dat"))));
+    dialog_closer closer;
+    form = std::make_unique<TMainForm>(dir.path());
+    form->show();
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    ASSERT_EQ(closer.texts.size(), 1);
+    form->close();
+    ASSERT_TRUE(form->is_closed());
+    form->FormDestroy();
+    EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files),
+              QStringList{"vellamor.ini"});
+}
+
+// A data file beyond the size limit is refused with a clear message and survives the run
+// byte for byte: no backup is written and it is not replaced at close.
+TEST_F(MainFormEntryTest, ADataFileBeyondTheSizeLimitSurvivesTheRun) {
+    form->close();
+    form.reset();
+    const std::string dat = dir.file("vellamor.dat");
+    const std::string first_line = "  2027   1  -1  -1  -1 first\r\n";
+    test_support::write_file(dat, first_line);
+    ASSERT_EQ(::truncate(dat.c_str(), static_cast<off_t>(max_data_file_size + 10)), 0);
+    dialog_closer closer;
+    form = std::make_unique<TMainForm>(dir.path());
+    form->show();
+    set_area(632, 341);
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts[0].contains("File too large")) << closer.texts[0].toStdString();
+    EXPECT_TRUE(closer.texts[0].contains("256 MiB")) << closer.texts[0].toStdString();
+    EXPECT_EQ(form->messages()->size(), 0u);
+    centre_on_tomorrow();
+    type_and_enter("kept aside");
+    form->close();
+    ASSERT_TRUE(form->is_closed());
+    QFile file(QString::fromStdString(dat));
+    EXPECT_EQ(static_cast<std::uint64_t>(file.size()), max_data_file_size + 10);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(64).toStdString(), first_line + std::string(64 - first_line.size(), '\0'));
+    EXPECT_FALSE(test_support::file_exists(dir.file("vellamor.bak")));
+    const QStringList aside = QDir(QString::fromStdString(dir.path()))
+                                  .entryList({QStringLiteral("vellamor.dat.unsaved-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test_support::read_file(dir.file(aside[0].toStdString())),
+              "  2026  12  21  -1  -1 kept aside\r\n");
+}
+
 TEST_F(MainFormEntryTest, ABadLineIsReportedAndKept) {
     form->close();
     form.reset();
@@ -669,9 +948,201 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
     EXPECT_EQ(closer.texts, QStringList{"Unable to run NotePad"});
 }
 
+// xdg-open that finds no program for the log exits with 3: that is a failed start too.
+TEST_F(MainFormTest, ViewLogSaysSoWhenTheOpenerFails) {
+    const std::string opener = dir.file("opener");
+    test_support::write_file(opener, "#!/bin/sh\necho \"$1\" > \"$0.ran\"\nexit 3\n");
+    QFile::setPermissions(QString::fromStdString(opener), QFile::ReadOwner | QFile::ExeOwner);
+    form->editor_program = QString::fromStdString(opener);
+    dialog_closer closer;
+    form->ViewItmClick();
+    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    EXPECT_EQ(closer.texts, QStringList{"Unable to run NotePad"});
+    EXPECT_EQ(test_support::read_file(opener + ".ran"), form->files().log_file_name + "\n");
+}
+
+// The help viewer's refusal is a plain box with the application title, like the program's
+// other notices, not an information box.
+TEST_F(MainFormTest, TheHelpRefusalIsAPlainBox) {
+    struct seen {
+        QMessageBox::Icon icon = QMessageBox::Information;
+        QString title, text;
+        QMessageBox::StandardButtons buttons;
+    } box;
+    bool shown = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box = {m->icon(), m->windowTitle(), m->text(), m->standardButtons()};
+            shown = true;
+            m->close();
+        }
+    });
+    closer.start(10);
+    form->help_refused();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box.title, QApplication::applicationName());
+    EXPECT_EQ(box.text, "Unable to open Help file)");
+    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+}
+
 }  // namespace
 
 namespace {
+
+// Ends the test program with a message unless done() is called within 20 seconds. A loop that
+// re-creates its dialogs without end handles no events any more, so only another thread can
+// tell.
+class loop_watchdog {
+public:
+    explicit loop_watchdog(const char* what)
+        : thread_([this, what] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!finished_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; })) {
+                  std::fprintf(stderr, "%s\n", what);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~loop_watchdog() { done(); }
+    void done() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        finished_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// A request to end the program while any of the program's dialogs is open closes the dialog,
+// the command returns, and the window closes.
+TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
+    const struct {
+        const char* name;
+        void (TMainForm::*command)();
+        const char* nested_button;  // pressed in the dialog to open a dialog inside it
+    } cases[] = {
+        {"titles font", &TMainForm::TitlesFontItmClick, nullptr},
+        {"messages font", &TMainForm::MessagesFontItmClick, nullptr},
+        {"block colour", &TMainForm::BlocksItmClick, nullptr},
+        {"crosshair colour", &TMainForm::CrossHairItmClick, nullptr},
+        {"background colour", &TMainForm::BackgroundItmClick, nullptr},
+        {"graphics", &TMainForm::GraphicsLevelItmClick, nullptr},
+        {"graphics, load bitmap", &TMainForm::GraphicsLevelItmClick, "BackgroundButton"},
+        {"expiry days", &TMainForm::ExpiryDaysClick, nullptr},
+        {"about", &TMainForm::AboutItmClick, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = std::make_unique<TMainForm>(dir.path());
+        form->show();
+        form->settings().bitmapped_background = true;
+        int requests = 0;
+        bool nested_opened = false;
+        QTimer system;
+        QObject::connect(&system, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || requests > 0) return;
+            if (c.nested_button && !nested_opened) {
+                auto* button = modal->findChild<QPushButton*>(QString::fromLatin1(c.nested_button));
+                ASSERT_NE(button, nullptr);
+                nested_opened = true;
+                // Pressed once this tick is over: the file dialog runs a loop of its own.
+                QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+                return;
+            }
+            if (c.nested_button && !qobject_cast<QFileDialog*>(modal)) return;
+            ++requests;
+            form->quit_request();
+        });
+        system.start(10);
+        loop_watchdog watchdog("a dialog did not end on a quit request");
+        (form.get()->*c.command)();
+        watchdog.done();
+        EXPECT_EQ(requests, 1);
+        EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+        system.stop();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        form->FormDestroy();
+        EXPECT_TRUE(test_support::file_exists(form->files().ini_file_name));
+        QFile::remove(QString::fromStdString(form->files().ini_file_name));
+    }
+}
+
+// The end of the desktop session (a Quit event from the session manager) while the Expiry
+// Days error box shows ends the prompt loop and closes the window; the settings follow.
+TEST_F(MainFormTest, SessionEndEndsTheExpiryDaysLoopAndCloses) {
+    loop_watchdog watchdog("the Expiry Days loop did not end after the Quit event");
+    int step = 0;
+    int reopened = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        auto* prompt = qobject_cast<QInputDialog*>(modal);
+        if (step == 0 && prompt) {
+            prompt->setTextValue("abc");
+            prompt->accept();
+            step = 1;
+        } else if (step == 1 && qobject_cast<QMessageBox*>(modal)) {
+            step = 2;
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        } else if (step == 2) {
+            // Neither box nor prompt may come back; if they do, a valid entry ends the loop.
+            ++reopened;
+            if (prompt && reopened > 3) prompt->setTextValue("7");
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->accept();
+        }
+    });
+    user.start(10);
+    form->ExpiryDaysClick();
+    user.stop();
+    watchdog.done();
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(reopened, 0);
+    EXPECT_EQ(form->settings().expiry_days, 7);
+    EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+    EXPECT_TRUE(test_support::file_exists(form->files().dat_file_name));
+    form->FormDestroy();
+    EXPECT_TRUE(test_support::file_exists(form->files().ini_file_name));
+}
+
+// A request to end the program while the data file cannot be written: the Retry box of the
+// close ends with the request, and the messages go to a file beside the data file.
+TEST_F(MainFormEntryTest, QuitRequestWithAnUnwritableDataFileKeepsTheMessages) {
+    centre_on_tomorrow();
+    type_and_enter("Dentist");
+    // A directory in the data file's place cannot be replaced by the new file.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(form->files().dat_file_name)));
+    int boxes = 0;
+    QTimer system;
+    QObject::connect(&system, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        // The first box is the close's own; the request that started the close does not end
+        // it, a second one does.
+        if (++boxes > 3) box->reject();
+        form->quit_request();
+    });
+    system.start(10);
+    form->quit_request();
+    EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+    system.stop();
+    EXPECT_EQ(boxes, 1);
+    const QStringList rescued = QDir(QString::fromStdString(dir.path()))
+                                    .entryList({QStringLiteral("vellamor.dat.unsaved-*")});
+    ASSERT_EQ(rescued.size(), 1);
+    EXPECT_EQ(test_support::read_file(dir.file(rescued[0].toStdString())),
+              "  2026  12  21  -1  -1 Dentist\r\n");
+}
 
 TEST_F(MainFormEntryTest, AnEndingSessionSavesMessagesAndSettings) {
     centre_on_tomorrow();

@@ -344,6 +344,41 @@ TEST(option_commands_test, expiry_days_accepts_0_to_60_and_prompts_again_otherwi
     }
 }
 
+// Once the program is asked to end, the dialogs close as if cancelled; the prompt must not come
+// back after an invalid entry, as it would after a Cancel.
+TEST(option_commands_test, expiry_prompt_ends_once_asked_to_stop) {
+    for (bool stop_at_message : {true, false}) {
+        SCOPED_TRACE(stop_at_message ? "stopped at the error box" : "stopped at the prompt again");
+        display_settings s;
+        bool stop = false;
+        int prompts = 0;
+        int messages = 0;
+        expiry_days_command(
+            s,
+            [&](const QString&, const QString&, QString& text) {
+                if (++prompts > 3) {
+                    ADD_FAILURE() << "prompted again after the stop";
+                    text = QStringLiteral("7");
+                    return true;
+                }
+                if (prompts == 1) {
+                    text = QStringLiteral("abc");
+                    return true;
+                }
+                stop = true;
+                return false;
+            },
+            [&](const QString&) {
+                ++messages;
+                if (stop_at_message) stop = true;
+            },
+            [&] { return stop; });
+        EXPECT_EQ(prompts, stop_at_message ? 1 : 2);
+        EXPECT_EQ(messages, 1);
+        EXPECT_EQ(s.expiry_days, 7);
+    }
+}
+
 TEST(option_commands_test, expiry_prompt_starts_from_the_stored_value) {
     const t_expiry_run run = run_expiry(42, {{false, ""}});
     ASSERT_EQ(run.presets.size(), 1u);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "model/block_mover.h"
+#include "tests/child_process.h"
 #include "tests/test_support.h"
 
 using test_support::read_file;
@@ -330,6 +331,9 @@ TEST_F(settings_file_test, a_view_that_cannot_be_shown_gives_the_first_start_vie
         "Size X=NAN",        "Pos X=INF",         "Pos Y=-INF",      "Pos X=abc",
         "Centre X=1E20",     "Centre Y=NAN",      "Centre X=",       "Size X=12,5",
         "Pos Y=0x10",        "Centre Y=-3E9",
+        // So small that the first zoom step sends the position to infinity, or too large
+        // to paint.
+        "Size X=1E-300",     "Size X=1E301",      "Pos X=1E308",
     };
     for (const std::string& line : lines) {
         // Every other value usable and different from the defaults; of two equal keys the
@@ -343,6 +347,15 @@ TEST_F(settings_file_test, a_view_that_cannot_be_shown_gives_the_first_start_vie
     const t_stored_view good = load_section(
         "Top Block", "Centre X=300\nCentre Y=200\nPos X=1\nPos Y=2\nSize X=500\nSize Y=500\n");
     EXPECT_TRUE(same_view(good, {300, 200, 1, 2, 500, 500})) << describe(good);
+    // Far-off positions and huge sizes that can still be painted and zoomed are kept.
+    for (const std::string& line : {std::string("Pos X=1E10\nSize X=500"),
+                                    std::string("Pos X=-3000000000\nSize X=500"),
+                                    std::string("Pos X=1\nSize X=1.1E8"),
+                                    std::string("Pos X=1\nSize X=1E15")}) {
+        const t_stored_view v = load_section(
+            "Top Block", line + "\nCentre X=300\nCentre Y=200\nPos Y=2\nSize Y=500\n");
+        EXPECT_FALSE(same_view(v, default_view())) << line << " gave " << describe(v);
+    }
 }
 
 TEST_F(settings_file_test, reals_use_the_locale_separator_and_drop_needless_digits) {
@@ -471,6 +484,119 @@ TEST_F(settings_file_test, a_stray_signature_does_not_change_the_file_at_the_nex
     ASSERT_TRUE(window.placement.has_value());
     EXPECT_EQ(*window.placement, first);
     EXPECT_EQ(read_file(ini_name).find("\xEF\xBB\xBF"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::exited_with;
+using test_support::run_in_child;
+
+QStringList names_in(const std::string& dir) {
+    return QDir(QString::fromStdString(dir)).entryList(QDir::Files | QDir::System, QDir::Name);
+}
+
+// A NUL byte once ended what was read, and the sections and keys after it were lost at the
+// next save.
+TEST_F(settings_file_test, keys_after_a_nul_byte_are_read_and_kept) {
+    write_file(ini_name, std::string("[Window]\nState=0\nX=10\n\0stray\0\n", 31) +
+                             "[Mine]\nMy Key=kept\n[Options]\nExpiry Days=9\nUnknown=also kept\n");
+    load();
+    EXPECT_EQ(settings.expiry_days, 9);
+    ASSERT_TRUE(window.placement.has_value());
+    EXPECT_EQ((*window.placement)[0], 10);
+    save_settings(ini_name, {}, settings, default_view(), QLocale::c());
+    const std::string file = read_file(ini_name);
+    EXPECT_EQ(file.find('\0'), std::string::npos);
+    for (const char* kept : {"[Mine]\nMy Key=kept\n", "Expiry Days=9\n", "Unknown=also kept\n"})
+        EXPECT_NE(file.find(kept), std::string::npos) << kept << " in\n" << file;
+}
+
+// A settings file that is a symbolic link stays one; the file it points at is written.
+TEST_F(settings_file_test, a_linked_file_is_written_through_its_link) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("store"))));
+    const std::string real = dir.file("store/settings.ini");
+    write_file(real, "[Mine]\nA=1\n");
+    ASSERT_EQ(::symlink("store/settings.ini", ini_name.c_str()), 0);
+    save_settings(ini_name, {}, settings, default_view(), QLocale::c());
+    struct stat st {};
+    ASSERT_EQ(::lstat(ini_name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_file(real).rfind("[Mine]\nA=1\n", 0), 0u) << read_file(real);
+    EXPECT_NE(read_file(real).find("[Top Block]"), std::string::npos);
+    EXPECT_EQ(names_in(dir.file("store")), QStringList{"settings.ini"});
+}
+
+// In a folder where no new file can be made, a writable settings file is rewritten in place.
+TEST_F(settings_file_test, a_folder_that_is_not_writable_still_gets_the_settings_saved) {
+    const std::string locked = dir.file("locked");
+    ASSERT_TRUE(test_support::make_locked_folder(dir.path(), locked));
+    const std::string locked_ini = locked + "/vellamor.ini";
+    write_file(locked_ini, "[Mine]\nA=1\n");
+    ASSERT_EQ(::chmod(locked_ini.c_str(), 0666), 0);
+    ASSERT_TRUE(test_support::lock_folder(locked));
+    settings.expiry_days = 21;
+    const int status = run_in_child([&] {
+        if (!test_support::become_unprivileged()) return 10;
+        save_settings(locked_ini, {}, settings, default_view(), QLocale::c());
+        return 0;
+    });
+    test_support::unlock_folder(locked);
+    EXPECT_TRUE(exited_with(status, 0)) << status;
+    EXPECT_NE(read_file(locked_ini).find("Expiry Days=21\n"), std::string::npos);
+    EXPECT_EQ(read_file(locked_ini).rfind("[Mine]\nA=1\n", 0), 0u);
+    EXPECT_EQ(names_in(locked), QStringList{"vellamor.ini"});
+}
+
+// A named pipe or a device in the settings file's place is not read (it would block or never
+// end): the defaults hold, and the save refuses to replace it.
+TEST_F(settings_file_test, special_files_give_the_defaults_and_are_never_replaced) {
+    struct t_case {
+        const char* name;
+        std::function<bool()> make;
+    };
+    const std::vector<t_case> cases = {
+        {"named pipe", [&] { return ::mkfifo(ini_name.c_str(), 0644) == 0; }},
+        {"link to /dev/zero", [&] { return ::symlink("/dev/zero", ini_name.c_str()) == 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(ini_name.c_str());
+        ASSERT_TRUE(c.make());
+        const int status = run_in_child([&] {
+            // A reader that took in /dev/zero would fail here instead of filling the memory.
+            if (!test_support::limit_memory_to_now_plus(std::size_t{1} << 30)) return 10;
+            settings.expiry_days = 3;
+            if (!same_view(load(), default_view()) || settings.expiry_days != 7) return 11;
+            try {
+                save_settings(ini_name, {}, settings, default_view(), QLocale::c());
+            } catch (const t_settings_write_error& e) {
+                return std::string(e.what()) == "Unable to write to " + ini_name ? 0 : 13;
+            }
+            return 12;
+        }, 10);
+        EXPECT_TRUE(exited_with(status, 0)) << status;
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(ini_name.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(names_in(dir.path()), QStringList{"vellamor.ini"});
+}
+
+// The temporary file of a save cut short is removed when the settings are next read.
+TEST_F(settings_file_test, what_a_cut_save_left_is_removed_at_the_next_start) {
+    save_settings(ini_name, {}, settings, default_view(), QLocale::c());
+    const int status = run_in_child([&] {
+        if (!test_support::limit_file_size(200, true)) return 10;
+        save_settings(ini_name, {}, settings, default_view(), QLocale::c());
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_EQ(names_in(dir.path()).size(), 2);
+    write_file(dir.file("vellamor.ini.backup"), "mine");
+    load();
+    EXPECT_EQ(names_in(dir.path()), (QStringList{"vellamor.ini", "vellamor.ini.backup"}));
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ protected:
         EXPECT_EQ(mover().get_size_x(), s);
         EXPECT_TRUE(form->ZoomTimer()->isActive());
         for (int i = 0; i < ticks; ++i) {
-            form->ZoomTimerTimer();
+            form->view()->ZoomTimerTimer();
             s = ladder_step(s, b == Qt::LeftButton);
             EXPECT_EQ(mover().get_size_x(), s);
             if (chance(50)) QApplication::processEvents();  // repaints while zooming
@@ -678,11 +678,11 @@ protected:
         double x, y, w, h;
     };
 
-    // A cell of a block's grid, where the display pass puts it.
-    static rect cell(const rect& parent, int cols, int rows, int index) {
-        const t_cell_geometry g =
-            cell_geometry(parent.x, parent.y, parent.w, parent.h, cols, rows, index);
-        return {g.pos_x, g.pos_y, g.size_x, g.size_y};
+    // A block where the display pass puts it when the top-level block is the square
+    // (0, 0, size).
+    static rect cell(const t_block_key& key, double size) {
+        const t_block_rect r = block_rect(key, {0, 0, size, size}).value();
+        return {r.x, r.y, r.w, r.h};
     }
 
     // Puts the point (x, y) of a top-level block of the given size under the window centre.
@@ -708,7 +708,7 @@ protected:
 // nothing.
 TEST_F(SoakFindingsTest, HiddenEditLineTakesNoEntry) {
     const double s = level_size[level_mth];
-    const rect next_year = cell({0, 0, s, s}, 2, 2, 1);
+    const rect next_year = cell({2027, -1, -1, -1, -1}, s);
     centre_on(next_year.x + next_year.w / 2, next_year.y + next_year.h / 2, s);
     ASSERT_EQ(form->centre_key().yr, 2027);
     ASSERT_TRUE(form->MessageEdit()->isVisible());
@@ -741,10 +741,8 @@ TEST_F(SoakFindingsTest, EntryGoesToTheBlockTheEditLineShows) {
     ASSERT_NO_FATAL_FAILURE(start());
 
     const double s = level_size[level_day];
-    const rect year = cell({0, 0, s, s}, 2, 2, 1);
-    const rect may = cell(year, 4, 3, 4);
-    const rect september = cell(year, 4, 3, 8);
-    const rect may_30 = cell(may, 7, 6, 35);
+    const rect september = cell({2027, 9, -1, -1, -1}, s);
+    const rect may_30 = cell({2027, 5, 30, -1, -1}, s);
     centre_on(may_30.x + may_30.w / 2, september.y + 1, s);
     QLineEdit* edit = form->MessageEdit();
     ASSERT_EQ(form->centre_key().yr, 2027);

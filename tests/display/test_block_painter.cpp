@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QPicture>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -385,4 +386,46 @@ TEST_F(block_painter_draw, unknown_level_draws_band_and_line_but_no_body) {
     EXPECT_GT(s.count(title_area(m), cl_purple), 0);
     EXPECT_EQ(s.count(title_area(m), cl_gray), 0) << "no title shadow";
     EXPECT_EQ(s.at(X + W, Y + H / 2), background);
+}
+
+// However long a message is, only the characters that can reach the visible part of its line
+// are handed to Qt: a picture recording the drawing is no larger for 10 MB than for 100 KB,
+// and the line shows the same pixels as with the message cut to what fits.
+TEST(block_painter_long_message, only_what_can_show_is_drawn) {
+    std::string long_text;
+    while (long_text.size() < (10u << 20)) long_text += "many words \xC3\xA9t\xC3\xA9 ";
+    const auto recorded_size = [](const std::string& mess) {
+        QPicture picture;
+        {
+            QPainter p(&picture);
+            canvas cv(p);
+            display_settings settings;
+            t_paint_env env{cv, settings, 300, 260};
+            draw_block(env, "Wed 14", mess, false, 20, 20, 240, 200, false);
+        }
+        return picture.size();
+    };
+    const auto small = recorded_size(long_text.substr(0, 100 << 10));
+    EXPECT_EQ(recorded_size(long_text), small);
+    EXPECT_LT(small, 64 << 10);
+
+    // The part kept ends on a character boundary and covers the visible width many times.
+    for (const std::int64_t width : {0, 1, 235, 1900, 100000}) {
+        const std::size_t n = shown_part(long_text, width);
+        EXPECT_GE(n, static_cast<std::size_t>(std::min<std::int64_t>(width * 4, 10 << 20)));
+        EXPECT_LE(n, static_cast<std::size_t>(width * 12 + 192));
+        EXPECT_NE(static_cast<unsigned char>(long_text[n]) & 0xC0, 0x80) << "cut inside a character";
+    }
+    EXPECT_EQ(shown_part("short", 10), 5u);
+    EXPECT_EQ(shown_part("", 10), 0u);
+
+    // The pixels are those of the message cut to what fits.
+    const auto paint = [](const std::string& mess, int level) {
+        scene s(300, 260);
+        s.settings.graphics_level = static_cast<std::uint8_t>(level);
+        s.draw("Wed 14", mess, false, 20, 20, 240, 200, false);
+        return s.finish().copy();
+    };
+    for (int level : {graphics_minimal, graphics_2d, graphics_3d})
+        EXPECT_EQ(paint(long_text, level), paint(long_text.substr(0, 2000), level));
 }

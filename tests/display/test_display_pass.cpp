@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "display/block.h"
+#include "display/block_geometry.h"
 #include "display/level_blocks.h"
 #include "display/top_level_block.h"
 #include "messages/mess_list.h"
@@ -22,27 +23,11 @@ struct t_rect {
     double x, y, w, h;
 };
 
-// The rectangle of a block when the top-level block is the square (x, y, size), found by
-// walking the grids down to the key's level; the years start with current_year.
+// The rectangle of a block when the top-level block is the square (x, y, size); the years
+// start with current_year.
 t_rect rect_of(double x, double y, double size, const t_block_key& k, int current_year) {
-    t_rect r{x, y, size, size};
-    auto step = [&r](int cols, int rows, int index) {
-        const t_cell_geometry g = cell_geometry(r.x, r.y, r.w, r.h, cols, rows, index);
-        r = {g.pos_x, g.pos_y, g.size_x, g.size_y};
-    };
-    if (k.yr < 0) return r;
-    step(2, 2, k.yr - current_year);
-    if (k.mth < 0) return r;
-    step(4, 3, k.mth - 1);
-    if (k.day < 0) return r;
-    unsigned first_col = 0, last_cell = 0;
-    get_mth_grid(k.yr, k.mth, first_col, last_cell);
-    step(7, 6, static_cast<int>(first_col) + k.day - 1);
-    if (k.hr < 0) return r;
-    step(6, 4, k.hr);
-    if (k.qtr_hr < 0) return r;
-    step(2, 2, k.qtr_hr / 15);
-    return r;
+    const t_block_rect r = block_rect(k, {x, y, size, size}, current_year).value();
+    return {r.x, r.y, r.w, r.h};
 }
 
 struct t_view {
@@ -307,3 +292,40 @@ TEST_F(DisplayPass, ImpossibleCentreKeyDoesNotStopThePass) {
 }
 
 }  // namespace
+
+// Views far beyond the range of int: positions past +-2^31 (Shift+Page Down to size 50, 3000
+// steps right and Ctrl+Q leave the top-level block near x = -2.19e9), and sizes whose pixel
+// heights overflow 32-bit sums. Every repaint is defined (the sanitizer run checks it), and
+// a block on the panel is painted with its body.
+TEST_F(DisplayPass, ExtremeViewsPaintTheBlocksOnThePanel) {
+    struct row {
+        t_view view;
+        bool body_on_panel;  // the panel shows the inside of a block: its body or band
+    };
+    const row rows[] = {
+        {{-1e9, 10, 3e9}, true},
+        {{-2.19e9, -1e9, 95000}, false},
+        {{1e10, 0, 100}, false},
+        {{-3e9, 0, 100}, false},
+        {{-5e7, -5e7, 1.1e8}, false},  // every block on the panel covers the whole view
+        {{-5e7, 100, 1.1e8}, true},
+        {{-4e14, 100, 1e15}, true},
+        {{-2147483000.0, 20, 2147483647.0 + 2000}, true},
+    };
+    for (const row& r : rows) {
+        for (int level : {graphics_minimal, graphics_2d, graphics_3d}) {
+            settings.graphics_level = static_cast<std::uint8_t>(level);
+            SCOPED_TRACE(testing::Message() << "view " << r.view.x << ", " << r.view.y << ", "
+                                            << r.view.size << " level " << level);
+            run(r.view);
+            if (level == graphics_minimal || !r.body_on_panel) continue;
+            int body = 0;
+            for (int y = 0; y < box_h; ++y)
+                for (int x = 0; x < box_w; ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    body += p == qRgb(255, 255, 0) || p == qRgb(192, 192, 192);
+                }
+            EXPECT_GT(body, box_w * box_h / 4) << "the block is painted";
+        }
+    }
+}

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "model/local_clock.h"
+#include "tests/child_process.h"
 #include "tests/test_support.h"
 
 using test_support::file_exists;
@@ -406,3 +409,247 @@ TEST_F(DataFile, SaveKeepsTheFilePermissions) {
     ASSERT_EQ(stat(dat.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
+
+namespace {
+
+using test_support::exited_with;
+using test_support::run_in_child;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+// count messages far in the future, about 40 bytes each.
+std::string many_lines(int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += data_line({2100, 1 + i % 12, 1 + i % 28, -1, -1}, "message " + std::to_string(i)) +
+                 "\r\n";
+    return bytes;
+}
+
+QStringList names_in(const std::string& dir) {
+    return QDir(QString::fromStdString(dir)).entryList(QDir::Files | QDir::System, QDir::Name);
+}
+
+// A start cut short while it writes the backup (here by a file-size limit, which ends the
+// process as a kill would) leaves the backup of the start before whole.
+TEST_F(DataFile, AStartCutShortWhileWritingTheBackupLeavesTheOldBackupWhole) {
+    const std::string data = many_lines(5000);
+    ASSERT_GT(data.size(), 150000u);
+    write_file(dat, data);
+    write_file(bak, "the backup of the start before\r\n");
+    const int status = run_in_child([&] {
+        if (!test_support::limit_file_size(65536, true)) return 10;
+        t_mess_list list;
+        load(list);
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    EXPECT_EQ(read_file(bak), "the backup of the start before\r\n");
+    EXPECT_TRUE(read_file(dat) == data);
+
+    // The next start writes it whole and removes what the cut one left.
+    t_mess_list list;
+    load(list);
+    EXPECT_EQ(list.size(), 5000u);
+    EXPECT_TRUE(read_file(bak) == data);
+    EXPECT_EQ(names_in(dir.path()), (QStringList{"vellamor.bak", "vellamor.dat"}));
+}
+
+// The temporary file of a save cut short by a kill is removed at the next start, once the data
+// file has been read; files of the user's with similar names stay.
+TEST_F(DataFile, WhatACutSaveLeftIsRemovedAtTheNextStart) {
+    write_file(dat, dentist);
+    write_file(dir.file("vellamor.dat.backup"), "the user's own copy");
+    std::vector<t_entry> entries;
+    for (int i = 0; i < 5000; ++i) entries.push_back({{2100, 1, 1, -1, -1}, "x" + std::to_string(i)});
+    const t_mess_list big = make_list(entries);
+    for (int cut = 0; cut < 2; ++cut) {
+        const int status = run_in_child([&] {
+            if (!test_support::limit_file_size(65536, true)) return 10;
+            save_messages(dat, big);
+            return 0;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    }
+    EXPECT_EQ(read_file(dat), dentist);
+    ASSERT_EQ(names_in(dir.path()).size(), 4) << names_in(dir.path()).join(" ").toStdString();
+
+    t_mess_list list;
+    load(list);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(names_in(dir.path()),
+              (QStringList{"vellamor.bak", "vellamor.dat", "vellamor.dat.backup"}));
+    EXPECT_EQ(read_file(dir.file("vellamor.dat.backup")), "the user's own copy");
+}
+
+// A data file and a backup that are symbolic links stay links: the files they point at are
+// written.
+TEST_F(DataFile, LinkedFilesAreWrittenThroughTheirLinks) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("store"))));
+    const std::string real_dat = dir.file("store/messages.dat");
+    const std::string real_bak = dir.file("store/messages.bak");
+    write_file(real_dat, dentist);
+    write_file(real_bak, "old backup");
+    ASSERT_EQ(::symlink("store/messages.dat", dat.c_str()), 0);
+    ASSERT_EQ(::symlink(real_bak.c_str(), bak.c_str()), 0);
+
+    t_mess_list list;
+    load(list);
+    list.append(t_list_itm("new", 1998, 5, 1, -1, -1));
+    save_messages(dat, list);
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(dat.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::lstat(bak.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(read_file(real_dat), dentist + "  1998   5   1  -1  -1 new\r\n");
+    EXPECT_EQ(read_file(real_bak), dentist);
+    EXPECT_EQ(names_in(dir.file("store")), (QStringList{"messages.bak", "messages.dat"}));
+}
+
+// In a folder where no new file can be made but the files are writable, the backup and the
+// save rewrite the files in place, so the run's messages are saved.
+TEST_F(DataFile, AFolderThatIsNotWritableStillGetsTheMessagesSaved) {
+    const std::string locked = dir.file("locked");
+    ASSERT_TRUE(test_support::make_locked_folder(dir.path(), locked));
+    const std::string locked_dat = locked + "/vellamor.dat";
+    const std::string locked_bak = locked + "/vellamor.bak";
+    const std::string old = dentist + "  1998   4   1  10  30 later\r\n";
+    write_file(locked_dat, old);
+    write_file(locked_bak, std::string(5000, 'b'));
+    ASSERT_EQ(::chmod(locked_dat.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(locked_bak.c_str(), 0666), 0);
+    ASSERT_TRUE(test_support::lock_folder(locked));
+    const int status = run_in_child([&] {
+        if (!test_support::become_unprivileged()) return 10;
+        t_mess_list list;
+        const t_load_result r = load_messages(locked_dat, locked_bak, 7, long_ago, list);
+        if (!r.backup_error.empty() || list.size() != 2) return 11;
+        list.append(t_list_itm("entered in this run", 1998, 5, 1, -1, -1));
+        save_messages(locked_dat, list);
+        return 0;
+    });
+    test_support::unlock_folder(locked);
+    EXPECT_TRUE(exited_with(status, 0)) << status;
+    EXPECT_EQ(read_file(locked_bak), old);
+    EXPECT_EQ(read_file(locked_dat), old + "  1998   5   1  -1  -1 entered in this run\r\n");
+    EXPECT_EQ(names_in(locked), (QStringList{"vellamor.bak", "vellamor.dat"}));
+}
+
+// A named pipe or a device in the data file's place neither blocks the load nor feeds it
+// without end: it is refused like a file that cannot be read, before the backup is touched.
+TEST_F(DataFile, SpecialFilesAreRefusedWithoutBlocking) {
+    struct t_case {
+        const char* name;
+        std::function<bool()> make;
+        const char* reason;
+    };
+    const std::vector<t_case> cases = {
+        {"named pipe", [&] { return ::mkfifo(dat.c_str(), 0644) == 0; },
+         "File access denied (a named pipe is not a regular file)"},
+        {"link to /dev/zero", [&] { return ::symlink("/dev/zero", dat.c_str()) == 0; },
+         "File access denied (a character device is not a regular file)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(dat.c_str());
+        ASSERT_TRUE(c.make());
+        write_file(bak, "old backup");
+        const std::string expected = "Cannot open \"" + dat + "\": " + c.reason;
+        const int status = run_in_child([&] {
+            // A reader that took in /dev/zero would soon fail here instead of filling the
+            // machine's memory.
+            if (!test_support::limit_memory_to_now_plus(std::size_t{1} << 30)) return 10;
+            t_mess_list list = make_list({{{1998, 3, 23, -1, -1}, "left over"}});
+            try {
+                load(list);
+            } catch (const t_file_error& e) {
+                return std::string(e.what()) == expected && list.empty() ? 0 : 12;
+            }
+            return 11;
+        }, 10);
+        EXPECT_TRUE(exited_with(status, 0)) << status;
+        EXPECT_EQ(read_file(bak), "old backup");
+    }
+    EXPECT_EQ(names_in(dir.path()), (QStringList{"vellamor.bak", "vellamor.dat"}));
+}
+
+// A data file beyond the size limit is refused without being read, and nothing is written.
+TEST_F(DataFile, AFileBeyondTheSizeLimitIsRefusedAndLeftAlone) {
+    write_file(dat, dentist);
+    ASSERT_EQ(::truncate(dat.c_str(), static_cast<off_t>(max_data_file_size + 1)), 0);
+    write_file(bak, "old backup");
+    t_mess_list list;
+    try {
+        load(list);
+        ADD_FAILURE() << "no error";
+    } catch (const t_file_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read \"" + dat +
+                      "\": File too large (268435457 bytes; a message file may hold at most 256 MiB)");
+        EXPECT_EQ(e.error_number(), EFBIG);
+    }
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(read_file(bak), "old backup");
+    struct stat st {};
+    ASSERT_EQ(::stat(dat.c_str(), &st), 0);
+    EXPECT_EQ(static_cast<std::uint64_t>(st.st_size), max_data_file_size + 1);
+    EXPECT_EQ(names_in(dir.path()), (QStringList{"vellamor.bak", "vellamor.dat"}));
+}
+
+// Running out of memory while loading ends in the error for a file that cannot be read, with
+// the list empty and every file as it was.
+TEST_F(DataFile, RunningOutOfMemoryWhileLoadingLeavesEveryFileAsItWas) {
+    if (address_sanitizer) GTEST_SKIP() << "the sanitizer's memory cannot be limited";
+    const std::string data = many_lines(1000000);
+    write_file(dat, data);
+    write_file(bak, "old backup");
+    const std::string expected = "Cannot read \"" + dat +
+                                 "\": Cannot allocate memory (there is not enough memory for its "
+                                 "messages)";
+    const int status = run_in_child([&] {
+        if (!test_support::limit_memory_to_now_plus(std::size_t{48} << 20)) return 10;
+        t_mess_list list;
+        try {
+            load(list);
+        } catch (const t_file_error& e) {
+            return std::string(e.what()) == expected && list.empty() ? 0 : 12;
+        }
+        return 11;
+    });
+    EXPECT_TRUE(exited_with(status, 0)) << status;
+    EXPECT_EQ(read_file(bak), "old backup");
+    EXPECT_TRUE(read_file(dat) == data);
+    EXPECT_EQ(names_in(dir.path()), (QStringList{"vellamor.bak", "vellamor.dat"}));
+}
+
+// Loading holds the file's text once: in the list, never also whole in a buffer beside it.
+TEST_F(DataFile, LoadingHoldsTheTextOnlyOnce) {
+    if (address_sanitizer) GTEST_SKIP() << "the sanitizer's memory cannot be limited";
+    const std::size_t megabyte = std::size_t{1} << 20;
+    std::string data;
+    for (int i = 0; i < 48; ++i)
+        data += data_line({2100, 1 + i % 12, 1, -1, -1}, std::string(megabyte, 'a' + i % 26)) + "\r\n";
+    write_file(dat, data);
+    const int status = run_in_child([&] {
+        if (!test_support::limit_memory_to_now_plus(data.size() * 3 / 2)) return 10;
+        t_mess_list list;
+        load(list);
+        return list.size() == 48 ? 0 : 11;
+    });
+    EXPECT_TRUE(exited_with(status, 0)) << status;
+    EXPECT_TRUE(read_file(bak) == data);
+}
+
+}  // namespace

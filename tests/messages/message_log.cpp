@@ -10,6 +10,7 @@
 
 #include "messages/data_file.h"
 #include "platform/regional.h"
+#include "tests/child_process.h"
 #include "tests/test_support.h"
 
 using test_support::file_exists;
@@ -139,6 +140,25 @@ TEST(MessageLog, LogThatCannotBeWrittenRaisesWithItsPath) {
             EXPECT_NE(what.find(std::strerror(c.error)), std::string::npos) << what;
         }
     }
+}
+
+// A log that is a named pipe nobody reads from once hung the entry in open(); now the entry
+// ends with an error that says what the file is.
+TEST(MessageLog, ALogThatIsANamedPipeGivesAnErrorInsteadOfHanging) {
+    test_support::temp_dir dir;
+    const std::string log = dir.file("vellamor.log");
+    ASSERT_EQ(::mkfifo(log.c_str(), 0644), 0);
+    const std::string expected =
+        "Cannot write the log \"" + log + "\": File access denied (a named pipe is not a regular file)";
+    const int status = test_support::run_in_child([&] {
+        try {
+            append_log(log, day, "x", "now");
+        } catch (const t_file_error& e) {
+            return std::string(e.what()) == expected ? 0 : 2;
+        }
+        return 1;
+    }, 10);
+    EXPECT_TRUE(test_support::exited_with(status, 0)) << status;
 }
 
 TEST(MessageLog, DateTimeTextIsTheLocalDateAndTime) {

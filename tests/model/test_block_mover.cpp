@@ -108,6 +108,44 @@ TEST(BlockMover, EveryRowOfTheZoomLadder) {
     }
 }
 
+// A step or jump that keeps the size keeps the position bit for bit; cen - 1 * (cen - pos) would
+// round 11.499999999999998 to 11.5.
+TEST(BlockMover, KeepingTheSizeKeepsThePositionExactly) {
+    const double x = 11.499999999999998;
+    const double y = -0.30000000000000004;
+    const struct {
+        double size;
+        int action;  // 1 zoom in, -1 zoom out, otherwise jump to that level
+        const char* what;
+    } rows[] = {
+        {95000, 1, "zoom in at the top of the ladder"},
+        {120000, 1, "zoom in above the ladder"},
+        {4800, level_day, "jump to the level it has"},
+        {175, level_yr, "jump to the year level at year size"},
+        {500, 5, "jump to a level that does not exist"},
+        {500, -7, "jump to a negative level"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        t_block_mover m(x, y, r.size, r.size, 316, 170);
+        if (r.action == 1 || r.action == -1) {
+            m.init_zoom(r.action == 1);
+            m.step_magnify();
+        } else {
+            m.jump_magnify(r.action);
+        }
+        EXPECT_EQ(m.get_size_x(), r.size);
+        EXPECT_EQ(m.get_pos_x(), x);
+        EXPECT_EQ(m.get_pos_y(), y);
+    }
+    // Both sizes become the width even when the width stays.
+    t_block_mover m(x, y, 95000, 60, 316, 170);
+    m.init_zoom(true);
+    m.step_magnify();
+    EXPECT_EQ(m.get_size_y(), 95000);
+    EXPECT_EQ(m.get_pos_x(), x);
+}
+
 TEST(BlockMover, ClickBringsThePointToTheCentre) {
     t_block_mover m = example_mover();
     m.click(400, 100);
@@ -264,6 +302,37 @@ TEST(BlockMover, LadderStepsAfterAZoomAboutAPointFollowTheLadder) {
             expect_pos(m, 316 - ratio * (316 - x), 170 - ratio * (170 - y));
         }
     }
+}
+
+TEST(BlockMover, RoundingHoldsValuesBeyondThirtyTwoBitsAtTheLimits) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    const struct {
+        double v;
+        std::int32_t expected;
+    } rows[] = {{2.5, 2},       {-2.5, -2},     {3.5, 4},        {-0.4, 0},
+                {2147483646.5, 2147483646},     {1e10, hi},      {-3e9, lo},
+                {-2.19e9, lo},  {2147483648.0, hi},              {inf, hi},
+                {-inf, lo},     {nan, 0}};
+    for (const auto& r : rows) EXPECT_EQ(round_half_even(r.v), r.expected) << r.v;
+}
+
+TEST(BlockMover, StoredViewsMustSurviveTheFirstZoomStep) {
+    struct row {
+        double pos_x, size;
+        bool usable;
+    };
+    const row rows[] = {
+        {266, 100, true},     {1e10, 100, true},     {-3e9, 500, true},   {0, 1.1e8, true},
+        {0, 1e15, true},      {0, 1e-3, true},       {0, 1e-300, false},  {0, 1e301, false},
+        {1e308, 100, false},  {-1e308, 100, false},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(view_is_usable(r.pos_x, 10, r.size, r.size, 316, 170), r.usable)
+            << r.pos_x << ", " << r.size;
+    EXPECT_FALSE(view_is_usable(0, 0, 100, 100, std::numeric_limits<double>::infinity(), 170));
 }
 
 TEST(BlockMover, UsableViews) {

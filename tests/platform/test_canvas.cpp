@@ -525,3 +525,170 @@ TEST_F(canvas_text, text_rect_clips_and_fills_first) {
         }
     }
 }
+
+namespace {
+
+// A rounded rectangle as Qt's own path filling draws it: the ring between the box and the box
+// shrunk by the pen width in the pen colour, the inside in the brush colour.
+void reference_round_rect(QPainter& p, const QRect& box, int pen_width, const QColor& pen,
+                          const QColor* brush, double r) {
+    QPainterPath outer;
+    outer.addRoundedRect(QRectF(box), r, r);
+    QPainterPath inner;
+    inner.addRoundedRect(QRectF(box.adjusted(pen_width, pen_width, -pen_width, -pen_width)),
+                         std::max(0.0, r - pen_width), std::max(0.0, r - pen_width));
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::NoPen);
+    if (brush) p.fillPath(inner, *brush);
+    QPainterPath ring = outer;
+    ring.addPath(inner);
+    ring.setFillRule(Qt::OddEvenFill);
+    p.fillPath(ring, pen);
+}
+
+}  // namespace
+
+// The corners are copied from a small drawing and the straight parts filled as rectangles;
+// the result must be Qt's own path drawing pixel for pixel, at any size and position, also
+// where the shape reaches past the image.
+TEST(canvas_shapes, rounded_rectangle_matches_the_path_drawing_pixel_for_pixel) {
+    struct row {
+        int l, t, r, b;
+    };
+    const row boxes[] = {{3, 4, 23, 24},     {3, 4, 24, 25},    {0, 0, 200, 100},
+                         {17, 9, 180, 61},   {-30, -20, 90, 70}, {150, 80, 400, 300},
+                         {40, 30, 59, 130},  {5, 5, 25, 200},    {-5000, 10, 5000, 90},
+                         {60, -40000, 120, 40000}, {12, 7, 31, 27}};
+    for (const row& bx : boxes) {
+        for (int pen_width : {1, 2}) {
+            for (bool solid : {true, false}) {
+                SCOPED_TRACE(testing::Message() << "box " << bx.l << "," << bx.t << "," << bx.r
+                                                << "," << bx.b << " pen " << pen_width
+                                                << (solid ? " solid" : " clear"));
+                QImage expected = blank(220, 140, cl_aqua);
+                {
+                    QPainter p(&expected);
+                    const QColor brush = to_qcolor(cl_yellow);
+                    reference_round_rect(p, QRect(bx.l, bx.t, bx.r - bx.l, bx.b - bx.t),
+                                         pen_width, to_qcolor(cl_gray), solid ? &brush : nullptr,
+                                         9);
+                }
+                surface s(220, 140, cl_aqua);
+                s.cv.set_pen_colour(cl_gray);
+                s.cv.set_pen_width(pen_width);
+                s.cv.set_brush_colour(cl_yellow);
+                s.cv.set_brush_solid(solid);
+                s.cv.round_rect(bx.l, bx.t, bx.r, bx.b, 18, 18);
+                const QImage& got = s.finish();
+                int differing = 0;
+                for (int y = 0; y < got.height(); ++y)
+                    for (int x = 0; x < got.width(); ++x)
+                        if (got.pixel(x, y) != expected.pixel(x, y)) ++differing;
+                EXPECT_EQ(differing, 0);
+            }
+        }
+    }
+}
+
+// One tiling fill gives the same pixels as drawing every tile at its own size from (0, 0),
+// for tiles far smaller than the area, of odd sizes, and larger than it.
+TEST(canvas_shapes, tiled_picture_matches_the_tiles_drawn_one_by_one) {
+    struct row {
+        int bw, bh;
+    };
+    for (const row r : {row{1, 1}, row{3, 2}, row{100, 80}, row{7, 300}, row{250, 190}}) {
+        SCOPED_TRACE(testing::Message() << r.bw << "x" << r.bh);
+        QImage tile(r.bw, r.bh, QImage::Format_RGB32);
+        for (int y = 0; y < r.bh; ++y)
+            for (int x = 0; x < r.bw; ++x)
+                tile.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, (x + y) % 256));
+        const int w = 211, h = 157;
+        QImage expected = blank(w, h);
+        {
+            QPainter p(&expected);
+            for (int i = 0; i <= w / r.bw; ++i)
+                for (int j = 0; j <= h / r.bh; ++j) p.drawImage(i * r.bw, j * r.bh, tile);
+        }
+        surface s(w, h);
+        s.cv.tile_image(w, h, tile);
+        EXPECT_EQ(s.finish(), expected);
+    }
+}
+
+// Texts are replayed from the pixels they painted the first time; the result must be what
+// QPainter draws, pixel for pixel, in every style, at every position, also clipped, and
+// again on the second and later drawings.
+TEST(canvas_text_kept, replayed_texts_match_qpainter_pixel_for_pixel) {
+    struct row {
+        const char* font;
+        int points;
+        t_font_style style;
+        const char* text;
+    };
+    const row rows[] = {
+        {"Arial", 9, 0, "Note 123"},
+        {"Arial", 9, fs_bold | fs_italic | fs_underline, "Wed 14"},
+        {"Times New Roman", 26, fs_bold | fs_underline, "12:45 pm"},
+        {"Arial", 52, fs_bold | fs_italic, "Years"},
+        {"Arial", 11, fs_strike_out, "f\xC3\xA9t\xC3\xA9 \xE2\x82\xAC 5"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        surface s(260, 120);
+        s.cv.set_font_name(r.font);
+        s.cv.set_font_size(r.points);
+        s.cv.set_font_style(r.style);
+        s.cv.set_font_colour(red);
+        s.cv.set_brush_solid(false);
+        for (int i = 0; i < 3; ++i) s.cv.text_out(-3 + 40 * i, 5 + 7 * i, r.text);
+        s.cv.text_rect(30, 60, 110, 80, 25, 58, r.text);
+        QImage expected = blank(260, 120);
+        {
+            QPainter p(&expected);
+            QFont f(QString::fromUtf8(r.font));
+            f.setPixelSize(platform::points_to_pixels(r.points));
+            f.setBold((r.style & fs_bold) != 0);
+            f.setItalic((r.style & fs_italic) != 0);
+            f.setUnderline((r.style & fs_underline) != 0);
+            f.setStrikeOut((r.style & fs_strike_out) != 0);
+            f.setStyleStrategy(QFont::NoAntialias);
+            p.setRenderHint(QPainter::TextAntialiasing, false);
+            p.setFont(f);
+            p.setPen(to_qcolor(red));
+            const int ascent = QFontMetrics(f, &expected).ascent();
+            const QString text = QString::fromUtf8(r.text);
+            for (int i = 0; i < 3; ++i) p.drawText(-3 + 40 * i, 5 + 7 * i + ascent, text);
+            p.setClipRect(QRect(30, 60, 80, 20));
+            p.drawText(25, 58 + ascent, text);
+        }
+        EXPECT_EQ(s.finish(), expected);
+    }
+}
+
+// A body left unfilled under the cells that are painted over it gives the same picture as a
+// body filled everywhere, once the cells are drawn; cells left out (blank days) show it.
+TEST(canvas_shapes, covered_cells_are_painted_over_with_the_same_result) {
+    platform::t_cover_grid g;
+    g.cols = 3;
+    g.rows = 2;
+    const int lefts[3] = {14, 75, 137}, rights[3] = {70, 133, 195};
+    const int tops[2] = {40, 101}, bottoms[2] = {96, 150};
+    for (int c = 0; c < 3; ++c) g.col_left[c] = lefts[c], g.col_right[c] = rights[c];
+    for (int r = 0; r < 2; ++r) g.row_top[r] = tops[r], g.row_bottom[r] = bottoms[r];
+    g.corner_x = g.corner_y = canvas::corner_extent(18);
+    for (const std::uint64_t cells : {std::uint64_t{0x3F}, std::uint64_t{0x2D}, std::uint64_t{1}}) {
+        g.cells = cells;
+        const auto picture = [&](bool covered) {
+            surface s(220, 170, cl_aqua);
+            s.cv.set_pen_colour(cl_gray);
+            s.cv.set_brush_colour(cl_yellow);
+            s.cv.round_rect(4, 4, 206, 160, 18, 18, covered ? &g : nullptr);
+            s.cv.set_brush_colour(cl_silver);
+            for (int i = 0; i < 6; ++i)
+                if (cells >> i & 1)
+                    s.cv.round_rect(lefts[i % 3], tops[i / 3], rights[i % 3], bottoms[i / 3], 18, 18);
+            return s.finish().copy();
+        };
+        EXPECT_EQ(picture(true), picture(false)) << std::hex << cells;
+    }
+}

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -14,6 +17,8 @@
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
+#include "platform/help_text.h"
+#include "tests/fifo_guard.h"
 #include "tests/test_support.h"
 
 // Readable failure output for Qt strings.
@@ -288,6 +293,11 @@ TEST_F(HelpViewerTest, MarkupTooCostlyToReadIsShownAsPlainText) {
         {"closed elements do not add up", repeated("<b>x</b>", help_viewer::max_nesting * 4), true},
         {"paragraphs and items left open", repeated("<p>x<li>y", help_viewer::max_nesting * 4), true},
         {"too many tags", repeated("<br>", help_viewer::max_tags + 1), false},
+        {"spans that froze the window", repeated("<td colspan=65535>x", 1500), false},
+        // The reader's repair of a cell left outside a row nests the next table inside another.
+        {"tables the reader nests deeper than the tags do",
+         "<td></tr><p><td></p><td>" + repeated("<table><tr><td>", help_viewer::max_table_nesting - 2), false},
+        {"the same tags without the repair", "<td></tr><p><td></p>" + repeated("<table><tr><td>", help_viewer::max_table_nesting - 2), true},
     };
     const QString path = QString::fromStdString(dir.file("Nested.hlp"));
     const QString note = QStringLiteral("it is shown as plain text");
@@ -303,6 +313,53 @@ TEST_F(HelpViewerTest, MarkupTooCostlyToReadIsShownAsPlainText) {
         ASSERT_TRUE(viewer.show_keyword(path, QStringLiteral("top")));
         EXPECT_EQ(viewer.current_page(), r.as_html ? page::topic : page::missing_topic);
     }
+}
+
+// Tables cost their grid of rows times columns, whatever the cells hold: spans and the number
+// of cells are limited, and tags are read as the HTML reader reads them, so that no spelling of
+// a tag hides it.
+TEST(HelpMarkup, TableSpansCellsAndGridsAreLimited) {
+    const int span = help_viewer::max_table_span;
+    const std::string at_limit = std::to_string(span), past = std::to_string(span + 1);
+    struct row {
+        const char* what;
+        std::string markup;
+        bool as_html;
+    };
+    const std::vector<row> rows = {
+        {"an ordinary table", "<table border=1><tr><th>Key</th><th>Does</th></tr>" +
+                                  repeated("<tr><td>Ctrl+Y</td><td colspan=\"1\">year</td></tr>", 40) + "</table>",
+         true},
+        {"spans at the limit", "<table><tr><td colspan=" + at_limit + " rowspan='" + at_limit + "'>x</table>", true},
+        {"a column span past it", "<table><tr><td colspan=" + past + ">x</table>", false},
+        {"a row span past it", "<table><tr><th rowspan=" + past + ">x</table>", false},
+        {"the freezing help file", repeated("<td colspan=65535>", 1500), false},
+        {"spans in capitals and quotes", "<TABLE><TR><TD COLSPAN=\"65535\">x", false},
+        {"blanks around the equals sign", "<td colspan = 65535>x", false},
+        {"a blank after the '<'", "< td colspan=65535>x", false},
+        {"a quoted '>' before the span", "<td title='>' colspan=65535>x", false},
+        {"a double-quoted '>' before the span", "<td title=\">\" colspan=65535>x", false},
+        {"a span written with entities", "<td colspan=&#54;5535>x", false},
+        {"a tag name written with entities", "<t&#100; colspan=65535>x", false},
+        {"cells up to the limit", "<table><tr>" + repeated("<td>x", help_viewer::max_table_cells) + "</table>", false},
+        {"a grid at the limit", "<table><tr>" + repeated("<td colspan=100>x", 10) + repeated("<tr><td>y", 19) + "</table>", true},
+        {"a grid past it", "<table><tr>" + repeated("<td colspan=100>x", 10) + repeated("<tr><td>y", 20) + "</table>", false},
+        {"rows spanned from above widen the rows below",
+         "<table>" + repeated("<tr><td rowspan=100 colspan=100>x", 3) + repeated("<tr><td>y", 70) + "</table>", false},
+        {"cells that climb out of an inner table into a wide row",
+         "<table><tr><td><table>" + repeated("<td colspan=100>x", 19) + "</table>" + repeated("<tr><td>y", 1000), false},
+        {"nesting behind a blank after '<'", repeated("< b>", help_viewer::max_nesting + 1), false},
+        {"tables nested behind quoted names", repeated("<\"table\"><tr><td>", help_viewer::max_table_nesting + 1), false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QString out;
+        EXPECT_EQ(platform::help_text::tame_markup(QString::fromStdString(r.markup), out), r.as_html);
+    }
+    // Below the cell limit in one row the table is fine; it is the count that is refused.
+    QString out;
+    EXPECT_TRUE(platform::help_text::tame_markup(
+        QString::fromStdString("<table><tr>" + repeated("<td>x", 500) + "</table>"), out));
 }
 
 TEST_F(HelpViewerTest, LongRunsGetBreakOpportunitiesButEntitiesStayWhole) {
@@ -327,17 +384,36 @@ TEST_F(HelpViewerTest, PlainTextAndLatin1FilesShowTheirText) {
     EXPECT_EQ(shown_text(), QStringLiteral("Caf\u00E9 \uFFFD end"));
 }
 
+// The bytes of a picture of one colour, in PNG.
+std::string png_of(QColor colour, int w = 40, int h = 30) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+QImage decoded(const QVariant& resource) { return QImage::fromData(resource.toByteArray()); }
+
 TEST_F(HelpViewerTest, PicturesComeOnlyFromTheHelpFilesFolder) {
     ASSERT_TRUE(viewer.show_index(help_file));
-    const std::string picture = "not really a picture, but bytes to hand over";
+    const std::string picture = png_of(Qt::green);
     test_support::write_file(dir.file("pic.png"), picture);
+    test_support::write_file(dir.file("not-a-picture.png"), "bytes that are no picture");
     test_support::temp_dir other;
-    test_support::write_file(other.file("pic.png"), picture);
+    test_support::write_file(other.file("pic.png"), png_of(Qt::red));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(other.file("pic.png")), QString::fromStdString(dir.file("link.png"))));
+    test_support::fifo_guard fifo(dir.file("pipe.png"));
+    ASSERT_TRUE(fifo.made());
 
     auto* browser = viewer.browser();
     const QString other_name = QDir(QString::fromStdString(other.path())).dirName();
     const QVariant near = browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic.png")));
     EXPECT_EQ(near.toByteArray().toStdString(), picture);
+    const QVariant css = browser->loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("pic.png")));
+    EXPECT_EQ(css.toByteArray().toStdString(), picture);
 
     struct row {
         const char* what;
@@ -347,18 +423,71 @@ TEST_F(HelpViewerTest, PicturesComeOnlyFromTheHelpFilesFolder) {
     const std::vector<row> refused = {
         {"another folder", QTextDocument::ImageResource, QUrl::fromLocalFile(QString::fromStdString(other.file("pic.png")))},
         {"climbing out", QTextDocument::ImageResource, QUrl(QStringLiteral("../") + other_name + QStringLiteral("/pic.png"))},
+        {"a link leading out", QTextDocument::ImageResource, QUrl(QStringLiteral("link.png"))},
         {"a device", QTextDocument::ImageResource, QUrl::fromLocalFile(QStringLiteral("/dev/zero"))},
+        {"a named pipe", QTextDocument::ImageResource, QUrl(QStringLiteral("pipe.png"))},
         {"the network", QTextDocument::ImageResource, QUrl(QStringLiteral("https://example.org/pic.png"))},
         {"a page", QTextDocument::HtmlResource, QUrl(QStringLiteral("pic.png"))},
         {"a missing file", QTextDocument::ImageResource, QUrl(QStringLiteral("absent.png"))},
+        {"no picture", QTextDocument::ImageResource, QUrl(QStringLiteral("not-a-picture.png"))},
+        {"a style sheet from a pipe", QTextDocument::StyleSheetResource, QUrl(QStringLiteral("pipe.png"))},
     };
     for (const row& r : refused) {
         SCOPED_TRACE(r.what);
-        // Refused resources come back empty, so the document does not fetch them itself.
+        // A refused picture is one transparent pixel: anything the document could not decode
+        // would make it read the picture by its name itself. Other refusals come back empty.
         const QVariant got = browser->loadResource(r.type, r.url);
-        EXPECT_TRUE(got.isValid());
-        EXPECT_TRUE(got.toByteArray().isEmpty());
+        ASSERT_TRUE(got.isValid());
+        if (r.type == QTextDocument::ImageResource) {
+            const QImage image = decoded(got);
+            ASSERT_FALSE(image.isNull());
+            EXPECT_EQ(image.size(), QSize(1, 1));
+            EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        } else {
+            EXPECT_TRUE(got.toByteArray().isEmpty());
+        }
     }
+    EXPECT_FALSE(fifo.intervened());
+}
+
+// What the window shows of the pictures a help file names: those in its folder, and nothing
+// from anywhere else, however the name is written, also where the reader would otherwise load
+// a picture by its raw name.
+TEST_F(HelpViewerTest, TheWindowShowsNoPictureFromOutsideTheHelpFolder) {
+    test_support::temp_dir outside;
+    test_support::write_file(outside.file("red.png"), png_of(Qt::red));
+    test_support::write_file(dir.file("green.png"), png_of(Qt::green));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(outside.file("red.png")), QString::fromStdString(dir.file("link.png"))));
+    test_support::fifo_guard fifo(dir.file("pipe.png"));
+    ASSERT_TRUE(fifo.made());
+    // A picture that lies only in the working directory, named relative to nothing.
+    const QString old_dir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(outside.path())));
+    const std::string outside_dir = QDir(QString::fromStdString(outside.path())).dirName().toStdString();
+    const std::string html = "<html><body><a name=\"Index\"></a><p>"
+                             "<img src=\"green.png\"> <img src=\"" + outside.file("red.png") + "\"> "
+                             "<img src=\"file://" + outside.file("red.png") + "\"> "
+                             "<img src=\"../" + outside_dir + "/red.png\"> <img src=\"link.png\"> "
+                             "<img src=\"red.png\"> <img src=\"pipe.png\"></p>"
+                             "<table><tr><td background=\"" + outside.file("red.png") + "\">cell</td></tr></table>"
+                             "<p style=\"background-image: url(" + outside.file("red.png") + ")\">text</p>"
+                             "</body></html>";
+    const QString path = QString::fromStdString(dir.file("Pictures.hlp"));
+    test_support::write_file(path.toStdString(), html);
+    ASSERT_TRUE(viewer.show_index(path));
+    viewer.browser()->document()->size();
+    const QImage shown = viewer.browser()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir::setCurrent(old_dir);
+    int green = 0, red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y);
+            if (p == qRgb(0, 255, 0)) ++green;
+            if (p == qRgb(255, 0, 0)) ++red;
+        }
+    EXPECT_GT(green, 40 * 30 / 2);
+    EXPECT_EQ(red, 0);
+    EXPECT_FALSE(fifo.intervened());
 }
 
 // The help file that ships with the program: its two entry topics exist, and every link in it

@@ -1,3 +1,8 @@
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -56,12 +61,95 @@ TEST(Regional, LocaleNamesWithSundayFirst) {
     EXPECT_EQ(day_title(1998, 3, 23), "Mon 23");
 }
 
-TEST(Regional, DateTimeTextLeavesOutMidnight) {
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const std::string midnight = platform::date_time_text(1998, 3, 23, 0, 0, 0, us);
-    const std::string later = platform::date_time_text(1998, 3, 23, 14, 5, 9, us);
-    EXPECT_EQ(midnight, us.toString(QDate(1998, 3, 23), QLocale::ShortFormat).toStdString());
-    EXPECT_EQ(later, midnight + " " + us.toString(QTime(14, 5, 9), QLocale::LongFormat).toStdString());
+// Sets the C library's locale (and the time zone) for the lifetime of the object.
+class c_locale {
+public:
+    c_locale(const char* name, const char* zone) : old_(setlocale(LC_ALL, nullptr)) {
+        const char* tz = getenv("TZ");
+        had_tz_ = tz != nullptr;
+        if (tz) old_tz_ = tz;
+        setenv("TZ", zone, 1);
+        tzset();
+        ok_ = setlocale(LC_ALL, name) != nullptr;
+    }
+    ~c_locale() {
+        setlocale(LC_ALL, old_.c_str());
+        if (had_tz_)
+            setenv("TZ", old_tz_.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::string old_;
+    std::string old_tz_;
+    bool had_tz_ = false;
+    bool ok_ = false;
+};
+
+std::string strftime_text(const char* format, int yr, int mth, int day, int hr, int min, int sec) {
+    std::tm t{};
+    t.tm_year = yr - 1900;
+    t.tm_mon = mth - 1;
+    t.tm_mday = day;
+    t.tm_hour = hr;
+    t.tm_min = min;
+    t.tm_sec = sec;
+    t.tm_isdst = -1;
+    char buffer[256];
+    return std::string(buffer, std::strftime(buffer, sizeof buffer, format, &t));
+}
+
+// The log's date and time are the C library's %x and %X of the user's locale, as `date +'%x %X'`
+// prints them, never with a time-zone name; midnight shows the date alone.
+TEST(Regional, DateTimeTextIsTheLocalesDateAndTimeWithoutAZone) {
+    int tried = 0;
+    for (const char* locale : {"C.UTF-8", "C", "en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8", "nl_NL.UTF-8"}) {
+        for (const char* zone : {"UTC", "Europe/Amsterdam", "America/New_York"}) {
+            const c_locale scope(locale, zone);
+            if (!scope.ok()) continue;
+            ++tried;
+            SCOPED_TRACE(std::string(locale) + " " + zone);
+            const std::string later = platform::date_time_text(2026, 12, 20, 21, 58, 41);
+            EXPECT_EQ(later, strftime_text("%x", 2026, 12, 20, 21, 58, 41) + " " +
+                                 strftime_text("%X", 2026, 12, 20, 21, 58, 41));
+            EXPECT_EQ(later.find("UTC"), std::string::npos) << later;
+            EXPECT_EQ(later.find("CET"), std::string::npos) << later;
+            EXPECT_EQ(later.find("EST"), std::string::npos) << later;
+            EXPECT_EQ(platform::date_time_text(1998, 3, 23, 0, 0, 0), strftime_text("%x", 1998, 3, 23, 0, 0, 0));
+            // One second past midnight is no longer midnight.
+            EXPECT_EQ(platform::date_time_text(1998, 3, 23, 0, 0, 1),
+                      strftime_text("%x", 1998, 3, 23, 0, 0, 1) + " " + strftime_text("%X", 1998, 3, 23, 0, 0, 1));
+        }
+    }
+    EXPECT_GT(tried, 0);
+    {
+        const c_locale scope("C", "UTC");
+        ASSERT_TRUE(scope.ok());
+        EXPECT_EQ(platform::date_time_text(1998, 3, 23, 14, 5, 9), "03/23/98 14:05:09");
+        EXPECT_EQ(platform::date_time_text(1998, 3, 23, 0, 0, 0), "03/23/98");
+    }
+}
+
+TEST(Regional, ZoneFieldsAreTakenOutOfAFormat) {
+    const struct {
+        const char* format;
+        const char* without;
+    } rows[] = {{"%H:%M:%S %Z", "%H:%M:%S"}, {"%r %z", "%r"}, {"%Z %H:%M", " %H:%M"},
+                {"%H.%M.%S", "%H.%M.%S"},    {"100%% %Z", "100%%"},  {"%a %d %b %Y %T %Z", "%a %d %b %Y %T"}};
+    for (const auto& r : rows) EXPECT_EQ(platform::without_zone(r.format), r.without) << r.format;
+}
+
+// Constructing the application takes the user's locale from the environment, so that the
+// formats are the user's and not the C library's defaults.
+TEST(Regional, TheApplicationRunsInTheUsersLocale) {
+    const std::string current = setlocale(LC_ALL, nullptr);
+    const char* users = setlocale(LC_ALL, "");
+    ASSERT_NE(users, nullptr);
+    EXPECT_EQ(current, std::string(users));
+    setlocale(LC_ALL, current.c_str());
 }
 
 TEST(ProgramLocation, IsTheExecutablesDirectoryWhateverTheWorkingDirectory) {

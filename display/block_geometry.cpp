@@ -1,0 +1,67 @@
+#include "display/block_geometry.h"
+
+t_cell_geometry cell_geometry(double x, double y, double w, double h, int cols, int rows,
+                              int index) {
+    t_cell_geometry g;
+    g.title_h = h * 20 * 0.01;
+    g.gap_x = w * 0.016;
+    g.gap_y = h * 0.016;
+    g.size_x = (w - g.gap_x * (cols + 1)) / cols;
+    g.size_y = (h - g.title_h - g.gap_y * (rows + 2)) / rows;
+    const int column = index % cols;
+    const int row = index / cols;
+    g.pos_x = x + g.gap_x + column * (g.size_x + g.gap_x);
+    g.pos_y = y + 2 * g.gap_y + g.title_h + row * (g.size_y + g.gap_y);
+    return g;
+}
+
+void get_mth_grid(int year, int month, unsigned& first_col, unsigned& last_cell) {
+    first_col = static_cast<unsigned>(day_of_week(encode_date(year, month, 1)) - 1);
+    last_cell = first_col + static_cast<unsigned>(days_in_month(year, month)) - 1;
+}
+
+namespace {
+
+// The cell of the key's block of `level` in its parent's grid, or -1 when there is none.
+int cell_of(const t_block_key& k, t_level level, int first_year) {
+    switch (level) {
+        case level_yr:
+            return k.yr >= first_year && k.yr - first_year < 4 ? k.yr - first_year : -1;
+        case level_mth: return k.mth >= 1 && k.mth <= 12 ? k.mth - 1 : -1;
+        case level_day: {
+            if (k.day < 1 || k.day > days_in_month(k.yr, k.mth)) return -1;
+            unsigned first_col = 0, last_cell = 0;
+            get_mth_grid(k.yr, k.mth, first_col, last_cell);
+            return static_cast<int>(first_col) + k.day - 1;
+        }
+        case level_hr: return k.hr >= 0 && k.hr <= 23 ? k.hr : -1;
+        case level_qtr_hr:
+            return k.qtr_hr >= 0 && k.qtr_hr <= 45 && k.qtr_hr % 15 == 0 ? k.qtr_hr / 15 : -1;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rect& top,
+                                       int first_year) {
+    const t_level deepest = key_level(key);
+    if (deepest < level_yr) return std::nullopt;
+    const std::int32_t fields[5] = {key.yr, key.mth, key.day, key.hr, key.qtr_hr};
+    t_block_rect r = top;
+    for (t_level level = level_yr; level <= deepest; ++level) {
+        // Each level's cell is checked before the next level looks at its fields, so a day is
+        // only counted in a month that exists.
+        if (fields[level] == -1) return std::nullopt;
+        const int cell = cell_of(key, level, first_year);
+        if (cell < 0) return std::nullopt;
+        const t_grid grid = level_grid[level];
+        const t_cell_geometry g = cell_geometry(r.x, r.y, r.w, r.h, grid.cols, grid.rows, cell);
+        r = {g.pos_x, g.pos_y, g.size_x, g.size_y};
+    }
+    return r;
+}
+
+std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rect& top) {
+    return block_rect(key, top, now_key().yr);
+}

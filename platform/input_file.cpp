@@ -1,0 +1,81 @@
+#include "platform/input_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::string not_regular_file_reason(mode_t mode) {
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    const char* what = S_ISFIFO(mode)   ? "a named pipe"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "a special file";
+    return std::string("File access denied (") + what + " is not a regular file)";
+}
+
+input_file::input_file(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error_number_ = errno;
+        result_ = error_number_ == ENOENT ? outcome::missing : outcome::refused;
+        reason_ = std::strerror(error_number_);
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        error_number_ = errno;
+        reason_ = std::strerror(error_number_);
+        ::close(fd);
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error_number_ = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        reason_ = not_regular_file_reason(st.st_mode);
+        ::close(fd);
+        return;
+    }
+    // A regular file never blocks; the flag only mattered while opening.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    result_ = outcome::opened;
+}
+
+input_file::~input_file() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+long input_file::read(char* buffer, std::size_t n) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    ssize_t got;
+    do {
+        got = ::read(fd_, buffer, n);
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+}
+
+long input_file::read_at(std::uint64_t offset, char* buffer, std::size_t n) {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    ssize_t got;
+    do {
+        got = ::pread(fd_, buffer, n, static_cast<off_t>(offset));
+    } while (got < 0 && errno == EINTR);
+    return static_cast<long>(got);
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include <sys/types.h>
+
+namespace platform {
+
+// A file that could not be written. what() is the system's text for the failure (for example
+// "No space left on device"); the caller names the file and the operation around it.
+class safe_write_error : public std::runtime_error {
+public:
+    safe_write_error(std::string path, int error_number);
+    safe_write_error(std::string path, int error_number, const std::string& reason);
+    const std::string& path() const { return path_; }
+    int error_number() const { return error_number_; }
+
+private:
+    std::string path_;
+    int error_number_;
+};
+
+// Replaces the contents of a file so that it holds either its old or its new bytes, never a
+// part of them.
+//
+// A symbolic link is followed to its final target, which is written; the link stays a link.
+// The bytes go to a private temporary file beside the target, named TARGET.XXXXXX, which is
+// flushed to the disk, given the target's permissions and renamed over it; the directory is
+// then flushed too. When no temporary file can be made there (a folder that is not writable,
+// holding a file that is), the target is rewritten in place instead, its space claimed first so
+// that a full disk or a file-size limit is found before anything is overwritten; only when that
+// fails too does the write fail. A target that exists but is not a regular file is refused.
+//
+// Every failure throws safe_write_error, and no temporary file is left behind. Until commit()
+// the target is as it was (except when rewriting in place); a writer destroyed without a
+// commit leaves the target unchanged and removes its temporary file.
+class safe_file_writer {
+public:
+    // expected_size: how many bytes will be written, if known; it is the space claimed before
+    // a rewrite in place.
+    explicit safe_file_writer(const std::string& path, std::uint64_t expected_size = 0);
+    ~safe_file_writer();
+    safe_file_writer(const safe_file_writer&) = delete;
+    safe_file_writer& operator=(const safe_file_writer&) = delete;
+
+    void write(std::string_view bytes);
+    void commit();
+
+    // True when the target is being rewritten in place.
+    bool in_place() const { return in_place_; }
+
+private:
+    void flush_buffer();
+    [[noreturn]] void fail(int error_number);
+    void discard() noexcept;
+
+    std::string path_;
+    std::string target_;
+    std::string temp_name_;
+    int fd_ = -1;
+    bool in_place_ = false;
+    bool created_target_ = false;
+    mode_t mode_ = 0600;
+    bool keep_owner_ = false;
+    uid_t owner_ = 0;
+    gid_t group_ = 0;
+    std::uint64_t written_ = 0;
+    std::string buffer_;
+};
+
+// The whole file at once through a safe_file_writer.
+void safe_write(const std::string& path, std::string_view bytes);
+
+// The file that path names after following symbolic links, the link's own directory giving
+// meaning to a relative link. A path that is no link is returned as it is, and so is a link
+// whose target does not exist yet (that target is where a write creates the file). Throws
+// safe_write_error (ELOOP) for a loop of links.
+std::string final_target(const std::string& path);
+
+// Removes what writes to path that were cut short (the program killed during a save) left
+// beside its final target: private (mode 0600) regular files of this user named TARGET.XXXXXX,
+// six letters or digits. Returns how many were removed.
+int remove_leftovers(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,194 @@
+#include "app/calendar_view.h"
+
+#include <functional>
+#include <optional>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/settings_file.h"
+#include "app/settings_store.h"
+#include "display/vis_block_processor.h"
+#include "messages/mess_list.h"
+#include "model/local_clock.h"
+#include "platform/canvas.h"
+#include "tests/test_support.h"
+
+namespace {
+
+constexpr int area_w = 400;
+constexpr int area_h = 300;
+
+// Spins the event loop until pred holds or five seconds have passed.
+bool wait_for(const std::function<bool()>& pred) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!pred() && waited.elapsed() < 5000) QTest::qWait(5);
+    return pred();
+}
+
+// A calendar view on its own, 400 x 300, showing a view whose centre is the area's centre.
+class CalendarView : public testing::Test {
+protected:
+    void SetUp() override {
+        settings.bitmapped_background = false;
+        view.resize(area_w, area_h);
+        view.on_found = [this](const t_view_found& f) { found = f; };
+        view.set_messages(&messages);
+        view.set_view(start);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(wait_for([this] { return view.repaint_count() > 0; }));
+    }
+
+    // A mover where the view's is now, as the view's repaint leaves it.
+    t_block_mover reference() const {
+        t_block_mover m(start.pos_x, start.pos_y, start.size_x, start.size_y, start.centre_x,
+                        start.centre_y);
+        m.set_centre(area_w / 2, area_h / 2);
+        return m;
+    }
+
+    void expect_same_view(const t_block_mover& want) {
+        const t_block_mover& got = *view.mover();
+        EXPECT_DOUBLE_EQ(got.get_pos_x(), want.get_pos_x());
+        EXPECT_DOUBLE_EQ(got.get_pos_y(), want.get_pos_y());
+        EXPECT_DOUBLE_EQ(got.get_size_x(), want.get_size_x());
+        EXPECT_DOUBLE_EQ(got.get_size_y(), want.get_size_y());
+    }
+
+    test_support::fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    display_settings settings;
+    t_mess_list messages;
+    const t_stored_view start{area_w / 2.0, area_h / 2.0, 100, 50, 4800, 4800};
+    calendar_view view{settings, nullptr};
+    std::optional<t_view_found> found;
+};
+
+TEST_F(CalendarView, EveryViewOperationMovesTheViewAsTheMoverDoesAndRepaints) {
+    struct t_case {
+        const char* name;
+        std::function<void(calendar_view&)> operation;
+        std::function<void(t_block_mover&)> same_on_the_mover;
+    };
+    const t_case cases[] = {
+        {"click", [](calendar_view& v) { v.click(250, 100); },
+         [](t_block_mover& m) { m.click(250, 100); }},
+        {"zoom in", [](calendar_view& v) { v.zoom_step(true); },
+         [](t_block_mover& m) { m.init_zoom(true); m.step_magnify(); }},
+        {"zoom out", [](calendar_view& v) { v.zoom_step(false); },
+         [](t_block_mover& m) { m.init_zoom(false); m.step_magnify(); }},
+        {"pan left", [](calendar_view& v) { v.pan(t_pan::left); },
+         [](t_block_mover& m) { m.click(200 - 80, 150); }},
+        {"pan down", [](calendar_view& v) { v.pan(t_pan::down); },
+         [](t_block_mover& m) { m.click(200, 150 + 60); }},
+        {"level jump", [](calendar_view& v) { v.level_jump(level_yr); },
+         [](t_block_mover& m) { m.jump_magnify(level_yr); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.set_view(start);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QApplication::processEvents();
+        const long before = view.repaint_count();
+        t_block_mover want = reference();
+        c.operation(view);
+        c.same_on_the_mover(want);
+        expect_same_view(want);
+        EXPECT_TRUE(wait_for([&] { return view.repaint_count() > before; }));
+    }
+}
+
+TEST_F(CalendarView, TheViewTakesItsOwnMouseInput) {
+    // In the zoom circle: one step at once, the timer runs until the release, and the step is
+    // shown at the release.
+    QApplication::processEvents();
+    const long before = view.repaint_count();
+    t_block_mover want = reference();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(205, 155));
+    want.init_zoom(true);
+    want.step_magnify();
+    expect_same_view(want);
+    EXPECT_TRUE(view.ZoomTimer()->isActive());
+    QApplication::processEvents();
+    EXPECT_EQ(view.repaint_count(), before);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(205, 155));
+    EXPECT_FALSE(view.ZoomTimer()->isActive());
+    EXPECT_TRUE(wait_for([&] { return view.repaint_count() > before; }));
+
+    // Outside it: the view pans towards the press.
+    view.set_view(start);
+    want = reference();
+    QTest::mousePress(&view, Qt::RightButton, {}, QPoint(300, 40));
+    want.click(300, 40);
+    expect_same_view(want);
+    EXPECT_FALSE(view.ZoomTimer()->isActive());
+    QTest::mouseRelease(&view, Qt::RightButton, {}, QPoint(300, 40));
+}
+
+TEST_F(CalendarView, WithoutMessagesNothingIsPaintedAndNoInputTaken) {
+    view.set_messages(nullptr);
+    QApplication::processEvents();
+    const long before = view.repaint_count();
+    const double pos_x = view.mover()->get_pos_x();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(20, 20));
+    view.ZoomTimerTimer();
+    EXPECT_FALSE(view.ZoomTimer()->isActive());
+    EXPECT_EQ(view.mover()->get_pos_x(), pos_x);
+    view.grab();
+    EXPECT_EQ(view.repaint_count(), before);
+}
+
+// What the window is handed is what the display pass finds for the same view and area.
+TEST_F(CalendarView, EachRepaintHandsOverWhatThePassFound) {
+    messages.append(t_list_itm("Harbour", 2027, 3, -1, -1, -1));
+    const t_stored_view views[] = {start,
+                                   {200, 150, -280, -80, 500, 500},
+                                   {200, 150, -3000, -2000, 26600, 26600},
+                                   {200, 150, 0, 0, 175, 175}};
+    bool some_edit_line = false;
+    for (const t_stored_view& v : views) {
+        view.set_view(v);
+        found.reset();
+        view.grab();
+        ASSERT_TRUE(found.has_value());
+
+        QImage image(area_w, area_h, QImage::Format_RGB32);
+        QPainter painter(&image);
+        platform::canvas cv(painter);
+        t_pass_context ctx{{cv, settings, area_w, area_h}, messages, area_w, area_h};
+        t_top_level_block top(ctx, v.pos_x, v.pos_y, v.size_x, v.size_y);
+        const t_pass_result want = top.display();
+        EXPECT_EQ(found->pass.centre_key, want.centre_key);
+        EXPECT_EQ(found->pass.centre_is_one_block, want.centre_is_one_block);
+        EXPECT_EQ(found->pass.panel.year, want.panel.year);
+        EXPECT_EQ(found->pass.panel.message, want.panel.message);
+        EXPECT_EQ(found->edit_line_wanted,
+                  edit_line_wanted(want.centre_key, want.centre_is_one_block, now_date_time(),
+                                   v.size_x, v.size_y));
+        some_edit_line = some_edit_line || found->edit_line_wanted;
+    }
+    EXPECT_TRUE(some_edit_line);
+}
+
+TEST(SettingsStore, EveryListenerHearsEveryChange) {
+    t_settings_store store;
+    int a = 0;
+    int b = 0;
+    store.on_settings_change([&] { ++a; });
+    store.on_settings_change([&] { ++b; });
+    store.values().hints_on = !store.values().hints_on;
+    store.changed();
+    store.changed();
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 2);
+}
+
+}  // namespace

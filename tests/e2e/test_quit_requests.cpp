@@ -1,0 +1,130 @@
+#include <csignal>
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+#include "tests/x_program.h"
+#include "tests/x_session.h"
+
+namespace {
+
+using test_support::temp_dir;
+using test_support::wait_until;
+using test_support::x_program;
+
+class QuitRequest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.ok()) << "Xvfb with openbox did not start";
+        ASSERT_TRUE(test_support::install_program(dir));
+    }
+
+    // The main window, once the program shows it, with the focus.
+    std::string main_window(x_program& p) {
+        const std::string window = p.wait_for_window(QStringLiteral("Vellamoor"));
+        if (!window.empty()) p.activate(window);
+        return window;
+    }
+
+    bool has(const std::string& name) { return test_support::file_exists(dir.file(name)); }
+    std::string ini() { return test_support::read_file(dir.file("vellamor.ini")); }
+
+    test_support::x_session x;
+    temp_dir dir;
+};
+
+// A close signal while the Expiry Days error box or its prompt is showing ends the program
+// through the close path: the settings are written and the exit status is 0.
+TEST_F(QuitRequest, SignalEndsTheExpiryDaysDialogs) {
+    const struct {
+        int signo;
+        bool at_prompt;  // false: at the error box
+    } cases[] = {{SIGTERM, false}, {SIGTERM, true}, {SIGINT, false}, {SIGHUP, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signo << (c.at_prompt ? " at the prompt" : " at the error box"));
+        QFile::remove(QString::fromStdString(dir.file("vellamor.ini")));
+        x_program p(x, dir);
+        ASSERT_TRUE(p.started());
+        ASSERT_FALSE(main_window(p).empty());
+        p.key(QStringLiteral("ctrl+e"));
+        ASSERT_FALSE(p.wait_for_window(QStringLiteral("Expiry Days")).empty());
+        p.key(QStringLiteral("ctrl+a"));
+        p.type(QStringLiteral("abc"));
+        p.key(QStringLiteral("Return"));
+        const std::string box = p.wait_for_window(QStringLiteral("Vallamoor"));
+        ASSERT_FALSE(box.empty());
+        if (c.at_prompt) {
+            p.activate(box);
+            p.key(QStringLiteral("Return"));
+            ASSERT_TRUE(wait_until([&] {
+                return p.wait_for_window(QStringLiteral("Vallamoor"), true, 0).empty() &&
+                       !p.wait_for_window(QStringLiteral("Expiry Days"), true, 0).empty();
+            }));
+        }
+        p.send_signal(c.signo);
+        ASSERT_TRUE(p.wait_for_exit()) << "the program did not end";
+        EXPECT_TRUE(p.exited_normally());
+        EXPECT_EQ(p.exit_code(), 0);
+        EXPECT_NE(ini().find("Expiry Days=7"), std::string::npos) << ini();
+        EXPECT_TRUE(has("vellamor.dat"));
+    }
+}
+
+// When the settings cannot be written at close, the error shows; a further request, or the
+// user's OK, then ends the program.
+TEST_F(QuitRequest, FailedSettingsSaveEndsAfterItsErrorBox) {
+    // A directory in the settings file's place: it reads as no file and cannot be replaced.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("vellamor.ini"))));
+    for (bool second_signal : {true, false}) {
+        SCOPED_TRACE(second_signal ? "second SIGTERM" : "OK pressed");
+        QFile::remove(QString::fromStdString(dir.file("vellamor.dat")));
+        x_program p(x, dir);
+        ASSERT_TRUE(p.started());
+        ASSERT_FALSE(main_window(p).empty());
+        p.send_signal(SIGTERM);
+        const std::string box = p.wait_for_window(QStringLiteral("Error"));
+        ASSERT_FALSE(box.empty());
+        // The messages were saved before the settings were tried.
+        EXPECT_TRUE(has("vellamor.dat"));
+        if (second_signal) {
+            p.send_signal(SIGTERM);
+        } else {
+            p.activate(box);
+            p.key(QStringLiteral("Return"));
+        }
+        ASSERT_TRUE(p.wait_for_exit()) << "the program did not end";
+        EXPECT_TRUE(p.exited_normally());
+        EXPECT_EQ(p.exit_code(), 0);
+    }
+}
+
+// A request that comes while the program is still connecting to the display (before anything is
+// loaded) ends it cleanly, writing nothing.
+TEST_F(QuitRequest, RequestDuringStartUpEndsCleanly) {
+    x.pause_server();
+    x_program p(x, dir);
+    ASSERT_TRUE(p.started());
+    // The handler is in place once the process catches SIGTERM.
+    const QString status = QStringLiteral("/proc/%1/status").arg(p.pid());
+    const bool caught = wait_until([&] {
+        QFile f(status);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1) & 1) != 0;
+        return false;
+    }, 3000);
+    EXPECT_TRUE(caught) << "SIGTERM is not caught while the program starts";
+    p.send_signal(SIGTERM);
+    x.resume_server();
+    ASSERT_TRUE(p.wait_for_exit()) << "the program did not end";
+    EXPECT_TRUE(p.exited_normally());
+    EXPECT_EQ(p.exit_code(), 0);
+    EXPECT_FALSE(has("vellamor.ini"));
+    EXPECT_FALSE(has("vellamor.bak"));
+    EXPECT_FALSE(has("vellamor.dat"));
+}
+
+}  // namespace

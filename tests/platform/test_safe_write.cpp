@@ -1,0 +1,303 @@
+#include "platform/safe_write.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "tests/child_process.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using platform::safe_file_writer;
+using platform::safe_write;
+using platform::safe_write_error;
+using test_support::exited_with;
+using test_support::file_exists;
+using test_support::read_file;
+using test_support::run_in_child;
+using test_support::write_file;
+
+QStringList files_in(const std::string& dir) {
+    QDir d(QString::fromStdString(dir));
+    return d.entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+bool is_link(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The errno of the failing write, 0 when it succeeded.
+int error_of(const std::string& path, const std::string& bytes) {
+    try {
+        safe_write(path, bytes);
+        return 0;
+    } catch (const safe_write_error& e) {
+        EXPECT_EQ(e.path(), path);
+        return e.error_number();
+    }
+}
+
+class SafeWrite : public testing::Test {
+protected:
+    test_support::temp_dir dir;
+    std::string file = dir.file("vellamor.dat");
+};
+
+TEST_F(SafeWrite, ReplacesTheFileWholeKeepingItsPermissions) {
+    write_file(file, std::string(5000, 'o'));
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    safe_write(file, "new");
+    EXPECT_EQ(read_file(file), "new");
+    EXPECT_EQ(mode_of(file), 0640u);
+
+    const std::string fresh = dir.file("fresh.ini");
+    const mode_t mask = ::umask(022);
+    safe_write(fresh, "");
+    ::umask(mask);
+    EXPECT_TRUE(file_exists(fresh));
+    EXPECT_EQ(read_file(fresh), "");
+    EXPECT_EQ(mode_of(fresh), 0644u);
+    EXPECT_EQ(files_in(dir.path()), (QStringList{"fresh.ini", "vellamor.dat"}));
+}
+
+TEST_F(SafeWrite, StreamedPiecesOfAnySizeArriveWholeAndOnlyAtTheCommit) {
+    write_file(file, "old");
+    std::string expected;
+    {
+        safe_file_writer w(file);
+        EXPECT_FALSE(w.in_place());
+        for (std::size_t size : {1u, 65535u, 2u, 70000u, 0u, 65536u, 3u}) {
+            const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
+            w.write(piece);
+            expected += piece;
+        }
+        EXPECT_EQ(read_file(file), "old");
+        w.commit();
+    }
+    EXPECT_EQ(read_file(file), expected);
+
+    // A writer dropped before its commit leaves the file and no temporary file.
+    {
+        safe_file_writer w(file);
+        w.write(std::string(200000, 'x'));
+    }
+    EXPECT_EQ(read_file(file), expected);
+    EXPECT_EQ(files_in(dir.path()), QStringList{"vellamor.dat"});
+}
+
+// A link is written through, the link itself stays, the target is created when missing.
+TEST_F(SafeWrite, WritesThroughLinksToTheirFinalTarget) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("links"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("store"))));
+    struct t_case {
+        const char* name;
+        std::string link_text;  // what the link in links/ says
+        std::string target;     // the file written
+        bool target_exists;
+    };
+    const std::vector<t_case> cases = {
+        {"absolute", dir.file("store/a.dat"), dir.file("store/a.dat"), true},
+        {"relative", "../store/b.dat", dir.file("store/b.dat"), true},
+        {"to another link", "c_link", dir.file("store/c.dat"), true},
+        {"dangling", "../store/d.dat", dir.file("store/d.dat"), false},
+    };
+    ASSERT_EQ(::symlink("../store/c.dat", dir.file("links/c_link").c_str()), 0);
+    EXPECT_EQ(platform::final_target(dir.file("links/c_link")), dir.file("links/../store/c.dat"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string link = dir.file(std::string("links/") + c.name);
+        if (c.target_exists) write_file(c.target, "old contents");
+        ASSERT_EQ(::symlink(c.link_text.c_str(), link.c_str()), 0);
+        safe_write(link, "new contents");
+        EXPECT_TRUE(is_link(link));
+        EXPECT_EQ(read_file(c.target), "new contents");
+    }
+    EXPECT_EQ(files_in(dir.file("store")), (QStringList{"a.dat", "b.dat", "c.dat", "d.dat"}));
+}
+
+// A save cut short leaves its temporary file beside the link's target, never beside the link,
+// and that is where the leftovers are looked for.
+TEST_F(SafeWrite, TheTemporaryFileLiesBesideTheFinalTarget) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("links"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("store"))));
+    const std::string target = dir.file("store/vellamor.dat");
+    const std::string link = dir.file("links/vellamor.dat");
+    write_file(target, "old");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const int status = run_in_child([&] {
+        safe_file_writer w(link);
+        w.write(std::string(100000, 'n'));
+        ::_exit(0);  // as a kill would end it, before the commit
+        return 1;
+    });
+    ASSERT_TRUE(exited_with(status, 0));
+    EXPECT_EQ(read_file(target), "old");
+    EXPECT_EQ(files_in(dir.file("links")), QStringList{"vellamor.dat"});
+    const QStringList beside = files_in(dir.file("store"));
+    ASSERT_EQ(beside.size(), 2) << beside.join(",").toStdString();
+    EXPECT_TRUE(beside[1].startsWith("vellamor.dat.")) << beside[1].toStdString();
+    EXPECT_EQ(beside[1].size(), int(std::string("vellamor.dat.XXXXXX").size()));
+    EXPECT_EQ(mode_of(dir.file("store/" + beside[1].toStdString())), 0600u);
+
+    EXPECT_EQ(platform::remove_leftovers(link), 1);
+    EXPECT_EQ(files_in(dir.file("store")), QStringList{"vellamor.dat"});
+    EXPECT_EQ(read_file(target), "old");
+}
+
+TEST_F(SafeWrite, ALoopOfLinksIsRefused) {
+    const std::string a = dir.file("a"), b = dir.file("b");
+    ASSERT_EQ(::symlink("b", a.c_str()), 0);
+    ASSERT_EQ(::symlink("a", b.c_str()), 0);
+    EXPECT_EQ(error_of(a, "x"), ELOOP);
+    EXPECT_TRUE(is_link(a));
+    EXPECT_TRUE(is_link(b));
+    EXPECT_EQ(files_in(dir.path()), (QStringList{"a", "b"}));
+}
+
+// What is not a regular file is never written, nor replaced by one; a named pipe does not
+// block the writer.
+TEST_F(SafeWrite, WhatIsNotARegularFileIsRefused) {
+    const std::string folder = dir.file("folder");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::string device = dir.file("device");
+    ASSERT_EQ(::symlink("/dev/null", device.c_str()), 0);
+    struct t_case {
+        std::string path;
+        int error;
+        const char* reason;
+    };
+    const std::vector<t_case> cases = {
+        {folder, EISDIR, "Is a directory"},
+        {pipe, EACCES, "File access denied (a named pipe is not a regular file)"},
+        {device, EACCES, "File access denied (a character device is not a regular file)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int status = run_in_child([&] {
+            try {
+                safe_write(c.path, "x");
+            } catch (const safe_write_error& e) {
+                return e.error_number() == c.error && std::string(e.what()) == c.reason ? 0 : 2;
+            }
+            return 1;
+        });
+        EXPECT_TRUE(exited_with(status, 0)) << status;
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(is_link(device));
+    EXPECT_EQ(files_in(dir.path()), (QStringList{"device", "pipe"}));
+    EXPECT_TRUE(QDir(QString::fromStdString(folder)).isEmpty());
+}
+
+// In a folder where no new file can be made, a writable file is rewritten in place; only a file
+// that cannot be written either makes the write fail.
+TEST_F(SafeWrite, AFolderThatIsNotWritableGetsTheFileRewrittenInPlace) {
+    const std::string locked = dir.file("locked");
+    ASSERT_TRUE(test_support::make_locked_folder(dir.path(), locked));
+    const std::string writable = locked + "/vellamor.dat";
+    const std::string read_only = locked + "/vellamor.ini";
+    write_file(writable, std::string(3000, 'o'));
+    write_file(read_only, "[Window]\n");
+    ASSERT_EQ(::chmod(writable.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(read_only.c_str(), 0444), 0);
+    ASSERT_TRUE(test_support::lock_folder(locked));
+
+    const int status = run_in_child([&] {
+        if (!test_support::become_unprivileged()) return 10;
+        {
+            safe_file_writer w(writable, 9);
+            if (!w.in_place()) return 11;
+            w.write("new");
+            w.write(" whole");
+            w.commit();
+        }
+        if (error_of(read_only, "[Options]\n") != EACCES) return 12;
+        if (error_of(locked + "/missing.bak", "x") != EACCES) return 13;
+        return 0;
+    });
+    test_support::unlock_folder(locked);
+    EXPECT_TRUE(exited_with(status, 0)) << status;
+    EXPECT_EQ(read_file(writable), "new whole");
+    EXPECT_EQ(read_file(read_only), "[Window]\n");
+    EXPECT_EQ(files_in(locked), (QStringList{"vellamor.dat", "vellamor.ini"}));
+}
+
+// A write that fails (here at a file-size limit) leaves the old file whole and nothing beside
+// it, whether through a temporary file or in place, where the space is claimed first.
+TEST_F(SafeWrite, AFailingWriteLeavesTheOldFileAndNoTemporaryFile) {
+    const std::string locked = dir.file("locked");
+    ASSERT_TRUE(test_support::make_locked_folder(dir.path(), locked));
+    const std::string old(300, 'o');
+    for (const std::string& path : {file, locked + "/vellamor.dat"}) {
+        SCOPED_TRACE(path);
+        write_file(path, old);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+        ASSERT_TRUE(test_support::lock_folder(locked));
+        const int status = run_in_child([&] {
+            if (path != file && !test_support::become_unprivileged()) return 10;
+            if (!test_support::limit_file_size(1000, false)) return 11;
+            return error_of(path, std::string(5000, 'n')) == EFBIG ? 0 : 12;
+        });
+        test_support::unlock_folder(locked);
+        EXPECT_TRUE(exited_with(status, 0)) << status;
+        EXPECT_EQ(read_file(path), old);
+    }
+    EXPECT_EQ(files_in(dir.path()), QStringList{"vellamor.dat"});
+    EXPECT_EQ(files_in(locked), QStringList{"vellamor.dat"});
+}
+
+// Only the program's own leftovers go: private regular files of this user named exactly like
+// its temporary files.
+TEST_F(SafeWrite, LeftoversAreRemovedAndNothingElse) {
+    write_file(file, "data");
+    struct t_case {
+        const char* name;
+        mode_t mode;
+        bool removed;
+    };
+    const std::vector<t_case> cases = {
+        {"vellamor.dat.Ab3xYz", 0600, true},
+        {"vellamor.dat.q1W2e3", 0600, true},
+        {"vellamor.dat.backup", 0644, false},
+        {"vellamor.dat.Zz9Zz9", 0644, false},
+        {"vellamor.dat.unsaved-20261220-101010", 0600, false},
+        {"vellamor.dat.Ab3xY", 0600, false},
+        {"vellamor.dat.Ab3xYz1", 0600, false},
+        {"vellamor.dat.Ab-xYz", 0600, false},
+        {"vellamor.datAAb3xYz", 0600, false},
+        {"other.dat.Ab3xYz", 0600, false},
+    };
+    for (const auto& c : cases) {
+        write_file(dir.file(c.name), "left");
+        ASSERT_EQ(::chmod(dir.file(c.name).c_str(), c.mode), 0);
+    }
+    ASSERT_EQ(::symlink("vellamor.dat", dir.file("vellamor.dat.LnK123").c_str()), 0);
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("vellamor.dat.Dir123"))));
+
+    EXPECT_EQ(platform::remove_leftovers(file), 2);
+    for (const auto& c : cases) EXPECT_EQ(file_exists(dir.file(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(is_link(dir.file("vellamor.dat.LnK123")));
+    EXPECT_TRUE(file_exists(dir.file("vellamor.dat.Dir123")));
+    EXPECT_EQ(read_file(file), "data");
+    EXPECT_EQ(platform::remove_leftovers(file), 0);
+}
+
+}  // namespace
