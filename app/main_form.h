@@ -71,6 +71,8 @@ public:
     // Handlers, public so that tests can reach them.
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void LevelItmClick(int tag);
+    void TodayItmClick();
+    void GoToDateItmClick();
     void MessageEditKeyDown(int key);
     void ViewItmClick();
     void ExitItmClick();
@@ -82,6 +84,7 @@ public:
     void BackgroundItmClick();
     void GraphicsLevelItmClick();
     void ExpiryDaysClick();
+    void AnimateItmClick();
     void TutorialItmClick();
     void IndexItmClick();
     void AboutItmClick();
@@ -116,6 +119,7 @@ public:
     QMenu* OptionsMenu() const { return options_menu_; }
     QMenu* HelpMenu() const { return help_menu_; }
     QAction* HintItm() const { return hint_itm_; }
+    QAction* AnimateItm() const { return animate_itm_; }
     t_hinter* hinter() const { return view_->hinter().get(); }
     colour_chooser& ColorDialog() { return *colour_chooser_; }
     font_dialog& FontDialog() { return *font_dialog_; }
@@ -182,6 +186,7 @@ private:
     QMenu* help_menu_ = nullptr;
     QAction* view_itm_ = nullptr;
     QAction* hint_itm_ = nullptr;
+    QAction* animate_itm_ = nullptr;
     std::unique_ptr<colour_chooser> colour_chooser_;
     font_dialog* font_dialog_ = nullptr;
     std::unique_ptr<platform::help_viewer> help_viewer_;
