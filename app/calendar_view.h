@@ -99,6 +99,8 @@ public:
     // The view the last repaint showed: a glide's frame, or the mover's view.
     const t_view& shown_view() const { return shown_; }
     bool gliding() const { return animator_->running(); }
+    // The glide running now, or the last one.
+    const t_view_glide& glide_path() const { return animator_->path(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

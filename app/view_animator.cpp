@@ -26,17 +26,15 @@ int view_animator::frame_interval_ms() const {
     return std::max(1, static_cast<int>(std::lround(1000.0 / hz)));
 }
 
-t_view view_animator::current() const {
-    return glide_.view_at(static_cast<double>(clock_.nsecsElapsed()) / 1e6 / glide_ms);
-}
-
 void view_animator::glide(const t_view& before, const t_view& target) {
-    const t_view from = running_ ? current() : before;
+    // Carrying on from the picture on show keeps the motion whole.
+    const t_view from = running_ ? on_show_ : before;
     if (from == target) {
         stop();
         return;
     }
     glide_ = t_view_glide(from, target);
+    on_show_ = from;
     clock_.start();
     running_ = true;
     timer_->start(frame_interval_ms());
@@ -55,6 +53,8 @@ void view_animator::follow(const t_view& old_target, const t_view& new_target) {
     t_view from = glide_.from();
     from.pos_x += new_target.pos_x - old_target.pos_x;
     from.pos_y += new_target.pos_y - old_target.pos_y;
+    on_show_.pos_x += new_target.pos_x - old_target.pos_x;
+    on_show_.pos_y += new_target.pos_y - old_target.pos_y;
     glide_ = t_view_glide(from, new_target);
 }
 
@@ -67,5 +67,6 @@ t_view view_animator::frame(const t_view& target) {
         timer_->stop();
         return target;
     }
-    return glide_.view_at(fraction);
+    on_show_ = glide_.view_at(fraction);
+    return on_show_;
 }

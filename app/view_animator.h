@@ -40,11 +40,12 @@ public:
     int frame_interval_ms() const;
 
 private:
-    t_view current() const;
 
     QWidget& view_;
     QTimer* timer_;
     QElapsedTimer clock_;
     t_view_glide glide_{{0, 0, 1, 1}, {0, 0, 1, 1}};
+    // The frame the last paint showed.
+    t_view on_show_{0, 0, 1, 1};
     bool running_ = false;
 };
