@@ -1042,6 +1042,7 @@ TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
         {"graphics, load bitmap", &TMainForm::GraphicsLevelItmClick, "BackgroundButton"},
         {"expiry days", &TMainForm::ExpiryDaysClick, nullptr},
         {"about", &TMainForm::AboutItmClick, nullptr},
+        {"go to date", &TMainForm::GoToDateItmClick, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
