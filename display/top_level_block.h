@@ -10,7 +10,8 @@
 struct t_pass_context {
     t_paint_env paint;
     const t_mess_list& messages;
-    int box_width;   // CalendarPaintBox
+    // The calendar area's width and height in pixels.
+    int box_width;
     int box_height;
     double top_size_x = 0;
     double top_size_y = 0;

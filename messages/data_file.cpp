@@ -12,6 +12,7 @@
 
 #include "messages/text_encoding.h"
 #include "platform/input_file.h"
+#include "model/decimal_text.h"
 #include "platform/safe_write.h"
 
 namespace {
@@ -19,14 +20,6 @@ namespace {
 constexpr char ctrl_z = 0x1A;
 // The longest run of characters read as one number.
 constexpr std::size_t max_number_run = 32;
-
-std::string numbers_text(const t_block_key& k) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%6d%4d%4d%4d%4d", static_cast<int>(k.yr),
-                  static_cast<int>(k.mth), static_cast<int>(k.day), static_cast<int>(k.hr),
-                  static_cast<int>(k.qtr_hr));
-    return buf;
-}
 
 t_file_error too_large(const std::string& path, std::uint64_t size) {
     return t_file_error("Cannot read", path, EFBIG,
@@ -146,26 +139,6 @@ private:
     std::string error_;
 };
 
-// A signed decimal in 32 bits: an optional sign and at least one digit, nothing else.
-bool parse_integer(const char* s, std::size_t len, std::int32_t& value) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < len && (s[i] == '+' || s[i] == '-')) {
-        negative = s[i] == '-';
-        ++i;
-    }
-    if (i == len) return false;
-    std::int64_t magnitude = 0;
-    for (; i < len; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        magnitude = magnitude * 10 + (s[i] - '0');
-        if (magnitude > 2147483648LL) return false;
-    }
-    if (!negative && magnitude > 2147483647LL) return false;
-    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-    return true;
-}
-
 // Reads one number: blanks and control characters, line ends included, are skipped; the end
 // of the file there gives 0. The character after the number is not consumed.
 bool read_integer(t_data_reader& in, std::int32_t& value) {
@@ -177,7 +150,10 @@ bool read_integer(t_data_reader& in, std::int32_t& value) {
     char run[max_number_run];
     std::size_t len = 0;
     while (len < max_number_run && in.peek() > 32) run[len++] = static_cast<char>(in.get());
-    return parse_integer(run, len, value);
+    const std::optional<std::int32_t> number = parse_decimal_int32(std::string_view(run, len));
+    if (!number) return false;
+    value = *number;
+    return true;
 }
 
 }  // namespace
@@ -207,7 +183,7 @@ std::string t_load_result::report(const std::string& dat_file_name) const {
 }
 
 std::string data_line(const t_block_key& key, const std::string& text) {
-    return numbers_text(key) + " " + text;
+    return key_numbers_text(key) + " " + text;
 }
 
 namespace {
@@ -264,7 +240,7 @@ t_load_result read_messages(platform::input_file& file, const std::string& dat_f
         if (in.peek() == '\r') in.get();
         if (in.peek() == '\n') in.get();
 
-        backup.write(numbers_text(key));
+        backup.write(key_numbers_text(key));
         backup.write(raw);
         backup.write("\r\n");
         if (oldest < start) {
@@ -327,7 +303,7 @@ void save_messages(const std::string& dat_file_name, const t_mess_list& list,
     try {
         platform::safe_file_writer file(dat_file_name, expected);
         for (const t_list_itm& item : list) {
-            file.write(numbers_text(item.key()));
+            file.write(key_numbers_text(item.key()));
             file.write(" ");
             file.write(item.mess);
             file.write("\r\n");

@@ -1,15 +1,16 @@
 #include "messages/message_log.h"
 
 #include <cerrno>
-#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "messages/data_file.h"
+#include "model/decimal_text.h"
 #include "platform/input_file.h"
 #include "platform/regional.h"
+#include "platform/safe_write.h"
 
 void enter_message(t_mess_list& list, const t_block_key& centre_key, const std::string& text) {
     if (centre_key == no_block_key) throw t_entry_error(no_block_text);
@@ -24,11 +25,7 @@ void enter_message(t_mess_list& list, const t_block_key& centre_key, const std::
 
 std::string log_line(const t_block_key& k, const std::string& text,
                      const std::string& date_time_text) {
-    char numbers[64];
-    std::snprintf(numbers, sizeof numbers, "%6d%4d%4d%4d%4d", static_cast<int>(k.yr),
-                  static_cast<int>(k.mth), static_cast<int>(k.day), static_cast<int>(k.hr),
-                  static_cast<int>(k.qtr_hr));
-    return "  " + date_time_text + numbers + "  " + text;
+    return "  " + date_time_text + key_numbers_text(k) + "  " + text;
 }
 
 void append_log(const std::string& log_file_name, const t_block_key& centre_key,
@@ -48,16 +45,9 @@ void append_log(const std::string& log_file_name, const t_block_key& centre_key,
         throw t_file_error(action, log_file_name, err);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw t_file_error(action, log_file_name, err);
-        }
-        done += static_cast<std::size_t>(put);
+    if (const int err = platform::write_all(fd, bytes.data(), bytes.size())) {
+        ::close(fd);
+        throw t_file_error(action, log_file_name, err);
     }
     if (::close(fd) != 0) throw t_file_error(action, log_file_name, errno);
 }

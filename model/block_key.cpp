@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cmath>
 
+#include "model/decimal_text.h"
 #include "model/local_clock.h"
 
 bool twenty_four_hour = false;
@@ -95,11 +96,7 @@ void read_time_format() {
     const auto& source = time_format_source();
     if (!source) return;
     const std::string text = source();
-    if (text.empty()) return;
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0') return;
-    twenty_four_hour = value == 1;
+    twenty_four_hour = parse_decimal_int32(text) == 1;
 }
 
 std::string hour_title(int hr) {

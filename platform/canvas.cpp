@@ -67,7 +67,8 @@ constexpr std::size_t max_cached_fonts = 64;
 // Enough for every pen and brush of a repaint's rounded shapes.
 constexpr std::size_t max_corner_sets = 16;
 
-// A box with its corners in any order, put right side up as GDI-style drawing does.
+// A box given by two opposite corners in any order, put right side up, so that the same box is
+// drawn whichever corner comes first.
 QRect normalised_box(int l, int t, int r, int b) {
     if (r < l) std::swap(l, r);
     if (b < t) std::swap(t, b);

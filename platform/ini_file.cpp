@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "model/decimal_text.h"
 #include "platform/input_file.h"
 #include "platform/safe_write.h"
 
@@ -122,21 +123,7 @@ std::optional<std::int32_t> parse_ini_integer(std::string_view text) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         return parse_hex(text.substr(2));
     if (!text.empty() && text[0] == '$') return parse_hex(text.substr(1));
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    std::int64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + (c - '0');
-        if (v > 2147483648LL) return std::nullopt;
-    }
-    if (negative) v = -v;
-    if (v > 2147483647LL) return std::nullopt;
-    return static_cast<std::int32_t>(v);
+    return parse_decimal_int32(text);
 }
 
 std::string format_ini_real(double value, const std::string& decimal_point) {

@@ -32,22 +32,6 @@ std::string base_name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// 0, or the errno of the failing write. A write that a signal interrupts or that takes only
-// part of the bytes is continued.
-int write_all(int fd, const char* data, std::size_t size) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(fd, data + done, size - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (put == 0) return EIO;
-        done += static_cast<std::size_t>(put);
-    }
-    return 0;
-}
-
 int sync_file(int fd) {
     while (::fsync(fd) != 0) {
         if (errno != EINTR) return errno;
@@ -71,6 +55,20 @@ bool is_temp_suffix(const std::string& suffix) {
 }
 
 }  // namespace
+
+int write_all(int fd, const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(fd, data + done, size - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (put == 0) return EIO;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
 
 safe_write_error::safe_write_error(std::string path, int error_number)
     : safe_write_error(std::move(path), error_number, std::strerror(error_number)) {}

@@ -71,6 +71,10 @@ private:
     std::string buffer_;
 };
 
+// Writes size bytes to fd: 0, or the errno of the failing write. A write that a signal
+// interrupts or that takes only part of the bytes is continued.
+int write_all(int fd, const char* data, std::size_t size);
+
 // The whole file at once through a safe_file_writer.
 void safe_write(const std::string& path, std::string_view bytes);
 

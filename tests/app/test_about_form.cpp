@@ -143,7 +143,14 @@ TEST(AboutForm, EveryWayOfClosingGivesTheOkResult) {
 TEST(AboutForm, ModalRunEndsWithEsc) {
     TAboutForm form(build_dir);
     QTimer::singleShot(0, &form, [&form] { QTest::keyClick(&form, Qt::Key_Escape); });
+    // A box that Esc does not close fails the test here instead of holding it until its time runs out.
+    bool timed_out = false;
+    QTimer::singleShot(5000, &form, [&form, &timed_out] {
+        timed_out = true;
+        form.done(-2);
+    });
     EXPECT_EQ(form.exec(), QDialog::Accepted);
+    EXPECT_FALSE(timed_out);
 }
 
 TEST(ProgramIcon, ComesFromTheProgramsFolderOrIsDrawn) {

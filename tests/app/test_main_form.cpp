@@ -386,14 +386,16 @@ TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
     form->settings().crosshair_colour = cl_red;
     set_view(316 - 87.5, 170 - 87.5, 175);
     form->mover()->set_centre(316, 170);
+    // The press starts the timer, so the half second is counted from the press.
+    QElapsedTimer waited;
+    waited.start();
     QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
     EXPECT_EQ(form->mover()->get_size_x(), 500);
     form->view()->ZoomTimerTimer();
     EXPECT_EQ(form->mover()->get_size_x(), 4800);
     const QImage during = paint();
-    // The timer itself makes the next step, half a second on; a busy machine may be late.
-    QElapsedTimer waited;
-    waited.start();
+    // The timer itself makes the next step, half a second after the press; a busy machine may
+    // be late.
     while (form->mover()->get_size_x() == 4800 && waited.elapsed() < 5000) QTest::qWait(10);
     EXPECT_GE(waited.elapsed(), 450);
     EXPECT_EQ(form->mover()->get_size_x(), 26600);

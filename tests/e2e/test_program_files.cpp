@@ -8,7 +8,9 @@
 
 #include "messages/data_file.h"
 #include "model/local_clock.h"
+#include "platform/program_lock.h"
 #include "tests/test_support.h"
+#include "tests/x_session.h"
 
 namespace {
 
@@ -22,7 +24,9 @@ class InstalledProgram : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(test_support::install_program(program)); }
 
-    // Starts the program from another working directory and waits until it has read its files.
+    // Starts the program from another working directory and waits until it has read its files:
+    // it answers a second copy's request only from its event loop, which runs once the window
+    // has loaded everything and is shown.
     void start() {
         process.setProgram(QString::fromStdString(program.file("vellamoor")));
         process.setWorkingDirectory(QString::fromStdString(elsewhere.path()));
@@ -31,9 +35,8 @@ protected:
         process.setProcessEnvironment(env);
         process.start();
         ASSERT_TRUE(process.waitForStarted(10000));
-        // The backup is written while the messages load.
-        for (int i = 0; i < 200 && !file_exists(program.file("vellamor.bak")); ++i) QTest::qWait(25);
-        QTest::qWait(300);
+        const platform::program_lock other_copy(program.path());
+        ASSERT_TRUE(test_support::wait_until([&] { return other_copy.ask_owner_to_raise(500); }, 10000));
     }
 
     void stop_with(int signo) {

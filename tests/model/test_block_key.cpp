@@ -115,7 +115,8 @@ TEST_F(TitleStyle, TimeFormatSettingChoosesTheStyle) {
         const char* itime;
         bool twenty_four;
     };
-    const row rows[] = {{"1", true}, {"0", false}, {"2", false}, {"", false}, {"x1", false}, {"1x", false}};
+    const row rows[] = {{"1", true}, {"0", false}, {"2", false}, {"", false}, {"x1", false}, {"1x", false},
+                        {"01", true}, {"+1", true}, {"4294967297", false}};
     for (const auto& r : rows) {
         twenty_four_hour = !r.twenty_four;
         set_time_format_source([&] { return std::string(r.itime); });
