@@ -37,7 +37,7 @@ class CalendarView : public testing::Test {
 protected:
     void SetUp() override {
         settings.bitmapped_background = false;
-        // The moves as the Parts make them: instant, each shown at the repaint that follows.
+        // Moves without the glide: instant, each shown at the repaint that follows.
         settings.animate_moves = false;
         view.resize(area_w, area_h);
         view.on_found = [this](const t_view_found& f) { found = f; };

@@ -75,7 +75,7 @@ protected:
         form->show();
         set_area(632, 341);
         form->settings().bitmapped_background = false;
-        // The moves as the Parts make them: instant, each shown at the repaint that follows.
+        // Moves without the glide: instant, each shown at the repaint that follows.
         form->settings().animate_moves = false;
     }
     void TearDown() override {
