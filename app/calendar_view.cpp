@@ -179,7 +179,8 @@ void calendar_view::CalendarPaintBoxPinch(double x, double y, double value) {
 
 void calendar_view::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
     if (!takes_input()) return;
-    // A press changes the view at once; the change is shown at the release or the timer's tick.
+    // A press changes the view at once; the change is shown at the release or the timer's tick,
+    // or, when moves glide, over the glide that starts now.
     const t_view before = target();
     if (!in_zoom_circle(x, y, width(), height())) {
         mover_->click(x, y);

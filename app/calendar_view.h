@@ -65,8 +65,10 @@ public:
     // Puts the key's block at the centre at its level's size; false when the picture has no
     // such block.
     bool centre_on(const t_block_key& key);
-    // With moves animated (display_settings::animate_moves) each of these glides from the
-    // picture on show to its new view, which the mover holds at once; otherwise it jumps there.
+    // With moves animated (display_settings::animate_moves) each operation above, and each
+    // input below, glides from the picture on show to its new view, which the mover holds at
+    // once; otherwise the picture jumps there.
+
     // Ends a glide at once, on its target.
     void finish_glide();
 

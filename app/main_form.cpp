@@ -242,8 +242,10 @@ void TMainForm::build_menus() {
         bool zoom_in;
         QKeySequence::StandardKey standard;
         QKeySequence extra;
-    } zoom_keys[] = {{"ZoomInKey", true, QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                     {"ZoomOutKey", false, QKeySequence::ZoomOut, QKeySequence()}};
+    } zoom_keys[] = {
+        {"ZoomInKey", true, QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {"ZoomOutKey", false, QKeySequence::ZoomOut, QKeySequence()},
+    };
     for (const auto& z : zoom_keys) {
         auto* a = new QAction(this);
         a->setObjectName(QString::fromLatin1(z.name));

@@ -14,7 +14,8 @@ constexpr double fallback_refresh_hz = 60;
 
 }  // namespace
 
-view_animator::view_animator(QWidget& view) : QObject(&view), view_(view), timer_(new QTimer(this)) {
+view_animator::view_animator(QWidget& view)
+    : QObject(&view), view_(view), timer_(new QTimer(this)) {
     timer_->setTimerType(Qt::PreciseTimer);
     connect(timer_, &QTimer::timeout, this, [this] { view_.update(); });
 }

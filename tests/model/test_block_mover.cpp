@@ -286,7 +286,8 @@ TEST(BlockMover, LadderStepsAfterAZoomAboutAPointFollowTheLadder) {
     };
     for (const auto& r : rows) {
         for (bool in : {true, false}) {
-            SCOPED_TRACE(testing::Message() << r.size << " x " << r.factor << (in ? " in" : " out"));
+            SCOPED_TRACE(testing::Message()
+                         << r.size << " x " << r.factor << (in ? " in" : " out"));
             t_block_mover m(-300, 20, r.size, r.size, 316, 170);
             m.zoom_about(10, 300, r.factor);
             const double s = m.get_size_x();

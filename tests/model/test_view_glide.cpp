@@ -52,9 +52,11 @@ std::vector<glide_case> command_glides() {
         m.step_magnify();
     }, 960, 540);
     add("jump to quarter-hours", [](t_block_mover& m) { m.jump_magnify(level_qtr_hr); }, 960, 540);
-    add("wheel in at the pointer", [](t_block_mover& m) { m.zoom_about(200, 900, 1.25); }, 200, 900);
+    add("wheel in at the pointer", [](t_block_mover& m) { m.zoom_about(200, 900, 1.25); }, 200,
+        900);
     add("wheel out at the pointer", [](t_block_mover& m) { m.zoom_about(1900, 3, 0.8); }, 1900, 3);
-    add("a fine wheel delta", [](t_block_mover& m) { m.zoom_about(700, 500, 1.0000001); }, 700, 500);
+    add("a fine wheel delta", [](t_block_mover& m) { m.zoom_about(700, 500, 1.0000001); }, 700,
+        500);
     add("pan and zoom", [](t_block_mover& m) {
         m.click(100, 1000);
         m.jump_magnify(level_day);
