@@ -1,8 +1,11 @@
 #include "app/calendar_view.h"
 
+#include <cmath>
 #include <optional>
 
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -40,6 +43,7 @@ calendar_view::calendar_view(display_settings& settings, QWidget* parent)
     zoom_timer_ = new QTimer(this);
     zoom_timer_->setInterval(zoom_interval_ms);
     connect(zoom_timer_, &QTimer::timeout, this, [this] { ZoomTimerTimer(); });
+    animator_ = new view_animator(*this);
 }
 
 calendar_view::~calendar_view() = default;
@@ -53,26 +57,44 @@ void calendar_view::set_messages(const t_mess_list* messages) {
 void calendar_view::set_view(const t_stored_view& view) {
     mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
                                              view.centre_x, view.centre_y);
+    animator_->stop();
     update();
 }
 
 void calendar_view::clear_view() {
     zoom_timer_->stop();
+    animator_->stop();
     mover_.reset();
     hinter_.reset();
 }
 
+t_view calendar_view::target() const {
+    return {mover_->get_pos_x(), mover_->get_pos_y(), mover_->get_size_x(), mover_->get_size_y()};
+}
+
+void calendar_view::moved(const t_view& before) {
+    if (settings_.animate_moves)
+        animator_->glide(before, target());
+    else
+        animator_->stop();
+    update();
+}
+
+void calendar_view::finish_glide() { animator_->stop(); }
+
 void calendar_view::click(double x, double y) {
     if (!mover_) return;
+    const t_view before = target();
     mover_->click(x, y);
-    update();
+    moved(before);
 }
 
 void calendar_view::zoom_step(bool zoom_in) {
     if (!mover_) return;
+    const t_view before = target();
     mover_->init_zoom(zoom_in);
     mover_->step_magnify();
-    update();
+    moved(before);
 }
 
 void calendar_view::pan(t_pan direction) {
@@ -82,18 +104,27 @@ void calendar_view::pan(t_pan direction) {
 
 void calendar_view::level_jump(int level) {
     if (!mover_) return;
+    const t_view before = target();
     mover_->jump_magnify(level);
-    update();
+    moved(before);
 }
 
-bool calendar_view::centre_block(const t_block_key& key) {
+void calendar_view::zoom_about(double x, double y, double factor) {
+    if (!mover_) return;
+    const t_view before = target();
+    mover_->zoom_about(x, y, factor);
+    moved(before);
+}
+
+bool calendar_view::centre_on(const t_block_key& key) {
     if (!mover_) return false;
     const std::optional<t_view_geometry> v = centred_view(key, width(), height());
     if (!v) return false;
     // A zoom under way would carry the view off the block again.
     zoom_timer_->stop();
+    const t_view before = target();
     mover_->set_view(v->pos_x, v->pos_y, v->size_x, v->size_y, v->cen_x, v->cen_y);
-    update();
+    moved(before);
     return true;
 }
 
@@ -109,15 +140,59 @@ void calendar_view::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(
 
 void calendar_view::mouseReleaseEvent(QMouseEvent*) { ButtonMouseUp(); }
 
+void calendar_view::wheelEvent(QWheelEvent* event) {
+    CalendarPaintBoxMouseWheel(event->position().x(), event->position().y(), event->angleDelta(),
+                               event->modifiers());
+    event->accept();
+}
+
+bool calendar_view::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture)
+            CalendarPaintBoxPinch(gesture->position().x(), gesture->position().y(),
+                                  gesture->value());
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void calendar_view::CalendarPaintBoxMouseWheel(double x, double y, QPoint angle_delta,
+                                               Qt::KeyboardModifiers modifiers) {
+    if (!takes_input()) return;
+    int along = angle_delta.y();
+    int across = angle_delta.x();
+    // Shift turns an ordinary wheel into a sideways one.
+    if (modifiers & Qt::ShiftModifier) {
+        if (across == 0) across = along;
+        along = 0;
+    }
+    if (along != 0) zoom_about(x, y, wheel_zoom_factor(along));
+    if (across != 0) {
+        const t_view_point p = wheel_pan_click(across, width(), height());
+        click(p.x, p.y);
+    }
+}
+
+void calendar_view::CalendarPaintBoxPinch(double x, double y, double value) {
+    if (!takes_input()) return;
+    zoom_about(x, y, 1 + value);
+}
+
 void calendar_view::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
     if (!takes_input()) return;
-    // A press changes the view at once; the change is shown at the release or the timer's tick.
+    // A press changes the view at once; the change is shown at the release or the timer's tick,
+    // or, when moves glide, over the glide that starts now.
+    const t_view before = target();
     if (!in_zoom_circle(x, y, width(), height())) {
         mover_->click(x, y);
+        if (settings_.animate_moves) animator_->glide(before, target());
         return;
     }
     mover_->init_zoom(button == Qt::LeftButton);
     mover_->step_magnify();
+    if (settings_.animate_moves) animator_->glide(before, target());
     // A press while the timer runs leaves its interval as it was.
     if (!zoom_timer_->isActive()) zoom_timer_->start();
 }
@@ -129,8 +204,9 @@ void calendar_view::ButtonMouseUp() {
 
 void calendar_view::ZoomTimerTimer() {
     if (!takes_input()) return;
+    const t_view before = target();
     mover_->step_magnify();
-    update();
+    moved(before);
 }
 
 QWidget* calendar_view::panel() const {
@@ -146,16 +222,18 @@ void calendar_view::CalendarPaintBoxPaint() {
     const int h = height();
 
     paint_background(cv, w, h);
+    const t_view before_centre = target();
     mover_->set_centre(w / 2, h / 2);
+    // A glide moves along with the picture when the area's centre moves.
+    animator_->follow(before_centre, target());
+    shown_ = animator_->frame(target());
 
     t_pass_context ctx{{cv, settings_, panel()->width(), panel()->height()}, *messages_, w, h};
-    t_top_level_block top(ctx, mover_->get_pos_x(), mover_->get_pos_y(), mover_->get_size_x(),
-                          mover_->get_size_y());
+    t_top_level_block top(ctx, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);
     t_view_found found;
     found.pass = top.display();
     found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
-                                              now_date_time(), mover_->get_size_x(),
-                                              mover_->get_size_y());
+                                              now_date_time(), shown_.size_x, shown_.size_y);
 
     if (!zoom_timer_->isActive()) {
         paint_crosshair(cv, w, h);

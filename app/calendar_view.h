@@ -9,15 +9,18 @@
 #include <QWidget>
 
 #include "app/background_bitmap.h"
+#include "app/view_animator.h"
 #include "display/top_level_block.h"
 #include "model/block_mover.h"
 #include "model/display_settings.h"
+#include "model/view_glide.h"
 #include "model/view_rules.h"
 
 class QImage;
 class QTimer;
 class t_hinter;
 class t_mess_list;
+struct t_block_key;
 struct t_stored_view;
 
 namespace platform {
@@ -57,15 +60,29 @@ public:
     void zoom_step(bool zoom_in);    // one step of the zoom ladder about the centre
     void pan(t_pan direction);       // by a fifth of the area towards one side
     void level_jump(int level);      // the top-level block at a level's size
-    // The key's block at the centre, at its level's size; false, and the view left alone, when
-    // the key names no block of the picture.
-    bool centre_block(const t_block_key& key);
+    // Scales the view by factor about the point (x, y) of the area, within the ladder's range.
+    void zoom_about(double x, double y, double factor);
+    // Puts the key's block at the centre at its level's size; false when the picture has no
+    // such block.
+    bool centre_on(const t_block_key& key);
+    // With moves animated (display_settings::animate_moves) each operation above, and each
+    // input below, glides from the picture on show to its new view, which the mover holds at
+    // once; otherwise the picture jumps there.
+
+    // Ends a glide at once, on its target.
+    void finish_glide();
 
     // Handlers of the calendar's own input.
     void CalendarPaintBoxPaint();
     void CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y);
     void ButtonMouseUp();
     void ZoomTimerTimer();
+    // A turn of the wheel at a point: up zooms in about it, down out; sideways (or with Shift)
+    // pans by a fifth of the area a notch.
+    void CalendarPaintBoxMouseWheel(double x, double y, QPoint angle_delta,
+                                    Qt::KeyboardModifiers modifiers);
+    // A touchpad pinch about a point, value being the change of its scale (0.1: 10% larger).
+    void CalendarPaintBoxPinch(double x, double y, double value);
 
     // The decoded background picture is read again, and reported again if it fails.
     void forget_picture() { picture_.forget(); }
@@ -81,15 +98,26 @@ public:
     std::unique_ptr<t_hinter>& hinter() { return hinter_; }
     // How many repaints of the calendar have finished; tests and start-up timing read it.
     long repaint_count() const { return repaint_count_; }
+    // The view the last repaint showed: a glide's frame, or the mover's view.
+    const t_view& shown_view() const { return shown_; }
+    bool gliding() const { return animator_->running(); }
+    // The glide running now, or the last one.
+    const t_view_glide& glide_path() const { return animator_->path(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     bool takes_input() const { return mover_ && messages_; }
+    // The mover's view.
+    t_view target() const;
+    // After the mover changed from the view before: glide there or show it at once.
+    void moved(const t_view& before);
     QWidget* panel() const;
     void paint_background(platform::canvas& cv, int w, int h);
     void paint_crosshair(platform::canvas& cv, int w, int h);
@@ -100,6 +128,8 @@ private:
     std::unique_ptr<t_block_mover> mover_;
     std::unique_ptr<t_hinter> hinter_;
     QTimer* zoom_timer_ = nullptr;
+    view_animator* animator_ = nullptr;
+    t_view shown_{0, 0, 0, 0};
 
     // The decoded background, read again whenever its file changes.
     background_bitmap picture_;

@@ -24,6 +24,7 @@
 #include "app/about_form.h"
 #include "app/find_bar.h"
 #include "app/font_dialog.h"
+#include "app/go_to_date_form.h"
 #include "app/hinter.h"
 #include "app/option_commands.h"
 #include "app/reminder_scheduler.h"
@@ -53,6 +54,14 @@ constexpr int autosave_delay_ms = 1000;
 const QSize minimum_outer_size(2 * date_time_panel_width, 3 * button_panel_height);
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The day block that holds the present moment.
+t_block_key today_key() {
+    t_block_key k = now_key();
+    k.hr = -1;
+    k.qtr_hr = -1;
+    return k;
+}
 
 // The first max_chars characters of a UTF-8 text: an edit line holds no more, so a long
 // message costs what the line can hold and not what the message holds.
@@ -244,6 +253,32 @@ void TMainForm::build_menus() {
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
+    // Keys the level items leave free; Ctrl+V and Ctrl+Z stay with the edit line.
+    command(level_menu_, "TodayItm", QStringLiteral("&Today"), QKeySequence(Qt::CTRL | Qt::Key_N),
+            &TMainForm::TodayItmClick);
+    command(level_menu_, "GoToDateItm", QStringLiteral("&Go to Date..."),
+            QKeySequence(Qt::CTRL | Qt::Key_J), &TMainForm::GoToDateItmClick);
+    // The usual zoom keys step the ladder like Shift+Page Up and Shift+Page Down. They belong to
+    // the window rather than a menu, and the edit line leaves them to it like a menu's keys.
+    const struct {
+        const char* name;
+        bool zoom_in;
+        QKeySequence::StandardKey standard;
+        QKeySequence extra;
+    } zoom_keys[] = {
+        {"ZoomInKey", true, QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {"ZoomOutKey", false, QKeySequence::ZoomOut, QKeySequence()},
+    };
+    for (const auto& z : zoom_keys) {
+        auto* a = new QAction(this);
+        a->setObjectName(QString::fromLatin1(z.name));
+        QList<QKeySequence> keys = QKeySequence::keyBindings(z.standard);
+        if (!z.extra.isEmpty() && !keys.contains(z.extra)) keys << z.extra;
+        a->setShortcuts(keys);
+        const bool zoom_in = z.zoom_in;
+        connect(a, &QAction::triggered, this, [this, zoom_in] { view_->zoom_step(zoom_in); });
+        addAction(a);
+    }
     options_menu_ = menuBar()->addMenu(QStringLiteral("&Options"));
     options_menu_->setObjectName(QStringLiteral("OptionsMenu"));
     hint_itm_ = command(options_menu_, "HintItm", QStringLiteral("&Hints"), {}, &TMainForm::HintItmClick);
@@ -270,6 +305,10 @@ void TMainForm::build_menus() {
             QKeySequence(Qt::CTRL | Qt::Key_E), &TMainForm::ExpiryDaysClick);
     command(options_menu_, "RemindersItm", QStringLiteral("&Reminders..."),
             QKeySequence(Qt::CTRL | Qt::Key_R), &TMainForm::RemindersItmClick);
+    animate_itm_ = command(options_menu_, "AnimateItm", QStringLiteral("&Animate Moves"), {},
+                           &TMainForm::AnimateItmClick);
+    animate_itm_->setCheckable(true);
+    animate_itm_->setChecked(settings_.values().animate_moves);
 
     help_menu_ = menuBar()->addMenu(QStringLiteral("&Help"));
     help_menu_->setObjectName(QStringLiteral("HelpMenu"));
@@ -283,6 +322,14 @@ void TMainForm::build_menus() {
 void TMainForm::HintItmClick() {
     if (hints_command(settings_.values(), view_->hinter())) settings_.changed();
     hint_itm_->setChecked(settings_.values().hints_on);
+}
+
+void TMainForm::AnimateItmClick() {
+    display_settings& values = settings_.values();
+    values.animate_moves = !values.animate_moves;
+    animate_itm_->setChecked(values.animate_moves);
+    if (!values.animate_moves) view_->finish_glide();
+    settings_.changed();
 }
 
 void TMainForm::TitlesFontItmClick() {
@@ -429,6 +476,7 @@ void TMainForm::FormShow() {
     view_->set_view(view);
     if (settings_.values().hints_on) view_->hinter() = std::make_unique<t_hinter>();
     hint_itm_->setChecked(settings_.values().hints_on);
+    animate_itm_->setChecked(settings_.values().animate_moves);
     view_itm_->setEnabled(QFileInfo::exists(platform::qt_file_path(files_.log_file_name)));
 }
 
@@ -586,6 +634,31 @@ void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 void TMainForm::LevelItmClick(int tag) { view_->level_jump(tag); }
 
+void TMainForm::TodayItmClick() { view_->centre_on(today_key()); }
+
+void TMainForm::GoToDateItmClick() {
+    if (!view_->mover()) return;
+    // The days on offer are those of the years the calendar shows; it opens on the day at the
+    // centre, or today when the centre is no day.
+    const int first_year = now_key().yr;
+    const QDate first(first_year, 1, 1);
+    const QDate last(first_year + 3, 12, 31);
+    const t_block_key today = today_key();
+    QDate initial(today.yr, today.mth, today.day);
+    if (shown_key_.day >= 1) {
+        const QDate centre(shown_key_.yr, shown_key_.mth, shown_key_.day);
+        if (centre.isValid() && centre >= first && centre <= last) initial = centre;
+    }
+    TGoToDateForm form(initial, first, last, this);
+    if (form.exec() != QDialog::Accepted || closed_) return;
+    const QDate d = form.date();
+    t_block_key day;
+    day.yr = d.year();
+    day.mth = d.month();
+    day.day = d.day();
+    view_->centre_on(day);
+}
+
 void TMainForm::MessageEditKeyDown(int key) {
     // Only the edit line the last repaint offered takes entries.
     if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !store_ || !message_edit_->isVisible())
@@ -628,7 +701,7 @@ void TMainForm::place_find_bar() {
     find_bar_->setGeometry(view_->width() - margin - w, margin, w, h);
 }
 
-void TMainForm::find_match_chosen(const t_block_key& key) { view_->centre_block(key); }
+void TMainForm::find_match_chosen(const t_block_key& key) { view_->centre_on(key); }
 
 void TMainForm::find_bar_closed() {
     if (message_edit_->isVisible())
@@ -827,7 +900,7 @@ void TMainForm::stop_reminders() {
 void TMainForm::show_reminded_block(const t_block_key& key) {
     if (closed_) return;
     bring_to_front();
-    view_->centre_block(key);
+    view_->centre_on(key);
 }
 
 void TMainForm::show_error(const QString& text) {

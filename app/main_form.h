@@ -77,6 +77,8 @@ public:
     // Handlers, public so that tests can reach them.
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void LevelItmClick(int tag);
+    void TodayItmClick();
+    void GoToDateItmClick();
     void MessageEditKeyDown(int key);
     void ViewItmClick();
     void ExitItmClick();
@@ -89,6 +91,7 @@ public:
     void GraphicsLevelItmClick();
     void ExpiryDaysClick();
     void RemindersItmClick();
+    void AnimateItmClick();
     void TutorialItmClick();
     void IndexItmClick();
     void AboutItmClick();
@@ -128,6 +131,7 @@ public:
     QAction* HintItm() const { return hint_itm_; }
     QAction* FindItm() const { return find_itm_; }
     find_bar* FindBar() const { return find_bar_; }
+    QAction* AnimateItm() const { return animate_itm_; }
     t_hinter* hinter() const { return view_->hinter().get(); }
     colour_chooser& ColorDialog() { return *colour_chooser_; }
     font_dialog& FontDialog() { return *font_dialog_; }
@@ -218,6 +222,7 @@ private:
     find_bar* find_bar_ = nullptr;
     // The messages changed since the find bar last took them.
     bool find_bar_stale_ = true;
+    QAction* animate_itm_ = nullptr;
     std::unique_ptr<colour_chooser> colour_chooser_;
     font_dialog* font_dialog_ = nullptr;
     std::unique_ptr<platform::help_viewer> help_viewer_;

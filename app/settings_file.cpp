@@ -156,6 +156,7 @@ const t_setting_key setting_keys[] = {
                                             : display_settings{}.reminder_day_time;
      }},
     {options_section, "Reminded Until", t_value_form::real, VM_REAL(settings.reminded_until)},
+    {options_section, "Animate", t_value_form::boolean, VM_BOOL(settings.animate_moves)},
     {top_block_section, "Centre X", t_value_form::real, VM_REAL(view.centre_x)},
     {top_block_section, "Centre Y", t_value_form::real, VM_REAL(view.centre_y)},
     {top_block_section, "Pos X", t_value_form::real, VM_REAL(view.pos_x)},

@@ -1,5 +1,6 @@
 #include "model/block_mover.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -83,6 +84,18 @@ void t_block_mover::scale_to(double new_size) {
     const double r = size_x / s_old;
     pos_x = cen_x - r * (cen_x - pos_x);
     pos_y = cen_y - r * (cen_y - pos_y);
+}
+
+void t_block_mover::zoom_about(double x, double y, double factor) {
+    if (!(factor > 0) || !std::isfinite(factor)) return;
+    const double s_old = size_x;
+    const double lowest = std::min(min_size, s_old);
+    const double highest = std::max(level_size[level_qtr_hr], s_old);
+    size_x = std::clamp(s_old * factor, lowest, highest);
+    size_y = size_x;
+    const double r = size_x / s_old;
+    pos_x = x - r * (x - pos_x);
+    pos_y = y - r * (y - pos_y);
 }
 
 bool view_is_usable(double pos_x, double pos_y, double size_x, double size_y) {

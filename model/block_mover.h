@@ -56,6 +56,13 @@ public:
     // The zoom direction is kept.
     void set_view(double pos_x, double pos_y, double size_x, double size_y, std::int32_t cen_x,
                   std::int32_t cen_y);
+
+    // Scales the view by factor about the point (x, y) of the calendar area, so that the content
+    // under that point stays there; factors above 1 zoom in. The new width is kept within the
+    // ladder's range, min_size to the quarter-hour size, and a size already outside that range
+    // never moves further out; the height becomes the width, and the one ratio of the widths
+    // places both axes. A factor that is not a positive finite number changes nothing.
+    void zoom_about(double x, double y, double factor);
 };
 
 // True when a stored view can be shown: finite positions and positive finite sizes.

@@ -47,6 +47,8 @@ struct display_settings {
     // The moment up to which reminders were shown. A moment at or before the origin of
     // t_date_time is none: the program then starts from the present moment.
     double reminded_until = 0;
+    // Whether a change of view glides there instead of jumping.
+    bool animate_moves = true;
 
     friend bool operator==(const display_settings& a, const display_settings& b) {
         return a.hints_on == b.hints_on && a.block_colour == b.block_colour &&
@@ -63,7 +65,8 @@ struct display_settings {
                a.graphics_level == b.graphics_level && a.expiry_days == b.expiry_days &&
                a.reminders_on == b.reminders_on && a.reminder_lead == b.reminder_lead &&
                a.reminder_day_time == b.reminder_day_time &&
-               a.reminded_until == b.reminded_until;
+               a.reminded_until == b.reminded_until &&
+               a.animate_moves == b.animate_moves;
     }
     friend bool operator!=(const display_settings& a, const display_settings& b) { return !(a == b); }
 };

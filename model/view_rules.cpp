@@ -25,3 +25,12 @@ t_view_point pan_click(t_pan direction, int width, int height) {
     }
     return {hw, hh};
 }
+
+double wheel_zoom_factor(int angle_delta) {
+    return std::pow(wheel_step_factor, static_cast<double>(angle_delta) / wheel_notch);
+}
+
+t_view_point wheel_pan_click(int angle_delta, int width, int height) {
+    const double notches = static_cast<double>(angle_delta) / wheel_notch;
+    return {width * 0.5 - width * 0.2 * notches, height * 0.5};
+}

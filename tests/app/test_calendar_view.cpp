@@ -37,6 +37,8 @@ class CalendarView : public testing::Test {
 protected:
     void SetUp() override {
         settings.bitmapped_background = false;
+        // Moves without the glide: instant, each shown at the repaint that follows.
+        settings.animate_moves = false;
         view.resize(area_w, area_h);
         view.on_found = [this](const t_view_found& f) { found = f; };
         view.set_messages(&messages);

@@ -75,6 +75,8 @@ protected:
         form->show();
         set_area(632, 341);
         form->settings().bitmapped_background = false;
+        // Moves without the glide: instant, each shown at the repaint that follows.
+        form->settings().animate_moves = false;
     }
     void TearDown() override {
         if (form && !form->is_closed()) form->close();
@@ -134,7 +136,8 @@ TEST_F(MainFormTest, ControlsAndCaptions) {
     for (QAction* a : form->LevelMenu()->actions())
         levels << a->text() + "|" + a->shortcut().toString() + "|" + a->data().toString();
     EXPECT_EQ(levels, (QStringList{"&Year|Ctrl+Y|0", "&Month|Ctrl+M|1", "&Day|Ctrl+D|2",
-                                   "&Hour|Ctrl+H|3", "&Qtr. Hour|Ctrl+Q|4"}));
+                                   "&Hour|Ctrl+H|3", "&Qtr. Hour|Ctrl+Q|4", "&Today|Ctrl+N|",
+                                   "&Go to Date...|Ctrl+J|"}));
 }
 
 TEST_F(MainFormTest, CrosshairPixels) {
@@ -764,7 +767,8 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
     EXPECT_EQ(items, (QStringList{"&Hints|", "Set &Fonts...|", "&Titles (Font and Color only)...|Ctrl+T",
                                   "&Messages...\tCtrl+M|", "Set &Colors...|", "&Blocks...|Ctrl+B",
                                   "&Crosshair...|Ctrl+C", "Bac&kground...|Ctrl+K", "&Graphics...|Ctrl+G",
-                                  "&Expiry Days...|Ctrl+E", "&Reminders...|Ctrl+R", "&Tutorial...|", "&Index...|F1",
+                                  "&Expiry Days...|Ctrl+E", "&Reminders...|Ctrl+R", "&Animate Moves|",
+                                  "&Tutorial...|", "&Index...|F1",
                                   "&About...|Ctrl+A"}));
     EXPECT_TRUE(form->HintItm()->isChecked());
     EXPECT_NE(form->hinter(), nullptr);
@@ -1041,6 +1045,7 @@ TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
         {"expiry days", &TMainForm::ExpiryDaysClick, nullptr},
         {"reminders", &TMainForm::RemindersItmClick, nullptr},
         {"about", &TMainForm::AboutItmClick, nullptr},
+        {"go to date", &TMainForm::GoToDateItmClick, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -44,6 +44,8 @@ protected:
         form->show();
         ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
         form->settings().bitmapped_background = false;
+        // The view jumps, so that a repaint straight after a move shows where it went.
+        form->settings().animate_moves = false;
         ASSERT_NE(form->reminder_scheduler(), nullptr);
         ASSERT_NE(form->notifier(), nullptr);
     }
@@ -57,7 +59,7 @@ protected:
     // Enters text on key the way the user does: the block at the centre, the text in the edit
     // line and Enter.
     void enter(const t_block_key& key, const QString& text) {
-        form->view()->centre_block(key);
+        form->view()->centre_on(key);
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         paint();

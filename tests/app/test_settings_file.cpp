@@ -120,6 +120,7 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
     EXPECT_EQ(settings.background_bitmap_file, program_dir + "jade.bmp");
     EXPECT_EQ(settings.graphics_level, 1);
     EXPECT_EQ(settings.expiry_days, 7);
+    EXPECT_TRUE(settings.animate_moves);
 
     // At shutdown the mover built from that view keeps its centre in whole pixels.
     const t_block_mover mover(view.pos_x, view.pos_y, view.size_x, view.size_y, view.centre_x,
@@ -157,6 +158,7 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
                   "Reminder Lead=10\n"
                   "Reminder Day Time=540\n"
                   "Reminded Until=0\n"
+                  "Animate=1\n"
                   "\n\n"
                   "[Top Block]\n"
                   "Centre X=316\n"
@@ -187,6 +189,7 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     saved.reminder_lead = 30;
     saved.reminder_day_time = 7 * 60 + 45;
     saved.reminded_until = 46742.4375;
+    saved.animate_moves = false;
     const t_stored_view view{320, 172, -2084, -2206, 4800, 4800};
     save_settings(ini_name, {-10, 25, 800, 600, window_state_normal}, saved, view, QLocale::c());
 
@@ -213,6 +216,7 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     EXPECT_EQ(settings.reminder_day_time, saved.reminder_day_time);
     EXPECT_EQ(settings.reminded_until, saved.reminded_until);
     EXPECT_TRUE(settings == saved);
+    EXPECT_EQ(settings.animate_moves, saved.animate_moves);
 }
 
 TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form) {
@@ -237,6 +241,7 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
     const auto until = [](const display_settings& s) {
         return (long long)std::llround(s.reminded_until * 86400);
     };
+    const auto animate = [](const display_settings& s) { return (long long)s.animate_moves; };
     const std::vector<row> rows = {
         {"Block Colour=0x0000FF00", block, 0x00FF00},
         {"Block Colour=$FF", block, 0x0000FF},
@@ -289,6 +294,11 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
         {"Reminded Until=46742.5", until, 46742LL * 86400 + 43200},
         {"Reminded Until=46742,5", until, 0},
         {"Reminded Until=", until, 0},
+        {"Animate=0", animate, 0},
+        {"Animate=1", animate, 1},
+        {"Animate=2", animate, 1},
+        {"Animate=off", animate, 1},
+        {"Animate=", animate, 1},
     };
     for (const row& r : rows) {
         load_section("Options", std::string(r.line) + "\n");
@@ -470,7 +480,7 @@ TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
         "Crosshair Colour=0\n";
     EXPECT_EQ(file.substr(0, expected.size()), expected);
     EXPECT_NE(file.find("\nExpiry Days=7\nReminders=1\nReminder Lead=10\nReminder Day Time=540\n"
-                        "Reminded Until=0\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
+                        "Reminded Until=0\nAnimate=1\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
               std::string::npos)
         << file;
 }

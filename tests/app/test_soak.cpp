@@ -162,6 +162,9 @@ protected:
     void start_form() {
         form = std::make_unique<TMainForm>(dir.path());
         form->show();
+        // Every check holds for the view on show once a glide has ended; the run checks after
+        // each action, so its moves are instant (the glides have tests of their own).
+        form->settings().animate_moves = false;
         set_area(start_width, start_height);
     }
 
@@ -665,6 +668,8 @@ protected:
     void start() {
         form = std::make_unique<TMainForm>(dir.path());
         form->show();
+        // These faults are those of instant moves.
+        form->settings().animate_moves = false;
         for (int i = 0; i < 3; ++i) {
             QApplication::processEvents();
             const QSize box = form->CalendarPaintBox()->size();

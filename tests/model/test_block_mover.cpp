@@ -200,6 +200,111 @@ TEST(BlockMover, OneRatioFromTheWidthsScalesBothAxes) {
     expect_pos(m, 316 - 1.75 * 50, 170 - 1.75 * 29.5);
 }
 
+// Where the content under (x, y) lay before a zoom, in units of the top-level block, must be
+// where it lies after it.
+void expect_point_held(const t_block_mover& before, const t_block_mover& after, double x,
+                       double y) {
+    const double u = (x - before.get_pos_x()) / before.get_size_x();
+    const double v = (y - before.get_pos_y()) / before.get_size_y();
+    EXPECT_NEAR(after.get_pos_x() + u * after.get_size_x(), x, eps);
+    EXPECT_NEAR(after.get_pos_y() + v * after.get_size_y(), y, eps);
+}
+
+TEST(BlockMover, ZoomAboutAPointHoldsThatPoint) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct row {
+        double size;
+        double x;
+        double y;
+        double factor;
+        double expected;
+    };
+    const row rows[] = {
+        {4800, 100, 40, 1.25, 6000},             // one wheel step in
+        {4800, 631, 340, 0.8, 3840},             // one wheel step out, at the far corner
+        {4800, 316, 170, std::pow(1.25, 0.25), 4800 * std::pow(1.25, 0.25)},  // a fine delta
+        {175.5, -20, 900, 1.25, 219.375},        // a point outside the area
+        {60, 10, 10, 0.5, 50},                   // the lower limit
+        {50, 300, 200, 0.8, 50},                 // at the lower limit
+        {90000, 500, 20, 1.25, 95000},           // the upper limit
+        {95000, 500, 20, 1.25, 95000},           // at the upper limit
+        {120000, 500, 20, 1.25, 120000},         // above the range: never further out
+        {120000, 500, 20, 0.8, 96000},           // ... but back towards it
+        {30, 316, 170, 0.8, 30},                 // below the range: never further out
+        {30, 316, 170, 1.25, 37.5},              // ... but back towards it
+        {4800, 316, 170, 1, 4800},
+        {4800, 100, 40, 0, 4800},                // factors that are not a zoom
+        {4800, 100, 40, -1.25, 4800},
+        {4800, 100, 40, nan, 4800},
+        {4800, 100, 40, inf, 4800},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.size << " x " << r.factor << " about (" << r.x
+                                        << ", " << r.y << ")");
+        const t_block_mover before(-1234.5, 77.25, r.size, r.size, 316, 170);
+        t_block_mover m = before;
+        m.zoom_about(r.x, r.y, r.factor);
+        EXPECT_NEAR(m.get_size_x(), r.expected, eps);
+        EXPECT_EQ(m.get_size_y(), m.get_size_x());
+        expect_point_held(before, m, r.x, r.y);
+        EXPECT_EQ(m.get_cen_x(), 316);
+        EXPECT_EQ(m.get_cen_y(), 170);
+        EXPECT_FALSE(m.zooming_in());
+        if (r.expected == r.size) {
+            EXPECT_EQ(m.get_pos_x(), before.get_pos_x());
+            EXPECT_EQ(m.get_pos_y(), before.get_pos_y());
+        }
+    }
+}
+
+TEST(BlockMover, ZoomAboutAPointStaysInTheLadderRange) {
+    for (double factor : {1.25, 0.8}) {
+        t_block_mover m(100, -50, 4800, 4800, 316, 170);
+        for (int i = 0; i < 100; ++i) {
+            const t_block_mover before = m;
+            m.zoom_about(400, 123, factor);
+            EXPECT_GE(m.get_size_x(), min_size);
+            EXPECT_LE(m.get_size_x(), level_size[level_qtr_hr]);
+            expect_point_held(before, m, 400, 123);
+        }
+        EXPECT_EQ(m.get_size_x(), factor > 1 ? level_size[level_qtr_hr] : min_size);
+    }
+}
+
+TEST(BlockMover, LadderStepsAfterAZoomAboutAPointFollowTheLadder) {
+    struct row {
+        double size;    // before the zoom about a point
+        double factor;  // which leaves the size between two stops
+        double in;      // and the ladder step in from there
+        double out;     // or out
+    };
+    const row rows[] = {
+        {40, 1.25, 175, 50},        {50, 1.25, 175, 50},        {175, 1.25, 500, 175},
+        {500, 1.25, 4800, 500},     {4800, 0.8, 4800, 500},     {4800, 1.25, 26600, 4800},
+        {26600, 0.8, 26600, 4800},  {26600, 1.25, 95000, 26600}, {95000, 0.8, 95000, 26600},
+    };
+    for (const auto& r : rows) {
+        for (bool in : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << r.size << " x " << r.factor << (in ? " in" : " out"));
+            t_block_mover m(-300, 20, r.size, r.size, 316, 170);
+            m.zoom_about(10, 300, r.factor);
+            const double s = m.get_size_x();
+            const double x = m.get_pos_x();
+            const double y = m.get_pos_y();
+            m.init_zoom(in);
+            m.step_magnify();
+            const double expected = in ? r.in : r.out;
+            EXPECT_EQ(m.get_size_x(), expected);
+            EXPECT_EQ(m.get_size_y(), expected);
+            // The step scales about the centre, as a step always does.
+            const double ratio = expected / s;
+            expect_pos(m, 316 - ratio * (316 - x), 170 - ratio * (170 - y));
+        }
+    }
+}
+
 TEST(BlockMover, RoundingHoldsValuesBeyondThirtyTwoBitsAtTheLimits) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "model/view_rules.h"
@@ -50,6 +52,37 @@ TEST(ViewRules, PanClicksAFifthFromTheCentre) {
     const t_view_point p = pan_click(t_pan::right, 101, 51);
     EXPECT_DOUBLE_EQ(p.x, 50.5 + 20.2);
     EXPECT_DOUBLE_EQ(p.y, 25.5);
+}
+
+TEST(ViewRules, TheWheelScalesByAQuarterANotch) {
+    struct t_case {
+        int delta;
+        double factor;
+    };
+    const t_case cases[] = {{120, 1.25},  {-120, 0.8},           {240, 1.5625},
+                            {-360, 0.512}, {0, 1},               {60, 1.118033988749895},
+                            {-12, 0.9779327685429285},               {1200, 9.313225746154785}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(wheel_zoom_factor(c.delta), c.factor, 1e-12 * c.factor) << c.delta;
+    }
+    EXPECT_EQ(wheel_zoom_factor(120), 1.25);
+}
+
+TEST(ViewRules, ASidewaysNotchPansLikeShiftAndAnArrow) {
+    for (const auto& size : {std::pair<int, int>{500, 300}, {632, 341}, {101, 51}}) {
+        const auto [w, h] = size;
+        const t_view_point left = wheel_pan_click(wheel_notch, w, h);
+        const t_view_point right = wheel_pan_click(-wheel_notch, w, h);
+        // Bit for bit the points of Shift+Left and Shift+Right.
+        EXPECT_EQ(left.x, pan_click(t_pan::left, w, h).x);
+        EXPECT_EQ(left.y, pan_click(t_pan::left, w, h).y);
+        EXPECT_EQ(right.x, pan_click(t_pan::right, w, h).x);
+        EXPECT_EQ(right.y, pan_click(t_pan::right, w, h).y);
+    }
+    // A finer turn pans by its share of a fifth.
+    EXPECT_DOUBLE_EQ(wheel_pan_click(30, 500, 300).x, 250 - 25);
+    EXPECT_DOUBLE_EQ(wheel_pan_click(-240, 500, 300).x, 250 + 200);
+    EXPECT_DOUBLE_EQ(wheel_pan_click(-240, 500, 300).y, 150);
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QDialog>
+
+class QCalendarWidget;
+class QDialogButtonBox;
+
+// Asks for the day to show at the centre: a month calendar limited to the days the calendar
+// holds, with weeks from Sunday as in the month grid. Enter (in the calendar too) or a
+// double-click confirms the chosen day, Esc or Cancel leaves it.
+class TGoToDateForm : public QDialog {
+    Q_OBJECT
+
+public:
+    // Opens on initial, moved into first .. last when it lies outside.
+    TGoToDateForm(const QDate& initial, const QDate& first, const QDate& last,
+                  QWidget* parent = nullptr);
+
+    // The chosen day; meaningful once the dialog was accepted.
+    QDate date() const;
+
+    QCalendarWidget* DateCalendar = nullptr;
+    QDialogButtonBox* Buttons = nullptr;
+
+private:
+    void createCalendar(const QDate& initial, const QDate& first, const QDate& last);
+    void createButtons();
+};

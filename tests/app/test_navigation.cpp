@@ -1,0 +1,473 @@
+// The wheel, the touchpad, the glides between views, Today and Go to Date and the standard zoom
+// keys, driven through the real main window and its calendar view.
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include "app/go_to_date_form.h"
+#include "app/main_form.h"
+#include "display/block_geometry.h"
+#include "model/block_mover.h"
+#include "model/view_glide.h"
+#include "platform/ini_file.h"
+#include "tests/test_support.h"
+#include "tests/x_session.h"
+
+namespace {
+
+using test_support::fixed_clock;
+using test_support::temp_dir;
+using test_support::wait_until;
+
+constexpr int area_w = 632;
+constexpr int area_h = 341;
+constexpr int cen_x = area_w / 2;
+constexpr int cen_y = area_h / 2;
+
+bool same_bits(const t_view& a, const t_view& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+std::string text(const t_view& v) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "(%.17g, %.17g, %.17g, %.17g)", v.pos_x, v.pos_y, v.size_x,
+                  v.size_y);
+    return buf;
+}
+
+// The day view of 20 December 2026 10:07, the clock's time: the top-level block at day size
+// with the day's block at the centre.
+const t_view day_view{cen_x - 2400.0 + 7.25, cen_y - 2400.0 - 3.5, 4800, 4800};
+
+class NavigationTest : public testing::Test {
+public:
+    void SetUp() override {
+        form = std::make_unique<TMainForm>(dir.path());
+        form->show();
+        ASSERT_TRUE(test_support::set_calendar_area(*form, area_w, area_h));
+        form->settings().bitmapped_background = false;
+    }
+    void TearDown() override {
+        if (form && !form->is_closed()) form->close();
+        form.reset();
+    }
+
+    calendar_view& view() { return *form->view(); }
+    QWidget* box() { return form->CalendarPaintBox(); }
+
+    t_view mover_view() {
+        const t_block_mover& m = *form->mover();
+        return {m.get_pos_x(), m.get_pos_y(), m.get_size_x(), m.get_size_y()};
+    }
+
+    // Shows v, instantly, and paints it.
+    void start_at(const t_view& v) {
+        view().finish_glide();
+        form->mover()->set_view(v.pos_x, v.pos_y, v.size_x, v.size_y, cen_x, cen_y);
+        box()->repaint();
+        ASSERT_TRUE(same_bits(view().shown_view(), v));
+    }
+
+    void set_animate(bool on) {
+        if (form->settings().animate_moves != on) form->AnimateItmClick();
+        ASSERT_EQ(form->settings().animate_moves, on);
+    }
+
+    // Waits until a glide has ended; its last frame has then been painted.
+    void settle() { ASSERT_TRUE(wait_until([&] { return !view().gliding(); }, 5000)); }
+
+    QWidget* focused() {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w : form.get();
+    }
+
+    void wheel(QPointF at, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWheelEvent e(at, box()->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box(), &e);
+    }
+
+    void pinch(QPointF at, double value) {
+        QNativeGestureEvent e(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                              at, at, box()->mapToGlobal(at), value, QPointF(), 1);
+        QApplication::sendEvent(box(), &e);
+    }
+
+    void press(Qt::MouseButton b, QPoint at) {
+        QTest::mousePress(box(), b, {}, at);
+        QTest::mouseRelease(box(), b, {}, at);
+    }
+
+    fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    temp_dir dir;
+    std::unique_ptr<TMainForm> form;
+};
+
+// The content under (x, y) in units of the top-level block.
+struct t_place {
+    double u;
+    double v;
+};
+t_place place(const t_view& view, double x, double y) {
+    return {(x - view.pos_x) / view.size_x, (y - view.pos_y) / view.size_y};
+}
+
+TEST_F(NavigationTest, WheelSidewaysWheelAndPinchMoveTheView) {
+    set_animate(false);
+    struct row {
+        const char* name;
+        std::function<void(NavigationTest&)> input;
+        double x, y;  // the point held by a zoom
+        double size;  // the size afterwards
+        double dx = 0, dy = 0;  // or the shift of a pan
+        bool pan = false;
+    };
+    const row rows[] = {
+        {"a notch up", [](NavigationTest& t) { t.wheel({100, 40}, {0, 120}); }, 100, 40, 6000},
+        {"a notch down", [](NavigationTest& t) { t.wheel({600, 300}, {0, -120}); }, 600, 300, 3840},
+        {"two notches up at once", [](NavigationTest& t) { t.wheel({5, 330}, {0, 240}); }, 5, 330,
+         7500},
+        {"a quarter notch", [](NavigationTest& t) { t.wheel({316, 170}, {0, 30}); }, 316, 170,
+         4800 * std::pow(1.25, 0.25)},
+        {"a touchpad's turn", [](NavigationTest& t) { t.wheel({250.5, 99.25}, {0, -12}); }, 250.5,
+         99.25, 4800 * std::pow(0.8, 0.1)},
+        {"pinch apart", [](NavigationTest& t) { t.pinch({420, 60}, 0.1); }, 420, 60, 5280},
+        {"pinch together", [](NavigationTest& t) { t.pinch({20, 200}, -0.5); }, 20, 200, 2400},
+        {"a pinch that cannot be", [](NavigationTest& t) { t.pinch({20, 200}, -1.5); }, 20, 200,
+         4800},
+        // Sideways: a notch to the left shows what lies left, as Shift+Left does on a 632 x 341
+        // area (the half pixel comes from the odd height).
+        {"a notch left", [](NavigationTest& t) { t.wheel({10, 10}, {120, 0}); }, 0, 0, 4800,
+         126.4, -0.5, true},
+        {"a notch right", [](NavigationTest& t) { t.wheel({10, 10}, {-120, 0}); }, 0, 0, 4800,
+         -126.4, -0.5, true},
+        {"Shift and a notch up", [](NavigationTest& t) {
+             t.wheel({10, 10}, {0, 120}, Qt::ShiftModifier);
+         }, 0, 0, 4800, 126.4, -0.5, true},
+        {"Shift and half a notch down", [](NavigationTest& t) {
+             t.wheel({10, 10}, {0, -60}, Qt::ShiftModifier);
+         }, 0, 0, 4800, -63.2, -0.5, true},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        start_at(day_view);
+        r.input(*this);
+        const t_view v = mover_view();
+        EXPECT_NEAR(v.size_x, r.size, 1e-9 * r.size);
+        EXPECT_EQ(v.size_y, v.size_x);
+        if (r.pan) {
+            EXPECT_NEAR(v.pos_x - day_view.pos_x, r.dx, 1e-9);
+            EXPECT_NEAR(v.pos_y - day_view.pos_y, r.dy, 1e-9);
+        } else {
+            const t_place before = place(day_view, r.x, r.y);
+            EXPECT_NEAR(v.pos_x + before.u * v.size_x, r.x, 1e-9);
+            EXPECT_NEAR(v.pos_y + before.v * v.size_y, r.y, 1e-9);
+        }
+        // The repaint shows it.
+        box()->repaint();
+        EXPECT_TRUE(same_bits(view().shown_view(), v)) << text(view().shown_view());
+    }
+}
+
+// Aim at a quarter-hour with the wheel, zoom until it fills the view's range and back out: the
+// point under the pointer stays on that quarter-hour all the way, and the size stops at the
+// ends of the ladder.
+TEST_F(NavigationTest, TheWheelZoomsIntoAQuarterHourAndBackAboutThePointer) {
+    set_animate(false);
+    start_at({cen_x - 2400.0, cen_y - 2400.0, 4800, 4800});
+    const t_block_key qtr{2027, 3, 14, 17, 45};
+    const t_view start = mover_view();
+    const t_block_rect r =
+        block_rect(qtr, {start.pos_x, start.pos_y, start.size_x, start.size_y}).value();
+    const QPointF at(r.x + r.w * 0.4, r.y + r.h * 0.7);
+    const t_place held = place(start, at.x(), at.y());
+    // The pointer may lie outside the area; the zoom holds that point all the same.
+    for (int notch = 0; notch < 40; ++notch) wheel(at, {0, 120});
+    t_view v = mover_view();
+    EXPECT_EQ(v.size_x, level_size[level_qtr_hr]);
+    EXPECT_NEAR(v.pos_x + held.u * v.size_x, at.x(), 1e-6);
+    EXPECT_NEAR(v.pos_y + held.v * v.size_y, at.y(), 1e-6);
+    const t_block_rect inside = block_rect(qtr, {v.pos_x, v.pos_y, v.size_x, v.size_y}).value();
+    EXPECT_GT(at.x(), inside.x);
+    EXPECT_LT(at.x(), inside.x + inside.w);
+    EXPECT_GT(at.y(), inside.y);
+    EXPECT_LT(at.y(), inside.y + inside.h);
+    for (int notch = 0; notch < 60; ++notch) wheel(at, {0, -120});
+    v = mover_view();
+    EXPECT_EQ(v.size_x, min_size);
+    EXPECT_NEAR(v.pos_x + held.u * v.size_x, at.x(), 1e-6);
+    EXPECT_NEAR(v.pos_y + held.v * v.size_y, at.y(), 1e-6);
+}
+
+// Each command once without the glide and once with it: the glide's last frame, and the view
+// it leaves in the mover, are the instant view bit for bit.
+TEST_F(NavigationTest, EveryCommandGlidesToTheViewItMakesInstantly) {
+    struct command {
+        const char* name;
+        std::function<void(NavigationTest&)> run;
+    };
+    const command commands[] = {
+        {"click pan", [](NavigationTest& t) { t.press(Qt::LeftButton, {500, 70}); }},
+        {"right click pan", [](NavigationTest& t) { t.press(Qt::RightButton, {3, 300}); }},
+        {"zoom circle in", [](NavigationTest& t) { t.press(Qt::LeftButton, {320, 172}); }},
+        {"zoom circle out", [](NavigationTest& t) { t.press(Qt::MiddleButton, {310, 170}); }},
+        {"Shift+Left", [](NavigationTest& t) {
+             QTest::keyClick(t.focused(), Qt::Key_Left, Qt::ShiftModifier);
+         }},
+        {"Shift+Down", [](NavigationTest& t) {
+             QTest::keyClick(t.focused(), Qt::Key_Down, Qt::ShiftModifier);
+         }},
+        {"Shift+Page Up", [](NavigationTest& t) {
+             QTest::keyClick(t.focused(), Qt::Key_PageUp, Qt::ShiftModifier);
+         }},
+        {"Shift+Page Down", [](NavigationTest& t) {
+             QTest::keyClick(t.focused(), Qt::Key_PageDown, Qt::ShiftModifier);
+         }},
+        {"Ctrl+Y", [](NavigationTest& t) {
+             QTest::keyClick(t.focused(), Qt::Key_Y, Qt::ControlModifier);
+         }},
+        {"Ctrl+Q", [](NavigationTest& t) {
+             QTest::keyClick(t.focused(), Qt::Key_Q, Qt::ControlModifier);
+         }},
+        {"Ctrl++", [](NavigationTest& t) {
+             QTest::keyClick(t.focused(), Qt::Key_Plus, Qt::ControlModifier);
+         }},
+        {"Ctrl+-", [](NavigationTest& t) {
+             QTest::keyClick(t.focused(), Qt::Key_Minus, Qt::ControlModifier);
+         }},
+        {"wheel", [](NavigationTest& t) { t.wheel({123.5, 45}, {0, 120}); }},
+        {"sideways wheel", [](NavigationTest& t) { t.wheel({10, 10}, {-120, 0}); }},
+        {"pinch", [](NavigationTest& t) { t.pinch({600, 20}, 0.35); }},
+        {"Today", [](NavigationTest& t) {
+             QTest::keyClick(t.focused(), Qt::Key_N, Qt::ControlModifier);
+         }},
+        {"auto-zoom tick", [](NavigationTest& t) {
+             t.form->mover()->init_zoom(false);
+             t.view().ZoomTimerTimer();
+         }},
+    };
+    // A view away from today, between two stops of the ladder.
+    const t_view start{-3000.75, 1234.5, 3000, 3000};
+    for (const command& c : commands) {
+        SCOPED_TRACE(c.name);
+        set_animate(false);
+        start_at(start);
+        c.run(*this);
+        QApplication::processEvents();
+        const t_view instant = mover_view();
+        ASSERT_FALSE(same_bits(instant, start));
+
+        set_animate(true);
+        start_at(start);
+        c.run(*this);
+        EXPECT_TRUE(view().gliding());
+        // The mover holds the target from the start; the picture gets there over the frames.
+        EXPECT_TRUE(same_bits(mover_view(), instant));
+        settle();
+        EXPECT_TRUE(same_bits(view().shown_view(), instant))
+            << text(view().shown_view()) << " against " << text(instant);
+        EXPECT_TRUE(same_bits(mover_view(), instant));
+    }
+}
+
+// Quick repeated commands each start from the target of the one before, so they land where
+// they would without the glide; the picture carries on from where it is.
+TEST_F(NavigationTest, ACommandDuringAGlideStartsFromItsTarget) {
+    const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_PageUp, Qt::ShiftModifier},
+        {Qt::Key_PageUp, Qt::ShiftModifier},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Minus, Qt::ControlModifier},
+        {Qt::Key_Up, Qt::ShiftModifier},
+    };
+    const t_view start{-100.25, 20.5, 500, 500};
+    set_animate(false);
+    start_at(start);
+    for (const auto& k : keys) QTest::keyClick(focused(), k.first, k.second);
+    const t_view instant = mover_view();
+
+    set_animate(true);
+    start_at(start);
+    QTest::keyClick(focused(), keys[0].first, keys[0].second);
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        ASSERT_TRUE(view().gliding());
+        // Let a frame or two show before the next key.
+        box()->repaint();
+        const t_view on_show = view().shown_view();
+        QTest::keyClick(focused(), keys[i].first, keys[i].second);
+        if (view().gliding()) {
+            EXPECT_TRUE(same_bits(view().glide_path().from(), on_show)) << i;
+        }
+    }
+    settle();
+    EXPECT_TRUE(same_bits(mover_view(), instant));
+    EXPECT_TRUE(same_bits(view().shown_view(), instant));
+}
+
+// The settings keep where a glide was going, not the frame that was on show.
+TEST_F(NavigationTest, ACloseDuringAGlideStoresItsTarget) {
+    set_animate(true);
+    start_at({10.5, -20.25, 500, 500});
+    QTest::keyClick(focused(), Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(view().gliding());
+    box()->repaint();
+    const t_view target = mover_view();
+    EXPECT_EQ(target.size_x, level_size[level_hr]);
+    form->close();
+    form->FormDestroy();
+    const ini_file ini(dir.file("vellamor.ini"), QLocale::system());
+    const auto read = [&ini](const char* key) {
+        return ini.text_to_float(ini.read_string("Top Block", key, "")).value_or(-1);
+    };
+    EXPECT_EQ(read("Size X"), level_size[level_hr]);
+    EXPECT_EQ(read("Size Y"), level_size[level_hr]);
+    EXPECT_NEAR(read("Pos X"), target.pos_x, 1e-9 * std::fabs(target.pos_x));
+    EXPECT_NEAR(read("Pos Y"), target.pos_y, 1e-9 * std::fabs(target.pos_y));
+    EXPECT_EQ(ini.read_integer("Options", "Animate", -1), 1);
+}
+
+TEST_F(NavigationTest, AnimateMovesIsAnOptionKeptInTheSettings) {
+    ASSERT_NE(form->AnimateItm(), nullptr);
+    EXPECT_TRUE(form->AnimateItm()->isCheckable());
+    EXPECT_TRUE(form->AnimateItm()->isChecked());
+    EXPECT_TRUE(form->settings().animate_moves);
+    QTest::keyClick(focused(), Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(view().gliding());
+    // Switched off during a glide, the picture goes straight to the target.
+    form->AnimateItm()->trigger();
+    EXPECT_FALSE(form->settings().animate_moves);
+    EXPECT_FALSE(form->AnimateItm()->isChecked());
+    EXPECT_FALSE(view().gliding());
+    box()->repaint();
+    EXPECT_TRUE(same_bits(view().shown_view(), mover_view()));
+    QTest::keyClick(focused(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(view().gliding());
+
+    form->close();
+    form->FormDestroy();
+    // The key follows the other keys of section Options.
+    const std::string ini = test_support::read_file(dir.file("vellamor.ini"));
+    const std::size_t animate = ini.find("\nAnimate=0\n");
+    ASSERT_NE(animate, std::string::npos) << ini;
+    EXPECT_LT(ini.find("Expiry Days=7\n"), animate) << ini;
+    form = std::make_unique<TMainForm>(dir.path());
+    form->show();
+    EXPECT_FALSE(form->settings().animate_moves);
+    EXPECT_FALSE(form->AnimateItm()->isChecked());
+}
+
+// Today and a chosen day come to the centre at day size, from anywhere.
+TEST_F(NavigationTest, TodayAndGoToDatePutTheDayAtTheCentre) {
+    for (bool animate : {false, true}) {
+        SCOPED_TRACE(animate ? "gliding" : "instant");
+        // Shortcuts reach an active window; a closed dialog may leave none active here.
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        set_animate(animate);
+        start_at({-90000, 500, 50, 50});
+        QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
+        settle();
+        box()->repaint();
+        EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, 20, -1, -1}));
+        EXPECT_EQ(mover_view().size_x, 4800);
+        EXPECT_EQ(mover_view().size_y, 4800);
+        EXPECT_EQ(form->DayLabel()->text().right(2), "20");
+
+        // Go to Date opens on the day at the centre; Enter takes the chosen day.
+        QDate opened;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* dialog = qobject_cast<TGoToDateForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = dialog->date();
+            dialog->DateCalendar->setSelectedDate(QDate(2028, 2, 29));
+            QTest::keyClick(dialog->DateCalendar->findChild<QTableView*>(), Qt::Key_Return);
+        });
+        QTest::keyClick(focused(), Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(opened, QDate(2026, 12, 20));
+        settle();
+        box()->repaint();
+        EXPECT_EQ(form->centre_key(), (t_block_key{2028, 2, 29, -1, -1}));
+        EXPECT_EQ(mover_view().size_x, 4800);
+        EXPECT_EQ(form->YearLabel()->text(), "2028");
+
+        // Esc leaves the view as it was.
+        const t_view before = mover_view();
+        QTimer::singleShot(0, form.get(), [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(qobject_cast<TGoToDateForm*>(dialog), nullptr);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        form->GoToDateItmClick();
+        EXPECT_FALSE(view().gliding());
+        EXPECT_TRUE(same_bits(mover_view(), before));
+    }
+}
+
+// The dialog offers the four years on show and opens on today when the centre is no day.
+TEST_F(NavigationTest, GoToDateOffersTheYearsOnShow) {
+    set_animate(false);
+    start_at({-90000, 500, 50, 50});
+    box()->repaint();
+    QDate opened, first, last;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* dialog = qobject_cast<TGoToDateForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        opened = dialog->date();
+        first = dialog->DateCalendar->minimumDate();
+        last = dialog->DateCalendar->maximumDate();
+        dialog->reject();
+    });
+    form->GoToDateItmClick();
+    EXPECT_EQ(opened, QDate(2026, 12, 20));
+    EXPECT_EQ(first, QDate(2026, 1, 1));
+    EXPECT_EQ(last, QDate(2029, 12, 31));
+}
+
+// Ctrl++, Ctrl+= and Ctrl+- step the ladder like Shift+Page Up and Down, also from the edit
+// line, which keeps its text.
+TEST_F(NavigationTest, TheStandardZoomKeysStepTheLadderAlsoFromTheEditLine) {
+    set_animate(false);
+    start_at({100, 50, 500, 500});
+    form->MessageEdit()->setVisible(true);
+    form->MessageEdit()->setFocus();
+    form->MessageEdit()->setText("abc");
+    struct row {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double size;
+    };
+    const row rows[] = {
+        {Qt::Key_Plus, Qt::ControlModifier, 4800},
+        {Qt::Key_Equal, Qt::ControlModifier, 26600},
+        {Qt::Key_Minus, Qt::ControlModifier, 4800},
+        {Qt::Key_Minus, Qt::ControlModifier, 500},
+    };
+    for (const row& r : rows) {
+        const t_view before = mover_view();
+        QTest::keyClick(form->MessageEdit(), r.key, r.modifiers);
+        EXPECT_EQ(mover_view().size_x, r.size) << r.key;
+        // About the centre, as a ladder step always is.
+        t_block_mover same(before.pos_x, before.pos_y, before.size_x, before.size_y, cen_x, cen_y);
+        same.init_zoom(r.size > before.size_x);
+        same.step_magnify();
+        EXPECT_EQ(mover_view().pos_x, same.get_pos_x()) << r.key;
+        EXPECT_EQ(mover_view().pos_y, same.get_pos_y()) << r.key;
+    }
+    EXPECT_EQ(form->MessageEdit()->text(), "abc");
+}
+
+}  // namespace
