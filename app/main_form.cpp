@@ -697,7 +697,9 @@ void TMainForm::refresh_find_bar() {
 void TMainForm::place_find_bar() {
     constexpr int margin = 4;
     const int w = std::min(360, std::max(view_->width() - 2 * margin, 0));
-    const int h = std::min(260, std::max(view_->height() - 2 * margin, 0));
+    // The bar stays above the crosshair, so that the block a match brings to the centre shows.
+    const int line = find_bar_->minimumSizeHint().height();
+    const int h = std::max(line, std::min(260, view_->height() / 2 - 24 - margin));
     find_bar_->setGeometry(view_->width() - margin - w, margin, w, h);
 }
 
