@@ -8,34 +8,17 @@
 #include "app/main_form.h"
 #include "display/block.h"
 #include "model/block_mover.h"
+#include "tests/dialog_closer.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
 
 namespace {
 
+using test_support::dialog_closer;
 using test_support::fixed_clock;
 using test_support::read_file;
 using test_support::temp_dir;
 using test_support::wait_until;
-
-// Closes every modal dialog that opens while it lives, remembering what the boxes said.
-class dialog_closer {
-public:
-    dialog_closer() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-                    texts << label->text();
-                w->close();
-            }
-        });
-        timer_.start(10);
-    }
-    QStringList texts;
-
-private:
-    QTimer timer_;
-};
 
 // A main window in a fresh directory, its centre on 21 December 2026, the day after the fixed
 // clock's today, so that the edit line takes entries.

@@ -31,6 +31,7 @@
 #include "model/block_mover.h"
 #include "platform/canvas.h"
 #include "tests/fifo_guard.h"
+#include "tests/dialog_closer.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
 
@@ -45,27 +46,9 @@
 
 namespace {
 
+using test_support::dialog_closer;
 using test_support::fixed_clock;
 using test_support::temp_dir;
-
-// Closes every modal box that opens while it lives, remembering what the boxes said.
-class dialog_box_closer {
-public:
-    dialog_box_closer() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-                    texts << label->text();
-                w->close();
-            }
-        });
-        timer_.start(10);
-    }
-    QStringList texts;
-
-private:
-    QTimer timer_;
-};
 
 // A main window in a fresh program directory whose calendar area is 632 x 341.
 class MainFormTest : public testing::Test {
@@ -292,7 +275,7 @@ TEST_F(MainFormTest, AMendedBitmapShowsAtTheNextRepaint) {
     form->settings().background_bitmap_file = path;
     form->settings().background_colour = cl_red;
     set_view(-100000, -100000, 50);
-    dialog_box_closer closer;
+    dialog_closer closer;
     const QRgb red = platform::to_qcolor(cl_red).rgb();
 
     test_support::write_file(path, "BM this is not a picture");
@@ -325,7 +308,7 @@ TEST_F(MainFormTest, ABitmapThatIsNoRegularFileIsReportedNotRead) {
     test_support::fifo_guard fifo(dir.file("pipe.bmp"));
     ASSERT_TRUE(fifo.made());
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QString::fromStdString(dir.file("zero.bmp"))));
-    dialog_box_closer closer;
+    dialog_closer closer;
     for (const std::string& name : {dir.file("pipe.bmp"), dir.file("zero.bmp")}) {
         SCOPED_TRACE(name);
         form->settings().background_bitmap_file = name;
@@ -821,29 +804,6 @@ TEST_F(MainFormTest, HintLineIsDrawnOnTheBottomEdge) {
     for (int x = 200; x < 430; ++x)
         for (int y = 328; y < 341; ++y) ASSERT_EQ(img.pixel(x, y), QColor(Qt::white).rgb());
 }
-
-}  // namespace
-
-namespace {
-
-// Closes every modal dialog that opens while it lives, remembering what the boxes said.
-class dialog_closer {
-public:
-    dialog_closer() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                if (auto* label = w->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-                    texts << label->text();
-                w->close();
-            }
-        });
-        timer_.start(10);
-    }
-    QStringList texts;
-
-private:
-    QTimer timer_;
-};
 
 TEST_F(MainFormEntryTest, AnUnreadableDataFileIsNeverReplaced) {
     form->close();
