@@ -46,8 +46,8 @@ background_bitmap::t_result background_bitmap::load(const std::string& path) {
     QByteArray bytes;
     bool truncated = false;
     if (now.stat_error == 0 &&
-        platform::read_regular_file(QByteArray::fromStdString(path), max_file_size,
-                                    bytes, truncated) == platform::t_read_status::read &&
+        platform::read_regular_file(QByteArray::fromStdString(path), max_file_size, bytes,
+                                    truncated) &&
         !truncated) {
         image_ = decode(bytes);
         if (!image_.isNull()) outcome_ = t_outcome::picture;

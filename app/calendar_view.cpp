@@ -244,9 +244,8 @@ void calendar_view::CalendarPaintBoxPaint() {
     ++repaint_count_;
 }
 
-const QImage* calendar_view::background_picture(const std::string& path) {
+background_bitmap::t_result calendar_view::background_picture(const std::string& path) {
     const background_bitmap::t_result got = picture_.load(path);
-    picture_failed_ = got.outcome == background_bitmap::t_outcome::unreadable;
     if (got.report && on_error) {
         const QString text = QStringLiteral("The background bitmap \"%1\" cannot be shown: it is not "
                                             "a picture this program can read. The background colour "
@@ -255,20 +254,20 @@ const QImage* calendar_view::background_picture(const std::string& path) {
         // The message waits until the repaint is over; a dialog inside a paint would re-enter it.
         QTimer::singleShot(0, this, [this, text] { if (on_error) on_error(text); });
     }
-    return got.image;
+    return got;
 }
 
 void calendar_view::paint_background(platform::canvas& cv, int w, int h) {
     if (settings_.bitmapped_background) {
-        const QImage* picture = background_picture(settings_.background_bitmap_file);
-        if (!picture_failed_) {
-            if (!picture) {
-                // No file, no background: what shows there is the panel under the calendar.
-                cv.painter().fillRect(0, 0, w, h, panel()->palette().color(QPalette::Window));
-                return;
-            }
+        const background_bitmap::t_result got = background_picture(settings_.background_bitmap_file);
+        if (got.outcome == background_bitmap::t_outcome::picture) {
             // One tiling fill gives the tiles of background_tiles, clipped to the area.
-            cv.tile_image(w, h, *picture);
+            cv.tile_image(w, h, *got.image);
+            return;
+        }
+        if (got.outcome == background_bitmap::t_outcome::no_file) {
+            // No file, no background: what shows there is the panel under the calendar.
+            cv.painter().fillRect(0, 0, w, h, panel()->palette().color(QPalette::Window));
             return;
         }
     }

@@ -121,7 +121,7 @@ private:
     QWidget* panel() const;
     void paint_background(platform::canvas& cv, int w, int h);
     void paint_crosshair(platform::canvas& cv, int w, int h);
-    const QImage* background_picture(const std::string& path);
+    background_bitmap::t_result background_picture(const std::string& path);
 
     display_settings& settings_;
     const t_mess_list* messages_ = nullptr;
@@ -133,7 +133,6 @@ private:
 
     // The decoded background, read again whenever its file changes.
     background_bitmap picture_;
-    bool picture_failed_ = false;
 
     // The one state a repaint hands to the next: the calendar's canvas keeps its font style, so
     // the first title of a pass is measured in the style the last pass left.

@@ -11,15 +11,8 @@
 #include <QTextTable>
 
 #include "platform/help_viewer.h"
-#include "platform/regular_file.h"
 
 namespace platform::help_text {
-
-// Reads at most `limit` bytes of a regular file. Devices, pipes and directories are refused, so
-// that neither an endless source nor a blocking open can stall the window.
-bool read_capped(const QString& path, qint64 limit, QByteArray& data, bool& truncated) {
-    return read_regular_file(path, limit, data, truncated) == t_read_status::read;
-}
 
 // Help files are UTF-8; anything that is not valid UTF-8 is taken byte for byte as Latin-1, so
 // every byte shows as some character.

@@ -8,9 +8,6 @@ class QTextDocument;
 // Turning the bytes of a help file into text the help window can show in reasonable time.
 namespace platform::help_text {
 
-// Reads at most limit bytes of a regular file; devices, pipes and folders are refused.
-bool read_capped(const QString& path, qint64 limit, QByteArray& data, bool& truncated);
-
 // UTF-8, or byte for byte Latin-1 when the bytes are not UTF-8; NUL becomes U+FFFD. A cut
 // (truncated) file loses the UTF-8 sequence the cut split.
 QString decode(const QByteArray& data, bool truncated);

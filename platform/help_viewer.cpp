@@ -1,5 +1,6 @@
 #include "platform/help_viewer.h"
 #include "platform/help_text.h"
+#include "platform/regular_file.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -21,7 +22,6 @@ namespace platform {
 
 using help_text::breakable_plain_text;
 using help_text::decode;
-using help_text::read_capped;
 using help_text::tame_markup;
 
 namespace {
@@ -100,7 +100,7 @@ QByteArray help_browser::read_resource(const QUrl& name) const {
     if (dir.isEmpty() || file.isEmpty() || !file.startsWith(dir + QLatin1Char('/'))) return {};
     QByteArray data;
     bool truncated = false;
-    if (!read_capped(file, help_viewer::max_file_size, data, truncated) || truncated) return {};
+    if (!read_regular_file(file, help_viewer::max_file_size, data, truncated) || truncated) return {};
     return data;
 }
 
@@ -175,7 +175,7 @@ bool help_viewer::load_file(const QString& help_file) {
                          .arg(help_file.toHtmlEscaped()));
         return false;
     }
-    if (!read_capped(help_file, max_file_size, data, truncated)) {
+    if (!read_regular_file(help_file, max_file_size, data, truncated)) {
         show_message(page::missing_file,
                      QStringLiteral("<p>The help file %1 could not be read.</p>")
                          .arg(help_file.toHtmlEscaped()));
