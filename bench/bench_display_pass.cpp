@@ -69,7 +69,7 @@ void centred_view(double size, int area_w, int area_h, double& x, double& y) {
 
 void run_passes(benchmark::State& state, const t_mess_list& messages, double size, int area_w,
                 int area_h) {
-    display_settings settings;
+    t_display_settings settings;
     settings.graphics_level = 1;
     QImage image(area_w, area_h, QImage::Format_RGB32);
     image.fill(Qt::cyan);
@@ -77,7 +77,7 @@ void run_passes(benchmark::State& state, const t_mess_list& messages, double siz
     centred_view(size, area_w, area_h, x, y);
     for (auto _ : state) {
         QPainter painter(&image);
-        platform::canvas cv(painter);
+        platform::t_canvas cv(painter);
         t_pass_context ctx{t_paint_env{cv, settings, area_w + 2, area_h + 2}, messages, area_w,
                            area_h};
         t_top_level_block top(ctx, x, y, size, size);

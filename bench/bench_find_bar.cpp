@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QListView>
 
-#include "app/find_bar.h"
+#include "app/find/find_bar.h"
 #include "messages/find_matches.h"
 #include "messages/mess_list.h"
 
@@ -51,7 +51,7 @@ std::vector<QString> keystrokes() {
 }
 
 void BM_find_bar_keystroke(benchmark::State& state) {
-    find_bar bar;
+    t_find_bar bar;
     bar.resize(400, 600);
     bar.set_messages(messages());
     bar.show();

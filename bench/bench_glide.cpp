@@ -101,14 +101,14 @@ void glide_frame(benchmark::State& state) {
     const int frame = static_cast<int>(state.range(1));
     const t_mess_list empty;
     const t_mess_list& messages = state.range(2) == 0 ? empty : shown_messages();
-    display_settings settings;
+    t_display_settings settings;
     settings.graphics_level = 1;
     QImage image(area_w, area_h, QImage::Format_RGB32);
     image.fill(Qt::cyan);
     const t_view v = glide(kind).view_at(frame * refresh_ms / glide_ms);
     for (auto _ : state) {
         QPainter painter(&image);
-        platform::canvas cv(painter);
+        platform::t_canvas cv(painter);
         t_pass_context ctx{t_paint_env{cv, settings, area_w + 2, area_h + 2}, messages, area_w,
                            area_h};
         t_top_level_block top(ctx, v.pos_x, v.pos_y, v.size_x, v.size_y);

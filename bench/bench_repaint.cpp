@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "display/block.h"
 #include "display/block_geometry.h"
 #include "display/level_blocks.h"

@@ -14,7 +14,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "messages/data_file.h"
 #include "model/block_key.h"
 #include "model/local_clock.h"

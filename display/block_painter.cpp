@@ -36,8 +36,8 @@ bool cover_grid(const t_children_shown& children, double x, double y, double wid
     g.cols = children.cols;
     g.rows = children.rows;
     g.cells = children.cells;
-    g.corner_x = platform::canvas::corner_extent(block_corner);
-    g.corner_y = platform::canvas::corner_extent(block_corner);
+    g.corner_x = platform::t_canvas::corner_extent(block_corner);
+    g.corner_y = platform::t_canvas::corner_extent(block_corner);
     for (int c = 0; c < g.cols; ++c) {
         const t_cell_geometry cell = cell_geometry(x, y, width, height, g.cols, g.rows, c);
         const std::int64_t left = round_wide(cell.pos_x);
@@ -67,7 +67,7 @@ std::int64_t round_wide(double v) {
     return static_cast<std::int64_t>(r);
 }
 
-t_block_metrics block_metrics(platform::canvas& cv, int messages_font_size,
+t_block_metrics block_metrics(platform::t_canvas& cv, int messages_font_size,
                               const std::string& title, double x, double y, double width,
                               double height) {
     t_block_metrics m{};
@@ -121,8 +121,8 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
                 bool has_hidden, const t_children_shown& children) {
     if (block_covers_view(x, y, width, height, env.panel_width, env.panel_height)) return;
 
-    platform::canvas& cv = env.cv;
-    const display_settings& s = env.settings;
+    platform::t_canvas& cv = env.cv;
+    const t_display_settings& s = env.settings;
     const int level = s.graphics_level;
     const int ms = s.messages_font_size;
     const t_block_metrics m = block_metrics(cv, ms, title, x, y, width, height);
@@ -139,9 +139,9 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
     // to the band's bottom corners.
     const int band_hidden = level == graphics_minimal
                                 ? 0
-                                : std::max(0, MB - Y - platform::canvas::corner_extent(block_corner));
+                                : std::max(0, MB - Y - platform::t_canvas::corner_extent(block_corner));
     // Only a band drawn as straight parts and copied corners hides exactly those rows.
-    const int corner = platform::canvas::corner_extent(block_corner);
+    const int corner = platform::t_canvas::corner_extent(block_corner);
     const bool band_fast = MB - Y >= 2 * corner && XW - X >= 2 * corner && MB - Y > 2 && XW - X > 2;
 
     cv.set_pen_colour(cl_gray);

@@ -9,8 +9,8 @@
 // What draw_block reads besides its arguments: the settings and the size of the calendar
 // panel that holds the paint box.
 struct t_paint_env {
-    platform::canvas& cv;
-    const display_settings& settings;
+    platform::t_canvas& cv;
+    const t_display_settings& settings;
     int panel_width;
     int panel_height;
 };
@@ -57,7 +57,7 @@ struct t_children_shown {
 
 // The measuring font is "Times New Roman" in whatever style the canvas was left with; this
 // sets the canvas font to it at the title size and then at the messages size.
-t_block_metrics block_metrics(platform::canvas& cv, int messages_font_size,
+t_block_metrics block_metrics(platform::t_canvas& cv, int messages_font_size,
                               const std::string& title, double x, double y, double width,
                               double height);
 

@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/background_bitmap.h"
+#include "app/window/background_bitmap.h"
 
 namespace {
 
@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
     const std::string name = path.toStdString();
-    background_bitmap bitmap;
-    const background_bitmap::t_result first = bitmap.load(name);
-    check(first.outcome != background_bitmap::t_outcome::no_file, "an existing file counted as none");
-    if (first.outcome == background_bitmap::t_outcome::picture) {
+    t_background_bitmap bitmap;
+    const t_background_bitmap::t_result first = bitmap.load(name);
+    check(first.outcome != t_background_bitmap::t_outcome::no_file, "an existing file counted as none");
+    if (first.outcome == t_background_bitmap::t_outcome::picture) {
         check(first.image && !first.image->isNull() && first.image->width() > 0 && first.image->height() > 0,
               "an empty picture");
         check(first.image->format() == QImage::Format_RGB32, "a picture in another format");
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         check(first.image == nullptr && first.report, "a failure not reported");
     }
-    const background_bitmap::t_result second = bitmap.load(name);
+    const t_background_bitmap::t_result second = bitmap.load(name);
     check(second.outcome == first.outcome, "an unchanged file gave another outcome");
     check(!second.report, "an unchanged file reported twice");
     check(second.image == first.image, "an unchanged file decoded again");

@@ -25,7 +25,7 @@ namespace {
 
 QApplication* app = nullptr;
 QTemporaryDir* dir = nullptr;
-platform::help_viewer* viewer = nullptr;
+platform::t_help_viewer* viewer = nullptr;
 
 }  // namespace
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     app = new QApplication(*argc, *argv);
     dir = new QTemporaryDir;
-    viewer = new platform::help_viewer;
+    viewer = new platform::t_help_viewer;
     return 0;
 }
 

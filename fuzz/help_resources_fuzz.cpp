@@ -21,7 +21,7 @@ namespace {
 
 QApplication* app = nullptr;
 QTemporaryDir* dir = nullptr;
-platform::help_viewer* viewer = nullptr;
+platform::t_help_viewer* viewer = nullptr;
 
 void write(const QString& name, const QByteArray& bytes) {
     QFile file(dir->filePath(name));
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     app = new QApplication(*argc, *argv);
     dir = new QTemporaryDir;
-    viewer = new platform::help_viewer;
+    viewer = new platform::t_help_viewer;
     return 0;
 }
 

@@ -15,7 +15,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "app/settings_file.h"
+#include "app/settings/settings_file.h"
 #include "model/block_mover.h"
 
 namespace {
@@ -52,15 +52,15 @@ bool view_is_sound(const t_stored_view& v) {
            std::fabs(v.centre_y) <= std::numeric_limits<std::int32_t>::max();
 }
 
-void check_settings(const display_settings& s, const fake_window& w) {
+void check_settings(const t_display_settings& s, const fake_window& w) {
     check(s.messages_font_size >= min_stored_font_size &&
               s.messages_font_size <= max_stored_font_size,
           "font size out of range");
     check((s.messages_font_style & ~(fs_bold | fs_italic | fs_underline)) == 0,
           "style bits beyond bold, italic and underline");
     check(s.expiry_days >= 0, "negative expiry");
-    check(s.titles_font_name.size() <= ini_max_text && s.messages_font_name.size() <= ini_max_text &&
-              s.background_bitmap_file.size() <= ini_max_text,
+    check(s.titles_font_name.size() <= platform::ini_max_text && s.messages_font_name.size() <= platform::ini_max_text &&
+              s.background_bitmap_file.size() <= platform::ini_max_text,
           "text longer than the limit");
     check(w.state == window_state_normal || w.state == window_state_minimised ||
               w.state == window_state_maximised,
@@ -68,7 +68,7 @@ void check_settings(const display_settings& s, const fake_window& w) {
     check(w.placed == (w.state == window_state_normal), "placement read in the wrong state");
 }
 
-bool same_settings(const display_settings& a, const display_settings& b) { return a == b; }
+bool same_settings(const t_display_settings& a, const t_display_settings& b) { return a == b; }
 
 }  // namespace
 
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QLocale locale = size > 0 && (data[0] & 1) ? QLocale(QLocale::German) : QLocale::c();
 
     fake_window first;
-    display_settings settings;
+    t_display_settings settings;
     t_settings_host host = first.host();
     const t_stored_view view = load_settings(ini_name, program_dir, host, settings, locale);
     check(view_is_sound(view), "unusable view");
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     save_settings(ini_name, placement, settings, view, locale);
 
     fake_window second;
-    display_settings again;
+    t_display_settings again;
     t_settings_host host2 = second.host();
     const t_stored_view view2 = load_settings(ini_name, program_dir, host2, again, locale);
     check(view_is_sound(view2), "unusable view after a save");

@@ -32,7 +32,7 @@ t_file_error too_large(const std::string& path, std::uint64_t size) {
 // held whole; it counts lines as it goes, a line ending with CR LF, CR or LF.
 class t_data_reader {
 public:
-    t_data_reader(platform::input_file& file, const std::string& path)
+    t_data_reader(platform::t_input_file& file, const std::string& path)
         : file_(file), path_(path), buffer_(1 << 16) {}
 
     // The next byte, or -1 at the end of the file.
@@ -88,7 +88,7 @@ private:
         return len_ > 0;
     }
 
-    platform::input_file& file_;
+    platform::t_input_file& file_;
     const std::string& path_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
@@ -104,8 +104,8 @@ class t_backup_writer {
 public:
     t_backup_writer(const std::string& path, std::uint64_t expected_size) : path_(path) {
         try {
-            file_ = std::make_unique<platform::safe_file_writer>(path, expected_size);
-        } catch (const platform::safe_write_error& e) {
+            file_ = std::make_unique<platform::t_safe_file_writer>(path, expected_size);
+        } catch (const platform::t_safe_write_error& e) {
             fail("Cannot create the backup", e);
         }
     }
@@ -113,7 +113,7 @@ public:
         if (!file_ || bytes.empty()) return;
         try {
             file_->write(bytes);
-        } catch (const platform::safe_write_error& e) {
+        } catch (const platform::t_safe_write_error& e) {
             fail("Cannot write the backup", e);
         }
     }
@@ -121,7 +121,7 @@ public:
         if (!file_) return;
         try {
             file_->commit();
-        } catch (const platform::safe_write_error& e) {
+        } catch (const platform::t_safe_write_error& e) {
             fail("Cannot write the backup", e);
         }
         file_.reset();
@@ -129,13 +129,13 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    void fail(const char* action, const platform::safe_write_error& e) {
+    void fail(const char* action, const platform::t_safe_write_error& e) {
         file_.reset();
         if (error_.empty())
             error_ = t_file_error(action, path_, e.error_number(), e.what()).what();
     }
     std::string path_;
-    std::unique_ptr<platform::safe_file_writer> file_;
+    std::unique_ptr<platform::t_safe_file_writer> file_;
     std::string error_;
 };
 
@@ -189,7 +189,7 @@ std::string data_line(const t_block_key& key, const std::string& text) {
 namespace {
 
 // The load proper, from a data file that is open and within the size limit.
-t_load_result read_messages(platform::input_file& file, const std::string& dat_file_name,
+t_load_result read_messages(platform::t_input_file& file, const std::string& dat_file_name,
                             const std::string& bak_file_name, int expiry_days, t_date_time now,
                             t_mess_list& list) {
     t_load_result result;
@@ -267,10 +267,10 @@ t_load_result load_messages(const std::string& dat_file_name, const std::string&
     list = t_mess_list{};
     t_load_result result;
     {
-        platform::input_file file(dat_file_name);
-        if (file.result() == platform::input_file::outcome::refused)
+        platform::t_input_file file(dat_file_name);
+        if (file.result() == platform::t_input_file::outcome::refused)
             throw t_file_error("Cannot open", dat_file_name, file.error_number(), file.reason());
-        if (file.result() == platform::input_file::outcome::opened) {
+        if (file.result() == platform::t_input_file::outcome::opened) {
             if (file.size() > max_data_file_size) throw too_large(dat_file_name, file.size());
             try {
                 result = read_messages(file, dat_file_name, bak_file_name, expiry_days, now, list);
@@ -301,7 +301,7 @@ void save_messages(const std::string& dat_file_name, const t_mess_list& list,
     std::uint64_t expected = kept_tail.size();
     for (const t_list_itm& item : list) expected += 25 + item.mess.size();
     try {
-        platform::safe_file_writer file(dat_file_name, expected);
+        platform::t_safe_file_writer file(dat_file_name, expected);
         for (const t_list_itm& item : list) {
             file.write(key_numbers_text(item.key()));
             file.write(" ");
@@ -310,7 +310,7 @@ void save_messages(const std::string& dat_file_name, const t_mess_list& list,
         }
         file.write(kept_tail);
         file.commit();
-    } catch (const platform::safe_write_error& e) {
+    } catch (const platform::t_safe_write_error& e) {
         throw t_file_error("Cannot save the messages to", dat_file_name, e.error_number(),
                            e.what());
     }

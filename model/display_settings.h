@@ -24,7 +24,7 @@ inline constexpr t_font_style fs_underline = 4;
 inline constexpr t_font_style fs_strike_out = 8;
 
 // The user's appearance and behaviour settings, one record for the whole run.
-struct display_settings {
+struct t_display_settings {
     bool hints_on = true;
     t_colour block_colour = cl_yellow;
     t_colour crosshair_colour = cl_black;
@@ -50,7 +50,7 @@ struct display_settings {
     // Whether a change of view glides there instead of jumping.
     bool animate_moves = true;
 
-    friend bool operator==(const display_settings& a, const display_settings& b) {
+    friend bool operator==(const t_display_settings& a, const t_display_settings& b) {
         return a.hints_on == b.hints_on && a.block_colour == b.block_colour &&
                a.crosshair_colour == b.crosshair_colour &&
                a.background_colour == b.background_colour &&
@@ -68,5 +68,5 @@ struct display_settings {
                a.reminded_until == b.reminded_until &&
                a.animate_moves == b.animate_moves;
     }
-    friend bool operator!=(const display_settings& a, const display_settings& b) { return !(a == b); }
+    friend bool operator!=(const t_display_settings& a, const t_display_settings& b) { return !(a == b); }
 };

@@ -92,7 +92,7 @@ int points_to_pixels(int points) {
     return static_cast<int>(std::lround(points * 96.0 / 72.0));
 }
 
-canvas::canvas(QPainter& painter) : painter_(painter) {
+t_canvas::t_canvas(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
     // On a 32-bit image drawn without scaling, also the image behind a widget, solid fills,
@@ -123,18 +123,18 @@ canvas::canvas(QPainter& painter) : painter_(painter) {
     pixels_rect_ = allowed.translated(-origin_x_, -origin_y_);
 }
 
-std::uint32_t* canvas::row_at(int y) {
+std::uint32_t* t_canvas::row_at(int y) {
     return reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y + origin_y_} * bytes_per_line_) +
            origin_x_;
 }
 
 // A clip or a transformation set on the painter later leaves the drawing to QPainter.
-bool canvas::writes_pixels() const {
+bool t_canvas::writes_pixels() const {
     return pixels_ != nullptr && !painter_.hasClipping() &&
            painter_.worldTransform().type() == QTransform::TxNone;
 }
 
-void canvas::fill(const QRect& r, const QColor& colour) {
+void t_canvas::fill(const QRect& r, const QColor& colour) {
     if (!writes_pixels() || colour.alpha() != 255) {
         painter_.fillRect(r, colour);
         return;
@@ -152,7 +152,7 @@ void canvas::fill(const QRect& r, const QColor& colour) {
 }
 
 // Copies the opaque pixels of part of an image whose pixels are all either opaque or clear.
-void canvas::blit_opaque(int x, int y, const QImage& image, const QRect& source) {
+void t_canvas::blit_opaque(int x, int y, const QImage& image, const QRect& source) {
     if (!writes_pixels()) {
         painter_.drawImage(QPoint(x, y), image, source);
         return;
@@ -168,30 +168,30 @@ void canvas::blit_opaque(int x, int y, const QImage& image, const QRect& source)
     }
 }
 
-void canvas::set_pen_colour(t_colour c) { pen_colour_ = c; }
+void t_canvas::set_pen_colour(t_colour c) { pen_colour_ = c; }
 
 // A pen narrower than one pixel still draws one pixel wide.
-void canvas::set_pen_width(int w) { pen_width_ = std::max(1, w); }
+void t_canvas::set_pen_width(int w) { pen_width_ = std::max(1, w); }
 
-void canvas::set_brush_colour(t_colour c) { brush_colour_ = c; }
+void t_canvas::set_brush_colour(t_colour c) { brush_colour_ = c; }
 
-void canvas::set_brush_solid(bool solid) { brush_solid_ = solid; }
+void t_canvas::set_brush_solid(bool solid) { brush_solid_ = solid; }
 
-void canvas::set_font_name(const std::string& name) {
+void t_canvas::set_font_name(const std::string& name) {
     if (name == font_name_) return;
     font_name_ = name;
     font_dirty_ = true;
 }
 
-void canvas::set_font_size(int points) {
+void t_canvas::set_font_size(int points) {
     if (points == font_size_) return;
     font_size_ = points;
     font_dirty_ = true;
 }
 
-void canvas::set_font_colour(t_colour c) { font_colour_ = c; }
+void t_canvas::set_font_colour(t_colour c) { font_colour_ = c; }
 
-void canvas::set_font_style(t_font_style style) {
+void t_canvas::set_font_style(t_font_style style) {
     if (style == font_style_) return;
     font_style_ = style;
     font_dirty_ = true;
@@ -208,22 +208,22 @@ constexpr std::size_t max_kept_texts = 2048;
 
 // The fonts of every canvas of this thread; a generation count tells a canvas when the
 // entry it points at has been dropped.
-struct canvas_font_cache {
-    std::vector<std::unique_ptr<canvas::t_font_entry>> fonts;
+struct t_canvas_font_cache {
+    std::vector<std::unique_ptr<t_canvas::t_font_entry>> fonts;
     unsigned generation = 1;
 };
 
 namespace {
 
-canvas_font_cache& font_cache() {
-    thread_local canvas_font_cache cache;
+t_canvas_font_cache& font_cache() {
+    thread_local t_canvas_font_cache cache;
     return cache;
 }
 
 }  // namespace
 
-const canvas::t_font_entry& canvas::current_font() {
-    canvas_font_cache& cache = font_cache();
+const t_canvas::t_font_entry& t_canvas::current_font() {
+    t_canvas_font_cache& cache = font_cache();
     if (!font_dirty_ && font_ != nullptr && font_generation_ == cache.generation) return *font_;
     // Qt refuses pixel sizes below 1; a size of 0 points or less draws at the smallest size.
     const int pixel_size = std::max(1, points_to_pixels(font_size_));
@@ -261,7 +261,7 @@ const canvas::t_font_entry& canvas::current_font() {
 
 // The line is laid out as QPainter::drawText lays out a single line, and placed so that the
 // position handed to draw() is its baseline.
-canvas::t_text_entry* canvas::shaped(const std::string& text) {
+t_canvas::t_text_entry* t_canvas::shaped(const std::string& text) {
     current_font();
     if (text.size() > max_kept_text) return nullptr;
     auto found = font_->texts.find(text);
@@ -289,7 +289,7 @@ canvas::t_text_entry* canvas::shaped(const std::string& text) {
 // The text is drawn once onto a clear image with room around it; without antialiasing each
 // pixel is painted or left alone, whatever the colour, so the painted pixels can be replayed
 // in any colour at any whole-pixel position.
-bool canvas::make_runs(t_text_entry& e) {
+bool t_canvas::make_runs(t_text_entry& e) {
     constexpr int max_pixel_size = 128;
     constexpr int max_width = 4096;
     const int margin = font_->pixel_size + 4;
@@ -327,7 +327,7 @@ bool canvas::make_runs(t_text_entry& e) {
     return true;
 }
 
-void canvas::draw_text_at(int x, int baseline, const std::string& text, const QRect* clip) {
+void t_canvas::draw_text_at(int x, int baseline, const std::string& text, const QRect* clip) {
     t_text_entry* e = shaped(text);
     const QColor colour = to_qcolor(font_colour_);
     if (e != nullptr && writes_pixels()) {
@@ -377,7 +377,7 @@ void canvas::draw_text_at(int x, int baseline, const std::string& text, const QR
 
 // Horizontal and vertical lines become one filled rectangle; slanted lines are walked pixel
 // by pixel and painted as runs, so that a pen of any width covers a square at each pixel.
-void canvas::stroke_segment(int x1, int y1, int x2, int y2, const QColor& colour) {
+void t_canvas::stroke_segment(int x1, int y1, int x2, int y2, const QColor& colour) {
     if (x1 == x2 && y1 == y2) return;
     const int w = pen_width_;
     const int off = (w - 1) / 2;
@@ -430,12 +430,12 @@ void canvas::stroke_segment(int x1, int y1, int x2, int y2, const QColor& colour
     }
 }
 
-void canvas::line(int x1, int y1, int x2, int y2) {
+void t_canvas::line(int x1, int y1, int x2, int y2) {
     stroke_segment(x1, y1, x2, y2, pen_qcolor());
 }
 
 // Each segment leaves its end point to the next one, so the last point is not drawn.
-void canvas::polyline(const std::vector<t_point>& points) {
+void t_canvas::polyline(const std::vector<t_point>& points) {
     const QColor colour = pen_qcolor();
     for (std::size_t i = 1; i < points.size(); ++i)
         stroke_segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour);
@@ -443,7 +443,7 @@ void canvas::polyline(const std::vector<t_point>& points) {
 
 // The inside follows the alternate (odd-even) rule; the outline closes the polygon and,
 // since every vertex starts an edge, covers all vertices.
-void canvas::polygon(const std::vector<t_point>& points) {
+void t_canvas::polygon(const std::vector<t_point>& points) {
     if (points.empty()) return;
     if (brush_solid_ && points.size() >= 3) {
         QPolygon poly;
@@ -466,7 +466,7 @@ void canvas::polygon(const std::vector<t_point>& points) {
 }
 
 // The pen lies on the innermost pen-width pixels of the box; the brush fills the rest.
-void canvas::rectangle(int l, int t, int r, int b) {
+void t_canvas::rectangle(int l, int t, int r, int b) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
     const int w = pen_width_;
@@ -483,7 +483,7 @@ void canvas::rectangle(int l, int t, int r, int b) {
     fill(QRect(inside.right() + 1, inside.top(), w, inside.height()), pen);
 }
 
-void canvas::fill_outlined(const QPainterPath& outer, const QPainterPath& inner) {
+void t_canvas::fill_outlined(const QPainterPath& outer, const QPainterPath& inner) {
     painter_.setPen(Qt::NoPen);
     if (inner.isEmpty()) {
         painter_.fillPath(outer, pen_qcolor());
@@ -498,7 +498,7 @@ void canvas::fill_outlined(const QPainterPath& outer, const QPainterPath& inner)
 
 // Filled paths light the pixels whose centres lie inside, so a path along the box's edges
 // covers exactly its columns l..r-1 and rows t..b-1.
-void canvas::round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h) {
+void t_canvas::round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h) {
     const int w = pen_width_;
     const double rx = std::max(0, ellipse_w) / 2.0, ry = std::max(0, ellipse_h) / 2.0;
     QPainterPath outer;
@@ -514,7 +514,7 @@ void canvas::round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h) 
 // brush and corner size: the quadrants of a small box drawn once. Outside the corners a
 // rounded rectangle is straight, so the corners and a few rectangles give the same pixels as
 // the path at a fraction of its cost. Pixels the path leaves alone are transparent.
-const canvas::t_corner_set& canvas::corners(int ellipse_w, int ellipse_h) {
+const t_canvas::t_corner_set& t_canvas::corners(int ellipse_w, int ellipse_h) {
     // Shared by every canvas of the thread, so a repaint finds the corners of the last one.
     thread_local std::vector<t_corner_set> sets;
     for (const t_corner_set& c : sets) {
@@ -538,7 +538,7 @@ const canvas::t_corner_set& canvas::corners(int ellipse_w, int ellipse_h) {
     c.image.fill(Qt::transparent);
     {
         QPainter p(&c.image);
-        canvas drawer(p);
+        t_canvas drawer(p);
         drawer.set_pen_colour(pen_colour_);
         drawer.set_pen_width(pen_width_);
         drawer.set_brush_colour(brush_colour_);
@@ -555,7 +555,7 @@ const canvas::t_corner_set& canvas::corners(int ellipse_w, int ellipse_h) {
     return sets.back();
 }
 
-void canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_cover_grid* cover) {
+void t_canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_cover_grid* cover) {
     if (area.isEmpty()) return;
     if (cover == nullptr || cover->cells == 0) {
         fill(area, colour);
@@ -593,7 +593,7 @@ void canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_cov
     band(y, bottom, -1, 0);
 }
 
-void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h,
+void t_canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h,
                         const t_cover_grid* cover, int hidden_top, int inner_hidden_from) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
@@ -657,7 +657,7 @@ void canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h
     }
 }
 
-void canvas::ellipse(int l, int t, int r, int b) {
+void t_canvas::ellipse(int l, int t, int r, int b) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
     const int w = pen_width_;
@@ -669,11 +669,11 @@ void canvas::ellipse(int l, int t, int r, int b) {
     fill_outlined(outer, inner);
 }
 
-void canvas::set_pixel(int x, int y, t_colour c) {
+void t_canvas::set_pixel(int x, int y, t_colour c) {
     fill(QRect(x, y, 1, 1), to_qcolor(c));
 }
 
-void canvas::text_out(int x, int y, const std::string& text) {
+void t_canvas::text_out(int x, int y, const std::string& text) {
     const t_font_entry& f = current_font();
     if (brush_solid_) {
         fill(QRect(x, y, text_width(text), f.metrics.height()),
@@ -683,7 +683,7 @@ void canvas::text_out(int x, int y, const std::string& text) {
     draw_text_at(x, y + f.metrics.ascent(), text);
 }
 
-void canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::string& text) {
+void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::string& text) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
     if (brush_solid_) fill(box, to_qcolor(brush_colour_));
@@ -692,15 +692,15 @@ void canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::stri
     draw_text_at(x, y + f.metrics.ascent(), text, &box);
 }
 
-int canvas::text_width(const std::string& text) {
+int t_canvas::text_width(const std::string& text) {
     if (const t_text_entry* e = shaped(text)) return e->advance;
     return current_font().metrics.horizontalAdvance(QString::fromStdString(text));
 }
 
 // The height of a line of the current font, whatever characters the text holds.
-int canvas::text_height(const std::string&) { return current_font().metrics.height(); }
+int t_canvas::text_height(const std::string&) { return current_font().metrics.height(); }
 
-void canvas::draw_image(int x, int y, const QImage& image) {
+void t_canvas::draw_image(int x, int y, const QImage& image) {
     if (image.isNull()) return;
     painter_.drawImage(QPoint(x, y), image);
 }
@@ -748,7 +748,7 @@ const QImage& expanded_tile(const QImage& image, QImage::Format format) {
 
 // The enlarged tile is copied at its own size, a few dozen copies for any picture; on an image
 // the canvas writes itself its rows are copied straight in.
-void canvas::tile_image(int w, int h, const QImage& image) {
+void t_canvas::tile_image(int w, int h, const QImage& image) {
     if (image.isNull() || w <= 0 || h <= 0) return;
     // Opaque 32-bit pixels, as every surface the canvas writes itself holds them.
     const QImage& tile = expanded_tile(image, QImage::Format_RGB32);

@@ -52,9 +52,9 @@ struct t_cover_grid {
 // Drawing on a paint surface with the conventions the calendar's geometry is written in:
 // a rectangle (l, t, r, b) covers columns l..r-1 and rows t..b-1, a line from A to B leaves
 // B out, and text with a solid brush fills its cell first. Antialiasing is off.
-class canvas {
+class t_canvas {
 public:
-    explicit canvas(QPainter& painter);
+    explicit t_canvas(QPainter& painter);
 
     void set_pen_colour(t_colour c);
     void set_pen_width(int w);
@@ -106,7 +106,7 @@ public:
     QPainter& painter() { return painter_; }
 
 private:
-    friend struct canvas_font_cache;
+    friend struct t_canvas_font_cache;
     // One text shaped in one font: its advance and its laid-out line, kept so that a title
     // drawn again costs no shaping.
     struct t_text_entry {

@@ -12,6 +12,8 @@
 
 #include "platform/reminder_window.h"
 
+namespace platform {
+
 namespace {
 
 // Between a block's date and its text where several reminders are listed together.
@@ -124,3 +126,5 @@ void t_desktop_notifier::on_action_invoked(uint id, const QString& action) {
 }
 
 void t_desktop_notifier::on_notification_closed(uint id, uint) { shown_.erase(id); }
+
+}  // namespace platform

@@ -15,6 +15,8 @@
 class QDBusConnection;
 class QDBusPendingCallWatcher;
 
+namespace platform {
+
 // Shows reminders through the desktop's notification service (org.freedesktop.Notifications on
 // the session bus), each with a "Show" action. Where no service answers (no bus, no owner of the
 // name, an error or no reply), the reminder goes to a plain window of the program instead. The
@@ -74,3 +76,5 @@ private:
     int pending_ = 0;
     int reply_timeout_ = default_reply_timeout;
 };
+
+}  // namespace platform

@@ -58,14 +58,14 @@ namespace {
 
 }  // namespace
 
-bool detached_program::start(const QString& program, const QStringList& arguments, QObject* context,
+bool t_detached_program::start(const QString& program, const QStringList& arguments, QObject* context,
                              std::function<void(bool)> done) {
     std::vector<std::string> bytes;
     for (const QString& a : arguments) bytes.push_back(QFile::encodeName(a).toStdString());
     return start(program, bytes, context, std::move(done));
 }
 
-bool detached_program::start(const QString& program, const std::vector<std::string>& arguments,
+bool t_detached_program::start(const QString& program, const std::vector<std::string>& arguments,
                              QObject* context, std::function<void(bool)> done) {
     const QString path = program.contains(QLatin1Char('/')) ? program
                                                             : QStandardPaths::findExecutable(program);
@@ -105,21 +105,21 @@ bool detached_program::start(const QString& program, const std::vector<std::stri
         ::close(fds[0]);
         return false;
     }
-    new detached_program(fds[0], context, std::move(done));
+    new t_detached_program(fds[0], context, std::move(done));
     return true;
 }
 
-detached_program::detached_program(int fd, QObject* context, std::function<void(bool)> done)
+t_detached_program::t_detached_program(int fd, QObject* context, std::function<void(bool)> done)
     : QObject(context), fd_(fd), notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)),
       done_(std::move(done)) {
     connect(notifier_, &QSocketNotifier::activated, this, [this] { report(); });
 }
 
-detached_program::~detached_program() {
+t_detached_program::~t_detached_program() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void detached_program::report() {
+void t_detached_program::report() {
     notifier_->setEnabled(false);
     int status = -1;
     char* p = reinterpret_cast<char*>(&status);

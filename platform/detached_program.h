@@ -16,7 +16,7 @@ namespace platform {
 // and hears how it ended. The program does not belong to this process: it is not killed when
 // the program that started it ends, and it is never left behind as a zombie. Opening a file
 // with xdg-open, for one, can take as long as the editor it starts stays open.
-class detached_program : public QObject {
+class t_detached_program : public QObject {
     Q_OBJECT
 public:
     // done(true) when the program ran and exited with status 0, done(false) when it could not
@@ -30,10 +30,10 @@ public:
     static bool start(const QString& program, const std::vector<std::string>& arguments,
                       QObject* context, std::function<void(bool)> done);
 
-    ~detached_program() override;
+    ~t_detached_program() override;
 
 private:
-    detached_program(int fd, QObject* context, std::function<void(bool)> done);
+    t_detached_program(int fd, QObject* context, std::function<void(bool)> done);
     void report();
 
     int fd_;

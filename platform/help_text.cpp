@@ -63,9 +63,9 @@ bool is_void(const QString& name) {
 // The markup is read here the way Qt's HTML reader reads it, so that every tag it will see is
 // counted: a '<' always opens a tag, blanks may follow it, names and values may be quoted and
 // may hold entities, and a quoted value may hold a '>'.
-class markup_reader {
+class t_markup_reader {
 public:
-    explicit markup_reader(const QString& text) : t_(text), n_(text.size()) {}
+    explicit t_markup_reader(const QString& text) : t_(text), n_(text.size()) {}
 
     struct word {
         QString text;
@@ -228,13 +228,13 @@ private:
 // The tables of the markup as Qt's reader will lay them out: each table's rows and its widest
 // row, counting the columns that cells spanning rows from above take up. What a table costs is
 // its grid, rows times columns, whatever the cells hold.
-class table_tally {
+class t_table_tally {
 public:
     // False once the tables are too costly: a span beyond the limit, too many cells, or grids
     // too large all together.
     bool open_table() {
         stack_.push_back({});
-        return stack_.size() <= static_cast<size_t>(help_viewer::max_table_nesting);
+        return stack_.size() <= static_cast<size_t>(t_help_viewer::max_table_nesting);
     }
     void close_table() {
         if (stack_.empty()) return;
@@ -249,7 +249,7 @@ public:
     void close_row() {
         if (!stack_.empty()) stack_.back().row_open = false;
     }
-    bool open_cell(const markup_reader::tag& cell) {
+    bool open_cell(const t_markup_reader::tag& cell) {
         t_table& table = stack_.back();
         ++rows_;  // a cell may stand in a row of its own that the reader makes for it
         long colspan = 1, rowspan = 1;
@@ -264,8 +264,8 @@ public:
             const int v = value.text.toInt(&ok);
             if (ok) *span = qMax(1, v);
         }
-        if (colspan > help_viewer::max_table_span || rowspan > help_viewer::max_table_span) return false;
-        if (++cells_ > help_viewer::max_table_cells) return false;
+        if (colspan > t_help_viewer::max_table_span || rowspan > t_help_viewer::max_table_span) return false;
+        if (++cells_ > t_help_viewer::max_table_cells) return false;
         span_sum_ += colspan;
         table.width += colspan;
         table.max_width = qMax(table.max_width, table.width);
@@ -278,8 +278,8 @@ public:
         for (const t_table& t : stack_) grids += grid(t);
         // However the reader groups the cells into tables and rows, no row is wider than all
         // the spans together and there are no more rows than row and cell tags.
-        return grids <= help_viewer::max_table_grid &&
-               static_cast<long long>(rows_) * span_sum_ <= help_viewer::max_table_grid_bound;
+        return grids <= t_help_viewer::max_table_grid &&
+               static_cast<long long>(rows_) * span_sum_ <= t_help_viewer::max_table_grid_bound;
     }
 
 private:
@@ -320,8 +320,8 @@ bool tame_markup(const QString& text, QString& out) {
     constexpr int run_limit = 200;
     out.clear();
     out.reserve(text.size() + text.size() / run_limit + 16);
-    const markup_reader reader(text);
-    table_tally tables;
+    const t_markup_reader reader(text);
+    t_table_tally tables;
     // The elements open now, as the reader nests them: a closing tag closes everything opened
     // after the element it names, tables too, so rows and cells are counted in the table the
     // reader puts them in.
@@ -371,13 +371,13 @@ bool tame_markup(const QString& text, QString& out) {
         const QChar c = text[i];
         if (c == QLatin1Char('<')) {
             const qsizetype start = i;
-            const markup_reader::tag tag = reader.read_tag(i);
+            const t_markup_reader::tag tag = reader.read_tag(i);
             out += QStringView(text).mid(start, i - start);
             in_entity = false;
-            if (tag.kind == markup_reader::tag::comment) continue;
-            if (++tags > help_viewer::max_tags) return false;
+            if (tag.kind == t_markup_reader::tag::comment) continue;
+            if (++tags > t_help_viewer::max_tags) return false;
             const QString& name = tag.name;
-            if (tag.kind == markup_reader::tag::closing) {
+            if (tag.kind == t_markup_reader::tag::closing) {
                 const qsizetype k = innermost(name);
                 if (k >= 0) close_from(static_cast<size_t>(k));
             } else {
@@ -401,8 +401,8 @@ bool tame_markup(const QString& text, QString& out) {
                 }
             }
             if (opens_a_level(name) && !tag.self_closing) {
-                depth = tag.kind == markup_reader::tag::closing ? qMax(0, depth - 1) : depth + 1;
-                if (depth > help_viewer::max_nesting) return false;
+                depth = tag.kind == t_markup_reader::tag::closing ? qMax(0, depth - 1) : depth + 1;
+                if (depth > t_help_viewer::max_nesting) return false;
             }
             continue;
         }
@@ -435,9 +435,9 @@ bool tables_fit(const QTextDocument& document) {
         frames.pop_back();
         int tables = outer_tables;
         if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
-            if (++tables > help_viewer::max_table_nesting) return false;
+            if (++tables > t_help_viewer::max_table_nesting) return false;
             grids += static_cast<long long>(table->rows()) * table->columns();
-            if (grids > help_viewer::max_table_grid) return false;
+            if (grids > t_help_viewer::max_table_grid) return false;
         }
         for (const QTextFrame* child : frame->childFrames()) frames.emplace_back(child, tables);
     }

@@ -34,7 +34,7 @@ QString message_page(const QString& body) {
 
 }  // namespace
 
-help_browser::help_browser(QWidget* parent) : QTextBrowser(parent) {}
+t_help_browser::t_help_browser(QWidget* parent) : QTextBrowser(parent) {}
 
 namespace {
 
@@ -60,19 +60,19 @@ bool is_showable_picture(const QByteArray& bytes) {
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly)) return false;
     QImageReader reader(&buffer);
-    reader.setAllocationLimit(help_viewer::max_picture_mb);
+    reader.setAllocationLimit(t_help_viewer::max_picture_mb);
     const QSize size = reader.size();
     if (size.isValid() &&
-        static_cast<qint64>(size.width()) * size.height() > help_viewer::max_picture_pixels)
+        static_cast<qint64>(size.width()) * size.height() > t_help_viewer::max_picture_pixels)
         return false;
     const QImage image = reader.read();
     return !image.isNull() &&
-           static_cast<qint64>(image.width()) * image.height() <= help_viewer::max_picture_pixels;
+           static_cast<qint64>(image.width()) * image.height() <= t_help_viewer::max_picture_pixels;
 }
 
 }  // namespace
 
-QVariant help_browser::loadResource(int type, const QUrl& name) {
+QVariant t_help_browser::loadResource(int type, const QUrl& name) {
     // Never a null result: on one the document would read the file itself. A refused picture
     // is the placeholder, a refused style sheet is empty.
     const bool picture = type == QTextDocument::ImageResource;
@@ -84,7 +84,7 @@ QVariant help_browser::loadResource(int type, const QUrl& name) {
     return data;
 }
 
-QByteArray help_browser::read_resource(const QUrl& name) const {
+QByteArray t_help_browser::read_resource(const QUrl& name) const {
     if (resource_dir_.isEmpty()) return {};
     QString path;
     if (name.isLocalFile())
@@ -100,23 +100,23 @@ QByteArray help_browser::read_resource(const QUrl& name) const {
     if (dir.isEmpty() || file.isEmpty() || !file.startsWith(dir + QLatin1Char('/'))) return {};
     QByteArray data;
     bool truncated = false;
-    if (!read_regular_file(file, help_viewer::max_file_size, data, truncated) || truncated) return {};
+    if (!read_regular_file(file, t_help_viewer::max_file_size, data, truncated) || truncated) return {};
     return data;
 }
 
-help_viewer::help_viewer() = default;
+t_help_viewer::t_help_viewer() = default;
 
-help_viewer::~help_viewer() = default;
+t_help_viewer::~t_help_viewer() = default;
 
-bool help_viewer::show_keyword(const QString& help_file, const QString& keyword) {
+bool t_help_viewer::show_keyword(const QString& help_file, const QString& keyword) {
     return request(help_file, target::keyword, keyword);
 }
 
-bool help_viewer::show_index(const QString& help_file) {
+bool t_help_viewer::show_index(const QString& help_file) {
     return request(help_file, target::index, QString());
 }
 
-bool help_viewer::request(const QString& help_file, target what, const QString& keyword) {
+bool t_help_viewer::request(const QString& help_file, target what, const QString& keyword) {
     if (help_file.isEmpty()) return false;
     if (!ensure_window()) return false;
     help_file_ = help_file;
@@ -125,7 +125,7 @@ bool help_viewer::request(const QString& help_file, target what, const QString& 
     return true;
 }
 
-bool help_viewer::ensure_window() {
+bool t_help_viewer::ensure_window() {
     if (window_) return true;
     // A window needs a running widget application; without one the request is refused.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return false;
@@ -144,7 +144,7 @@ bool help_viewer::ensure_window() {
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    browser_ = new help_browser(window_.get());
+    browser_ = new t_help_browser(window_.get());
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
     // Links are handled here: only anchors inside the help file are followed; nothing outside
     // it is opened or started.
@@ -160,13 +160,13 @@ bool help_viewer::ensure_window() {
     return true;
 }
 
-void help_viewer::present() {
+void t_help_viewer::present() {
     window_->show();
     window_->raise();
     window_->activateWindow();
 }
 
-bool help_viewer::load_file(const QString& help_file) {
+bool t_help_viewer::load_file(const QString& help_file) {
     QByteArray data;
     bool truncated = false;
     if (!QFileInfo::exists(help_file)) {
@@ -219,7 +219,7 @@ bool help_viewer::load_file(const QString& help_file) {
     return true;
 }
 
-QString help_viewer::find_anchor(const QString& name) const {
+QString t_help_viewer::find_anchor(const QString& name) const {
     const QTextDocument* doc = browser_->document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -234,7 +234,7 @@ QString help_viewer::find_anchor(const QString& name) const {
     return QString();
 }
 
-void help_viewer::go_to(target what, const QString& keyword) {
+void t_help_viewer::go_to(target what, const QString& keyword) {
     if (what == target::index || keyword.isEmpty()) {
         // The index is the "Index" topic where the file has one, else the file's top.
         const QString index = find_anchor(QStringLiteral("Index"));
@@ -261,7 +261,7 @@ void help_viewer::go_to(target what, const QString& keyword) {
     browser_->scrollToAnchor(found);
 }
 
-void help_viewer::show_message(page kind, const QString& html_text) {
+void t_help_viewer::show_message(page kind, const QString& html_text) {
     browser_->document()->clear();
     browser_->set_resource_dir(QString());
     browser_->document()->setBaseUrl(QUrl());
@@ -271,7 +271,7 @@ void help_viewer::show_message(page kind, const QString& html_text) {
     anchor_.clear();
 }
 
-void help_viewer::link_clicked(const QUrl& url) {
+void t_help_viewer::link_clicked(const QUrl& url) {
     const bool same_file =
         (url.scheme().isEmpty() && url.path().isEmpty()) ||
         (url.isLocalFile() && QFileInfo(url.toLocalFile()) == QFileInfo(help_file_));

@@ -15,11 +15,11 @@ namespace platform {
 // through its loader: regular files under the help file's own folder only, never more than
 // help_viewer::max_file_size of one, and a picture that is refused or cannot be shown is a
 // transparent pixel, so that the document never reads a picture by its name itself.
-class help_browser : public QTextBrowser {
+class t_help_browser : public QTextBrowser {
     Q_OBJECT
 
 public:
-    explicit help_browser(QWidget* parent = nullptr);
+    explicit t_help_browser(QWidget* parent = nullptr);
     QVariant loadResource(int type, const QUrl& name) override;
     void set_resource_dir(const QString& dir) { resource_dir_ = dir; }
 
@@ -36,7 +36,7 @@ private:
 // A request is accepted (true) whenever the window can show something: the help file's topic,
 // or a page of its own saying that the file or the topic is missing. It is refused (false) only
 // when the request itself is unusable: an empty file name, or no window can be made.
-class help_viewer {
+class t_help_viewer {
 public:
     // Files longer than this are shown up to this many bytes, with a note that the rest is left
     // out. A real help file is a few dozen kilobytes; the cap keeps a wrong file from stalling
@@ -59,10 +59,10 @@ public:
     // oddly; rows and cell tags times all the spans together bound them whatever the grouping.
     static constexpr long long max_table_grid_bound = 2000000;
 
-    help_viewer();
-    ~help_viewer();
-    help_viewer(const help_viewer&) = delete;
-    help_viewer& operator=(const help_viewer&) = delete;
+    t_help_viewer();
+    ~t_help_viewer();
+    t_help_viewer(const t_help_viewer&) = delete;
+    t_help_viewer& operator=(const t_help_viewer&) = delete;
 
     bool show_keyword(const QString& help_file, const QString& keyword);
     bool show_index(const QString& help_file);
@@ -73,7 +73,7 @@ public:
     // The anchor the window was opened at, as spelled in the file; empty at the file's top.
     const QString& current_anchor() const { return anchor_; }
     QWidget* window() const { return window_.get(); }
-    help_browser* browser() const { return browser_; }
+    t_help_browser* browser() const { return browser_; }
 
 private:
     enum class target { keyword, index };
@@ -87,7 +87,7 @@ private:
     void present();
 
     std::unique_ptr<QWidget> window_;
-    help_browser* browser_ = nullptr;
+    t_help_browser* browser_ = nullptr;
     QPushButton* index_button_ = nullptr;
     QString help_file_;
     page page_ = page::none;

@@ -17,6 +17,8 @@
 #define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
+namespace platform {
+
 
 namespace {
 
@@ -114,7 +116,7 @@ std::optional<std::int32_t> parse_hex(std::string_view digits) {
 
 }  // namespace
 
-struct ini_file::data {
+struct t_ini_file::data {
     CSimpleIniA ini{true, true, false};
 };
 
@@ -243,16 +245,16 @@ std::string truncate_utf8(std::string text, std::size_t max_bytes) {
     return text;
 }
 
-ini_file::ini_file(std::string file_name, const QLocale& locale)
+t_ini_file::t_ini_file(std::string file_name, const QLocale& locale)
     : file_name_(std::move(file_name)),
       decimal_point_(locale.decimalPoint().toStdString()),
       data_(std::make_unique<data>()) {
     data_->ini.SetSpaces(false);
     // Only a regular file is read: a named pipe or a device in its place would block the
     // program or feed it without end.
-    platform::input_file file(file_name_);
-    exists_ = file.result() != platform::input_file::outcome::missing;
-    if (file.result() != platform::input_file::outcome::opened) {
+    platform::t_input_file file(file_name_);
+    exists_ = file.result() != platform::t_input_file::outcome::missing;
+    if (file.result() != platform::t_input_file::outcome::opened) {
         readable_ = !exists_;
         return;
     }
@@ -287,28 +289,28 @@ ini_file::ini_file(std::string file_name, const QLocale& locale)
     trailing_comment_ = trailing_comment(text);
 }
 
-ini_file::~ini_file() = default;
+t_ini_file::~t_ini_file() = default;
 
-std::string ini_file::read_string(const std::string& section, const std::string& key,
+std::string t_ini_file::read_string(const std::string& section, const std::string& key,
                                   const std::string& default_value) const {
     const char* v = data_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
     if (!v) return default_value;
     return truncate_utf8(v, ini_max_text);
 }
 
-std::int32_t ini_file::read_integer(const std::string& section, const std::string& key,
+std::int32_t t_ini_file::read_integer(const std::string& section, const std::string& key,
                                     std::int32_t default_value) const {
     const char* v = data_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
     if (!v) return default_value;
     return parse_ini_integer(v).value_or(default_value);
 }
 
-bool ini_file::read_bool(const std::string& section, const std::string& key,
+bool t_ini_file::read_bool(const std::string& section, const std::string& key,
                          bool default_value) const {
     return read_integer(section, key, default_value ? 1 : 0) != 0;
 }
 
-void ini_file::write_string(const std::string& section, const std::string& key,
+void t_ini_file::write_string(const std::string& section, const std::string& key,
                             const std::string& value) {
     const std::string one_line = value.substr(0, value.find_first_of("\r\n"));
     // Replacing a key re-creates it, so the spelling the file already uses is passed back in.
@@ -325,28 +327,28 @@ void ini_file::write_string(const std::string& section, const std::string& key,
     data_->ini.SetValue(section.c_str(), spelling.c_str(), one_line.c_str(), nullptr, true);
 }
 
-void ini_file::write_integer(const std::string& section, const std::string& key,
+void t_ini_file::write_integer(const std::string& section, const std::string& key,
                              std::int32_t value) {
     write_string(section, key, std::to_string(value));
 }
 
-void ini_file::write_bool(const std::string& section, const std::string& key, bool value) {
+void t_ini_file::write_bool(const std::string& section, const std::string& key, bool value) {
     write_string(section, key, value ? "1" : "0");
 }
 
-void ini_file::write_float(const std::string& section, const std::string& key, double value) {
+void t_ini_file::write_float(const std::string& section, const std::string& key, double value) {
     write_string(section, key, float_to_text(value));
 }
 
-std::string ini_file::float_to_text(double value) const {
+std::string t_ini_file::float_to_text(double value) const {
     return format_ini_real(value, decimal_point_);
 }
 
-std::optional<double> ini_file::text_to_float(std::string_view text) const {
+std::optional<double> t_ini_file::text_to_float(std::string_view text) const {
     return parse_ini_real(text, decimal_point_);
 }
 
-void ini_file::update() {
+void t_ini_file::update() {
     const t_ini_write_error failure("Unable to write to " + file_name_);
     // A file that exists but could not be read is not replaced: its contents would be lost.
     if (exists_ && !readable_) throw failure;
@@ -358,8 +360,10 @@ void ini_file::update() {
     }
     try {
         platform::safe_write(file_name_, text);
-    } catch (const platform::safe_write_error&) {
+    } catch (const platform::t_safe_write_error&) {
         throw failure;
     }
     exists_ = true;
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 
 #include <QLocale>
 
+namespace platform {
+
 // Raised when an INI file cannot be written; what() is "Unable to write to <path>".
 class t_ini_write_error : public std::runtime_error {
 public:
@@ -23,16 +25,16 @@ inline constexpr std::size_t ini_max_text = 1023;
 // own order of sections and keys, its other keys and sections and its comments; new sections and
 // keys follow in the order in which they are first written. Nothing reaches the disk before
 // update().
-class ini_file {
+class t_ini_file {
 public:
     // Reads file_name if it exists. A missing file reads as empty; so does one that exists but
     // cannot be read or is no regular file (a named pipe, a device, a directory), and update()
     // then refuses to replace it, so its contents are never lost. NUL bytes in the file are
     // dropped, so that nothing after one is lost.
-    explicit ini_file(std::string file_name, const QLocale& locale = QLocale::system());
-    ~ini_file();
-    ini_file(const ini_file&) = delete;
-    ini_file& operator=(const ini_file&) = delete;
+    explicit t_ini_file(std::string file_name, const QLocale& locale = QLocale::system());
+    ~t_ini_file();
+    t_ini_file(const t_ini_file&) = delete;
+    t_ini_file& operator=(const t_ini_file&) = delete;
 
     const std::string& file_name() const { return file_name_; }
     bool exists() const { return exists_; }
@@ -93,3 +95,5 @@ std::optional<double> parse_ini_real(std::string_view text, const std::string& d
 
 // text cut to at most max_bytes without splitting a UTF-8 sequence.
 std::string truncate_utf8(std::string text, std::size_t max_bytes);
+
+}  // namespace platform

@@ -19,7 +19,7 @@ std::string not_regular_file_reason(mode_t mode) {
     return std::string("File access denied (") + what + " is not a regular file)";
 }
 
-input_file::input_file(const std::string& path) {
+t_input_file::t_input_file(const std::string& path) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -50,11 +50,11 @@ input_file::input_file(const std::string& path) {
     result_ = outcome::opened;
 }
 
-input_file::~input_file() {
+t_input_file::~t_input_file() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-long input_file::read(char* buffer, std::size_t n) {
+long t_input_file::read(char* buffer, std::size_t n) {
     if (fd_ < 0) {
         errno = EBADF;
         return -1;
@@ -66,7 +66,7 @@ long input_file::read(char* buffer, std::size_t n) {
     return static_cast<long>(got);
 }
 
-long input_file::read_at(std::uint64_t offset, char* buffer, std::size_t n) {
+long t_input_file::read_at(std::uint64_t offset, char* buffer, std::size_t n) {
     if (fd_ < 0) {
         errno = EBADF;
         return -1;

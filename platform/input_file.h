@@ -12,14 +12,14 @@ namespace platform {
 // without blocking, so that a named pipe in its place cannot hang the program, and then
 // checked: a named pipe, a device, a socket or a directory is refused, since a device such as
 // /dev/zero would feed the reader without end.
-class input_file {
+class t_input_file {
 public:
     enum class outcome { opened, missing, refused };
 
-    explicit input_file(const std::string& path);
-    ~input_file();
-    input_file(const input_file&) = delete;
-    input_file& operator=(const input_file&) = delete;
+    explicit t_input_file(const std::string& path);
+    ~t_input_file();
+    t_input_file(const t_input_file&) = delete;
+    t_input_file& operator=(const t_input_file&) = delete;
 
     outcome result() const { return result_; }
     // For a refused file: the errno and the system's text for it; for a file that is no regular

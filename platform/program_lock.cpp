@@ -19,7 +19,7 @@ const QByteArray raise_request = "raise\n";
 
 }  // namespace
 
-program_lock::program_lock(const std::string& program_dir)
+t_program_lock::t_program_lock(const std::string& program_dir)
     : lock_file_name_(program_dir + file_name) {
     const QByteArray hash =
         QCryptographicHash::hash(QByteArray::fromStdString(program_dir), QCryptographicHash::Sha256);
@@ -28,7 +28,7 @@ program_lock::program_lock(const std::string& program_dir)
                        .arg(QString::fromLatin1(hash.toHex().left(32)));
 }
 
-program_lock::~program_lock() {
+t_program_lock::~t_program_lock() {
     server_.reset();
     if (fd_ < 0) return;
     // The name goes first, while the lock is still held: a copy that opened the old file in
@@ -37,7 +37,7 @@ program_lock::~program_lock() {
     ::close(fd_);
 }
 
-bool program_lock::try_lock() {
+bool t_program_lock::try_lock() {
     if (locked_) return true;
     for (;;) {
         int fd = ::open(lock_file_name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -69,7 +69,7 @@ bool program_lock::try_lock() {
     }
 }
 
-void program_lock::listen_for_raise(QObject* owner, std::function<void()> on_raise) {
+void t_program_lock::listen_for_raise(QObject* owner, std::function<void()> on_raise) {
     if (!locked_ || server_) return;
     server_ = std::make_unique<QLocalServer>();
     // A name in the abstract namespace leaves no socket file behind when a copy is killed.
@@ -94,7 +94,7 @@ void program_lock::listen_for_raise(QObject* owner, std::function<void()> on_rai
     });
 }
 
-bool program_lock::ask_owner_to_raise(int timeout_ms) const {
+bool t_program_lock::ask_owner_to_raise(int timeout_ms) const {
     QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(server_name_);

@@ -15,13 +15,13 @@ namespace platform {
 // goes with the process that holds it, however that process ends, so a lock left by a copy that
 // was killed is simply taken. The owner also answers other copies that ask it to bring its
 // window to the front.
-class program_lock {
+class t_program_lock {
 public:
     // program_dir ends with '/' and is kept as the system's bytes.
-    explicit program_lock(const std::string& program_dir);
-    ~program_lock();
-    program_lock(const program_lock&) = delete;
-    program_lock& operator=(const program_lock&) = delete;
+    explicit t_program_lock(const std::string& program_dir);
+    ~t_program_lock();
+    t_program_lock(const t_program_lock&) = delete;
+    t_program_lock& operator=(const t_program_lock&) = delete;
 
     // The lock file's base name, beside the program's other files.
     static constexpr const char* file_name = "vellamor.lock";

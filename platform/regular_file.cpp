@@ -14,8 +14,8 @@ bool read_regular_file(const QByteArray& name, qint64 limit, QByteArray& data, b
     data.clear();
     truncated = false;
     if (name.isEmpty()) return false;
-    input_file file(name.toStdString());
-    if (file.result() != input_file::outcome::opened) return false;
+    t_input_file file(name.toStdString());
+    if (file.result() != t_input_file::outcome::opened) return false;
     const qint64 wanted = limit + 1;
     const qint64 size = static_cast<qint64>(file.size());
     data.resize(static_cast<qsizetype>(qMin<qint64>(wanted, qMax<qint64>(size + 1, 4096))));

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace platform {
+
 t_reminder_window::t_reminder_window(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(tr("Reminders"));
     setWindowModality(Qt::NonModal);
@@ -57,3 +59,5 @@ void t_reminder_window::clear() {
     }
     keys_.clear();
 }
+
+}  // namespace platform

@@ -9,6 +9,8 @@
 
 class QVBoxLayout;
 
+namespace platform {
+
 // One line of the window: what it says and the block its Show button asks for.
 struct t_reminder_row {
     QString text;
@@ -40,3 +42,5 @@ private:
     QVBoxLayout* list_ = nullptr;
     std::vector<t_block_key> keys_;
 };
+
+}  // namespace platform

@@ -70,10 +70,10 @@ int write_all(int fd, const char* data, std::size_t size) {
     return 0;
 }
 
-safe_write_error::safe_write_error(std::string path, int error_number)
-    : safe_write_error(std::move(path), error_number, std::strerror(error_number)) {}
+t_safe_write_error::t_safe_write_error(std::string path, int error_number)
+    : t_safe_write_error(std::move(path), error_number, std::strerror(error_number)) {}
 
-safe_write_error::safe_write_error(std::string path, int error_number, const std::string& reason)
+t_safe_write_error::t_safe_write_error(std::string path, int error_number, const std::string& reason)
     : std::runtime_error(reason), path_(std::move(path)), error_number_(error_number) {}
 
 std::string final_target(const std::string& path) {
@@ -87,16 +87,16 @@ std::string final_target(const std::string& path) {
         const std::string link(text.data(), static_cast<std::size_t>(n));
         current = !link.empty() && link[0] == '/' ? link : directory_of(current) + link;
     }
-    throw safe_write_error(path, ELOOP);
+    throw t_safe_write_error(path, ELOOP);
 }
 
-safe_file_writer::safe_file_writer(const std::string& path, std::uint64_t expected_size)
+t_safe_file_writer::t_safe_file_writer(const std::string& path, std::uint64_t expected_size)
     : path_(path), target_(final_target(path)) {
     buffer_.reserve(buffer_size);
     struct stat st {};
     const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
-        throw safe_write_error(path_, S_ISDIR(st.st_mode) ? EISDIR : EACCES,
+        throw t_safe_write_error(path_, S_ISDIR(st.st_mode) ? EISDIR : EACCES,
                                not_regular_file_reason(st.st_mode));
     const mode_t mode = exists ? (st.st_mode & 07777) : new_file_mode();
 
@@ -120,12 +120,12 @@ safe_file_writer::safe_file_writer(const std::string& path, std::uint64_t expect
     do {
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
     } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) throw safe_write_error(path_, errno);
+    if (fd_ < 0) throw t_safe_write_error(path_, errno);
     struct stat now {};
     if (::fstat(fd_, &now) != 0) fail(errno);
     if (!S_ISREG(now.st_mode)) {
         discard();
-        throw safe_write_error(path_, EACCES, not_regular_file_reason(now.st_mode));
+        throw t_safe_write_error(path_, EACCES, not_regular_file_reason(now.st_mode));
     }
     // A file this writer made goes again if the write fails.
     created_target_ = !exists;
@@ -138,10 +138,10 @@ safe_file_writer::safe_file_writer(const std::string& path, std::uint64_t expect
         fail(errno);
 }
 
-safe_file_writer::~safe_file_writer() { discard(); }
+t_safe_file_writer::~t_safe_file_writer() { discard(); }
 
-void safe_file_writer::write(std::string_view bytes) {
-    if (fd_ < 0) throw safe_write_error(path_, EBADF);
+void t_safe_file_writer::write(std::string_view bytes) {
+    if (fd_ < 0) throw t_safe_write_error(path_, EBADF);
     if (buffer_.size() + bytes.size() <= buffer_size) {
         buffer_.append(bytes);
         return;
@@ -155,22 +155,22 @@ void safe_file_writer::write(std::string_view bytes) {
     written_ += bytes.size();
 }
 
-void safe_file_writer::flush_buffer() {
+void t_safe_file_writer::flush_buffer() {
     if (buffer_.empty()) return;
     if (const int err = write_all(fd_, buffer_.data(), buffer_.size())) fail(err);
     written_ += buffer_.size();
     buffer_.clear();
 }
 
-void safe_file_writer::commit() {
-    if (fd_ < 0) throw safe_write_error(path_, EBADF);
+void t_safe_file_writer::commit() {
+    if (fd_ < 0) throw t_safe_write_error(path_, EBADF);
     flush_buffer();
     if (in_place_) {
         if (::ftruncate(fd_, static_cast<off_t>(written_)) != 0) fail(errno);
         if (const int err = sync_file(fd_)) fail(err);
         const int fd = fd_;
         fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR) throw safe_write_error(path_, errno);
+        if (::close(fd) != 0 && errno != EINTR) throw t_safe_write_error(path_, errno);
         return;
     }
     if (const int err = sync_file(fd_)) fail(err);
@@ -186,12 +186,12 @@ void safe_file_writer::commit() {
     if (::close(fd) != 0 && errno != EINTR) {
         const int err = errno;
         ::unlink(temp_name_.c_str());
-        throw safe_write_error(path_, err);
+        throw t_safe_write_error(path_, err);
     }
     if (::rename(temp_name_.c_str(), target_.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp_name_.c_str());
-        throw safe_write_error(path_, err);
+        throw t_safe_write_error(path_, err);
     }
     temp_name_.clear();
     // The rename lasts only once the directory itself is on the disk.
@@ -200,16 +200,16 @@ void safe_file_writer::commit() {
     if (dir_fd >= 0) {
         const int err = sync_file(dir_fd);
         ::close(dir_fd);
-        if (err != 0 && err != EINVAL) throw safe_write_error(path_, err);
+        if (err != 0 && err != EINVAL) throw t_safe_write_error(path_, err);
     }
 }
 
-void safe_file_writer::fail(int error_number) {
+void t_safe_file_writer::fail(int error_number) {
     discard();
-    throw safe_write_error(path_, error_number);
+    throw t_safe_write_error(path_, error_number);
 }
 
-void safe_file_writer::discard() noexcept {
+void t_safe_file_writer::discard() noexcept {
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -221,7 +221,7 @@ void safe_file_writer::discard() noexcept {
 }
 
 void safe_write(const std::string& path, std::string_view bytes) {
-    safe_file_writer writer(path, bytes.size());
+    t_safe_file_writer writer(path, bytes.size());
     writer.write(bytes);
     writer.commit();
 }
@@ -230,7 +230,7 @@ int remove_leftovers(const std::string& path) {
     std::string target;
     try {
         target = final_target(path);
-    } catch (const safe_write_error&) {
+    } catch (const t_safe_write_error&) {
         return 0;
     }
     const std::string dir = directory_of(target);

@@ -11,10 +11,10 @@ namespace platform {
 
 // A file that could not be written. what() is the system's text for the failure (for example
 // "No space left on device"); the caller names the file and the operation around it.
-class safe_write_error : public std::runtime_error {
+class t_safe_write_error : public std::runtime_error {
 public:
-    safe_write_error(std::string path, int error_number);
-    safe_write_error(std::string path, int error_number, const std::string& reason);
+    t_safe_write_error(std::string path, int error_number);
+    t_safe_write_error(std::string path, int error_number, const std::string& reason);
     const std::string& path() const { return path_; }
     int error_number() const { return error_number_; }
 
@@ -37,14 +37,14 @@ private:
 // Every failure throws safe_write_error, and no temporary file is left behind. Until commit()
 // the target is as it was (except when rewriting in place); a writer destroyed without a
 // commit leaves the target unchanged and removes its temporary file.
-class safe_file_writer {
+class t_safe_file_writer {
 public:
     // expected_size: how many bytes will be written, if known; it is the space claimed before
     // a rewrite in place.
-    explicit safe_file_writer(const std::string& path, std::uint64_t expected_size = 0);
-    ~safe_file_writer();
-    safe_file_writer(const safe_file_writer&) = delete;
-    safe_file_writer& operator=(const safe_file_writer&) = delete;
+    explicit t_safe_file_writer(const std::string& path, std::uint64_t expected_size = 0);
+    ~t_safe_file_writer();
+    t_safe_file_writer(const t_safe_file_writer&) = delete;
+    t_safe_file_writer& operator=(const t_safe_file_writer&) = delete;
 
     void write(std::string_view bytes);
     void commit();

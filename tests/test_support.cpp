@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 
 namespace test_support {
 

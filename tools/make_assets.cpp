@@ -15,7 +15,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include "app/about_form.h"
+#include "app/dialogs/about_form.h"
 
 namespace {
 

@@ -190,7 +190,7 @@ void add_messages(t_mess_list& list, long n, const t_block_key& centre, int curr
 }
 
 // The background as the window paints it: the picture tiled from (0, 0), or the solid colour.
-void paint_background(platform::canvas& cv, const display_settings& s, const QImage& picture,
+void paint_background(platform::t_canvas& cv, const t_display_settings& s, const QImage& picture,
                       int w, int h) {
     if (!picture.isNull()) {
         cv.tile_image(w, h, picture);
@@ -201,10 +201,10 @@ void paint_background(platform::canvas& cv, const display_settings& s, const QIm
     cv.rectangle(-1, -1, w + 1, h + 1);
 }
 
-t_pass_result run_pass(QImage& image, const display_settings& s, const t_mess_list& list,
+t_pass_result run_pass(QImage& image, const t_display_settings& s, const t_mess_list& list,
                        const t_options& o, const QImage* background) {
     QPainter painter(&image);
-    platform::canvas cv(painter);
+    platform::t_canvas cv(painter);
     if (background) paint_background(cv, s, *background, o.width, o.height);
     // The calendar panel is one pixel of bevel larger than the paint box on every side.
     t_pass_context ctx{t_paint_env{cv, s, o.width + 2, o.height + 2}, list, o.width, o.height};
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
         o.pos_y = o.height * 0.5 - cy;
     }
 
-    display_settings settings;
+    t_display_settings settings;
     settings.graphics_level = static_cast<std::uint8_t>(o.graphics);
     settings.messages_font_size = static_cast<std::uint16_t>(o.messages_font_size);
     settings.bitmapped_background = false;

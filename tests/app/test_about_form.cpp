@@ -1,4 +1,4 @@
-#include "app/about_form.h"
+#include "app/dialogs/about_form.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "display/block.h"
 #include "model/block_mover.h"
 #include "tests/dialog_closer.h"

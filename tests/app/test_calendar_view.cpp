@@ -1,4 +1,4 @@
-#include "app/calendar_view.h"
+#include "app/window/calendar_view.h"
 
 #include <functional>
 #include <optional>
@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/settings_file.h"
-#include "app/settings_store.h"
+#include "app/settings/settings_file.h"
+#include "app/settings/settings_store.h"
 #include "display/vis_block_processor.h"
 #include "messages/mess_list.h"
 #include "model/local_clock.h"
@@ -65,31 +65,31 @@ protected:
     }
 
     test_support::fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
-    display_settings settings;
+    t_display_settings settings;
     t_mess_list messages;
     const t_stored_view start{area_w / 2.0, area_h / 2.0, 100, 50, 4800, 4800};
-    calendar_view view{settings, nullptr};
+    t_calendar_view view{settings, nullptr};
     std::optional<t_view_found> found;
 };
 
 TEST_F(CalendarView, EveryViewOperationMovesTheViewAsTheMoverDoesAndRepaints) {
     struct t_case {
         const char* name;
-        std::function<void(calendar_view&)> operation;
+        std::function<void(t_calendar_view&)> operation;
         std::function<void(t_block_mover&)> same_on_the_mover;
     };
     const t_case cases[] = {
-        {"click", [](calendar_view& v) { v.click(250, 100); },
+        {"click", [](t_calendar_view& v) { v.click(250, 100); },
          [](t_block_mover& m) { m.click(250, 100); }},
-        {"zoom in", [](calendar_view& v) { v.zoom_step(true); },
+        {"zoom in", [](t_calendar_view& v) { v.zoom_step(true); },
          [](t_block_mover& m) { m.init_zoom(true); m.step_magnify(); }},
-        {"zoom out", [](calendar_view& v) { v.zoom_step(false); },
+        {"zoom out", [](t_calendar_view& v) { v.zoom_step(false); },
          [](t_block_mover& m) { m.init_zoom(false); m.step_magnify(); }},
-        {"pan left", [](calendar_view& v) { v.pan(t_pan::left); },
+        {"pan left", [](t_calendar_view& v) { v.pan(t_pan::left); },
          [](t_block_mover& m) { m.click(200 - 80, 150); }},
-        {"pan down", [](calendar_view& v) { v.pan(t_pan::down); },
+        {"pan down", [](t_calendar_view& v) { v.pan(t_pan::down); },
          [](t_block_mover& m) { m.click(200, 150 + 60); }},
-        {"level jump", [](calendar_view& v) { v.level_jump(level_yr); },
+        {"level jump", [](t_calendar_view& v) { v.level_jump(level_yr); },
          [](t_block_mover& m) { m.jump_magnify(level_yr); }},
     };
     for (const auto& c : cases) {
@@ -164,7 +164,7 @@ TEST_F(CalendarView, EachRepaintHandsOverWhatThePassFound) {
 
         QImage image(area_w, area_h, QImage::Format_RGB32);
         QPainter painter(&image);
-        platform::canvas cv(painter);
+        platform::t_canvas cv(painter);
         t_pass_context ctx{{cv, settings, area_w, area_h}, messages, area_w, area_h};
         t_top_level_block top(ctx, v.pos_x, v.pos_y, v.size_x, v.size_y);
         const t_pass_result want = top.display();

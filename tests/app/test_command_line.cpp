@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "app/startup/command_line.h"
 
 #include <sstream>
 #include <string>
@@ -180,7 +180,7 @@ TEST_F(CommandLineRun, BothCommandsRefuseWhileACopyRunsOnTheFiles) {
     write_file(program.file("vellamor.dat"), dat);
     write_file(work.file("in.ics"),
                calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\n")));
-    platform::program_lock running(program.path());
+    platform::t_program_lock running(program.path());
     ASSERT_TRUE(running.try_lock());
     EXPECT_EQ(run({"--import", work.file("in.ics")}, program), 1);
     EXPECT_EQ(err.str(), "vellamoor: Vellamoor is running on the files in " + program.path() +

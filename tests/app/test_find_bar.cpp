@@ -1,4 +1,4 @@
-#include "app/find_bar.h"
+#include "app/find/find_bar.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "app/find_match_model.h"
+#include "app/find/find_match_model.h"
 #include "tests/messages/ical_helpers.h"
 
 namespace {
@@ -67,9 +67,9 @@ protected:
             {{2027, 2, 1, -1, -1}, "Library"},
             {{2027, -1, -1, -1, -1}, "DENTIST year check"},
         }));
-        QObject::connect(&bar, &find_bar::match_chosen,
+        QObject::connect(&bar, &t_find_bar::match_chosen,
                          [this](t_block_key key) { chosen.push_back(key); });
-        QObject::connect(&bar, &find_bar::closed, [this] { ++closed; });
+        QObject::connect(&bar, &t_find_bar::closed, [this] { ++closed; });
         window.resize(400, 300);
         window.show();
         window.activateWindow();
@@ -88,7 +88,7 @@ protected:
     void type(const char* text) { QTest::keyClicks(bar.query_line(), QString::fromUtf8(text)); }
 
     QWidget window;
-    find_bar& bar = *new find_bar(&window);
+    t_find_bar& bar = *new t_find_bar(&window);
     std::vector<t_block_key> chosen;
     int closed = 0;
 };

@@ -6,9 +6,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/find_bar.h"
-#include "app/find_match_model.h"
-#include "app/main_form.h"
+#include "app/find/find_bar.h"
+#include "app/find/find_match_model.h"
+#include "app/window/main_form.h"
 #include "messages/data_file.h"
 #include "messages/message_log.h"
 #include "model/block_mover.h"
@@ -171,7 +171,7 @@ TEST_F(FindWiring, AnEntryAndAnImportReachTheOpenBarThroughTheStore) {
     form->MessageEdit()->setText(QStringLiteral("Library fine"));
     QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
     const auto last_label = [&] {
-        const find_match_model& m = form->FindBar()->matches();
+        const t_find_match_model& m = form->FindBar()->matches();
         return m.data(m.index(m.rowCount() - 1)).toString().toStdString();
     };
     EXPECT_TRUE(wait_until([&] { return last_label() == "Thu 1 Apr 2027 \u2014 Library fine"; },

@@ -11,12 +11,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/font_dialog.h"
+#include "app/dialogs/font_dialog.h"
 
 namespace {
 
 template <typename T>
-T* child(font_dialog& dialog, const char* name) {
+T* child(t_font_dialog& dialog, const char* name) {
     T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(widget, nullptr) << name;
     return widget;
@@ -24,22 +24,22 @@ T* child(font_dialog& dialog, const char* name) {
 
 TEST(font_dialog_test, options_show_and_hide_the_boxes) {
     struct t_case {
-        font_dialog::t_options options;
+        t_font_dialog::t_options options;
         bool size_shown;
         bool style_shown;
         bool effects_shown;
     };
     const std::vector<t_case> cases = {
         {0, true, true, false},
-        {font_dialog::effects, true, true, true},
-        {font_dialog::no_size, false, true, false},
-        {font_dialog::no_style | font_dialog::effects, true, false, true},
-        {font_dialog::ansi_only | font_dialog::truetype_only | font_dialog::effects |
-             font_dialog::no_size | font_dialog::no_style,
+        {t_font_dialog::effects, true, true, true},
+        {t_font_dialog::no_size, false, true, false},
+        {t_font_dialog::no_style | t_font_dialog::effects, true, false, true},
+        {t_font_dialog::ansi_only | t_font_dialog::truetype_only | t_font_dialog::effects |
+             t_font_dialog::no_size | t_font_dialog::no_style,
          false, false, true},
-        {font_dialog::ansi_only | font_dialog::effects | font_dialog::limit_size, true, true, true},
+        {t_font_dialog::ansi_only | t_font_dialog::effects | t_font_dialog::limit_size, true, true, true},
     };
-    font_dialog dialog;
+    t_font_dialog dialog;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options);
         dialog.set_options(c.options);
@@ -51,17 +51,17 @@ TEST(font_dialog_test, options_show_and_hide_the_boxes) {
 }
 
 TEST(font_dialog_test, typeface_list_follows_the_options) {
-    font_dialog dialog;
+    t_font_dialog dialog;
     dialog.set_options(0);
     const QStringList all = dialog.listed_families();
     ASSERT_FALSE(all.isEmpty());
 
-    dialog.set_options(font_dialog::ansi_only);
+    dialog.set_options(t_font_dialog::ansi_only);
     for (const QString& family : dialog.listed_families())
         EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin))
             << family.toStdString();
 
-    dialog.set_options(font_dialog::ansi_only | font_dialog::truetype_only);
+    dialog.set_options(t_font_dialog::ansi_only | t_font_dialog::truetype_only);
     const QStringList scalable = dialog.listed_families();
     EXPECT_FALSE(scalable.isEmpty());
     for (const QString& family : scalable) {
@@ -71,7 +71,7 @@ TEST(font_dialog_test, typeface_list_follows_the_options) {
 }
 
 TEST(font_dialog_test, limited_sizes_stay_between_5_and_18) {
-    font_dialog dialog;
+    t_font_dialog dialog;
     auto* spin = child<QSpinBox>(dialog, "SizeSpin");
     auto* list = child<QListWidget>(dialog, "SizeList");
 
@@ -79,7 +79,7 @@ TEST(font_dialog_test, limited_sizes_stay_between_5_and_18) {
     dialog.set_font_size(30);
     EXPECT_EQ(dialog.font_size(), 30);
 
-    dialog.set_options(font_dialog::limit_size);
+    dialog.set_options(t_font_dialog::limit_size);
     // A size already in the dialog is brought inside the limits.
     EXPECT_EQ(dialog.font_size(), 18);
     EXPECT_EQ(spin->minimum(), 5);
@@ -115,8 +115,8 @@ TEST(font_dialog_test, limited_sizes_stay_between_5_and_18) {
 }
 
 TEST(font_dialog_test, every_style_combination_round_trips) {
-    font_dialog dialog;
-    dialog.set_options(font_dialog::effects);
+    t_font_dialog dialog;
+    dialog.set_options(t_font_dialog::effects);
     for (t_font_style style = 0; style < 16; ++style) {
         dialog.set_font_style(style);
         EXPECT_EQ(dialog.font_style(), style);
@@ -131,7 +131,7 @@ TEST(font_dialog_test, every_style_combination_round_trips) {
 }
 
 TEST(font_dialog_test, colours_round_trip_including_ones_outside_the_standard_set) {
-    font_dialog dialog;
+    t_font_dialog dialog;
     auto* combo = child<QComboBox>(dialog, "ColourCombo");
     const int standard = combo->count();
     for (t_colour colour : {cl_black, cl_purple, cl_blue, cl_aqua, t_colour{0x123456}, cl_white,
@@ -148,8 +148,8 @@ TEST(font_dialog_test, colours_round_trip_including_ones_outside_the_standard_se
 }
 
 TEST(font_dialog_test, typeface_name_from_preset_list_or_typing) {
-    font_dialog dialog;
-    dialog.set_options(font_dialog::truetype_only);
+    t_font_dialog dialog;
+    dialog.set_options(t_font_dialog::truetype_only);
     auto* edit = child<QLineEdit>(dialog, "FamilyEdit");
     auto* list = child<QListWidget>(dialog, "FamilyList");
     auto* ok = child<QPushButton>(dialog, "OKButton");
@@ -179,15 +179,15 @@ TEST(font_dialog_test, typeface_name_from_preset_list_or_typing) {
 }
 
 TEST(font_dialog_test, keeps_its_state_when_options_change) {
-    font_dialog dialog;
-    dialog.set_options(font_dialog::effects);
+    t_font_dialog dialog;
+    dialog.set_options(t_font_dialog::effects);
     dialog.set_font_name("Arial");
     dialog.set_font_size(11);
     dialog.set_font_style(fs_italic | fs_underline);
     dialog.set_font_colour(cl_red);
-    dialog.set_options(font_dialog::ansi_only | font_dialog::truetype_only | font_dialog::no_size |
-                       font_dialog::no_style | font_dialog::effects);
-    dialog.set_options(font_dialog::limit_size);
+    dialog.set_options(t_font_dialog::ansi_only | t_font_dialog::truetype_only | t_font_dialog::no_size |
+                       t_font_dialog::no_style | t_font_dialog::effects);
+    dialog.set_options(t_font_dialog::limit_size);
     EXPECT_EQ(dialog.font_name(), "Arial");
     EXPECT_EQ(dialog.font_size(), 11);
     EXPECT_EQ(dialog.font_style(), fs_italic | fs_underline);
@@ -195,7 +195,7 @@ TEST(font_dialog_test, keeps_its_state_when_options_change) {
 }
 
 TEST(font_dialog_test, ok_and_cancel_buttons_close_with_their_results) {
-    font_dialog dialog;
+    t_font_dialog dialog;
     dialog.show();
     child<QPushButton>(dialog, "OKButton")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);

@@ -1,4 +1,4 @@
-#include "app/go_to_date_form.h"
+#include "app/dialogs/go_to_date_form.h"
 
 #include <functional>
 

@@ -9,15 +9,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/graphics_form.h"
+#include "app/dialogs/graphics_form.h"
 
 namespace {
 
 const std::string stored_path = "/opt/vellamoor/jade.bmp";
 const QString chosen_path = QStringLiteral("/home/someone/pictures/stone.bmp");
 
-display_settings stored(bool bitmapped, int level) {
-    display_settings s;
+t_display_settings stored(bool bitmapped, int level) {
+    t_display_settings s;
     s.bitmapped_background = bitmapped;
     s.background_bitmap_file = stored_path;
     s.graphics_level = static_cast<std::uint8_t>(level);
@@ -40,7 +40,7 @@ struct t_fake_chooser {
 };
 
 TEST(graphics_form_test, form_and_controls) {
-    display_settings s = stored(true, 1);
+    t_display_settings s = stored(true, 1);
     TGraphicsForm form(s);
     EXPECT_EQ(form.windowTitle(), "Graphics");
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
@@ -97,7 +97,7 @@ TEST(graphics_form_test, show_fills_controls_from_settings) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bitmapped << " " << c.level);
-        display_settings s = stored(c.bitmapped, c.level);
+        t_display_settings s = stored(c.bitmapped, c.level);
         TGraphicsForm form(s);
         form.show();
         EXPECT_EQ(form.BackgroundCheckBox->isChecked(), c.bitmapped);
@@ -126,7 +126,7 @@ TEST(graphics_form_test, ok_stores_level_from_the_marked_button) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored_level);
-        display_settings s = stored(true, c.stored_level);
+        t_display_settings s = stored(true, c.stored_level);
         TGraphicsForm form(s);
         form.show();
         if (c.click) {
@@ -142,7 +142,7 @@ TEST(graphics_form_test, ok_stores_level_from_the_marked_button) {
 }
 
 TEST(graphics_form_test, untick_then_ok_keeps_the_stored_path) {
-    display_settings s = stored(true, 1);
+    t_display_settings s = stored(true, 1);
     TGraphicsForm form(s);
     form.show();
     form.BackgroundCheckBox->click();
@@ -165,7 +165,7 @@ TEST(graphics_form_test, untick_then_ok_keeps_the_stored_path) {
 }
 
 TEST(graphics_form_test, load_bitmap_choice_is_shown_and_stored_on_ok) {
-    display_settings s = stored(true, 1);
+    t_display_settings s = stored(true, 1);
     t_fake_chooser chooser(chosen_path);
     TGraphicsForm form(s, nullptr, chooser.fn());
     form.show();
@@ -180,7 +180,7 @@ TEST(graphics_form_test, load_bitmap_choice_is_shown_and_stored_on_ok) {
 }
 
 TEST(graphics_form_test, load_bitmap_then_untick_and_tick_shows_the_stored_path) {
-    display_settings s = stored(true, 1);
+    t_display_settings s = stored(true, 1);
     t_fake_chooser chooser(chosen_path);
     TGraphicsForm form(s, nullptr, chooser.fn());
     form.show();
@@ -194,7 +194,7 @@ TEST(graphics_form_test, load_bitmap_then_untick_and_tick_shows_the_stored_path)
 }
 
 TEST(graphics_form_test, cancelled_file_choice_changes_nothing) {
-    display_settings s = stored(true, 1);
+    t_display_settings s = stored(true, 1);
     t_fake_chooser chooser{QString()};
     TGraphicsForm form(s, nullptr, chooser.fn());
     form.show();
@@ -206,7 +206,7 @@ TEST(graphics_form_test, cancelled_file_choice_changes_nothing) {
 TEST(graphics_form_test, cancel_button_and_escape_store_nothing) {
     for (bool by_escape : {false, true}) {
         SCOPED_TRACE(by_escape);
-        display_settings s = stored(true, 1);
+        t_display_settings s = stored(true, 1);
         t_fake_chooser chooser(chosen_path);
         TGraphicsForm form(s, nullptr, chooser.fn());
         form.show();
@@ -226,7 +226,7 @@ TEST(graphics_form_test, cancel_button_and_escape_store_nothing) {
 }
 
 TEST(graphics_form_test, enter_presses_ok) {
-    display_settings s = stored(true, 0);
+    t_display_settings s = stored(true, 0);
     TGraphicsForm form(s);
     form.show();
     form.TwoDRadioButton->click();

@@ -8,7 +8,7 @@
 #include <QPalette>
 #include <gtest/gtest.h>
 
-#include "app/hinter.h"
+#include "app/window/hinter.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
 
@@ -33,18 +33,18 @@ protected:
     }
 
     // One repaint of a width x height calendar area that was all paper before the hint.
-    static QImage paint(t_hinter& hinter, int width, int height, const display_settings& settings) {
+    static QImage paint(t_hinter& hinter, int width, int height, const t_display_settings& settings) {
         QImage image(width, height, QImage::Format_RGB32);
         image.fill(platform::to_qcolor(paper));
         QPainter painter(&image);
-        platform::canvas canvas(painter);
+        platform::t_canvas canvas(painter);
         hinter.display_next(canvas, width, height, settings);
         painter.end();
         return image;
     }
 
     // The picture of hint i, drawn at a moment that does not advance the rotation.
-    static QImage reference(int i, int width, int height, const display_settings& settings) {
+    static QImage reference(int i, int width, int height, const t_display_settings& settings) {
         const int index = hint_index;
         const int minute = hint_minute;
         // A fresh hinter records the minute it is painted in, give or take one, so nothing advances.
@@ -148,7 +148,7 @@ TEST_F(hinter_test, rotation_on_minute_numbers) {
         {"a long wait advances one text only", 1, 10, 5, {{13, 50, 1, 2}, {13, 51, 2, 2}}},
         {"backwards by two also advances", 7, 10, 40, {{10, 38, 7, 8}}},
     };
-    display_settings settings;
+    t_display_settings settings;
     const int width = 900;
     const int height = 60;
     std::vector<QImage> pictures;
@@ -179,7 +179,7 @@ TEST_F(hinter_test, box_stands_on_bottom_edge_centred_and_grows_with_size) {
     t_filled_rect previous;
     for (int points : {5, 9, 12, 18}) {
         SCOPED_TRACE(points);
-        display_settings settings;
+        t_display_settings settings;
         settings.messages_font_size = static_cast<std::uint16_t>(points);
         settings.background_colour = cl_aqua;
         const QImage image = paint(hinter, width, height, settings);
@@ -207,14 +207,14 @@ TEST_F(hinter_test, text_is_italic_arial_in_window_text_colour) {
     test_support::fixed_clock clock(at_minute(6, 0));
     t_hinter hinter;
     hint_index = 3;
-    display_settings settings;
+    t_display_settings settings;
     const QImage image = paint(hinter, 900, 40, settings);
 
     QImage expected(900, 40, QImage::Format_RGB32);
     expected.fill(platform::to_qcolor(paper));
     {
         QPainter painter(&expected);
-        platform::canvas canvas(painter);
+        platform::t_canvas canvas(painter);
         canvas.set_brush_solid(true);
         canvas.set_brush_colour(settings.background_colour);
         canvas.set_font_colour(platform::from_qcolor(
@@ -235,7 +235,7 @@ TEST_F(hinter_test, text_wider_than_area_is_cut_at_both_sides) {
     test_support::fixed_clock clock(at_minute(6, 0));
     t_hinter hinter;
     hint_index = 4;
-    display_settings settings;
+    t_display_settings settings;
     settings.messages_font_size = 18;
     const int width = 120;
     const int height = 50;

@@ -1,4 +1,4 @@
-#include "app/ical_commands.h"
+#include "app/ical/ical_commands.h"
 
 #include <string>
 #include <vector>

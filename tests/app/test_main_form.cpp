@@ -15,9 +15,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "display/block.h"
-#include "app/option_commands.h"
+#include "app/dialogs/option_commands.h"
 #include "platform/help_viewer.h"
 #include <QDialog>
 #include <QFileDialog>

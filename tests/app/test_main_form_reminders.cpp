@@ -9,9 +9,9 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
-#include "app/main_form.h"
-#include "app/reminder_scheduler.h"
-#include "app/reminders_form.h"
+#include "app/window/main_form.h"
+#include "app/reminders/reminder_scheduler.h"
+#include "app/reminders/reminders_form.h"
 #include "model/local_clock.h"
 #include "platform/desktop_notifier.h"
 #include "platform/reminder_window.h"
@@ -85,7 +85,7 @@ TEST_F(MainFormReminders, AMessageForTenMinutesFromNowNotifiesAndShowPutsItsBloc
         [&] { return service.calls().size() == 1 && form->notifier()->pending() == 0; }, 5000));
     const auto& call = service.calls()[0];
     EXPECT_EQ(call.app_name, QStringLiteral("Vellamoor"));
-    EXPECT_EQ(call.summary, t_desktop_notifier::when_text(dentist_key));
+    EXPECT_EQ(call.summary, platform::t_desktop_notifier::when_text(dentist_key));
     EXPECT_EQ(call.body, QStringLiteral("Dentist"));
     EXPECT_EQ(call.icon, QString::fromStdString(dir.file("vellamoor.png")));
     EXPECT_EQ(call.actions.value(0), QStringLiteral("show"));
@@ -163,9 +163,9 @@ TEST_F(MainFormReminders, WhatFellDueWhileClosedIsShownOnceAtTheNextStartAsMisse
     ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1; }, 5000));
     const std::vector<t_reminder> missed{{dentist_key, "Dentist", 0, 0},
                                          {{2026, 12, 21, 11, 0}, "Lunch", 0, 0}};
-    EXPECT_EQ(service.calls()[0].summary, t_desktop_notifier::summary_text(missed, true));
+    EXPECT_EQ(service.calls()[0].summary, platform::t_desktop_notifier::summary_text(missed, true));
     EXPECT_EQ(service.calls()[0].body,
-              t_desktop_notifier::body_text(missed, true).toHtmlEscaped());
+              platform::t_desktop_notifier::body_text(missed, true).toHtmlEscaped());
 
     // The next start has nothing left to show.
     close();
@@ -178,7 +178,7 @@ TEST_F(MainFormReminders, WithoutAServiceTheReminderWindowAppearsAndNothingBlock
     enter(dentist_key, QStringLiteral("Dentist"));
     ASSERT_TRUE(wait_until(
         [&] {
-            const t_reminder_window* w = form->notifier()->fallback_window();
+            const platform::t_reminder_window* w = form->notifier()->fallback_window();
             return w && w->isVisible();
         },
         8000));

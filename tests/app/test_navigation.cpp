@@ -20,8 +20,8 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
-#include "app/go_to_date_form.h"
-#include "app/main_form.h"
+#include "app/dialogs/go_to_date_form.h"
+#include "app/window/main_form.h"
 #include "display/block_geometry.h"
 #include "model/block_mover.h"
 #include "model/view_glide.h"
@@ -66,7 +66,7 @@ public:
         form.reset();
     }
 
-    calendar_view& view() { return *form->view(); }
+    t_calendar_view& view() { return *form->view(); }
     QWidget* box() { return form->CalendarPaintBox(); }
 
     t_view mover_view() {
@@ -329,7 +329,7 @@ TEST_F(NavigationTest, ACloseDuringAGlideStoresItsTarget) {
     EXPECT_EQ(target.size_x, level_size[level_hr]);
     form->close();
     form->FormDestroy();
-    const ini_file ini(dir.file("vellamor.ini"), QLocale::system());
+    const platform::t_ini_file ini(dir.file("vellamor.ini"), QLocale::system());
     const auto read = [&ini](const char* key) {
         return ini.text_to_float(ini.read_string("Top Block", key, "")).value_or(-1);
     };

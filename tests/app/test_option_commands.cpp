@@ -11,20 +11,20 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/font_dialog.h"
-#include "app/option_commands.h"
+#include "app/dialogs/font_dialog.h"
+#include "app/dialogs/option_commands.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
 
 namespace {
 
-bool same(const display_settings& a, const display_settings& b) { return a == b; }
+bool same(const t_display_settings& a, const t_display_settings& b) { return a == b; }
 
 TEST(option_commands_test, hints_off_and_on_keeps_the_hint_and_restarts_the_wait) {
     const int saved_index = hint_index;
     const int saved_minute = hint_minute;
     test_support::fixed_clock clock({2024, 3, 1, 9, 10, 0, 0});
-    display_settings s;
+    t_display_settings s;
     std::unique_ptr<t_hinter> hinter = std::make_unique<t_hinter>();
     hint_index = 5;
 
@@ -43,7 +43,7 @@ TEST(option_commands_test, hints_off_and_on_keeps_the_hint_and_restarts_the_wait
     // The next repaint in the same minute draws the same hint and does not advance.
     QImage image(600, 40, QImage::Format_RGB32);
     QPainter painter(&image);
-    platform::canvas canvas(painter);
+    platform::t_canvas canvas(painter);
     hinter->display_next(canvas, 600, 40, s);
     EXPECT_EQ(hint_index, 5);
 
@@ -89,10 +89,10 @@ TEST(option_commands_test, colour_dialog_opens_on_the_colour_it_last_returned) {
         {blocks, true, 0xFEDCBA, 0x808000},
     };
     t_colour_user user;
-    colour_chooser chooser(nullptr, user.runner());
+    t_colour_chooser chooser(nullptr, user.runner());
     EXPECT_EQ(chooser.last_colour(), cl_black);
-    display_settings s;
-    display_settings expected = s;
+    t_display_settings s;
+    t_display_settings expected = s;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const auto& step = steps[i];
         SCOPED_TRACE(i);
@@ -132,11 +132,11 @@ struct t_font_user {
     t_colour seen_colour = 0;
     int seen_size = 0;
     t_font_style seen_style = 0;
-    font_dialog::t_options seen_options = 0;
+    t_font_dialog::t_options seen_options = 0;
     std::string new_name;
     t_modal_runner runner() {
         return [this](QDialog& d) {
-            auto& dialog = static_cast<font_dialog&>(d);
+            auto& dialog = static_cast<t_font_dialog&>(d);
             seen_name = dialog.font_name();
             seen_colour = dialog.font_colour();
             seen_size = dialog.font_size();
@@ -158,44 +158,44 @@ struct t_font_user {
 };
 
 TEST(option_commands_test, titles_font_changes_only_typeface_and_colour) {
-    font_dialog dialog;
+    t_font_dialog dialog;
     t_font_user user;
     user.new_name = "Liberation Serif";
-    display_settings s;
+    t_display_settings s;
     s.titles_font_name = "DejaVu Sans";
     s.titles_font_colour = cl_purple;
     s.messages_font_size = 11;
 
     user.ok = true;
-    display_settings expected = s;
+    t_display_settings expected = s;
     expected.titles_font_name = "Liberation Serif";
     expected.titles_font_colour = cl_red;
     EXPECT_TRUE(titles_font_command(dialog, s, user.runner()));
     EXPECT_EQ(user.seen_name, "DejaVu Sans");
     EXPECT_EQ(user.seen_colour, cl_purple);
-    EXPECT_EQ(user.seen_options, font_dialog::ansi_only | font_dialog::truetype_only |
-                                     font_dialog::effects | font_dialog::no_size |
-                                     font_dialog::no_style);
+    EXPECT_EQ(user.seen_options, t_font_dialog::ansi_only | t_font_dialog::truetype_only |
+                                     t_font_dialog::effects | t_font_dialog::no_size |
+                                     t_font_dialog::no_style);
     EXPECT_TRUE(same(s, expected));
 }
 
 TEST(option_commands_test, titles_cancel_changes_nothing) {
-    font_dialog dialog;
+    t_font_dialog dialog;
     t_font_user user;
     user.ok = false;
     user.new_name = "Liberation Serif";
-    display_settings s;
-    const display_settings before = s;
+    t_display_settings s;
+    const t_display_settings before = s;
     EXPECT_FALSE(titles_font_command(dialog, s, user.runner()));
     EXPECT_FALSE(messages_font_command(dialog, s, user.runner()));
     EXPECT_TRUE(same(s, before));
 }
 
 TEST(option_commands_test, messages_font_takes_all_four_within_5_to_18) {
-    font_dialog dialog;
+    t_font_dialog dialog;
     t_font_user user;
     user.new_name = "Liberation Mono";
-    display_settings s;
+    t_display_settings s;
     s.messages_font_name = "DejaVu Sans";
     s.messages_font_colour = cl_blue;
     s.messages_font_size = 12;
@@ -207,7 +207,7 @@ TEST(option_commands_test, messages_font_takes_all_four_within_5_to_18) {
     EXPECT_EQ(user.seen_size, 12);
     EXPECT_EQ(user.seen_style, fs_italic);
     EXPECT_EQ(user.seen_options,
-              font_dialog::ansi_only | font_dialog::effects | font_dialog::limit_size);
+              t_font_dialog::ansi_only | t_font_dialog::effects | t_font_dialog::limit_size);
     EXPECT_EQ(s.messages_font_name, "Liberation Mono");
     EXPECT_EQ(s.messages_font_colour, cl_red);
     EXPECT_EQ(s.messages_font_size, 18);
@@ -228,10 +228,10 @@ TEST(option_commands_test, messages_font_takes_all_four_within_5_to_18) {
 }
 
 TEST(option_commands_test, titles_font_keeps_the_dialogs_last_size_and_style) {
-    font_dialog dialog;
+    t_font_dialog dialog;
     t_font_user user;
     user.new_name = "Liberation Serif";
-    display_settings s;
+    t_display_settings s;
     s.messages_font_size = 14;
     user.ok = false;
     messages_font_command(dialog, s, user.runner());  // leaves 18 and bold etc. in the dialog
@@ -246,9 +246,9 @@ TEST(option_commands_test, titles_font_keeps_the_dialogs_last_size_and_style) {
 TEST(option_commands_test, graphics_command_reports_ok_and_cancel) {
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok);
-        display_settings s;
+        t_display_settings s;
         s.background_bitmap_file = "/opt/vellamoor/jade.bmp";
-        const display_settings before = s;
+        const t_display_settings before = s;
         const bool repaint = graphics_command(nullptr, s, [ok](QDialog& d) {
             auto& form = static_cast<TGraphicsForm&>(d);
             form.show();
@@ -282,7 +282,7 @@ struct t_expiry_run {
 
 t_expiry_run run_expiry(int stored, const std::vector<t_answer>& answers) {
     t_expiry_run run;
-    display_settings s;
+    t_display_settings s;
     s.expiry_days = stored;
     std::size_t next = 0;
     expiry_days_command(
@@ -349,7 +349,7 @@ TEST(option_commands_test, expiry_days_accepts_0_to_60_and_prompts_again_otherwi
 TEST(option_commands_test, expiry_prompt_ends_once_asked_to_stop) {
     for (bool stop_at_message : {true, false}) {
         SCOPED_TRACE(stop_at_message ? "stopped at the error box" : "stopped at the prompt again");
-        display_settings s;
+        t_display_settings s;
         bool stop = false;
         int prompts = 0;
         int messages = 0;
@@ -393,11 +393,11 @@ namespace {
 TEST(option_commands_test, colour_chooser_survives_its_parent_window) {
     auto* parent = new QWidget;
     {
-        colour_chooser chooser(parent);
+        t_colour_chooser chooser(parent);
         EXPECT_EQ(chooser.dialog().parentWidget(), parent);
         delete parent;
     }
-    colour_chooser own(nullptr);
+    t_colour_chooser own(nullptr);
     EXPECT_EQ(own.last_colour(), cl_black);
 }
 

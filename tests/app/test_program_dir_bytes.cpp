@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/graphics_form.h"
-#include "app/main_form.h"
+#include "app/dialogs/graphics_form.h"
+#include "app/window/main_form.h"
 #include "messages/data_file.h"
 #include "platform/help_viewer.h"
 #include "tests/test_support.h"
@@ -73,7 +73,7 @@ TEST_F(ProgramDirectoryBytes, EveryFileIsFoundAndWrittenThere) {
     EXPECT_EQ(painted.pixel(1, 1), QColor(Qt::red).rgb());
     // The help file opens at its tutorial.
     form->TutorialItmClick();
-    EXPECT_EQ(form->help().current_page(), platform::help_viewer::page::topic);
+    EXPECT_EQ(form->help().current_page(), platform::t_help_viewer::page::topic);
     if (QWidget* help = form->help().window()) help->close();
 
     // The editor is handed the log's path as it is.
@@ -101,7 +101,7 @@ TEST_F(ProgramDirectoryBytes, EveryFileIsFoundAndWrittenThere) {
 // The Graphics dialog shows the stored path as text; its OK button keeps the stored bytes
 // unless another file was chosen.
 TEST(GraphicsFormBytes, OkKeepsAPathThatIsNoText) {
-    display_settings s;
+    t_display_settings s;
     s.bitmapped_background = true;
     s.background_bitmap_file = "/home/caf\xE9/jade.bmp";
     TGraphicsForm form(s);

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "app/reminder_scheduler.h"
+#include "app/reminders/reminder_scheduler.h"
 #include "platform/desktop_notifier.h"
 #include "platform/reminder_window.h"
 #include "tests/dbus_session.h"
@@ -25,14 +25,14 @@ class ReminderNoticesTest : public testing::Test {
 protected:
     ReminderNoticesTest() {
         QObject::connect(&scheduler, &t_reminder_scheduler::reminders_due, &notifier,
-                         &t_desktop_notifier::notify);
-        QObject::connect(&notifier, &t_desktop_notifier::show_requested,
+                         &platform::t_desktop_notifier::notify);
+        QObject::connect(&notifier, &platform::t_desktop_notifier::show_requested,
                          [this](const t_block_key& key) { shown.push_back(key); });
     }
 
     test_support::fixed_clock clock{{2027, 1, 4, 9, 0, 0, 0}};
     t_reminder_scheduler scheduler{to_date_time(clock.now())};
-    t_desktop_notifier notifier{QStringLiteral("Vellamoor"),
+    platform::t_desktop_notifier notifier{QStringLiteral("Vellamoor"),
                                 QStringLiteral("/opt/vellamoor/vellamoor.png")};
     std::vector<t_block_key> shown;
 };
@@ -46,7 +46,7 @@ TEST_F(ReminderNoticesTest, AMessageForTenMinutesFromNowRaisesANotification) {
     scheduler.set_messages({{dentist_key, "Dentist"}});
     ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1 && notifier.pending() == 0; }));
     const auto& call = service.calls()[0];
-    EXPECT_EQ(call.summary, t_desktop_notifier::when_text(dentist_key));
+    EXPECT_EQ(call.summary, platform::t_desktop_notifier::when_text(dentist_key));
     EXPECT_EQ(call.body, QStringLiteral("Dentist"));
     EXPECT_EQ(call.icon, QStringLiteral("/opt/vellamoor/vellamoor.png"));
     EXPECT_EQ(call.actions.value(0), QStringLiteral("show"));

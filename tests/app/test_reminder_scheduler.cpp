@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-#include "app/reminder_scheduler.h"
+#include "app/reminders/reminder_scheduler.h"
 #include "messages/mess_list.h"
 #include "model/local_clock.h"
 #include "tests/x_session.h"

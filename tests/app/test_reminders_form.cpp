@@ -6,7 +6,7 @@
 #include <QTimeEdit>
 #include <gtest/gtest.h>
 
-#include "app/reminders_form.h"
+#include "app/reminders/reminders_form.h"
 
 namespace {
 

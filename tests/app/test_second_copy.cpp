@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/second_copy.h"
+#include "app/startup/second_copy.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/settings_file.h"
+#include "app/settings/settings_file.h"
 
 #include <array>
 #include <cmath>
@@ -69,7 +69,7 @@ protected:
     std::string program_dir = dir.path();
     std::string ini_name = dir.file("vellamor.ini");
     fake_window window;
-    display_settings settings;
+    t_display_settings settings;
 
     // The view that a first start gives for window.area.
     t_stored_view default_view() const {
@@ -87,7 +87,7 @@ protected:
     t_stored_view load_section(const std::string& section, const std::string& lines,
                                const QLocale& locale = QLocale::c()) {
         write_file(ini_name, "[" + section + "]\n" + lines);
-        settings = display_settings{};
+        settings = t_display_settings{};
         window = fake_window{};
         return load(locale);
     }
@@ -105,7 +105,7 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
     EXPECT_EQ(*window.placement, (std::array<int, 4>{341, 191, 683, 383}));
     EXPECT_TRUE(same_view(view, {315.5, 170.5, 265.5, 120.5, 100, 100})) << describe(view);
 
-    const display_settings defaults;
+    const t_display_settings defaults;
     EXPECT_TRUE(settings.hints_on);
     EXPECT_EQ(settings.block_colour, cl_yellow);
     EXPECT_EQ(settings.crosshair_colour, cl_black);
@@ -170,7 +170,7 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
 }
 
 TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
-    display_settings saved;
+    t_display_settings saved;
     saved.hints_on = false;
     saved.block_colour = 0x123456;
     saved.crosshair_colour = 0xFFFFFF;
@@ -222,26 +222,26 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
 TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form) {
     struct row {
         const char* line;
-        std::function<long long(const display_settings&)> field;
+        std::function<long long(const t_display_settings&)> field;
         long long expected;
     };
-    const auto block = [](const display_settings& s) { return (long long)s.block_colour; };
-    const auto hints = [](const display_settings& s) { return (long long)s.hints_on; };
-    const auto size = [](const display_settings& s) { return (long long)s.messages_font_size; };
-    const auto level = [](const display_settings& s) { return (long long)s.graphics_level; };
-    const auto expiry = [](const display_settings& s) { return (long long)s.expiry_days; };
-    const auto bitmap = [](const display_settings& s) {
+    const auto block = [](const t_display_settings& s) { return (long long)s.block_colour; };
+    const auto hints = [](const t_display_settings& s) { return (long long)s.hints_on; };
+    const auto size = [](const t_display_settings& s) { return (long long)s.messages_font_size; };
+    const auto level = [](const t_display_settings& s) { return (long long)s.graphics_level; };
+    const auto expiry = [](const t_display_settings& s) { return (long long)s.expiry_days; };
+    const auto bitmap = [](const t_display_settings& s) {
         return (long long)s.bitmapped_background;
     };
-    const auto reminders = [](const display_settings& s) { return (long long)s.reminders_on; };
-    const auto lead = [](const display_settings& s) { return (long long)s.reminder_lead; };
-    const auto day_time = [](const display_settings& s) {
+    const auto reminders = [](const t_display_settings& s) { return (long long)s.reminders_on; };
+    const auto lead = [](const t_display_settings& s) { return (long long)s.reminder_lead; };
+    const auto day_time = [](const t_display_settings& s) {
         return (long long)s.reminder_day_time;
     };
-    const auto until = [](const display_settings& s) {
+    const auto until = [](const t_display_settings& s) {
         return (long long)std::llround(s.reminded_until * 86400);
     };
-    const auto animate = [](const display_settings& s) { return (long long)s.animate_moves; };
+    const auto animate = [](const t_display_settings& s) { return (long long)s.animate_moves; };
     const std::vector<row> rows = {
         {"Block Colour=0x0000FF00", block, 0x00FF00},
         {"Block Colour=$FF", block, 0x0000FF},

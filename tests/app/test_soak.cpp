@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/window/main_form.h"
 #include "display/block.h"
 #include "messages/data_file.h"
 #include "messages/mess_list.h"

@@ -1,4 +1,4 @@
-#include "app/view_animator.h"
+#include "app/window/view_animator.h"
 
 #include <cstring>
 #include <vector>
@@ -22,7 +22,7 @@ public:
         resize(400, 300);
         show();
     }
-    view_animator animator;
+    t_view_animator animator;
     t_view target{0, 0, 100, 100};
     std::vector<t_view> frames;
 

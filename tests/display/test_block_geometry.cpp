@@ -110,7 +110,7 @@ protected:
         QImage area(w, h, QImage::Format_RGB32);
         area.fill(Qt::white);
         QPainter p(&area);
-        platform::canvas c(p);
+        platform::t_canvas c(p);
         mover.set_centre(w / 2, h / 2);
         t_pass_context pass{t_paint_env{c, settings, w + 2, h + 2}, messages, w, h};
         t_top_level_block top(pass, mover.get_pos_x(), mover.get_pos_y(), mover.get_size_x(),
@@ -123,8 +123,8 @@ protected:
     fixed_clock clock;
     QImage image;
     QPainter painter;
-    platform::canvas cv;
-    display_settings settings;
+    platform::t_canvas cv;
+    t_display_settings settings;
     t_mess_list messages;
     t_pass_context ctx;
 };

@@ -12,7 +12,7 @@
 
 #include "model/block_mover.h"
 
-using platform::canvas;
+using platform::t_canvas;
 using platform::from_qcolor;
 using platform::to_qcolor;
 
@@ -26,8 +26,8 @@ constexpr t_colour green = 0x008000;
 struct scene {
     QImage img;
     QPainter painter;
-    canvas cv;
-    display_settings settings;
+    t_canvas cv;
+    t_display_settings settings;
 
     scene(int w, int h) : img(make(w, h)), painter(&img), cv(painter) {}
 
@@ -87,7 +87,7 @@ t_block_metrics fresh_metrics(const std::string& title, double x, double y, doub
                               int ms = 9, t_font_style style = 0) {
     QImage scratch(4, 4, QImage::Format_RGB32);
     QPainter p(&scratch);
-    canvas cv(p);
+    t_canvas cv(p);
     cv.set_font_style(style);
     return block_metrics(cv, ms, title, x, y, w, h);
 }
@@ -95,7 +95,7 @@ t_block_metrics fresh_metrics(const std::string& title, double x, double y, doub
 int measured_height(int points) {
     QImage scratch(4, 4, QImage::Format_RGB32);
     QPainter p(&scratch);
-    canvas cv(p);
+    t_canvas cv(p);
     cv.set_font_name("Times New Roman");
     cv.set_font_size(points);
     return cv.text_height("X");
@@ -398,8 +398,8 @@ TEST(block_painter_long_message, only_what_can_show_is_drawn) {
         QPicture picture;
         {
             QPainter p(&picture);
-            canvas cv(p);
-            display_settings settings;
+            t_canvas cv(p);
+            t_display_settings settings;
             t_paint_env env{cv, settings, 300, 260};
             draw_block(env, "Wed 14", mess, false, 20, 20, 240, 200, false);
         }

@@ -53,7 +53,7 @@ protected:
     t_pass_result run(const t_view& v) {
         image.fill(Qt::white);
         QPainter painter(&image);
-        platform::canvas cv(painter);
+        platform::t_canvas cv(painter);
         t_pass_context ctx{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w,
                            box_h};
         t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
@@ -75,7 +75,7 @@ protected:
 
     test_support::fixed_clock clock;
     QImage image;
-    display_settings settings;
+    t_display_settings settings;
     t_mess_list messages;
 };
 
@@ -208,7 +208,7 @@ TEST_F(DisplayPass, CurrentMarksFollowTheClockReadAtConstruction) {
     const t_view v = view_on({2024, 6, 15, 10, 15}, 95000, 2024);
     image.fill(Qt::white);
     QPainter painter(&image);
-    platform::canvas cv(painter);
+    platform::t_canvas cv(painter);
     t_pass_context ctx{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w, box_h};
     t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
     clock.set({2024, 6, 15, 10, 30, 0, 0});

@@ -28,8 +28,8 @@ protected:
 
     QImage image;
     QPainter painter;
-    platform::canvas cv;
-    display_settings settings;
+    platform::t_canvas cv;
+    t_display_settings settings;
     t_mess_list messages;
 };
 

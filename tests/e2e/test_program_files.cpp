@@ -35,7 +35,7 @@ protected:
         process.setProcessEnvironment(env);
         process.start();
         ASSERT_TRUE(process.waitForStarted(10000));
-        const platform::program_lock other_copy(program.path());
+        const platform::t_program_lock other_copy(program.path());
         ASSERT_TRUE(test_support::wait_until([&] { return other_copy.ask_owner_to_raise(500); }, 10000));
     }
 

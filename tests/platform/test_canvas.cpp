@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
-using platform::canvas;
+using platform::t_canvas;
 using platform::from_qcolor;
 using platform::t_point;
 using platform::to_qcolor;
@@ -31,7 +31,7 @@ QImage blank(int w, int h, t_colour bg = white) {
 struct surface {
     QImage img;
     QPainter painter;
-    canvas cv;
+    t_canvas cv;
 
     surface(int w, int h, t_colour bg = white) : img(blank(w, h, bg)), painter(&img), cv(painter) {}
 
@@ -675,7 +675,7 @@ TEST(canvas_shapes, covered_cells_are_painted_over_with_the_same_result) {
     const int tops[2] = {40, 101}, bottoms[2] = {96, 150};
     for (int c = 0; c < 3; ++c) g.col_left[c] = lefts[c], g.col_right[c] = rights[c];
     for (int r = 0; r < 2; ++r) g.row_top[r] = tops[r], g.row_bottom[r] = bottoms[r];
-    g.corner_x = g.corner_y = canvas::corner_extent(18);
+    g.corner_x = g.corner_y = t_canvas::corner_extent(18);
     for (const std::uint64_t cells : {std::uint64_t{0x3F}, std::uint64_t{0x2D}, std::uint64_t{1}}) {
         g.cells = cells;
         const auto picture = [&](bool covered) {

@@ -37,11 +37,11 @@ const t_block_key lunch_key{2027, 1, 4, 12, -1};
 class DesktopNotifierTest : public testing::Test {
 protected:
     void SetUp() override {
-        QObject::connect(&notifier, &t_desktop_notifier::show_requested,
+        QObject::connect(&notifier, &platform::t_desktop_notifier::show_requested,
                          [this](const t_block_key& key) { shown.push_back(key); });
     }
 
-    t_desktop_notifier notifier{app_name, icon};
+    platform::t_desktop_notifier notifier{app_name, icon};
     std::vector<t_block_key> shown;
 };
 
@@ -55,7 +55,7 @@ TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
     EXPECT_EQ(call.app_name, app_name);
     EXPECT_EQ(call.icon, icon);
     EXPECT_EQ(call.replaces_id, 0u);
-    EXPECT_EQ(call.summary, t_desktop_notifier::when_text(dentist_key));
+    EXPECT_EQ(call.summary, platform::t_desktop_notifier::when_text(dentist_key));
     EXPECT_EQ(call.body, QStringLiteral("Dentist"));
     EXPECT_EQ(call.actions, (QStringList{QStringLiteral("show"), QStringLiteral("Show")}));
     EXPECT_EQ(call.expire_timeout, -1);
@@ -84,12 +84,12 @@ TEST_F(DesktopNotifierTest, MissedRemindersGoOutAsOneNotification) {
     const QString sep = QStringLiteral(" \u2013 ");
     const QStringList lines = service.calls()[0].body.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], t_desktop_notifier::when_text(monday_key) + sep + QStringLiteral("Monday"));
-    EXPECT_EQ(lines[1], t_desktop_notifier::when_text(dentist_key) + sep + QStringLiteral("Dentist"));
-    EXPECT_EQ(lines[2], t_desktop_notifier::when_text(lunch_key) + sep + QStringLiteral("Lunch"));
+    EXPECT_EQ(lines[0], platform::t_desktop_notifier::when_text(monday_key) + sep + QStringLiteral("Monday"));
+    EXPECT_EQ(lines[1], platform::t_desktop_notifier::when_text(dentist_key) + sep + QStringLiteral("Dentist"));
+    EXPECT_EQ(lines[2], platform::t_desktop_notifier::when_text(lunch_key) + sep + QStringLiteral("Lunch"));
 
     EXPECT_EQ(service.calls()[1].summary,
-              QStringLiteral("Missed: ") + t_desktop_notifier::when_text(dentist_key));
+              QStringLiteral("Missed: ") + platform::t_desktop_notifier::when_text(dentist_key));
     EXPECT_EQ(service.calls()[1].body, QStringLiteral("Dentist"));
 
     // Show on the gathered notification goes to its first block.
@@ -128,7 +128,7 @@ TEST(DesktopNotifierTexts, DateAndTimeInTheUsersConventions) {
     for (const auto& c : cases) {
         // Newer locale data puts a narrow no-break space before AM and PM.
         const QString text =
-            t_desktop_notifier::when_text(c.key, c.locale).replace(QChar(0x202f), QLatin1Char(' '));
+            platform::t_desktop_notifier::when_text(c.key, c.locale).replace(QChar(0x202f), QLatin1Char(' '));
         EXPECT_EQ(text.toStdString(), c.text.toStdString());
     }
 }
@@ -142,7 +142,7 @@ TEST_F(DesktopNotifierTest, WithoutAServiceTheFallbackWindowAppears) {
     ASSERT_TRUE(wait_until([&] {
         return notifier.fallback_window() != nullptr && notifier.fallback_window()->isVisible();
     }));
-    t_reminder_window* window = notifier.fallback_window();
+    platform::t_reminder_window* window = notifier.fallback_window();
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Reminders"));
@@ -185,7 +185,7 @@ TEST(DesktopNotifierNoBus, WithoutABusTheFallbackWindowAppearsAtOnce) {
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                       QStringLiteral("no-bus"));
     ASSERT_FALSE(none.isConnected());
-    t_desktop_notifier notifier(none, app_name, icon);
+    platform::t_desktop_notifier notifier(none, app_name, icon);
     notifier.notify({reminder(dentist_key, "Dentist")}, false);
     ASSERT_NE(notifier.fallback_window(), nullptr);
     EXPECT_TRUE(notifier.fallback_window()->isVisible());

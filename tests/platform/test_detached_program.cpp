@@ -47,7 +47,7 @@ TEST(DetachedProgram, ReportsHowTheProgramEnded) {
         QObject context;
         std::optional<bool> result;
         const QString program = script(dir, "prog" + std::to_string(n++), r.body);
-        ASSERT_TRUE(platform::detached_program::start(program, {QStringLiteral("a b.log")}, &context,
+        ASSERT_TRUE(platform::t_detached_program::start(program, {QStringLiteral("a b.log")}, &context,
                                                       [&](bool ok) { result = ok; }));
         ASSERT_TRUE(wait_until([&] { return result.has_value(); }));
         EXPECT_EQ(*result, r.ok);
@@ -66,7 +66,7 @@ TEST(DetachedProgram, AProgramThatCannotBeStartedIsRefusedAtOnce) {
          {QString::fromStdString(dir.file("missing")), QString::fromStdString(dir.file("not-executable")),
           QStringLiteral("no-such-program-anywhere-on-the-path")}) {
         SCOPED_TRACE(program.toStdString());
-        EXPECT_FALSE(platform::detached_program::start(program, QStringList{}, &context, [&](bool) { called = true; }));
+        EXPECT_FALSE(platform::t_detached_program::start(program, QStringList{}, &context, [&](bool) { called = true; }));
     }
     EXPECT_FALSE(called);
     EXPECT_TRUE(no_children_left());
@@ -80,7 +80,7 @@ TEST(DetachedProgram, TheProgramOutlivesItsStarter) {
     bool called = false;
     {
         auto context = std::make_unique<QObject>();
-        ASSERT_TRUE(platform::detached_program::start(program, {QString::fromStdString(dir.path())},
+        ASSERT_TRUE(platform::t_detached_program::start(program, {QString::fromStdString(dir.path())},
                                                       context.get(), [&](bool) { called = true; }));
     }
     EXPECT_TRUE(no_children_left());

@@ -28,8 +28,8 @@ QT_END_NAMESPACE
 
 namespace {
 
-using platform::help_viewer;
-using page = help_viewer::page;
+using platform::t_help_viewer;
+using page = t_help_viewer::page;
 
 std::string filler(const std::string& word, int paragraphs) {
     std::string s;
@@ -89,7 +89,7 @@ protected:
 
     test_support::temp_dir dir;
     QString help_file;
-    help_viewer viewer;
+    t_help_viewer viewer;
 };
 
 TEST_F(HelpViewerTest, KeywordOpensItsTopicIgnoringCase) {
@@ -238,7 +238,7 @@ TEST_F(HelpViewerTest, ArbitraryFilesLoadWithoutHarm) {
     std::mt19937 gen(12345);
     std::string garbage(64 * 1024, '\0');
     for (char& c : garbage) c = static_cast<char>(gen() & 0xFF);
-    const std::string long_text(help_viewer::max_file_size + 1000, 'x');
+    const std::string long_text(t_help_viewer::max_file_size + 1000, 'x');
     struct row {
         const char* what;
         std::string bytes;
@@ -266,7 +266,7 @@ TEST_F(HelpViewerTest, ArbitraryFilesLoadWithoutHarm) {
     }
     // A long file is shown up to the cap, and the window says that the rest is left out. Break
     // opportunities added to the one long run make the text a little longer than the cap.
-    const qsizetype cap = help_viewer::max_file_size;
+    const qsizetype cap = t_help_viewer::max_file_size;
     EXPECT_GE(shown_text().size(), cap);
     EXPECT_LE(shown_text().size(), cap + cap / 100 + 200);
     EXPECT_TRUE(shown_text().contains(QStringLiteral("the rest of it is not shown")));
@@ -286,18 +286,18 @@ TEST_F(HelpViewerTest, MarkupTooCostlyToReadIsShownAsPlainText) {
         bool as_html;
     };
     const std::vector<row> rows = {
-        {"tables nested to the limit", repeated("<table><tr><td>", help_viewer::max_table_nesting), true},
-        {"tables nested past it", repeated("<table><tr><td>", help_viewer::max_table_nesting + 1), false},
-        {"elements nested to the limit", repeated("<b>", help_viewer::max_nesting - 1), true},
-        {"elements nested past it", repeated("<b>", help_viewer::max_nesting + 1), false},
-        {"closed elements do not add up", repeated("<b>x</b>", help_viewer::max_nesting * 4), true},
-        {"paragraphs and items left open", repeated("<p>x<li>y", help_viewer::max_nesting * 4), true},
-        {"too many tags", repeated("<br>", help_viewer::max_tags + 1), false},
+        {"tables nested to the limit", repeated("<table><tr><td>", t_help_viewer::max_table_nesting), true},
+        {"tables nested past it", repeated("<table><tr><td>", t_help_viewer::max_table_nesting + 1), false},
+        {"elements nested to the limit", repeated("<b>", t_help_viewer::max_nesting - 1), true},
+        {"elements nested past it", repeated("<b>", t_help_viewer::max_nesting + 1), false},
+        {"closed elements do not add up", repeated("<b>x</b>", t_help_viewer::max_nesting * 4), true},
+        {"paragraphs and items left open", repeated("<p>x<li>y", t_help_viewer::max_nesting * 4), true},
+        {"too many tags", repeated("<br>", t_help_viewer::max_tags + 1), false},
         {"spans that froze the window", repeated("<td colspan=65535>x", 1500), false},
         // The reader's repair of a cell left outside a row nests the next table inside another.
         {"tables the reader nests deeper than the tags do",
-         "<td></tr><p><td></p><td>" + repeated("<table><tr><td>", help_viewer::max_table_nesting - 2), false},
-        {"the same tags without the repair", "<td></tr><p><td></p>" + repeated("<table><tr><td>", help_viewer::max_table_nesting - 2), true},
+         "<td></tr><p><td></p><td>" + repeated("<table><tr><td>", t_help_viewer::max_table_nesting - 2), false},
+        {"the same tags without the repair", "<td></tr><p><td></p>" + repeated("<table><tr><td>", t_help_viewer::max_table_nesting - 2), true},
     };
     const QString path = QString::fromStdString(dir.file("Nested.hlp"));
     const QString note = QStringLiteral("it is shown as plain text");
@@ -319,7 +319,7 @@ TEST_F(HelpViewerTest, MarkupTooCostlyToReadIsShownAsPlainText) {
 // of cells are limited, and tags are read as the HTML reader reads them, so that no spelling of
 // a tag hides it.
 TEST(HelpMarkup, TableSpansCellsAndGridsAreLimited) {
-    const int span = help_viewer::max_table_span;
+    const int span = t_help_viewer::max_table_span;
     const std::string at_limit = std::to_string(span), past = std::to_string(span + 1);
     struct row {
         const char* what;
@@ -341,15 +341,15 @@ TEST(HelpMarkup, TableSpansCellsAndGridsAreLimited) {
         {"a double-quoted '>' before the span", "<td title=\">\" colspan=65535>x", false},
         {"a span written with entities", "<td colspan=&#54;5535>x", false},
         {"a tag name written with entities", "<t&#100; colspan=65535>x", false},
-        {"cells up to the limit", "<table><tr>" + repeated("<td>x", help_viewer::max_table_cells) + "</table>", false},
+        {"cells up to the limit", "<table><tr>" + repeated("<td>x", t_help_viewer::max_table_cells) + "</table>", false},
         {"a grid at the limit", "<table><tr>" + repeated("<td colspan=100>x", 10) + repeated("<tr><td>y", 19) + "</table>", true},
         {"a grid past it", "<table><tr>" + repeated("<td colspan=100>x", 10) + repeated("<tr><td>y", 20) + "</table>", false},
         {"rows spanned from above widen the rows below",
          "<table>" + repeated("<tr><td rowspan=100 colspan=100>x", 3) + repeated("<tr><td>y", 70) + "</table>", false},
         {"cells that climb out of an inner table into a wide row",
          "<table><tr><td><table>" + repeated("<td colspan=100>x", 19) + "</table>" + repeated("<tr><td>y", 1000), false},
-        {"nesting behind a blank after '<'", repeated("< b>", help_viewer::max_nesting + 1), false},
-        {"tables nested behind quoted names", repeated("<\"table\"><tr><td>", help_viewer::max_table_nesting + 1), false},
+        {"nesting behind a blank after '<'", repeated("< b>", t_help_viewer::max_nesting + 1), false},
+        {"tables nested behind quoted names", repeated("<\"table\"><tr><td>", t_help_viewer::max_table_nesting + 1), false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -494,7 +494,7 @@ TEST_F(HelpViewerTest, TheWindowShowsNoPictureFromOutsideTheHelpFolder) {
 // leads to a topic of its own.
 TEST(ShippedHelpFile, EveryLinkLeadsToATopic) {
     const QString shipped = QStringLiteral(VELLAMOOR_SOURCE_DIR "/assets/Vellamor.hlp");
-    help_viewer viewer;
+    t_help_viewer viewer;
     ASSERT_TRUE(viewer.show_keyword(shipped, QStringLiteral("Tutorial")));
     ASSERT_EQ(viewer.current_page(), page::topic);
     EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Tutorial"));

@@ -55,7 +55,7 @@ TEST(ini_integer, reads_decimal_and_both_hexadecimal_forms) {
         {"-0x10", std::nullopt},
         {"0x100000000", std::nullopt},
     };
-    for (const row& r : rows) EXPECT_EQ(parse_ini_integer(r.text), r.expected) << r.text;
+    for (const row& r : rows) EXPECT_EQ(platform::parse_ini_integer(r.text), r.expected) << r.text;
 }
 
 TEST(ini_real, formats_in_the_general_form) {
@@ -89,8 +89,8 @@ TEST(ini_real, formats_in_the_general_form) {
         {std::nan(""), "NAN", "NAN"},
     };
     for (const row& r : rows) {
-        EXPECT_EQ(format_ini_real(r.value, "."), r.point_text) << r.point_text;
-        EXPECT_EQ(format_ini_real(r.value, ","), r.comma_text) << r.comma_text;
+        EXPECT_EQ(platform::format_ini_real(r.value, "."), r.point_text) << r.point_text;
+        EXPECT_EQ(platform::format_ini_real(r.value, ","), r.comma_text) << r.comma_text;
     }
 }
 
@@ -129,7 +129,7 @@ TEST(ini_real, reads_numbers_in_the_given_separator_only) {
         {"1E-400", ".", std::nullopt},
         {"12 5", ".", std::nullopt},
     };
-    for (const row& r : rows) EXPECT_EQ(parse_ini_real(r.text, r.point), r.expected) << r.text;
+    for (const row& r : rows) EXPECT_EQ(platform::parse_ini_real(r.text, r.point), r.expected) << r.text;
 }
 
 TEST(ini_real, reads_back_what_it_writes) {
@@ -138,7 +138,7 @@ TEST(ini_real, reads_back_what_it_writes) {
                                         7.25e14, 4.9e-324};
     for (const char* point : {".", ",", "\xD9\xAB"}) {
         for (double v : values) {
-            const std::optional<double> back = parse_ini_real(format_ini_real(v, point), point);
+            const std::optional<double> back = platform::parse_ini_real(platform::format_ini_real(v, point), point);
             ASSERT_TRUE(back.has_value()) << v;
             EXPECT_NEAR(*back, v, std::fabs(v) * 1e-14) << v << " " << point;
         }
@@ -167,7 +167,7 @@ TEST(ini_text, is_cut_at_a_character_boundary) {
         {std::string(1020, 'a') + std::string(10, '\x80'), 1023},
     };
     for (const row& r : rows) {
-        const std::string cut = truncate_utf8(r.text, ini_max_text);
+        const std::string cut = platform::truncate_utf8(r.text, platform::ini_max_text);
         EXPECT_EQ(cut.size(), r.expected_size);
         EXPECT_EQ(cut, r.text.substr(0, r.expected_size));
     }
@@ -181,7 +181,7 @@ protected:
 
 TEST_F(ini_file_test, a_new_file_gets_sections_and_keys_in_the_order_written) {
     {
-        ini_file ini(name, QLocale::c());
+        platform::t_ini_file ini(name, QLocale::c());
         EXPECT_FALSE(ini.exists());
         ini.write_integer("B", "second", 2);
         ini.write_integer("B", "first", -1);
@@ -200,7 +200,7 @@ TEST_F(ini_file_test, reads_values_and_defaults) {
     write_file(name,
                "[S]\nnumber=0x10\nempty=\nbad=ten\ntext=  padded value  \nflag=5\noff=0\n"
                "real=1,5\nDup=first\ndup=second\n");
-    const ini_file ini(name, QLocale(QLocale::German));
+    const platform::t_ini_file ini(name, QLocale(QLocale::German));
     EXPECT_TRUE(ini.exists());
     EXPECT_EQ(ini.read_integer("S", "number", 3), 16);
     EXPECT_EQ(ini.read_integer("s", "NUMBER", 3), 16);
@@ -223,7 +223,7 @@ TEST_F(ini_file_test, reads_values_and_defaults) {
 TEST_F(ini_file_test, long_text_reads_as_its_first_1023_bytes) {
     const std::string long_text = std::string(1022, 'x') + "\xC3\xA9" + std::string(50, 'y');
     write_file(name, "[S]\nlong=" + long_text + "\n");
-    ini_file ini(name);
+    platform::t_ini_file ini(name);
     EXPECT_EQ(ini.read_string("S", "long", ""), std::string(1022, 'x'));
     // The stored value itself is kept whole.
     ini.write_integer("S", "other", 1);
@@ -247,7 +247,7 @@ TEST_F(ini_file_test, keeps_the_existing_order_unknown_keys_and_comments) {
                "\n"
                "; closing remark\n");
     {
-        ini_file ini(name);
+        platform::t_ini_file ini(name);
         ini.write_integer("Main", "k", 6);
         ini.write_integer("main", "new", 7);
         ini.write_integer("Added", "x", 8);
@@ -280,7 +280,7 @@ TEST_F(ini_file_test, keeps_the_existing_order_unknown_keys_and_comments) {
 
     // A second round changes nothing.
     {
-        ini_file ini(name);
+        platform::t_ini_file ini(name);
         EXPECT_EQ(ini.read_integer("Main", "k", 0), 6);
         ini.write_integer("Main", "k", 6);
         ini.update();
@@ -291,7 +291,7 @@ TEST_F(ini_file_test, keeps_the_existing_order_unknown_keys_and_comments) {
 TEST_F(ini_file_test, keeps_a_utf8_signature_and_reads_utf8_text) {
     write_file(name, "\xEF\xBB\xBF[S]\nname=Gr\xC3\xBC\xC3\x9F" "e\n");
     {
-        ini_file ini(name);
+        platform::t_ini_file ini(name);
         EXPECT_EQ(ini.read_string("S", "name", ""), "Gr\xC3\xBC\xC3\x9F" "e");
         ini.write_string("S", "other", "\xE2\x82\xAC");
         ini.update();
@@ -301,11 +301,11 @@ TEST_F(ini_file_test, keeps_a_utf8_signature_and_reads_utf8_text) {
 
 TEST_F(ini_file_test, a_line_break_in_a_text_cannot_add_keys) {
     {
-        ini_file ini(name);
+        platform::t_ini_file ini(name);
         ini.write_string("S", "path", "/tmp/a\nInjected=1\r\nb");
         ini.update();
     }
-    const ini_file ini(name);
+    const platform::t_ini_file ini(name);
     EXPECT_EQ(ini.read_string("S", "path", ""), "/tmp/a");
     EXPECT_EQ(ini.read_string("S", "Injected", "absent"), "absent");
 }
@@ -318,12 +318,12 @@ TEST_F(ini_file_test, an_unwritable_path_raises_the_error_and_leaves_what_was_th
     write_file(as_directory + "/inside", "keep me");
     const std::string in_missing_dir = dir.file("no such dir/test.ini");
     for (const std::string& path : {as_directory, in_missing_dir}) {
-        ini_file ini(path);
+        platform::t_ini_file ini(path);
         ini.write_integer("S", "k", 1);
         try {
             ini.update();
             ADD_FAILURE() << "no error for " << path;
-        } catch (const t_ini_write_error& e) {
+        } catch (const platform::t_ini_write_error& e) {
             EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
         }
     }
@@ -335,7 +335,7 @@ TEST_F(ini_file_test, an_unwritable_path_raises_the_error_and_leaves_what_was_th
 
 TEST_F(ini_file_test, a_successful_write_replaces_the_file_whole) {
     write_file(name, "[S]\nk=1\n");
-    ini_file ini(name);
+    platform::t_ini_file ini(name);
     ini.write_integer("S", "k", 2);
     ini.update();
     EXPECT_EQ(read_file(name), "[S]\nk=2\n");

@@ -17,16 +17,16 @@ using test_support::wait_until;
 TEST(ProgramLock, OneHolderPerDirectoryUntilItGoes) {
     temp_dir dir;
     temp_dir other;
-    auto first = std::make_unique<platform::program_lock>(dir.path());
+    auto first = std::make_unique<platform::t_program_lock>(dir.path());
     ASSERT_TRUE(first->try_lock());
     EXPECT_TRUE(first->locked());
     EXPECT_TRUE(file_exists(dir.file("vellamor.lock")));
 
-    platform::program_lock second(dir.path());
+    platform::t_program_lock second(dir.path());
     EXPECT_FALSE(second.try_lock());
     EXPECT_FALSE(second.locked());
     // Another directory is another matter.
-    platform::program_lock elsewhere(other.path());
+    platform::t_program_lock elsewhere(other.path());
     EXPECT_TRUE(elsewhere.try_lock());
     EXPECT_NE(elsewhere.server_name(), second.server_name());
     EXPECT_EQ(first->server_name(), second.server_name());
@@ -39,20 +39,20 @@ TEST(ProgramLock, OneHolderPerDirectoryUntilItGoes) {
 TEST(ProgramLock, ALeftOverLockFileWithoutOwnerIsTaken) {
     temp_dir dir;
     test_support::write_file(dir.file("vellamor.lock"), "99999999\n");
-    platform::program_lock lock(dir.path());
+    platform::t_program_lock lock(dir.path());
     EXPECT_TRUE(lock.try_lock());
 }
 
 TEST(ProgramLock, ADirectoryWithoutRoomForTheLockIsNobodysLock) {
     temp_dir dir;
-    platform::program_lock lock(dir.path() + "no such directory/");
+    platform::t_program_lock lock(dir.path() + "no such directory/");
     EXPECT_TRUE(lock.try_lock());
     EXPECT_FALSE(lock.locked());
 }
 
 TEST(ProgramLock, TheHolderIsAskedToRaiseItsWindow) {
     temp_dir dir;
-    platform::program_lock owner(dir.path());
+    platform::t_program_lock owner(dir.path());
     ASSERT_TRUE(owner.try_lock());
     QObject context;
     int raised = 0;
@@ -61,7 +61,7 @@ TEST(ProgramLock, TheHolderIsAskedToRaiseItsWindow) {
     // The asking copy waits for its answer, so it runs beside the owner's event loop.
     std::atomic<int> asked{-1};
     std::thread asker([&dir, &asked] {
-        const platform::program_lock other(dir.path());
+        const platform::t_program_lock other(dir.path());
         asked = other.ask_owner_to_raise() ? 1 : 0;
     });
     EXPECT_TRUE(wait_until([&] { return raised == 1 && asked != -1; }));
@@ -72,7 +72,7 @@ TEST(ProgramLock, TheHolderIsAskedToRaiseItsWindow) {
 
 TEST(ProgramLock, NobodyToAskWhenNoCopyListens) {
     temp_dir dir;
-    const platform::program_lock lock(dir.path());
+    const platform::t_program_lock lock(dir.path());
     EXPECT_FALSE(lock.ask_owner_to_raise(500));
 }
 

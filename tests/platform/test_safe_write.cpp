@@ -16,9 +16,9 @@
 
 namespace {
 
-using platform::safe_file_writer;
+using platform::t_safe_file_writer;
 using platform::safe_write;
-using platform::safe_write_error;
+using platform::t_safe_write_error;
 using test_support::exited_with;
 using test_support::file_exists;
 using test_support::read_file;
@@ -45,7 +45,7 @@ int error_of(const std::string& path, const std::string& bytes) {
     try {
         safe_write(path, bytes);
         return 0;
-    } catch (const safe_write_error& e) {
+    } catch (const t_safe_write_error& e) {
         EXPECT_EQ(e.path(), path);
         return e.error_number();
     }
@@ -78,7 +78,7 @@ TEST_F(SafeWrite, StreamedPiecesOfAnySizeArriveWholeAndOnlyAtTheCommit) {
     write_file(file, "old");
     std::string expected;
     {
-        safe_file_writer w(file);
+        t_safe_file_writer w(file);
         EXPECT_FALSE(w.in_place());
         for (std::size_t size : {1u, 65535u, 2u, 70000u, 0u, 65536u, 3u}) {
             const std::string piece(size, static_cast<char>('a' + expected.size() % 26));
@@ -92,7 +92,7 @@ TEST_F(SafeWrite, StreamedPiecesOfAnySizeArriveWholeAndOnlyAtTheCommit) {
 
     // A writer dropped before its commit leaves the file and no temporary file.
     {
-        safe_file_writer w(file);
+        t_safe_file_writer w(file);
         w.write(std::string(200000, 'x'));
     }
     EXPECT_EQ(read_file(file), expected);
@@ -139,7 +139,7 @@ TEST_F(SafeWrite, TheTemporaryFileLiesBesideTheFinalTarget) {
     write_file(target, "old");
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
     const int status = run_in_child([&] {
-        safe_file_writer w(link);
+        t_safe_file_writer w(link);
         w.write(std::string(100000, 'n'));
         ::_exit(0);  // as a kill would end it, before the commit
         return 1;
@@ -192,7 +192,7 @@ TEST_F(SafeWrite, WhatIsNotARegularFileIsRefused) {
         const int status = run_in_child([&] {
             try {
                 safe_write(c.path, "x");
-            } catch (const safe_write_error& e) {
+            } catch (const t_safe_write_error& e) {
                 return e.error_number() == c.error && std::string(e.what()) == c.reason ? 0 : 2;
             }
             return 1;
@@ -223,7 +223,7 @@ TEST_F(SafeWrite, AFolderThatIsNotWritableGetsTheFileRewrittenInPlace) {
     const int status = run_in_child([&] {
         if (!test_support::become_unprivileged()) return 10;
         {
-            safe_file_writer w(writable, 9);
+            t_safe_file_writer w(writable, 9);
             if (!w.in_place()) return 11;
             w.write("new");
             w.write(" whole");

@@ -1,0 +1,46 @@
+#include "app/dialogs/go_to_date_form.h"
+
+#include <algorithm>
+
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TGoToDateForm::TGoToDateForm(const QDate& initial, const QDate& first, const QDate& last,
+                             QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("GoToDateForm"));
+    setWindowTitle(QStringLiteral("Go to Date"));
+    createCalendar(initial, first, last);
+    createButtons();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DateCalendar);
+    layout->addWidget(Buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    DateCalendar->setFocus();
+}
+
+QDate TGoToDateForm::date() const { return DateCalendar->selectedDate(); }
+
+void TGoToDateForm::createCalendar(const QDate& initial, const QDate& first, const QDate& last) {
+    DateCalendar = new QCalendarWidget(this);
+    DateCalendar->setObjectName(QStringLiteral("DateCalendar"));
+    DateCalendar->setFirstDayOfWeek(Qt::Sunday);
+    DateCalendar->setGridVisible(true);
+    DateCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    DateCalendar->setDateRange(first, last);
+    DateCalendar->setSelectedDate(std::clamp(initial, first, last));
+    // The calendar keeps Enter to itself and reports it as an activation, like a double-click.
+    connect(DateCalendar, &QCalendarWidget::activated, this, &QDialog::accept);
+}
+
+void TGoToDateForm::createButtons() {
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Buttons->setObjectName(QStringLiteral("Buttons"));
+    Buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}

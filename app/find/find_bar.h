@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+
+#include <QMetaType>
+#include <QWidget>
+
+#include "messages/find_matches.h"
+#include "messages/mess_list.h"
+#include "model/block_key.h"
+
+class QLineEdit;
+class QListView;
+class t_find_match_model;
+
+Q_DECLARE_METATYPE(t_block_key)
+
+// The find bar: a line for the text to look for and the messages that hold it, in date order.
+// The list follows every keystroke. Enter or a double click chooses a match, F3 and Shift+F3
+// choose the next and the previous one, and Esc closes the bar.
+class t_find_bar : public QWidget {
+    Q_OBJECT
+public:
+    explicit t_find_bar(QWidget* parent = nullptr);
+    ~t_find_bar() override;
+
+    // Takes the messages to search; the typed text stays and is looked for again.
+    void set_messages(const t_mess_list& list);
+    // Shows the bar with the keyboard focus in its line, the text there selected.
+    void open();
+
+    QLineEdit* query_line() const { return query_line_; }
+    QListView* match_view() const { return match_view_; }
+    const t_find_match_model& matches() const { return *model_; }
+    // The row of the match chosen last, or -1 when none is.
+    int current_row() const;
+
+    // Chooses the match after or before the current one, wrapping round at the ends.
+    void next_match();
+    void previous_match();
+    // Hides the bar and says so.
+    void close_bar();
+
+signals:
+    void match_chosen(t_block_key key);
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refilter();
+    void step(bool forward);
+    void choose(int row);
+
+    t_find_index index_;
+    QLineEdit* query_line_ = nullptr;
+    QListView* match_view_ = nullptr;
+    t_find_match_model* model_ = nullptr;
+};

@@ -1,0 +1,53 @@
+#include "app/find/find_match_model.h"
+
+#include <utility>
+
+namespace {
+
+// The date part of a label; a key that names no real date shows its numbers as they are.
+std::string date_part(const t_block_key& key) {
+    if (!key_is_real(key)) {
+        std::string out = std::to_string(key.yr);
+        for (int v : {key.mth, key.day, key.hr, key.qtr_hr}) {
+            if (v < 0) break;
+            out += "/" + std::to_string(v);
+        }
+        return out;
+    }
+    const std::string year = std::to_string(key.yr);
+    if (key.mth < 0) return year;
+    const std::string month = short_month_name(key.mth) + " " + year;
+    if (key.day < 0) return month;
+    const std::string day = short_day_name(day_of_week(encode_date(key.yr, key.mth, key.day))) +
+                            " " + std::to_string(key.day) + " " + month;
+    if (key.hr < 0) return day;
+    if (key.qtr_hr < 0) return day + " " + hour_title(key.hr);
+    return day + " " + qtr_hr_title(key.hr, key.qtr_hr);
+}
+
+}  // namespace
+
+std::string match_label(const t_block_key& key, const std::string& text) {
+    return date_part(key) + " \u2014 " + text;
+}
+
+t_find_match_model::t_find_match_model(QObject* parent) : QAbstractListModel(parent) {}
+
+void t_find_match_model::set_matches(const t_find_index* index, std::vector<std::size_t> matches) {
+    beginResetModel();
+    index_ = index;
+    matches_ = std::move(matches);
+    endResetModel();
+}
+
+int t_find_match_model::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(matches_.size());
+}
+
+QVariant t_find_match_model::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0 ||
+        static_cast<std::size_t>(index.row()) >= matches_.size())
+        return {};
+    const t_find_entry& e = entry(static_cast<std::size_t>(index.row()));
+    return QString::fromStdString(match_label(e.key, e.text));
+}

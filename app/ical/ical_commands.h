@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include <QString>
+
+#include "app/dialogs/option_commands.h"
+#include "messages/ical_import.h"
+#include "messages/mess_list.h"
+#include "model/block_key.h"
+#include "model/local_clock.h"
+
+class QWidget;
+
+// The file name an export offers first.
+inline const char* const default_ical_file_name = "vellamoor.ics";
+
+// Takes the fraction of a file read so far; false once the user asked to stop.
+using t_progress_fn = std::function<bool(double fraction)>;
+
+// The dialogs of the iCalendar commands. Tests put in their own to play the user's part.
+struct t_ical_dialogs {
+    // The file to export to, suggested_path offered first; empty when the user cancelled.
+    std::function<QString(const QString& suggested_path)> save_file;
+    // The file to import; empty when the user cancelled.
+    std::function<QString()> open_file;
+    // A question answered Yes (true) or No.
+    std::function<bool(const QString& text)> confirm;
+    // Results and errors, with one OK button.
+    t_message_fn message;
+    // Starts showing the progress of reading file_name; the function returned reports it and
+    // is dropped when the reading ends.
+    std::function<t_progress_fn(const QString& file_name)> progress;
+};
+
+// QFileDialog, QMessageBox and a QProgressDialog that can be cancelled and shows only for a
+// file that takes a while.
+t_ical_dialogs standard_ical_dialogs(QWidget* parent);
+
+// The whole of a file to import. Only a regular file is read, so that a named pipe or a device
+// given as the file cannot stall or flood the program. Throws t_ical_error naming the file.
+std::string read_ical_file(const std::string& path);
+
+// Replaces path with text through the safe writer, so that it holds either its old contents or
+// all of the new ones. Throws std::runtime_error naming the file.
+void write_ical_file(const std::string& path, const std::string& text);
+
+// Why messages were skipped, one group per reason with its count, each line as
+// "2 older than the Expiry Days, which the next start would drop anyway"; empty when none was.
+std::string skipped_lines(const t_import_plan& plan, const char* separator);
+
+// The question asked before an import: "Add N messages from ...?" and what is skipped and why.
+std::string import_question(const t_import_plan& plan, const std::string& file_name);
+
+// Adds every planned message through add, then writes each to the log as an entry is
+// written, with the date and time of now. Throws t_file_error when the log cannot be written;
+// the messages are added all the same.
+using t_add_message_fn = std::function<void(const t_block_key& key, const std::string& text)>;
+void add_planned_messages(const t_import_plan& plan, const t_add_message_fn& add,
+                          const std::string& log_file_name, const t_local_time& now);
+
+// "File > Export to iCalendar...": asks for the file, vellamoor.ics in start_dir first, and
+// writes every message there. Errors are shown in a box. True when a file was written.
+bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
+                         const t_ical_dialogs& dialogs);
+
+// Where an import puts its messages.
+struct t_import_target {
+    const t_mess_list* current = nullptr;
+    int expiry_days = 0;
+    std::string log_file_name;
+    t_add_message_fn add;
+};
+
+// "File > Import from iCalendar...": asks for the file, reads and plans it with a progress
+// display, asks once whether to add what it found, and adds it. A bad file, a cancel at any
+// step or a No adds nothing. Returns how many messages were added.
+std::size_t import_ical_command(const t_import_target& target, const t_ical_dialogs& dialogs);

@@ -1,0 +1,139 @@
+#include "app/reminders/reminder_scheduler.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "messages/mess_list.h"
+#include "model/local_clock.h"
+
+std::vector<t_message_ref> message_refs(const t_mess_list& messages) {
+    std::vector<t_message_ref> refs;
+    refs.reserve(messages.size());
+    for (const auto& item : messages) refs.push_back({item.key(), item.mess});
+    return refs;
+}
+
+t_reminder_scheduler::t_reminder_scheduler(t_date_time reminded_until,
+                                           const t_reminder_settings& settings, QObject* parent,
+                                           t_monotonic_clock monotonic)
+    : QObject(parent),
+      settings_(settings),
+      until_(to_msecs(reminded_until)),
+      monotonic_(std::move(monotonic)) {
+    elapsed_.start();
+    if (!monotonic_) monotonic_ = [this] { return elapsed_.elapsed(); };
+    timer_.setSingleShot(true);
+    // A coarse timer may fire seconds late on a long interval; a reminder should not.
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &t_reminder_scheduler::check);
+}
+
+void t_reminder_scheduler::set_messages(std::vector<t_message_ref> messages) {
+    messages_ = std::move(messages);
+    if (!started_) {
+        // The messages loaded at start-up are the baseline: what fell due while the program was
+        // closed is shown by the first check, nothing counts as newly entered.
+        started_ = true;
+        schedule_ = t_reminder_schedule(messages_, settings_);
+        check();
+        return;
+    }
+    rebuild();
+}
+
+void t_reminder_scheduler::set_message_list(const t_mess_list& messages) {
+    set_messages(message_refs(messages));
+}
+
+void t_reminder_scheduler::set_settings(const t_reminder_settings& settings) {
+    settings_ = settings;
+    if (!started_) {
+        schedule_ = t_reminder_schedule(messages_, settings_);
+        return;
+    }
+    rebuild();
+}
+
+void t_reminder_scheduler::rebuild() {
+    // First what fell due under the old schedule, so that the edit is judged at the present
+    // moment; then what the edit itself made due.
+    t_check c = advance();
+    t_reminder_schedule next(messages_, settings_);
+    auto at_once = next.made_due_by(schedule_, until_, c.now);
+    schedule_ = std::move(next);
+    for (auto& r : at_once) {
+        const bool seen = std::any_of(c.due.on_time.begin(), c.due.on_time.end(),
+                                      [&](const t_reminder& d) { return same_message(d, r); });
+        if (!seen) c.due.on_time.push_back(std::move(r));
+    }
+    arm_timer(c.now);
+    announce(c);
+}
+
+void t_reminder_scheduler::check() {
+    if (!started_) return;
+    const t_check c = advance();
+    arm_timer(c.now);
+    announce(c);
+}
+
+t_reminder_scheduler::t_check t_reminder_scheduler::advance() {
+    t_check c;
+    c.now = to_msecs(now_date_time());
+    const std::int64_t mono = monotonic_();
+    if (checked_) {
+        const std::int64_t drift = (c.now - last_wall_) - (mono - last_mono_);
+        if (std::llabs(drift) > jump_tolerance) c.jump = drift;
+    }
+    checked_ = true;
+    last_wall_ = c.now;
+    last_mono_ = mono;
+
+    if (c.now < until_) {
+        // The clock went back (or was set back while the program was closed): the reminders
+        // between now and until_ were shown already and must not be shown again when the clock
+        // passes them a second time, but a message entered for that span still reminds.
+        for (const auto& r : schedule_.due_in(c.now, until_))
+            if (!was_shown(r)) shown_.push_back(r);
+        until_ = c.now;
+    }
+
+    std::vector<t_reminder> due;
+    for (auto& r : schedule_.due_in(until_, c.now))
+        if (!was_shown(r)) due.push_back(std::move(r));
+    c.due = sort_due(std::move(due), c.now);
+    until_ = c.now;
+    shown_.erase(std::remove_if(shown_.begin(), shown_.end(),
+                                [&](const t_reminder& r) { return r.at <= until_; }),
+                 shown_.end());
+    return c;
+}
+
+bool t_reminder_scheduler::was_shown(const t_reminder& r) const {
+    return std::any_of(shown_.begin(), shown_.end(),
+                       [&](const t_reminder& s) { return same_message(s, r) && s.at == r.at; });
+}
+
+std::optional<t_reminder> t_reminder_scheduler::next_due() const {
+    for (const auto& r : schedule_.reminders())
+        if (r.at > until_ && !was_shown(r)) return r;
+    return std::nullopt;
+}
+
+void t_reminder_scheduler::arm_timer(t_msecs now) {
+    const auto next = next_due();
+    if (!next) {
+        timer_.stop();
+        return;
+    }
+    const t_msecs wait = std::clamp<t_msecs>(next->at - now, 0, check_interval);
+    timer_.start(static_cast<int>(wait));
+}
+
+void t_reminder_scheduler::announce(const t_check& c) {
+    // Signals go out last, when the scheduler is consistent again: a receiver may change the
+    // messages or the options from its slot.
+    if (c.jump != 0) emit clock_jumped(c.jump);
+    for (const auto& r : c.due.on_time) emit reminders_due({r}, false);
+    if (!c.due.missed.empty()) emit reminders_due(c.due.missed, true);
+}

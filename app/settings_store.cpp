@@ -1,5 +1,0 @@
-#include "app/settings_store.h"
-
-void t_settings_store::changed() const {
-    for (const auto& listener : listeners_) listener();
-}

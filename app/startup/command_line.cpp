@@ -1,0 +1,179 @@
+#include "app/startup/command_line.h"
+
+#include <ctime>
+#include <exception>
+#include <utility>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "app/ical/ical_commands.h"
+#include "app/settings/program_files.h"
+#include "app/settings/settings_file.h"
+#include "messages/data_file.h"
+#include "messages/ical_export.h"
+#include "messages/ical_import.h"
+#include "messages/mess_list.h"
+#include "messages/message_log.h"
+#include "model/local_clock.h"
+#include "platform/program_lock.h"
+
+namespace {
+
+const char* const usage_text =
+    "Usage: vellamoor [--export FILE.ics | --import FILE.ics | --help | --version]\n"
+    "  (no option)         open the calendar window\n"
+    "  --export FILE.ics   write every message to FILE.ics as iCalendar events\n"
+    "  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new\n"
+    "  --help              show this text\n"
+    "  --version           show the program's version\n"
+    "Both commands work on the files beside the program, and not while its window is open on "
+    "them.\n";
+
+// A failure that ends a command; its text is what the user is shown.
+class t_command_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The expiry days of the program's settings file, as the window would read them.
+int stored_expiry_days(const t_program_files& files) {
+    t_settings_host host;
+    host.set_window_state = [](int) {};
+    host.set_placement = [](int, int, int, int) {};
+    host.screen_size = [] { return std::pair<int, int>(1024, 768); };
+    host.calendar_area_size = [] { return std::pair<int, int>(500, 500); };
+    t_display_settings settings;
+    load_settings(files.ini_file_name, files.program_dir, host, settings);
+    return settings.expiry_days;
+}
+
+// The messages as the window would start with them. bak_file_name receives the copy a start
+// makes of the data file. A data file with a line that cannot be read is refused: writing it
+// back is left to the window, which shows that line to the user.
+t_mess_list load_data(const t_program_files& files, const std::string& bak_file_name,
+                      int expiry_days) {
+    t_mess_list list;
+    const t_load_result result =
+        load_messages(files.dat_file_name, bak_file_name, expiry_days, now_date_time(), list);
+    if (result.stopped)
+        throw t_command_error(result.report(files.dat_file_name) +
+                              " Open the calendar to see that line; nothing was done.");
+    return list;
+}
+
+std::string count_of(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string run_export(const t_program_files& files, const std::string& ics_file) {
+    const int expiry_days = stored_expiry_days(files);
+    // An export changes none of the program's files: the copy a start would make of the data
+    // file goes to a folder of its own that is removed at the end.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw t_command_error("Unable to make a temporary folder: " +
+                              scratch.errorString().toStdString());
+    const t_mess_list list =
+        load_data(files, QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak")))
+                             .toStdString(),
+                  expiry_days);
+    const t_ical_export result = export_ical(list, std::time(nullptr));
+    write_ical_file(ics_file, result.text);
+    std::string line = "Exported " + count_of(result.exported, "message", "messages") + " to " +
+                       ics_file;
+    if (result.skipped != 0)
+        line += "; " + count_of(result.skipped, "message", "messages") +
+                " left out (an empty text, or a block that is no date of the calendar)";
+    return line;
+}
+
+std::string run_import(const t_program_files& files, const std::string& ics_file) {
+    const int expiry_days = stored_expiry_days(files);
+    // The file is read before the program's own files are touched.
+    const std::string text = read_ical_file(ics_file);
+    t_mess_list list = load_data(files, files.bak_file_name, expiry_days);
+    const t_local_time now = local_now();
+    const t_import_plan plan = plan_ical_import(text, ics_file, list, expiry_days, now);
+    std::string line = "Added " + count_of(plan.to_add.size(), "message", "messages") + " from " +
+                       ics_file;
+    const std::string skipped = skipped_lines(plan, ", ");
+    if (!skipped.empty()) line += "; skipped " + skipped;
+    if (plan.to_add.empty()) return line;
+    for (const t_import_item& item : plan.to_add)
+        list.append(t_list_itm(item.text, item.key.yr, item.key.mth, item.key.day, item.key.hr,
+                               item.key.qtr_hr));
+    // The messages are on disk before the log says they were entered.
+    save_messages(files.dat_file_name, list);
+    const std::string when = log_date_time_text(now);
+    for (const t_import_item& item : plan.to_add)
+        append_log(files.log_file_name, item.key, item.text, when);
+    return line;
+}
+
+}  // namespace
+
+t_command_line parse_command_line(const std::vector<std::string>& args) {
+    t_command_line c;
+    if (args.empty()) return c;
+    const std::string& option = args[0];
+    const auto invalid = [&c](std::string error) {
+        c.action = t_command_line::t_action::invalid;
+        c.error = std::move(error);
+        return c;
+    };
+    if (option == "--export" || option == "--import") {
+        if (args.size() < 2 || args[1].empty()) return invalid(option + " needs a file name");
+        if (args.size() > 2) return invalid("unexpected argument '" + args[2] + "'");
+        c.action = option == "--export" ? t_command_line::t_action::export_ics
+                                        : t_command_line::t_action::import_ics;
+        c.file = args[1];
+        return c;
+    }
+    if (option == "--help" || option == "-h" || option == "--version") {
+        if (args.size() > 1) return invalid("unexpected argument '" + args[1] + "'");
+        c.action = option == "--version" ? t_command_line::t_action::version
+                                         : t_command_line::t_action::help;
+        return c;
+    }
+    if (option.rfind("--", 0) == 0) return invalid("unknown option '" + option + "'");
+    // Anything else is Qt's, such as -platform offscreen or -display.
+    return c;
+}
+
+int run_command_line(const t_command_line& command, const std::string& program_dir,
+                     std::ostream& out, std::ostream& err) {
+    using t_action = t_command_line::t_action;
+    switch (command.action) {
+    case t_action::window:
+        return 0;
+    case t_action::help:
+        out << usage_text;
+        return 0;
+    case t_action::version:
+        out << "Vellamoor " << program_version << "\n";
+        return 0;
+    case t_action::invalid:
+        err << "vellamoor: " << command.error << " (see vellamoor --help)\n";
+        return 2;
+    case t_action::export_ics:
+    case t_action::import_ics:
+        break;
+    }
+    const t_program_files files = make_program_files(program_dir);
+    platform::t_program_lock lock(program_dir);
+    if (!lock.try_lock()) {
+        err << "vellamoor: Vellamoor is running on the files in " << program_dir
+            << "; close it first, nothing was done.\n";
+        return 1;
+    }
+    try {
+        out << (command.action == t_action::export_ics ? run_export(files, command.file)
+                                                       : run_import(files, command.file))
+            << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << "vellamoor: " << e.what() << "\n";
+        return 1;
+    }
+}

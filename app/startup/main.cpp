@@ -1,0 +1,49 @@
+#include <csignal>
+#include <iostream>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QSessionManager>
+
+#include "app/startup/command_line.h"
+#include "app/window/main_form.h"
+#include "app/startup/second_copy.h"
+#include "platform/close_signals.h"
+#include "platform/program_location.h"
+#include "platform/program_lock.h"
+
+int main(int argc, char** argv) {
+    // A command such as --export runs without a window, so it needs no display either.
+    const t_command_line command = parse_command_line({argv + 1, argv + argc});
+    if (command.action != t_command_line::t_action::window) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
+        QCoreApplication app(argc, argv);
+        return run_command_line(command, platform::executable_dir(), std::cout, std::cerr);
+    }
+
+    // First of all, so that a request to end the program in its first moments is kept.
+    platform::install_close_signals();
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
+    QApplication app(argc, argv);
+    // The title of the program's plain message boxes.
+    QApplication::setApplicationName(QStringLiteral("Vallamoor"));
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setDesktopFileName(QStringLiteral("vellamoor"));
+
+    const std::string program_dir = platform::executable_dir();
+    platform::t_program_lock lock(program_dir);
+    if (!lock.try_lock()) return leave_to_running_copy(program_dir, lock);
+
+    TMainForm form(program_dir);
+    lock.listen_for_raise(&form, [&form] { form.bring_to_front(); });
+    platform::connect_close_signals(&form, [&form] { form.quit_request(); });
+    // A desktop session that ends saves what a close would save.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
+                     [&form](QSessionManager&) { form.save_for_session_end(); });
+    // Asked to end before anything was loaded: there is nothing to save.
+    if (platform::close_signal_arrived()) return 0;
+    form.show();
+    const int rc = app.exec();
+    form.FormDestroy();
+    return rc;
+}

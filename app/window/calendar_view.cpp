@@ -1,0 +1,292 @@
+#include "app/window/calendar_view.h"
+
+#include <cmath>
+#include <optional>
+
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QWheelEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "app/window/hinter.h"
+#include "app/settings/settings_file.h"
+#include "display/centred_view.h"
+#include "display/vis_block_processor.h"
+#include "messages/mess_list.h"
+#include "model/local_clock.h"
+#include "platform/canvas.h"
+#include "platform/native_path.h"
+
+namespace {
+
+constexpr int zoom_interval_ms = 500;
+
+}  // namespace
+
+std::vector<QPoint> background_tiles(int w, int h, int bw, int bh) {
+    std::vector<QPoint> tiles;
+    tiles.reserve(static_cast<size_t>((w / bw + 1) * (h / bh + 1)));
+    for (int i = 0; i <= w / bw; ++i)
+        for (int j = 0; j <= h / bh; ++j) tiles.emplace_back(i * bw, j * bh);
+    return tiles;
+}
+
+t_calendar_view::t_calendar_view(t_display_settings& settings, QWidget* parent)
+    : QWidget(parent), settings_(settings) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, platform::to_qcolor(cl_aqua));
+    setPalette(pal);
+
+    zoom_timer_ = new QTimer(this);
+    zoom_timer_->setInterval(zoom_interval_ms);
+    connect(zoom_timer_, &QTimer::timeout, this, [this] { ZoomTimerTimer(); });
+    animator_ = new t_view_animator(*this);
+}
+
+t_calendar_view::~t_calendar_view() = default;
+
+void t_calendar_view::set_messages(const t_mess_list* messages) {
+    messages_ = messages;
+    if (!messages_) zoom_timer_->stop();
+    update();
+}
+
+void t_calendar_view::set_view(const t_stored_view& view) {
+    mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
+                                             view.centre_x, view.centre_y);
+    animator_->stop();
+    update();
+}
+
+void t_calendar_view::clear_view() {
+    zoom_timer_->stop();
+    animator_->stop();
+    mover_.reset();
+    hinter_.reset();
+}
+
+t_view t_calendar_view::target() const {
+    return {mover_->get_pos_x(), mover_->get_pos_y(), mover_->get_size_x(), mover_->get_size_y()};
+}
+
+void t_calendar_view::moved(const t_view& before) {
+    if (settings_.animate_moves)
+        animator_->glide(before, target());
+    else
+        animator_->stop();
+    update();
+}
+
+void t_calendar_view::finish_glide() { animator_->stop(); }
+
+void t_calendar_view::click(double x, double y) {
+    if (!mover_) return;
+    const t_view before = target();
+    mover_->click(x, y);
+    moved(before);
+}
+
+void t_calendar_view::zoom_step(bool zoom_in) {
+    if (!mover_) return;
+    const t_view before = target();
+    mover_->init_zoom(zoom_in);
+    mover_->step_magnify();
+    moved(before);
+}
+
+void t_calendar_view::pan(t_pan direction) {
+    const t_view_point p = pan_click(direction, width(), height());
+    click(p.x, p.y);
+}
+
+void t_calendar_view::level_jump(int level) {
+    if (!mover_) return;
+    const t_view before = target();
+    mover_->jump_magnify(level);
+    moved(before);
+}
+
+void t_calendar_view::zoom_about(double x, double y, double factor) {
+    if (!mover_) return;
+    const t_view before = target();
+    mover_->zoom_about(x, y, factor);
+    moved(before);
+}
+
+bool t_calendar_view::centre_on(const t_block_key& key) {
+    if (!mover_) return false;
+    const std::optional<t_view_geometry> v = centred_view(key, width(), height());
+    if (!v) return false;
+    // A zoom under way would carry the view off the block again.
+    zoom_timer_->stop();
+    const t_view before = target();
+    mover_->set_view(v->pos_x, v->pos_y, v->size_x, v->size_y, v->cen_x, v->cen_y);
+    moved(before);
+    return true;
+}
+
+void t_calendar_view::paintEvent(QPaintEvent*) { CalendarPaintBoxPaint(); }
+
+void t_calendar_view::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    CalendarPaintBoxMouseDown(event->button(), p.x(), p.y());
+}
+
+// The second press of a double click arrives as a double-click event; it is a press all the same.
+void t_calendar_view::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+void t_calendar_view::mouseReleaseEvent(QMouseEvent*) { ButtonMouseUp(); }
+
+void t_calendar_view::wheelEvent(QWheelEvent* event) {
+    CalendarPaintBoxMouseWheel(event->position().x(), event->position().y(), event->angleDelta(),
+                               event->modifiers());
+    event->accept();
+}
+
+bool t_calendar_view::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture)
+            CalendarPaintBoxPinch(gesture->position().x(), gesture->position().y(),
+                                  gesture->value());
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void t_calendar_view::CalendarPaintBoxMouseWheel(double x, double y, QPoint angle_delta,
+                                               Qt::KeyboardModifiers modifiers) {
+    if (!takes_input()) return;
+    int along = angle_delta.y();
+    int across = angle_delta.x();
+    // Shift turns an ordinary wheel into a sideways one.
+    if (modifiers & Qt::ShiftModifier) {
+        if (across == 0) across = along;
+        along = 0;
+    }
+    if (along != 0) zoom_about(x, y, wheel_zoom_factor(along));
+    if (across != 0) {
+        const t_view_point p = wheel_pan_click(across, width(), height());
+        click(p.x, p.y);
+    }
+}
+
+void t_calendar_view::CalendarPaintBoxPinch(double x, double y, double value) {
+    if (!takes_input()) return;
+    zoom_about(x, y, 1 + value);
+}
+
+void t_calendar_view::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y) {
+    if (!takes_input()) return;
+    // A press changes the view at once; the change is shown at the release or the timer's tick,
+    // or, when moves glide, over the glide that starts now.
+    const t_view before = target();
+    if (!in_zoom_circle(x, y, width(), height())) {
+        mover_->click(x, y);
+        if (settings_.animate_moves) animator_->glide(before, target());
+        return;
+    }
+    mover_->init_zoom(button == Qt::LeftButton);
+    mover_->step_magnify();
+    if (settings_.animate_moves) animator_->glide(before, target());
+    // A press while the timer runs leaves its interval as it was.
+    if (!zoom_timer_->isActive()) zoom_timer_->start();
+}
+
+void t_calendar_view::ButtonMouseUp() {
+    zoom_timer_->stop();
+    update();
+}
+
+void t_calendar_view::ZoomTimerTimer() {
+    if (!takes_input()) return;
+    const t_view before = target();
+    mover_->step_magnify();
+    moved(before);
+}
+
+QWidget* t_calendar_view::panel() const {
+    return parentWidget() ? parentWidget() : const_cast<t_calendar_view*>(this);
+}
+
+void t_calendar_view::CalendarPaintBoxPaint() {
+    if (!takes_input()) return;
+    QPainter painter(this);
+    platform::t_canvas cv(painter);
+    cv.set_font_style(carried_font_style_);
+    const int w = width();
+    const int h = height();
+
+    paint_background(cv, w, h);
+    const t_view before_centre = target();
+    mover_->set_centre(w / 2, h / 2);
+    // A glide moves along with the picture when the area's centre moves.
+    animator_->follow(before_centre, target());
+    shown_ = animator_->frame(target());
+
+    t_pass_context ctx{{cv, settings_, panel()->width(), panel()->height()}, *messages_, w, h};
+    t_top_level_block top(ctx, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);
+    t_view_found found;
+    found.pass = top.display();
+    found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
+                                              now_date_time(), shown_.size_x, shown_.size_y);
+
+    if (!zoom_timer_->isActive()) {
+        paint_crosshair(cv, w, h);
+        if (settings_.hints_on && hinter_) hinter_->display_next(cv, w, h, settings_);
+    }
+    carried_font_style_ = cv.font_style();
+    if (on_found) on_found(found);
+    ++repaint_count_;
+}
+
+t_background_bitmap::t_result t_calendar_view::background_picture(const std::string& path) {
+    const t_background_bitmap::t_result got = picture_.load(path);
+    if (got.report && on_error) {
+        const QString text = QStringLiteral("The background bitmap \"%1\" cannot be shown: it is not "
+                                            "a picture this program can read. The background colour "
+                                            "is used instead.")
+                                 .arg(platform::display_path(path));
+        // The message waits until the repaint is over; a dialog inside a paint would re-enter it.
+        QTimer::singleShot(0, this, [this, text] { if (on_error) on_error(text); });
+    }
+    return got;
+}
+
+void t_calendar_view::paint_background(platform::t_canvas& cv, int w, int h) {
+    if (settings_.bitmapped_background) {
+        const t_background_bitmap::t_result got = background_picture(settings_.background_bitmap_file);
+        if (got.outcome == t_background_bitmap::t_outcome::picture) {
+            // One tiling fill gives the tiles of background_tiles, clipped to the area.
+            cv.tile_image(w, h, *got.image);
+            return;
+        }
+        if (got.outcome == t_background_bitmap::t_outcome::no_file) {
+            // No file, no background: what shows there is the panel under the calendar.
+            cv.painter().fillRect(0, 0, w, h, panel()->palette().color(QPalette::Window));
+            return;
+        }
+    }
+    cv.set_brush_colour(settings_.background_colour);
+    cv.set_brush_solid(true);
+    cv.rectangle(-1, -1, w + 1, h + 1);
+}
+
+void t_calendar_view::paint_crosshair(platform::t_canvas& cv, int w, int h) {
+    const int cx = w / 2;
+    const int cy = h / 2;
+    cv.set_pen_colour(settings_.crosshair_colour);
+    cv.set_pen_width(1);
+    cv.set_brush_solid(false);
+    cv.ellipse(cx - zoom_circle_radius, cy - zoom_circle_radius, cx + zoom_circle_radius,
+               cy + zoom_circle_radius);
+    cv.line(cx - 90, cy, cx - 10, cy);
+    cv.line(cx + 10, cy, cx + 91, cy);
+    cv.line(cx, cy - 90, cx, cy - 10);
+    cv.line(cx, cy + 10, cx, cy + 91);
+    cv.set_pixel(cx, cy, settings_.crosshair_colour);
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPoint>
+#include <QWidget>
+
+#include "app/window/background_bitmap.h"
+#include "app/window/view_animator.h"
+#include "display/top_level_block.h"
+#include "model/block_mover.h"
+#include "model/display_settings.h"
+#include "model/view_glide.h"
+#include "model/view_rules.h"
+
+class QImage;
+class QTimer;
+class t_hinter;
+class t_mess_list;
+struct t_block_key;
+struct t_stored_view;
+
+namespace platform {
+class t_canvas;
+}
+
+// Where the background picture's tiles go: columns from 0 to w div bw, each with the rows from
+// 0 to h div bh, the last ones reaching past the area.
+std::vector<QPoint> background_tiles(int w, int h, int bw, int bh);
+
+// What a repaint found: the centre block with its texts, and whether the edit line is offered
+// for it.
+struct t_view_found {
+    t_pass_result pass;
+    bool edit_line_wanted = false;
+};
+
+// The calendar: it owns the view (the mover), the zoom timer, its mouse input and its paint.
+// Every input becomes one view operation followed by update(); the window reaches the view only
+// through the same operations.
+class t_calendar_view : public QWidget {
+    Q_OBJECT
+public:
+    t_calendar_view(t_display_settings& settings, QWidget* parent);
+    ~t_calendar_view() override;
+
+    // The messages the calendar shows; none while there are no messages to show (before the
+    // load and after the close), and then nothing is painted and no input is taken.
+    void set_messages(const t_mess_list* messages);
+    // Puts the top-level block where a stored view says; the view exists from then on.
+    void set_view(const t_stored_view& view);
+    // Ends the view (the window is going away).
+    void clear_view();
+
+    // View operations. Each changes the view and asks for a repaint.
+    void click(double x, double y);  // brings the point (x, y) of the area to the centre
+    void zoom_step(bool zoom_in);    // one step of the zoom ladder about the centre
+    void pan(t_pan direction);       // by a fifth of the area towards one side
+    void level_jump(int level);      // the top-level block at a level's size
+    // Scales the view by factor about the point (x, y) of the area, within the ladder's range.
+    void zoom_about(double x, double y, double factor);
+    // Puts the key's block at the centre at its level's size; false when the picture has no
+    // such block.
+    bool centre_on(const t_block_key& key);
+    // With moves animated (display_settings::animate_moves) each operation above, and each
+    // input below, glides from the picture on show to its new view, which the mover holds at
+    // once; otherwise the picture jumps there.
+
+    // Ends a glide at once, on its target.
+    void finish_glide();
+
+    // Handlers of the calendar's own input.
+    void CalendarPaintBoxPaint();
+    void CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y);
+    void ButtonMouseUp();
+    void ZoomTimerTimer();
+    // A turn of the wheel at a point: up zooms in about it, down out; sideways (or with Shift)
+    // pans by a fifth of the area a notch.
+    void CalendarPaintBoxMouseWheel(double x, double y, QPoint angle_delta,
+                                    Qt::KeyboardModifiers modifiers);
+    // A touchpad pinch about a point, value being the change of its scale (0.1: 10% larger).
+    void CalendarPaintBoxPinch(double x, double y, double value);
+
+    // The decoded background picture is read again, and reported again if it fails.
+    void forget_picture() { picture_.forget(); }
+
+    // Called at the end of every repaint with what it found; the window shows it in its panels
+    // and its edit line.
+    std::function<void(const t_view_found&)> on_found;
+    // Called, outside the repaint, with a text the user must be shown.
+    std::function<void(const QString&)> on_error;
+
+    t_block_mover* mover() const { return mover_.get(); }
+    QTimer* ZoomTimer() const { return zoom_timer_; }
+    std::unique_ptr<t_hinter>& hinter() { return hinter_; }
+    // How many repaints of the calendar have finished; tests and start-up timing read it.
+    long repaint_count() const { return repaint_count_; }
+    // The view the last repaint showed: a glide's frame, or the mover's view.
+    const t_view& shown_view() const { return shown_; }
+    bool gliding() const { return animator_->running(); }
+    // The glide running now, or the last one.
+    const t_view_glide& glide_path() const { return animator_->path(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool takes_input() const { return mover_ && messages_; }
+    // The mover's view.
+    t_view target() const;
+    // After the mover changed from the view before: glide there or show it at once.
+    void moved(const t_view& before);
+    QWidget* panel() const;
+    void paint_background(platform::t_canvas& cv, int w, int h);
+    void paint_crosshair(platform::t_canvas& cv, int w, int h);
+    t_background_bitmap::t_result background_picture(const std::string& path);
+
+    t_display_settings& settings_;
+    const t_mess_list* messages_ = nullptr;
+    std::unique_ptr<t_block_mover> mover_;
+    std::unique_ptr<t_hinter> hinter_;
+    QTimer* zoom_timer_ = nullptr;
+    t_view_animator* animator_ = nullptr;
+    t_view shown_{0, 0, 0, 0};
+
+    // The decoded background, read again whenever its file changes.
+    t_background_bitmap picture_;
+
+    // The one state a repaint hands to the next: the calendar's canvas keeps its font style, so
+    // the first title of a pass is measured in the style the last pass left.
+    t_font_style carried_font_style_ = 0;
+    long repaint_count_ = 0;
+};
