@@ -44,7 +44,7 @@ const t_mess_list& messages() {
 
 std::vector<QString> keystrokes() {
     std::vector<QString> out;
-    for (const QString word : {QStringLiteral("cafe"), QStringLiteral("dentist"),
+    for (const QString& word : {QStringLiteral("cafe"), QStringLiteral("dentist"),
                                QStringLiteral("zurich")})
         for (int n = 1; n <= word.size(); ++n) out.push_back(word.left(n));
     return out;

@@ -42,9 +42,9 @@ t_children_shown children_shown(const t_pass_context& ctx, t_level child_level, 
     return shown;
 }
 
-t_block::t_block(t_pass_context& ctx, int index, double x, double y, double width,
-                 double height, int cols, int rows)
-    : t_top_level_block(ctx, index, cols, rows) {
+t_block::t_block(t_pass_context& pass, int cell, double x, double y, double width,
+                 double height, int grid_cols, int grid_rows)
+    : t_top_level_block(pass, cell, grid_cols, grid_rows) {
     const t_cell_geometry g = cell_geometry(x, y, width, height, cols, rows, index);
     title_h = g.title_h;
     gap_x = g.gap_x;
@@ -80,7 +80,7 @@ void t_block::show(t_level level, const std::string& title) {
                children_shown(ctx, static_cast<t_level>(level + 1), pos_x, pos_y, size_x, size_y,
                               yr, mth));
 
-    t_vis_block_processor* tracker = ctx.centre_tracker;
+    t_vis_block_processor* tracker = ctx.tracker;
     if (!tracker) return;
     const double cx = pos_x + size_x * 0.5;
     const double cy = pos_y + size_y * 0.5;

@@ -2,14 +2,14 @@
 
 #include <string>
 
-t_qtr_hr_block::t_qtr_hr_block(t_pass_context& ctx, int index, int yr_, int mth_, int day_,
-                               int hr_, double x, double y, double width, double height,
-                               int cols, int rows)
-    : t_block(ctx, index, x, y, width, height, cols, rows) {
-    yr = yr_;
-    mth = mth_;
-    day = day_;
-    hr = hr_;
+t_qtr_hr_block::t_qtr_hr_block(t_pass_context& pass, int cell, int parent_yr, int parent_mth, int parent_day,
+                               int parent_hr, double x, double y, double width, double height,
+                               int grid_cols, int grid_rows)
+    : t_block(pass, cell, x, y, width, height, grid_cols, grid_rows) {
+    yr = parent_yr;
+    mth = parent_mth;
+    day = parent_day;
+    hr = parent_hr;
     qtr_hr = index * 15;
 }
 
@@ -18,12 +18,12 @@ void t_qtr_hr_block::display_next() {
     show(level_qtr_hr, qtr_hr_title(hr, qtr_hr));
 }
 
-t_hr_block::t_hr_block(t_pass_context& ctx, int index, int yr_, int mth_, int day_, double x,
-                       double y, double width, double height, int cols, int rows)
-    : t_block(ctx, index, x, y, width, height, cols, rows) {
-    yr = yr_;
-    mth = mth_;
-    day = day_;
+t_hr_block::t_hr_block(t_pass_context& pass, int cell, int parent_yr, int parent_mth, int parent_day, double x,
+                       double y, double width, double height, int grid_cols, int grid_rows)
+    : t_block(pass, cell, x, y, width, height, grid_cols, grid_rows) {
+    yr = parent_yr;
+    mth = parent_mth;
+    day = parent_day;
     hr = index;
 }
 
@@ -38,11 +38,11 @@ void t_hr_block::display_next() {
     }
 }
 
-t_day_block::t_day_block(t_pass_context& ctx, int index, int yr_, int mth_, double x, double y,
-                         double width, double height, int cols, int rows)
-    : t_block(ctx, index, x, y, width, height, cols, rows) {
-    yr = yr_;
-    mth = mth_;
+t_day_block::t_day_block(t_pass_context& pass, int cell, int parent_yr, int parent_mth, double x, double y,
+                         double width, double height, int grid_cols, int grid_rows)
+    : t_block(pass, cell, x, y, width, height, grid_cols, grid_rows) {
+    yr = parent_yr;
+    mth = parent_mth;
 }
 
 void t_day_block::display_next(unsigned& first_col, unsigned& last_cell) {
@@ -69,10 +69,10 @@ void t_day_block::display_next(unsigned& first_col, unsigned& last_cell) {
     }
 }
 
-t_mth_block::t_mth_block(t_pass_context& ctx, int index, int yr_, double x, double y,
-                         double width, double height, int cols, int rows)
-    : t_block(ctx, index, x, y, width, height, cols, rows) {
-    yr = yr_;
+t_mth_block::t_mth_block(t_pass_context& pass, int cell, int parent_yr, double x, double y,
+                         double width, double height, int grid_cols, int grid_rows)
+    : t_block(pass, cell, x, y, width, height, grid_cols, grid_rows) {
+    yr = parent_yr;
     mth = index + 1;
 }
 
@@ -89,10 +89,10 @@ void t_mth_block::display_next() {
     }
 }
 
-t_yr_block::t_yr_block(t_pass_context& ctx, int index, int yr_, double x, double y,
-                       double width, double height, int cols, int rows)
-    : t_block(ctx, index, x, y, width, height, cols, rows) {
-    yr = yr_;
+t_yr_block::t_yr_block(t_pass_context& pass, int cell, int parent_yr, double x, double y,
+                       double width, double height, int grid_cols, int grid_rows)
+    : t_block(pass, cell, x, y, width, height, grid_cols, grid_rows) {
+    yr = parent_yr;
 }
 
 void t_yr_block::display_next() {

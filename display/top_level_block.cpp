@@ -3,17 +3,17 @@
 #include "display/block.h"
 #include "display/level_blocks.h"
 
-t_top_level_block::t_top_level_block(t_pass_context& ctx_, double left, double top,
+t_top_level_block::t_top_level_block(t_pass_context& pass, double left, double top,
                                      double width, double height)
-    : ctx(ctx_), pos_x(left), pos_y(top) {
+    : ctx(pass), pos_x(left), pos_y(top) {
     // Fixed once per pass: how deep the tree is drawn and which titles are current.
     ctx.top_size_x = width;
     ctx.top_size_y = height;
     ctx.pass_now_key = now_key();
 }
 
-t_top_level_block::t_top_level_block(t_pass_context& ctx_, int index_, int cols_, int rows_)
-    : ctx(ctx_), cols(cols_), rows(rows_), index(index_) {}
+t_top_level_block::t_top_level_block(t_pass_context& pass, int cell, int grid_cols, int grid_rows)
+    : ctx(pass), cols(grid_cols), rows(grid_rows), index(cell) {}
 
 namespace {
 
@@ -22,9 +22,9 @@ namespace {
 class t_tracker_scope {
 public:
     t_tracker_scope(t_pass_context& ctx, t_vis_block_processor& tracker) : ctx_(ctx) {
-        ctx_.centre_tracker = &tracker;
+        ctx_.tracker = &tracker;
     }
-    ~t_tracker_scope() { ctx_.centre_tracker = nullptr; }
+    ~t_tracker_scope() { ctx_.tracker = nullptr; }
     t_tracker_scope(const t_tracker_scope&) = delete;
     t_tracker_scope& operator=(const t_tracker_scope&) = delete;
 

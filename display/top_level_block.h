@@ -16,7 +16,7 @@ struct t_pass_context {
     double top_size_x = 0;
     double top_size_y = 0;
     t_block_key pass_now_key = no_block_key;
-    t_vis_block_processor* centre_tracker = nullptr;
+    t_vis_block_processor* tracker = nullptr;
 };
 
 // What a display pass leaves behind.

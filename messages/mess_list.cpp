@@ -56,8 +56,8 @@ bool below_query(const t_block_key& q, int& kind, t_block_key& entry) {
 
 }  // namespace
 
-t_list_itm::t_list_itm(std::string mess, int yr, int mth, int day, int hr, int qtr_hr)
-    : mess(std::move(mess)), yr(yr), mth(mth), day(day), hr(hr), qtr_hr(qtr_hr) {}
+t_list_itm::t_list_itm(std::string text, int y, int m, int d, int h, int q)
+    : mess(std::move(text)), yr(y), mth(m), day(d), hr(h), qtr_hr(q) {}
 
 void t_mess_list::append(t_list_itm item) {
     const t_block_key k = item.key();

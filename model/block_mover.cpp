@@ -14,14 +14,14 @@ std::int32_t round_half_even(double v) {
     return static_cast<std::int32_t>(r);
 }
 
-t_block_mover::t_block_mover(double pos_x, double pos_y, double size_x, double size_y,
-                             double cen_x, double cen_y)
-    : pos_x(pos_x),
-      pos_y(pos_y),
-      size_x(size_x),
-      size_y(size_y),
-      cen_x(round_half_even(cen_x)),
-      cen_y(round_half_even(cen_y)) {}
+t_block_mover::t_block_mover(double left, double top, double width, double height,
+                             double centre_x, double centre_y)
+    : pos_x(left),
+      pos_y(top),
+      size_x(width),
+      size_y(height),
+      cen_x(round_half_even(centre_x)),
+      cen_y(round_half_even(centre_y)) {}
 
 void t_block_mover::set_centre(std::int32_t x, std::int32_t y) {
     old_cen_x = cen_x;

@@ -78,10 +78,10 @@ QVariant t_help_browser::loadResource(int type, const QUrl& name) {
     const bool picture = type == QTextDocument::ImageResource;
     const QVariant refused = picture ? QVariant(placeholder_picture()) : QVariant(QByteArray());
     if (!picture && type != QTextDocument::StyleSheetResource) return refused;
-    const QByteArray data = read_resource(name);
-    if (data.isEmpty()) return refused;
-    if (picture && !is_showable_picture(data)) return refused;
-    return data;
+    const QByteArray bytes = read_resource(name);
+    if (bytes.isEmpty()) return refused;
+    if (picture && !is_showable_picture(bytes)) return refused;
+    return bytes;
 }
 
 QByteArray t_help_browser::read_resource(const QUrl& name) const {
@@ -98,10 +98,10 @@ QByteArray t_help_browser::read_resource(const QUrl& name) const {
     const QString dir = QFileInfo(resource_dir_).canonicalFilePath();
     const QString file = QFileInfo(path).canonicalFilePath();
     if (dir.isEmpty() || file.isEmpty() || !file.startsWith(dir + QLatin1Char('/'))) return {};
-    QByteArray data;
+    QByteArray bytes;
     bool truncated = false;
-    if (!read_regular_file(file, t_help_viewer::max_file_size, data, truncated) || truncated) return {};
-    return data;
+    if (!read_regular_file(file, t_help_viewer::max_file_size, bytes, truncated) || truncated) return {};
+    return bytes;
 }
 
 t_help_viewer::t_help_viewer() = default;

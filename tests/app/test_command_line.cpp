@@ -59,10 +59,10 @@ TEST(CommandLine, ArgumentsNameOneCommand) {
 // A program directory and the command runs on it, with what they printed.
 class CommandLineRun : public testing::Test {
 protected:
-    int run(std::vector<std::string> args, const temp_dir& program) {
+    int run(std::vector<std::string> args, const temp_dir& folder) {
         out.str({});
         err.str({});
-        return run_command_line(parse_command_line(args), program.path(), out, err);
+        return run_command_line(parse_command_line(args), folder.path(), out, err);
     }
 
     static std::string data_of(const std::vector<t_import_item>& items) {

@@ -75,7 +75,7 @@ protected:
 
 TEST_F(FindWiring, CtrlFOpensTheBarInTheFileMenuWithTheFocusInItsLine) {
     QStringList items;
-    for (QAction* a : form->FindItm()->parentWidget()->actions()) items << a->text();
+    for (QAction* a : qobject_cast<QWidget*>(form->FindItm()->parent())->actions()) items << a->text();
     EXPECT_EQ(items, (QStringList{"View &Log...", "&Find...", "&Export to iCalendar...",
                                   "&Import from iCalendar...", "E&xit"}));
     EXPECT_EQ(form->FindItm()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));

@@ -233,7 +233,9 @@ TEST_F(MainFormReminders, TheRemindersItemOpensTheDialogAndOkReschedules) {
         EXPECT_EQ(s.lead_minutes, c.lead);
         const auto next = form->reminder_scheduler()->next_due();
         ASSERT_EQ(next.has_value(), c.enabled);
-        if (next) EXPECT_EQ(next->at, block_start - c.lead * msecs_per_minute);
+        if (next) {
+            EXPECT_EQ(next->at, block_start - c.lead * msecs_per_minute);
+        }
     }
 }
 

@@ -58,7 +58,7 @@ protected:
                            box_h};
         t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
         const t_pass_result result = top.display();
-        EXPECT_EQ(ctx.centre_tracker, nullptr);
+        EXPECT_EQ(ctx.tracker, nullptr);
         return result;
     }
 

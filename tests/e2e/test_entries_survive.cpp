@@ -51,8 +51,8 @@ TEST_P(EntriesSurviveTheProcess, AnEntryIsInTheDataFileBeforeTheProgramDies) {
 
 INSTANTIATE_TEST_SUITE_P(Deaths, EntriesSurviveTheProcess,
                          testing::Values(death::sigkill, death::x_server_gone),
-                         [](const testing::TestParamInfo<death>& info) {
-                             return info.param == death::sigkill ? "Sigkill" : "XServerGone";
+                         [](const testing::TestParamInfo<death>& param_info) {
+                             return param_info.param == death::sigkill ? "Sigkill" : "XServerGone";
                          });
 
 }  // namespace
