@@ -59,16 +59,56 @@ bool below_query(const t_block_key& q, int& kind, t_block_key& entry) {
 t_list_itm::t_list_itm(std::string text, int y, int m, int d, int h, int q)
     : mess(std::move(text)), yr(y), mth(m), day(d), hr(h), qtr_hr(q) {}
 
-void t_mess_list::append(t_list_itm item) {
-    const t_block_key k = item.key();
+void t_mess_list::count(const t_block_key& k, long delta) {
     t_exact& exact = exact_[k];
-    ++exact.count;
-    exact.last = items_.size();
+    exact.count = static_cast<std::size_t>(static_cast<long>(exact.count) + delta);
+    if (exact.count == 0) exact_.erase(k);
     for (int kind = 0; kind < 4; ++kind) {
         t_block_key entry;
-        if (below_entry(k, kind, entry)) ++below_[kind][entry];
+        if (!below_entry(k, kind, entry)) continue;
+        std::size_t& n = below_[kind][entry];
+        n = static_cast<std::size_t>(static_cast<long>(n) + delta);
+        if (n == 0) below_[kind].erase(entry);
     }
+}
+
+void t_mess_list::reindex_last() {
+    for (std::size_t i = 0; i < items_.size(); ++i) exact_[items_[i].key()].last = i;
+}
+
+void t_mess_list::append(t_list_itm item) {
+    const t_block_key k = item.key();
+    count(k, +1);
+    exact_[k].last = items_.size();
     items_.push_back(std::move(item));
+}
+
+void t_mess_list::insert(std::size_t index, t_list_itm item) {
+    if (index >= items_.size()) {
+        append(std::move(item));
+        return;
+    }
+    count(item.key(), +1);
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+    reindex_last();
+}
+
+void t_mess_list::erase(const std::vector<std::size_t>& indices) {
+    if (indices.empty()) return;
+    std::vector<bool> gone(items_.size(), false);
+    for (std::size_t i : indices) {
+        if (i >= items_.size() || gone[i]) continue;
+        gone[i] = true;
+        count(items_[i].key(), -1);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (gone[i]) continue;
+        if (kept != i) items_[kept] = std::move(items_[i]);
+        ++kept;
+    }
+    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
+    reindex_last();
 }
 
 void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,

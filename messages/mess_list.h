@@ -28,13 +28,22 @@ public:
     void find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,
                    bool& found_below) const;
     void delete_messages(const t_block_key& key);
+    // Puts item at place index (at most size()); the items from there on move one down.
+    void insert(std::size_t index, t_list_itm item);
+    // Takes out the items at the places given, in ascending order; the rest keep their order.
+    void erase(const std::vector<std::size_t>& indices);
 
     std::size_t size() const { return items_.size(); }
+    const t_list_itm& operator[](std::size_t i) const { return items_[i]; }
     bool empty() const { return items_.empty(); }
     std::vector<t_list_itm>::const_iterator begin() const { return items_.begin(); }
     std::vector<t_list_itm>::const_iterator end() const { return items_.end(); }
 
 private:
+    void count(const t_block_key& k, long delta);
+    // Points each key's entry at its last item again, after items moved.
+    void reindex_last();
+
     // The text itself stays in items_ only, so that the list holds each message once.
     struct t_exact {
         std::size_t count = 0;

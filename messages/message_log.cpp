@@ -12,10 +12,14 @@
 #include "platform/regional.h"
 #include "platform/safe_write.h"
 
-void enter_message(t_mess_list& list, const t_block_key& centre_key, const std::string& text) {
+void check_entry(const t_block_key& centre_key, const std::string& text) {
     if (centre_key == no_block_key) throw t_entry_error(no_block_text);
     if (!key_is_real(centre_key)) throw t_entry_error(not_a_date_text);
     if (text.find_first_of("\r\n") != std::string::npos) throw t_entry_error(line_break_text);
+}
+
+void enter_message(t_mess_list& list, const t_block_key& centre_key, const std::string& text) {
+    check_entry(centre_key, text);
     if (text.empty())
         list.delete_messages(centre_key);
     else
@@ -30,8 +34,11 @@ std::string log_line(const t_block_key& k, const std::string& text,
 
 void append_log(const std::string& log_file_name, const t_block_key& centre_key,
                 const std::string& text, const std::string& date_time_text) {
+    append_log_lines(log_file_name, log_line(centre_key, text, date_time_text) + "\r\n");
+}
+
+void append_log_lines(const std::string& log_file_name, const std::string& bytes) {
     const char* const action = "Cannot write the log";
-    const std::string bytes = log_line(centre_key, text, date_time_text) + "\r\n";
     // Opening without blocking keeps a named pipe that nobody reads from hanging the entry;
     // the flag goes again at once, so that the writes themselves wait as usual.
     const int fd = ::open(log_file_name.c_str(),

@@ -18,6 +18,11 @@ inline const char* const no_block_text = "There is no block at the centre; nothi
 inline const char* const line_break_text =
     "A message cannot hold a line break; nothing was stored.";
 
+// Throws t_entry_error when text may not be entered on the block of centre_key: a key the
+// data file could not read back (not a real date, or no block at all), or a text with a line
+// break.
+void check_entry(const t_block_key& centre_key, const std::string& text);
+
 // Attaches text to the block of centre_key, or deletes every message of that block when the
 // text is empty. A key the data file could not read back (not a real date, or no block at
 // all) and a text with a line break are refused with t_entry_error and change nothing.
@@ -32,6 +37,9 @@ std::string log_line(const t_block_key& centre_key, const std::string& text,
 // Throws t_file_error (messages/data_file.h) when the log cannot be written.
 void append_log(const std::string& log_file_name, const t_block_key& centre_key,
                 const std::string& text, const std::string& date_time_text);
+
+// Appends lines, each with its CR LF, in one write, as append_log appends one.
+void append_log_lines(const std::string& log_file_name, const std::string& lines);
 
 // The local date and time in the user's formats, as the log shows them.
 std::string log_date_time_text(const t_local_time& t);

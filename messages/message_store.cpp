@@ -2,36 +2,160 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
+#include <set>
 #include <utility>
 
-#include "messages/data_file.h"
+#include "messages/ical_import.h"
 #include "messages/message_log.h"
+#include "model/local_clock.h"
 
-t_message_store::t_message_store(std::string dat_file_name, std::string bak_file_name)
-    : dat_file_name_(std::move(dat_file_name)), bak_file_name_(std::move(bak_file_name)) {}
+namespace {
+
+bool same_message(const t_list_itm& a, const t_list_itm& b) {
+    return a.key() == b.key() && a.mess == b.mess;
+}
+
+std::string log_time_now() { return log_date_time_text(local_now()); }
+
+}  // namespace
+
+t_message_change t_message_change::inverse() const {
+    t_message_change back;
+    back.removed = added;
+    back.added = removed;
+    return back;
+}
+
+t_message_store::t_message_store(std::string dat_file_name, std::string bak_file_name,
+                                 std::string log_file_name)
+    : dat_file_name_(std::move(dat_file_name)),
+      bak_file_name_(std::move(bak_file_name)),
+      log_file_name_(std::move(log_file_name)) {}
 
 std::string t_message_store::load(int expiry_days, t_date_time now) {
     std::string report;
-    kept_tail_.clear();
+    last_load_ = t_load_result{};
     unsaved_file_name_.clear();
+    unreadable_reason_.clear();
     try {
-        t_load_result result = load_messages(dat_file_name_, bak_file_name_, expiry_days, now, list_);
-        kept_tail_ = std::move(result.kept_tail);
-        report = result.report(dat_file_name_);
+        last_load_ = load_messages(dat_file_name_, bak_file_name_, expiry_days, now, list_);
+        report = last_load_.report(dat_file_name_);
     } catch (const t_file_error& e) {
         // The file is there but cannot be read: it must not be replaced by this run's list.
         unsaved_file_name_ = unsaved_file_name();
+        unreadable_reason_ = e.what();
         report = std::string(e.what()) + "\n\nMessages entered now will be saved to \"" +
                  unsaved_file_name_ + "\".";
     }
-    changed();
+    t_message_change change;
+    change.reset = true;
+    changed(change);
     return report;
 }
 
-void t_message_store::enter(const t_block_key& key, const std::string& text) {
-    enter_message(list_, key, text);
-    changed();
+t_message_change t_message_store::enter(const t_block_key& key, const std::string& text) {
+    check_entry(key, text);
+    t_message_change change;
+    if (text.empty()) {
+        std::vector<std::size_t> gone;
+        std::size_t i = 0;
+        for (const t_list_itm& item : list_) {
+            if (item.key() == key) {
+                change.removed.push_back({i, item});
+                gone.push_back(i);
+            }
+            ++i;
+        }
+        list_.erase(gone);
+    } else {
+        t_list_itm item(text, key.yr, key.mth, key.day, key.hr, key.qtr_hr);
+        change.added.push_back({list_.size(), item});
+        list_.append(std::move(item));
+    }
+    changed(change);
+    // Every entry is logged, also one that found nothing to delete.
+    try {
+        append_log(log_file_name_, key, text, log_time_now());
+    } catch (const t_file_error& e) {
+        throw t_log_error(e);
+    }
+    return change;
+}
+
+t_message_change t_message_store::add(const std::vector<t_import_item>& items, t_log_order order) {
+    t_message_change change;
+    change.added.reserve(items.size());
+    for (const t_import_item& i : items) {
+        t_list_itm item(i.text, i.key.yr, i.key.mth, i.key.day, i.key.hr, i.key.qtr_hr);
+        change.added.push_back({list_.size(), item});
+        list_.append(std::move(item));
+    }
+    changed(change);
+    if (order == t_log_order::after_the_save) save();
+    log(change);
+    return change;
+}
+
+t_message_change t_message_store::apply(const t_message_change& change) {
+    t_message_change done;
+    // Each message to take out is looked for where it was, shifted as the ones before it were
+    // found shifted, then ever further from there.
+    std::set<std::size_t> taken;
+    const long n = static_cast<long>(list_.size());
+    const auto matches = [&](long j, const t_list_itm& wanted) {
+        return j >= 0 && j < n && !taken.count(static_cast<std::size_t>(j)) &&
+               same_message(list_[static_cast<std::size_t>(j)], wanted);
+    };
+    long shift = 0;
+    for (const t_placed_item& r : change.removed) {
+        const long start = static_cast<long>(r.index) + shift;
+        long found = -1;
+        for (long d = 0; found < 0 && (start - d >= 0 || start + d < n); ++d) {
+            if (matches(start - d, r.item))
+                found = start - d;
+            else if (d > 0 && matches(start + d, r.item))
+                found = start + d;
+        }
+        if (found < 0) continue;
+        shift = found - static_cast<long>(r.index);
+        taken.insert(static_cast<std::size_t>(found));
+    }
+    std::vector<std::size_t> gone;
+    for (std::size_t i : taken) {
+        gone.push_back(i);
+        done.removed.push_back({i, list_[i]});
+    }
+    list_.erase(gone);
+    for (const t_placed_item& a : change.added) {
+        const std::size_t at = std::min(a.index, list_.size());
+        list_.insert(at, a.item);
+        done.added.push_back({at, a.item});
+    }
+    if (done.empty()) return done;
+    changed(done);
+    log(done);
+    return done;
+}
+
+void t_message_store::log(const t_message_change& change) const {
+    if (change.removed.empty() && change.added.empty()) return;
+    const std::string when = log_time_now();
+    std::string lines;
+    std::vector<t_block_key> emptied;
+    for (const t_placed_item& r : change.removed) {
+        if (std::find(emptied.begin(), emptied.end(), r.item.key()) != emptied.end()) continue;
+        emptied.push_back(r.item.key());
+        lines += log_line(r.item.key(), "", when) + "\r\n";
+    }
+    for (const t_placed_item& a : change.added)
+        lines += log_line(a.item.key(), a.item.mess, when) + "\r\n";
+    try {
+        append_log_lines(log_file_name_, lines);
+    } catch (const t_file_error& e) {
+        throw t_log_error(e);
+    }
 }
 
 const std::string& t_message_store::save_file_name() const {
@@ -39,25 +163,29 @@ const std::string& t_message_store::save_file_name() const {
 }
 
 void t_message_store::save() const {
-    if (!unsaved_file_name_.empty() && list_.empty() && kept_tail_.empty()) {
+    if (!unsaved_file_name_.empty() && list_.empty() && last_load_.kept_tail.empty()) {
         struct stat st {};
         if (::stat(unsaved_file_name_.c_str(), &st) != 0) return;
     }
-    save_messages(save_file_name(), list_, kept_tail_);
+    save_messages(save_file_name(), list_, last_load_.kept_tail);
 }
 
 std::string t_message_store::rescue() const {
     const std::string path = unsaved_file_name();
-    save_messages(path, list_, kept_tail_);
+    save_messages(path, list_, last_load_.kept_tail);
     return path;
 }
 
-void t_message_store::on_messages_change(std::function<void()> listener) {
+void t_message_store::on_messages_change(std::function<void(const t_message_change&)> listener) {
     listeners_.push_back(std::move(listener));
 }
 
-void t_message_store::changed() const {
-    for (const auto& listener : listeners_) listener();
+void t_message_store::on_messages_change(std::function<void()> listener) {
+    listeners_.push_back([l = std::move(listener)](const t_message_change&) { l(); });
+}
+
+void t_message_store::changed(const t_message_change& change) const {
+    for (const auto& listener : listeners_) listener(change);
 }
 
 std::string t_message_store::unsaved_file_name() const {

@@ -1,28 +1,85 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "messages/data_file.h"
 #include "messages/mess_list.h"
 #include "model/block_key.h"
 
+struct t_import_item;
+
+// One message with its place in the list.
+struct t_placed_item {
+    std::size_t index = 0;
+    t_list_itm item;
+};
+
+// What one operation did to the messages.
+struct t_message_change {
+    // Taken out, each with the place it had before the change, in list order.
+    std::vector<t_placed_item> removed;
+    // Put in, each with the place it has after the change, in list order.
+    std::vector<t_placed_item> added;
+    // The whole list was read afresh (a load): a listener starts again from the list.
+    bool reset = false;
+
+    bool empty() const { return removed.empty() && added.empty() && !reset; }
+    // The change that takes this one back: what it added goes, what it removed returns.
+    t_message_change inverse() const;
+};
+
+// A log line could not be written. The change it tells of is made all the same.
+class t_log_error : public t_file_error {
+public:
+    using t_file_error::t_file_error;
+    explicit t_log_error(const t_file_error& e) : t_file_error(e) {}
+};
+
 // The program's messages and the files they live in: the list, the data file and its backup,
-// the lines of a stopped load that are written back unread, and the file beside a data file
-// that could not be read. Every change of the list is told to the views that listen.
+// the lines of a stopped load that are written back unread, the file beside a data file that
+// could not be read, and the log. It is the one way in for every change of the messages,
+// whoever makes it (the edit line, an import, the command line, undo, a sync): each operation
+// keeps the file's rules, writes the log and tells every listener what changed.
 class t_message_store {
 public:
-    t_message_store(std::string dat_file_name, std::string bak_file_name);
+    t_message_store(std::string dat_file_name, std::string bak_file_name,
+                    std::string log_file_name);
 
-    // Reads the data file (copying it to the backup on the way) and returns the text to show
-    // the user, empty when there is nothing to say. A data file that exists but cannot be read
-    // is never replaced: the messages of this run then go to a file beside it, which the text
-    // names. The listeners are told.
+    // Reads the data file (copying it to the backup on the way, dropping the messages past the
+    // expiry days) and returns the text to show the user, empty when there is nothing to say.
+    // A data file that exists but cannot be read is never replaced: the messages of this run
+    // then go to a file beside it, which the text names. The listeners are told.
     std::string load(int expiry_days, t_date_time now);
+    // What the last load found besides the messages.
+    const t_load_result& last_load() const { return last_load_; }
+    // Why the data file could not be read at the last load; empty when it was read.
+    const std::string& unreadable_reason() const { return unreadable_reason_; }
 
-    // Stores text as the message of key (an empty text deletes it) and tells the listeners.
-    // Throws t_entry_error when the entry is refused; nothing changes then.
-    void enter(const t_block_key& key, const std::string& text);
+    // Enter in the edit line: stores text as the message of key, or deletes every message of
+    // key when the text is empty, and writes the log line. Throws t_entry_error when the entry
+    // is refused; nothing changes then. Throws t_log_error when the log cannot be written.
+    t_message_change enter(const t_block_key& key, const std::string& text);
+
+    // When the log is written by an operation that adds many messages at once.
+    enum class t_log_order {
+        at_once,          // as the change is made, like an entry
+        after_the_save,   // once the data file holds them (nothing is logged if the save fails)
+    };
+    // Adds the messages of an import, in their order, as one change. Throws t_file_error when
+    // the save that after_the_save asks for fails, t_log_error when the log cannot be written.
+    t_message_change add(const std::vector<t_import_item>& items,
+                         t_log_order order = t_log_order::at_once);
+
+    // Makes a change that was made before or elsewhere (a redo, a change from a server): takes
+    // out the messages it removed, each found by its block and text at or nearest its place, and
+    // puts in what it added at its places. Messages no longer there are passed over. Returns
+    // what it did, and logs it. Throws t_log_error as enter does.
+    t_message_change apply(const t_message_change& change);
+    // Takes back a change made before: apply(change.inverse()).
+    t_message_change revert(const t_message_change& change) { return apply(change.inverse()); }
 
     // Writes the list and the kept lines to the file they belong in. The file beside an
     // unreadable data file is made only when there is something to put in it. Throws
@@ -34,24 +91,29 @@ public:
     std::string rescue() const;
 
     // Listens to every change of the list.
+    void on_messages_change(std::function<void(const t_message_change&)> listener);
     void on_messages_change(std::function<void()> listener);
 
     const t_mess_list& list() const { return list_; }
     // The file save() writes.
     const std::string& save_file_name() const;
     const std::string& dat_file_name() const { return dat_file_name_; }
+    const std::string& log_file_name() const { return log_file_name_; }
 
 private:
-    void changed() const;
+    void changed(const t_message_change& change) const;
+    // Appends a line for each message added and one empty line for each block that lost any.
+    void log(const t_message_change& change) const;
     // A name beside the data file for this run's messages, stamped with the local time.
     std::string unsaved_file_name() const;
 
     std::string dat_file_name_;
     std::string bak_file_name_;
+    std::string log_file_name_;
     t_mess_list list_;
+    t_load_result last_load_;
     // Set when the data file could not be read at the load.
+    std::string unreadable_reason_;
     std::string unsaved_file_name_;
-    // Lines of the data file that could not be read, written back after the list.
-    std::string kept_tail_;
-    std::vector<std::function<void()>> listeners_;
+    std::vector<std::function<void(const t_message_change&)>> listeners_;
 };

@@ -134,16 +134,6 @@ std::string import_question(const t_import_plan& plan, const std::string& file_n
     return text;
 }
 
-void add_planned_messages(const t_import_plan& plan, const t_add_message_fn& add,
-                          const std::string& log_file_name, const t_local_time& now) {
-    // Every message is in before the log is written, so that a log that fails cannot leave
-    // half of the file imported.
-    for (const t_import_item& item : plan.to_add) add(item.key, item.text);
-    const std::string when = log_date_time_text(now);
-    for (const t_import_item& item : plan.to_add)
-        append_log(log_file_name, item.key, item.text, when);
-}
-
 bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
                          const t_ical_dialogs& dialogs) {
     const QString suggested =
@@ -176,7 +166,8 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
     try {
         const std::string text = read_ical_file(path);
         const t_progress_fn progress = dialogs.progress(chosen);
-        plan = plan_ical_import(text, path, *target.current, target.expiry_days, now, progress);
+        plan = plan_ical_import(text, path, target.store->list(), target.expiry_days, now,
+                                progress);
     } catch (const std::exception& e) {
         dialogs.message(q(e.what()));
         return 0;
@@ -191,7 +182,9 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
     }
     if (!dialogs.confirm(q(import_question(plan, path)))) return 0;
     try {
-        add_planned_messages(plan, target.add, target.log_file_name, now);
+        // Every message is in before the log is written, so that a log that fails cannot
+        // leave half of the file imported.
+        target.store->add(plan.to_add);
     } catch (const std::exception& e) {
         dialogs.message(q(e.what()));
     }

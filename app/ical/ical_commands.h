@@ -9,6 +9,7 @@
 #include "app/dialogs/option_commands.h"
 #include "messages/ical_import.h"
 #include "messages/mess_list.h"
+#include "messages/message_store.h"
 #include "model/block_key.h"
 #include "model/local_clock.h"
 
@@ -54,24 +55,15 @@ std::string skipped_lines(const t_import_plan& plan, const char* separator);
 // The question asked before an import: "Add N messages from ...?" and what is skipped and why.
 std::string import_question(const t_import_plan& plan, const std::string& file_name);
 
-// Adds every planned message through add, then writes each to the log as an entry is
-// written, with the date and time of now. Throws t_file_error when the log cannot be written;
-// the messages are added all the same.
-using t_add_message_fn = std::function<void(const t_block_key& key, const std::string& text)>;
-void add_planned_messages(const t_import_plan& plan, const t_add_message_fn& add,
-                          const std::string& log_file_name, const t_local_time& now);
-
 // "File > Export to iCalendar...": asks for the file, vellamoor.ics in start_dir first, and
 // writes every message there. Errors are shown in a box. True when a file was written.
 bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
                          const t_ical_dialogs& dialogs);
 
-// Where an import puts its messages.
+// Where an import puts its messages: the store adds and logs them as one change.
 struct t_import_target {
-    const t_mess_list* current = nullptr;
+    t_message_store* store = nullptr;
     int expiry_days = 0;
-    std::string log_file_name;
-    t_add_message_fn add;
 };
 
 // "File > Import from iCalendar...": asks for the file, reads and plans it with a progress

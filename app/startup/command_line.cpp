@@ -15,6 +15,7 @@
 #include "messages/ical_import.h"
 #include "messages/mess_list.h"
 #include "messages/message_log.h"
+#include "messages/message_store.h"
 #include "model/local_clock.h"
 #include "platform/program_lock.h"
 
@@ -48,18 +49,14 @@ int stored_expiry_days(const t_program_files& files) {
     return settings.expiry_days;
 }
 
-// The messages as the window would start with them. bak_file_name receives the copy a start
-// makes of the data file. A data file with a line that cannot be read is refused: writing it
-// back is left to the window, which shows that line to the user.
-t_mess_list load_data(const t_program_files& files, const std::string& bak_file_name,
-                      int expiry_days) {
-    t_mess_list list;
-    const t_load_result result =
-        load_messages(files.dat_file_name, bak_file_name, expiry_days, now_date_time(), list);
-    if (result.stopped)
-        throw t_command_error(result.report(files.dat_file_name) +
-                              " Open the calendar to see that line; nothing was done.");
-    return list;
+// Loads the messages as the window would start with them into store. A data file with a line
+// that cannot be read is refused: writing it back is left to the window, which shows that line
+// to the user. What follows an end-of-file mark is kept and written back as the window does.
+void load_data(t_message_store& store, int expiry_days) {
+    const std::string report = store.load(expiry_days, now_date_time());
+    if (!store.unreadable_reason().empty()) throw t_command_error(store.unreadable_reason());
+    if (store.last_load().stopped)
+        throw t_command_error(report + " Open the calendar to see that line; nothing was done.");
 }
 
 std::string count_of(std::size_t n, const char* one, const char* many) {
@@ -74,11 +71,12 @@ std::string run_export(const t_program_files& files, const std::string& ics_file
     if (!scratch.isValid())
         throw t_command_error("Unable to make a temporary folder: " +
                               scratch.errorString().toStdString());
-    const t_mess_list list =
-        load_data(files, QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak")))
-                             .toStdString(),
-                  expiry_days);
-    const t_ical_export result = export_ical(list, std::time(nullptr));
+    t_message_store store(
+        files.dat_file_name,
+        QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak"))).toStdString(),
+        files.log_file_name);
+    load_data(store, expiry_days);
+    const t_ical_export result = export_ical(store.list(), std::time(nullptr));
     write_ical_file(ics_file, result.text);
     std::string line = "Exported " + count_of(result.exported, "message", "messages") + " to " +
                        ics_file;
@@ -92,22 +90,17 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     const int expiry_days = stored_expiry_days(files);
     // The file is read before the program's own files are touched.
     const std::string text = read_ical_file(ics_file);
-    t_mess_list list = load_data(files, files.bak_file_name, expiry_days);
-    const t_local_time now = local_now();
-    const t_import_plan plan = plan_ical_import(text, ics_file, list, expiry_days, now);
+    t_message_store store(files.dat_file_name, files.bak_file_name, files.log_file_name);
+    load_data(store, expiry_days);
+    const t_import_plan plan =
+        plan_ical_import(text, ics_file, store.list(), expiry_days, local_now());
     std::string line = "Added " + count_of(plan.to_add.size(), "message", "messages") + " from " +
                        ics_file;
     const std::string skipped = skipped_lines(plan, ", ");
     if (!skipped.empty()) line += "; skipped " + skipped;
     if (plan.to_add.empty()) return line;
-    for (const t_import_item& item : plan.to_add)
-        list.append(t_list_itm(item.text, item.key.yr, item.key.mth, item.key.day, item.key.hr,
-                               item.key.qtr_hr));
     // The messages are on disk before the log says they were entered.
-    save_messages(files.dat_file_name, list);
-    const std::string when = log_date_time_text(now);
-    for (const t_import_item& item : plan.to_add)
-        append_log(files.log_file_name, item.key, item.text, when);
+    store.add(plan.to_add, t_message_store::t_log_order::after_the_save);
     return line;
 }
 

@@ -481,7 +481,8 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::load_message_file() {
-    store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name);
+    store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name,
+                                               files_.log_file_name);
     store_->on_messages_change([this] { view_->update(); });
     store_->on_messages_change([this] {
         // An import adds many messages in a row; the open bar takes them once, after the last.
@@ -669,15 +670,13 @@ void TMainForm::MessageEditKeyDown(int key) {
     } catch (const t_entry_error& e) {
         QMessageBox::information(this, QApplication::applicationName(), q(e.what()));
         return;
+    } catch (const t_log_error& e) {
+        // The entry stands; only its log line is missing.
+        show_error(q(e.what()));
     }
     view_itm_->setEnabled(true);
     // The next repaint shows the message as it is stored now.
     message_edit_->setModified(false);
-    try {
-        append_log(files_.log_file_name, shown_key_, text, log_date_time_text(local_now()));
-    } catch (const std::exception& e) {
-        show_error(q(e.what()));
-    }
 }
 
 void TMainForm::FindItmClick() {
@@ -745,12 +744,8 @@ void TMainForm::ExportItmClick() {
 void TMainForm::ImportItmClick() {
     if (!store_) return;
     t_import_target target;
-    target.current = &store_->list();
+    target.store = store_.get();
     target.expiry_days = settings_.values().expiry_days;
-    target.log_file_name = files_.log_file_name;
-    target.add = [this](const t_block_key& key, const std::string& text) {
-        store_->enter(key, text);
-    };
     if (import_ical_command(target, guarded_ical_dialogs()) > 0) view_itm_->setEnabled(true);
 }
 

@@ -137,6 +137,27 @@ TEST_F(CommandLineRun, ImportKeepsTheSettingsExpiryDays) {
     EXPECT_EQ(out.str(), "Added 2 messages from " + ics + "\n");
 }
 
+// What follows an end-of-file mark in the data file is the user's, and stays after the added
+// messages in the data file and, at the next import, in the backup, as the window keeps it.
+TEST_F(CommandLineRun, ImportKeepsWhatFollowsAnEndOfFileMark) {
+    const std::string kept = data_of({{{2027, 2, 1, -1, -1}, "Kept"}});
+    const std::string tail = "\x1a notes after the mark\r\n  2027   9   9  -1  -1 and more\r\n";
+    write_file(program.file("vellamor.dat"), kept + tail);
+    const std::string ics = work.file("rent.ics");
+    write_file(ics, calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\n")));
+    ASSERT_EQ(run({"--import", ics}, program), 0) << err.str();
+    const std::string after = kept + data_of({{{2027, 3, 1, -1, -1}, "Rent"}}) + tail;
+    EXPECT_EQ(read_file(program.file("vellamor.dat")), after);
+    EXPECT_EQ(read_file(program.file("vellamor.bak")), kept + tail);
+
+    write_file(ics, calendar(event("DTSTART;VALUE=DATE:20270401\nSUMMARY:Tax\n")));
+    ASSERT_EQ(run({"--import", ics}, program), 0) << err.str();
+    EXPECT_EQ(read_file(program.file("vellamor.bak")), after);
+    EXPECT_EQ(read_file(program.file("vellamor.dat")),
+              kept + data_of({{{2027, 3, 1, -1, -1}, "Rent"}, {{2027, 4, 1, -1, -1}, "Tax"}}) +
+                  tail);
+}
+
 TEST_F(CommandLineRun, ABadFileOrDataFileFailsNamingItAndChangesNothing) {
     const std::string dat = data_of({{{2027, 2, 1, -1, -1}, "Kept"}});
     write_file(program.file("vellamor.dat"), dat);

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "messages/ical_import.h"
+#include "messages/data_file.h"
 #include "messages/message_log.h"
+#include "messages/message_store.h"
 #include "tests/messages/ical_helpers.h"
 #include "tests/test_support.h"
 
@@ -44,12 +46,8 @@ protected:
                 return !cancel;
             };
         };
-        target.current = &list;
+        target.store = &store;
         target.expiry_days = 7;
-        target.log_file_name = dir.file("vellamor.log");
-        target.add = [this](const t_block_key& key, const std::string& text) {
-            list.append(t_list_itm(text, key.yr, key.mth, key.day, key.hr, key.qtr_hr));
-        };
     }
 
     std::size_t import_file(const std::string& text) {
@@ -61,7 +59,9 @@ protected:
     ical_test::zone paris{"Europe/Paris"};
     test_support::fixed_clock clock{now};
     temp_dir dir;
-    t_mess_list list;
+    t_message_store store{dir.file("vellamor.dat"), dir.file("vellamor.bak"),
+                          dir.file("vellamor.log")};
+    const t_mess_list& list = store.list();
     t_import_target target;
     t_ical_dialogs dialogs;
     std::string save_as;
@@ -88,7 +88,8 @@ std::string mixed_calendar() {
 }
 
 TEST_F(IcalCommands, ImportAsksOnceSayingWhatIsAddedAndSkippedThenAddsAndLogsEach) {
-    list.append(t_list_itm("Earlier note", 2027, 3, 15, -1, -1));
+    write_file(store.dat_file_name(), data_line({2027, 3, 15, -1, -1}, "Earlier note") + "\r\n");
+    ASSERT_EQ(store.load(target.expiry_days, now_date_time()), "");
     EXPECT_EQ(import_file(mixed_calendar()), 3u);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], "Add 3 messages from \"" + open_path +
@@ -108,7 +109,7 @@ TEST_F(IcalCommands, ImportAsksOnceSayingWhatIsAddedAndSkippedThenAddsAndLogsEac
     std::string log;
     for (const t_import_item& i : added)
         log += log_line(i.key, i.text, log_date_time_text(now)) + "\r\n";
-    EXPECT_EQ(read_file(target.log_file_name), log);
+    EXPECT_EQ(read_file(store.log_file_name()), log);
     EXPECT_EQ(progress_runs, 1);
     ASSERT_FALSE(fractions.empty());
     EXPECT_EQ(fractions.back(), 1.0);
@@ -130,7 +131,7 @@ TEST_F(IcalCommands, NoCancelAndACancelledFileDialogAddNothing) {
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(messages.empty());
-    EXPECT_FALSE(file_exists(target.log_file_name));
+    EXPECT_FALSE(file_exists(store.log_file_name()));
 }
 
 TEST_F(IcalCommands, ASecondImportOfTheSameFileSaysThereIsNothingToAdd) {
@@ -175,15 +176,17 @@ TEST_F(IcalCommands, ABadFileIsNamedInABoxAndAddsNothing) {
     }
     EXPECT_TRUE(questions.empty());
     EXPECT_TRUE(list.empty());
-    EXPECT_FALSE(file_exists(target.log_file_name));
+    EXPECT_FALSE(file_exists(store.log_file_name()));
 }
 
 TEST_F(IcalCommands, ALogThatCannotBeWrittenIsReportedAndTheMessagesStay) {
-    target.log_file_name = dir.file("no such folder/vellamor.log");
+    t_message_store unlogged(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
+                             dir.file("no such folder/vellamor.log"));
+    target.store = &unlogged;
     EXPECT_EQ(import_file(calendar(event("DTSTART:20270201T101700\nSUMMARY:Dentist\n"))), 1u);
-    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(unlogged.list().size(), 1u);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(target.log_file_name), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(unlogged.log_file_name()), std::string::npos) << messages[0];
 }
 
 TEST_F(IcalCommands, ExportOffersVellamoorIcsAndWritesWhatAnImportReadsBack) {

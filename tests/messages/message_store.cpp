@@ -1,11 +1,15 @@
 #include "messages/message_store.h"
 
+#include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <QDir>
 #include <gtest/gtest.h>
 
 #include "messages/data_file.h"
+#include "messages/ical_import.h"
 #include "messages/message_log.h"
 #include "tests/test_support.h"
 
@@ -33,7 +37,7 @@ protected:
     test_support::temp_dir dir;
     std::string dat = dir.file("vellamor.dat");
     std::string bak = dir.file("vellamor.bak");
-    t_message_store store{dat, bak};
+    t_message_store store{dat, bak, dir.file("vellamor.log")};
     int changes = 0;
 };
 
@@ -112,6 +116,110 @@ TEST_F(MessageStore, AFailedSaveThrowsAndKeepsTheList) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dat)));
     EXPECT_THROW(store.save(), t_file_error);
     EXPECT_EQ(store.list().size(), 1u);
+}
+
+// Every operation and its inverse, over the list and the bytes the data file gets: the inverse
+// puts back exactly the file there was before.
+TEST_F(MessageStore, EveryChangeIsLoggedToldAndTakenBackByItsInverse) {
+    const std::string before = "  2027   1   5  -1  -1 Dentist\r\n"
+                               "  2027   1   5  -1  -1 Dentist at 3\r\n"
+                               "  2027   2  -1  -1  -1 Rent\r\n"
+                               "  2027   1   5  -1  -1 bring the card\r\n"
+                               "\x1a kept after the mark\r\n";
+    const t_block_key day{2027, 1, 5, -1, -1};
+    const t_block_key hour{2027, 1, 6, 9, -1};
+    struct t_case {
+        const char* name;
+        std::function<t_message_change()> op;
+        std::size_t removed, added;
+        std::string after;  // the data file after the operation, before the mark's tail
+        std::string log;    // the texts of the log lines it wrote, one per line
+    };
+    const std::vector<t_case> cases = {
+        {"a text on a block with messages", [&] { return store.enter(day, "moved to 4"); }, 0, 1,
+         "  2027   1   5  -1  -1 Dentist\r\n  2027   1   5  -1  -1 Dentist at 3\r\n"
+         "  2027   2  -1  -1  -1 Rent\r\n  2027   1   5  -1  -1 bring the card\r\n"
+         "  2027   1   5  -1  -1 moved to 4\r\n",
+         "moved to 4\n"},
+        {"an empty text deletes all of the block's", [&] { return store.enter(day, ""); }, 3, 0,
+         "  2027   2  -1  -1  -1 Rent\r\n", "\n"},
+        {"an import", [&] { return store.add({{hour, "Standup"}, {day, "Dentist"}}); }, 0, 2,
+         "  2027   1   5  -1  -1 Dentist\r\n  2027   1   5  -1  -1 Dentist at 3\r\n"
+         "  2027   2  -1  -1  -1 Rent\r\n  2027   1   5  -1  -1 bring the card\r\n"
+         "  2027   1   6   9  -1 Standup\r\n  2027   1   5  -1  -1 Dentist\r\n",
+         "Standup\nDentist\n"},
+    };
+    const std::string tail = "\x1a kept after the mark\r\n";
+    std::vector<t_message_change> told;
+    store.on_messages_change([&](const t_message_change& ch) { told.push_back(ch); });
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(dat, before);
+        ASSERT_EQ(store.load(1, long_ago), "");
+        std::remove(store.log_file_name().c_str());
+        told.clear();
+
+        const t_message_change change = c.op();
+        EXPECT_EQ(change.removed.size(), c.removed);
+        EXPECT_EQ(change.added.size(), c.added);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back().added.size(), c.added);
+        store.save();
+        EXPECT_EQ(read_file(dat), c.after + tail);
+        // Each log line ends in two blanks and the text.
+        std::string texts;
+        const std::string log = read_file(store.log_file_name());
+        for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+            const std::string line = log.substr(at, end - at);
+            texts += line.substr(line.rfind("  ") + 2) + "\n";
+        }
+        EXPECT_EQ(texts, c.log);
+
+        // Taken back, the file is as it was, the mark's tail included; made again, as after.
+        const t_message_change back = store.revert(change);
+        EXPECT_EQ(back.removed.size(), c.added);
+        EXPECT_EQ(back.added.size(), c.removed);
+        store.save();
+        EXPECT_EQ(read_file(dat), before);
+        store.apply(change);
+        store.save();
+        EXPECT_EQ(read_file(dat), c.after + tail);
+    }
+}
+
+// Taking a change back after others were made elsewhere restores what it removed and removes
+// what it added, and leaves the other changes alone.
+TEST_F(MessageStore, TakingBackAfterAChangeFromElsewhereTouchesOnlyItsOwnMessages) {
+    write_file(dat, "  2027   1   5  -1  -1 A\r\n  2027   1   5  -1  -1 B\r\n"
+                    "  2027   2  -1  -1  -1 C\r\n");
+    ASSERT_EQ(store.load(1, long_ago), "");
+    const t_message_change deleted = store.enter({2027, 1, 5, -1, -1}, "");
+    // From elsewhere: a message in front of all, and C goes.
+    t_message_change outside;
+    outside.added.push_back({0, t_list_itm("first", 2027, 3, -1, -1, -1)});
+    outside.removed.push_back({0, t_list_itm("C", 2027, 2, -1, -1, -1)});
+    store.apply(outside);
+    const t_message_change added = store.enter({2027, 4, -1, -1, -1}, "D");
+
+    store.revert(deleted);
+    store.revert(added);
+    store.save();
+    EXPECT_EQ(read_file(dat), "  2027   1   5  -1  -1 A\r\n  2027   1   5  -1  -1 B\r\n"
+                              "  2027   3  -1  -1  -1 first\r\n");
+    // A change whose messages are gone already does nothing and tells nobody.
+    int told = 0;
+    store.on_messages_change([&] { ++told; });
+    EXPECT_TRUE(store.revert(added).empty());
+    EXPECT_EQ(told, 0);
+}
+
+TEST_F(MessageStore, ALogThatCannotBeWrittenIsReportedAfterTheChange) {
+    t_message_store unlogged(dat, bak, dir.file("no such folder/vellamor.log"));
+    ASSERT_EQ(unlogged.load(1, long_ago), "");
+    EXPECT_THROW(unlogged.enter({2027, 1, -1, -1, -1}, "kept"), t_log_error);
+    EXPECT_EQ(unlogged.list().size(), 1u);
+    EXPECT_THROW(unlogged.add({{{2027, 2, -1, -1, -1}, "also"}}), t_log_error);
+    EXPECT_EQ(unlogged.list().size(), 2u);
 }
 
 }  // namespace
