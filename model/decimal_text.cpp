@@ -1,7 +1,5 @@
 #include "model/decimal_text.h"
 
-#include <cstdio>
-
 std::optional<std::int32_t> parse_decimal_int32(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
@@ -19,10 +17,36 @@ std::optional<std::int32_t> parse_decimal_int32(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
+namespace {
+
+// v in decimal, right-aligned in width characters with blanks before it, as "%*d" writes it.
+char* write_field(std::int32_t v, std::size_t width, char* out) {
+    char digits[11];
+    std::size_t n = 0;
+    // The magnitude in 64 bits, so that the smallest 32-bit number has one.
+    std::int64_t m = v < 0 ? -static_cast<std::int64_t>(v) : v;
+    do {
+        digits[n++] = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    if (v < 0) digits[n++] = '-';
+    for (std::size_t pad = n; pad < width; ++pad) *out++ = ' ';
+    while (n > 0) *out++ = digits[--n];
+    return out;
+}
+
+}  // namespace
+
+std::size_t write_key_numbers(const t_block_key& k, char* out) {
+    char* end = write_field(k.yr, 6, out);
+    end = write_field(k.mth, 4, end);
+    end = write_field(k.day, 4, end);
+    end = write_field(k.hr, 4, end);
+    end = write_field(k.qtr_hr, 4, end);
+    return static_cast<std::size_t>(end - out);
+}
+
 std::string key_numbers_text(const t_block_key& k) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%6d%4d%4d%4d%4d", static_cast<int>(k.yr),
-                  static_cast<int>(k.mth), static_cast<int>(k.day), static_cast<int>(k.hr),
-                  static_cast<int>(k.qtr_hr));
-    return buf;
+    char buf[max_key_numbers_size];
+    return std::string(buf, write_key_numbers(k, buf));
 }
