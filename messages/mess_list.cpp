@@ -1,57 +1,30 @@
 #include "messages/mess_list.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
 
-// The four kinds of query that can find something below, in the order of the below tables.
-enum t_below_kind { below_hr = 0, below_day = 1, below_mth = 2, below_yr = 3 };
+constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
 
-// For each kind of query, the key under which an item is counted, or nothing when the item
-// does not lie below any block of that kind. The key holds exactly the fields that kind of
-// query compares, the rest -1, so a query looks itself up with the same fields.
-bool below_entry(const t_block_key& i, int kind, t_block_key& entry) {
-    switch (kind) {
-    case below_hr:
-        if (i.qtr_hr == -1) return false;
-        entry = {i.yr, i.mth, i.day, i.hr, -1};
-        return true;
-    case below_day:
-        if (i.hr == -1 && i.qtr_hr == -1) return false;
-        entry = {i.yr, i.mth, i.day, -1, -1};
-        return true;
-    case below_mth:
-        if (i.day == -1 && i.hr == -1 && i.qtr_hr == -1) return false;
-        entry = {i.yr, i.mth, -1, -1, -1};
-        return true;
-    default:
-        if (i.mth == -1 && i.day == -1 && i.hr == -1 && i.qtr_hr == -1) return false;
-        entry = {i.yr, -1, -1, -1, -1};
-        return true;
-    }
+// The blocks of which an item counts as lying below, one for each kind of query that can find
+// something below (hour, day, month, year): the key holds exactly the fields that kind of
+// query compares, the rest -1, so a query looks itself up. Returns how many it wrote.
+int below_entries(const t_block_key& i, t_block_key (&entries)[4]) {
+    int n = 0;
+    if (i.qtr_hr != -1) entries[n++] = {i.yr, i.mth, i.day, i.hr, -1};
+    if (i.hr != -1 || i.qtr_hr != -1) entries[n++] = {i.yr, i.mth, i.day, -1, -1};
+    if (i.day != -1 || i.hr != -1 || i.qtr_hr != -1) entries[n++] = {i.yr, i.mth, -1, -1, -1};
+    if (i.mth != -1 || i.day != -1 || i.hr != -1 || i.qtr_hr != -1)
+        entries[n++] = {i.yr, -1, -1, -1, -1};
+    return n;
 }
 
-// Which kind of query q is and the key it looks up; false when nothing can lie below q
-// (a quarter-hour, or the all-minus-one key).
-bool below_query(const t_block_key& q, int& kind, t_block_key& entry) {
-    if (q.qtr_hr != -1) return false;
-    if (q.hr != -1) {
-        kind = below_hr;
-        entry = {q.yr, q.mth, q.day, q.hr, -1};
-    } else if (q.day != -1) {
-        kind = below_day;
-        entry = {q.yr, q.mth, q.day, -1, -1};
-    } else if (q.mth != -1) {
-        kind = below_mth;
-        entry = {q.yr, q.mth, -1, -1, -1};
-    } else if (q.yr != -1) {
-        kind = below_yr;
-        entry = {q.yr, -1, -1, -1, -1};
-    } else {
-        return false;
-    }
-    return true;
+bool key_less(const t_block_key& a, const t_block_key& b) {
+    const auto fa = {a.yr, a.mth, a.day, a.hr, a.qtr_hr};
+    const auto fb = {b.yr, b.mth, b.day, b.hr, b.qtr_hr};
+    return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end());
 }
 
 }  // namespace
@@ -59,28 +32,62 @@ bool below_query(const t_block_key& q, int& kind, t_block_key& entry) {
 t_list_itm::t_list_itm(std::string text, int y, int m, int d, int h, int q)
     : mess(std::move(text)), yr(y), mth(m), day(d), hr(h), qtr_hr(q) {}
 
-void t_mess_list::count(const t_block_key& k, long delta) {
-    t_exact& exact = exact_[k];
-    exact.count = static_cast<std::size_t>(static_cast<long>(exact.count) + delta);
-    if (exact.count == 0) exact_.erase(k);
-    for (int kind = 0; kind < 4; ++kind) {
-        t_block_key entry;
-        if (!below_entry(k, kind, entry)) continue;
-        std::size_t& n = below_[kind][entry];
-        n = static_cast<std::size_t>(static_cast<long>(n) + delta);
-        if (n == 0) below_[kind].erase(entry);
+// An entry of the index may hold a key both as the key of items and as a block that items lie
+// below, and an item may be counted below the same key for two kinds of query (a quarter-hour
+// item without an hour lies below its day as the hour query and as the day query see it). Each
+// such count stands for an item that the query of that key must report, so a query needs only
+// whether its entry's count below is zero.
+void t_mess_list::count_in(const t_block_key& k, std::size_t i) {
+    index_.add(k, 1, 0, static_cast<std::uint32_t>(i));
+    t_block_key entries[4];
+    const int n = below_entries(k, entries);
+    for (int e = 0; e < n; ++e) index_.add(entries[e], 0, 1);
+}
+
+void t_mess_list::count_out(const t_block_key& k) {
+    index_.take(k, 1, 0);
+    t_block_key entries[4];
+    const int n = below_entries(k, entries);
+    for (int e = 0; e < n; ++e) index_.take(entries[e], 0, 1);
+}
+
+template <class F>
+void t_mess_list::replace_lasts(F old_place) {
+    constexpr std::uint32_t unknown = std::numeric_limits<std::uint32_t>::max();
+    std::vector<t_block_key> lost;
+    index_.for_each([&](const t_block_key& key, t_key_counts& c) {
+        if (c.exact == 0) return;
+        const std::size_t now = old_place(c.last);
+        if (now == npos) {
+            lost.push_back(key);
+            c.last = unknown;
+        } else {
+            c.last = static_cast<std::uint32_t>(now);
+        }
+    });
+    // Where the last item of a key went but others remain, the new last one is the latest of
+    // them, found by one walk back through the list.
+    std::sort(lost.begin(), lost.end(), key_less);
+    std::size_t open = lost.size();
+    for (std::size_t i = items_.size(); i-- > 0 && open > 0;) {
+        const t_block_key k = items_[i].key();
+        if (!std::binary_search(lost.begin(), lost.end(), k, key_less)) continue;
+        t_key_counts* c = index_.find(k);
+        if (c->last != unknown) continue;
+        c->last = static_cast<std::uint32_t>(i);
+        --open;
     }
 }
 
-void t_mess_list::reindex_last() {
-    for (std::size_t i = 0; i < items_.size(); ++i) exact_[items_[i].key()].last = i;
+void t_mess_list::append(t_list_itm item) {
+    count_in(item.key(), items_.size());
+    items_.push_back(std::move(item));
 }
 
-void t_mess_list::append(t_list_itm item) {
-    const t_block_key k = item.key();
-    count(k, +1);
-    exact_[k].last = items_.size();
-    items_.push_back(std::move(item));
+void t_mess_list::assign(std::vector<t_list_itm> items) {
+    items_ = std::move(items);
+    index_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) count_in(items_[i].key(), i);
 }
 
 void t_mess_list::insert(std::size_t index, t_list_itm item) {
@@ -88,27 +95,71 @@ void t_mess_list::insert(std::size_t index, t_list_itm item) {
         append(std::move(item));
         return;
     }
-    count(item.key(), +1);
+    const t_block_key k = item.key();
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
-    reindex_last();
+    replace_lasts([index](std::size_t old) { return old >= index ? old + 1 : old; });
+    const t_key_counts* c = index_.find(k);
+    count_in(k, c && c->exact != 0 && c->last > index ? c->last : index);
+}
+
+void t_mess_list::insert(std::vector<std::pair<std::size_t, t_list_itm>> placed) {
+    // The place each item takes when they go in one after the other.
+    std::vector<std::size_t> at(placed.size());
+    bool ascending = true;
+    for (std::size_t j = 0; j < placed.size(); ++j) {
+        at[j] = std::min(placed[j].first, items_.size() + j);
+        if (j > 0 && at[j] <= at[j - 1]) ascending = false;
+    }
+    if (!ascending || placed.size() < 2) {
+        for (auto& p : placed) insert(p.first, std::move(p.second));
+        return;
+    }
+    // before[j]: how many of the items already here come before new item j.
+    std::vector<std::size_t> before(placed.size());
+    for (std::size_t j = 0; j < placed.size(); ++j) before[j] = at[j] - j;
+    std::vector<t_list_itm> merged;
+    merged.reserve(items_.size() + placed.size());
+    std::size_t old = 0;
+    for (std::size_t j = 0; j < placed.size(); ++j) {
+        while (old < before[j]) merged.push_back(std::move(items_[old++]));
+        merged.push_back(std::move(placed[j].second));
+    }
+    while (old < items_.size()) merged.push_back(std::move(items_[old++]));
+    items_ = std::move(merged);
+    replace_lasts([&before](std::size_t o) {
+        return o + static_cast<std::size_t>(std::upper_bound(before.begin(), before.end(), o) -
+                                            before.begin());
+    });
+    for (std::size_t j = 0; j < placed.size(); ++j) {
+        const t_block_key k = items_[at[j]].key();
+        const t_key_counts* c = index_.find(k);
+        count_in(k, c && c->exact != 0 && c->last > at[j] ? c->last : at[j]);
+    }
 }
 
 void t_mess_list::erase(const std::vector<std::size_t>& indices) {
-    if (indices.empty()) return;
-    std::vector<bool> gone(items_.size(), false);
-    for (std::size_t i : indices) {
-        if (i >= items_.size() || gone[i]) continue;
-        gone[i] = true;
-        count(items_[i].key(), -1);
-    }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        if (gone[i]) continue;
-        if (kept != i) items_[kept] = std::move(items_[i]);
-        ++kept;
+    std::vector<std::size_t> gone;
+    gone.reserve(indices.size());
+    for (std::size_t i : indices)
+        if (i < items_.size()) gone.push_back(i);
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    if (gone.empty()) return;
+    for (std::size_t i : gone) count_out(items_[i].key());
+    std::size_t kept = gone.front();
+    for (std::size_t i = gone.front(), g = 0; i < items_.size(); ++i) {
+        if (g < gone.size() && gone[g] == i) {
+            ++g;
+            continue;
+        }
+        items_[kept++] = std::move(items_[i]);
     }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
-    reindex_last();
+    replace_lasts([&gone](std::size_t o) {
+        const auto at = std::lower_bound(gone.begin(), gone.end(), o);
+        if (at != gone.end() && *at == o) return npos;
+        return o - static_cast<std::size_t>(at - gone.begin());
+    });
 }
 
 void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,
@@ -116,29 +167,24 @@ void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::s
     text.clear();
     found_below = false;
     const t_block_key q{yr, mth, day, hr, qtr_hr};
-    // Items of one key are only ever removed all together, so the last appended text of a
-    // key is the text of its last item in list order.
-    if (auto it = exact_.find(q); it != exact_.end()) text = items_[it->second.last].mess;
-    int kind = 0;
-    t_block_key entry;
-    if (below_query(q, kind, entry)) found_below = below_[kind].count(entry) != 0;
+    const t_key_counts* c = index_.find(q);
+    if (c == nullptr) return;
+    if (c->exact != 0) text = items_[c->last].mess;
+    // Nothing lies below a quarter-hour or the key that names no block. (No item is counted
+    // below a quarter-hour, but the key of all -1 does hold counts from odd keys.)
+    found_below = c->below != 0 && q.qtr_hr == -1 && q != no_block_key;
+}
+
+const std::string* t_mess_list::shown_text(const t_block_key& key) const {
+    const t_key_counts* c = index_.find(key);
+    return c && c->exact != 0 ? &items_[c->last].mess : nullptr;
 }
 
 void t_mess_list::delete_messages(const t_block_key& key) {
-    auto it = exact_.find(key);
-    if (it == exact_.end()) return;
-    const std::size_t removed = it->second.count;
-    exact_.erase(it);
-    for (int kind = 0; kind < 4; ++kind) {
-        t_block_key entry;
-        if (!below_entry(key, kind, entry)) continue;
-        auto b = below_[kind].find(entry);
-        b->second -= removed;
-        if (b->second == 0) below_[kind].erase(b);
-    }
-    items_.erase(std::remove_if(items_.begin(), items_.end(),
-                                [&](const t_list_itm& i) { return i.key() == key; }),
-                 items_.end());
-    // The items after the removed ones have moved up.
-    for (std::size_t i = 0; i < items_.size(); ++i) exact_[items_[i].key()].last = i;
+    const t_key_counts* c = index_.find(key);
+    if (c == nullptr || c->exact == 0) return;
+    std::vector<std::size_t> gone;
+    for (std::size_t i = 0; i <= c->last; ++i)
+        if (items_[i].key() == key) gone.push_back(i);
+    erase(gone);
 }

@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "messages/key_table.h"
 #include "model/block_key.h"
 
 // One message, attached to the block its key names.
@@ -22,14 +23,23 @@ public:
 class t_mess_list {
 public:
     void append(t_list_itm item);
+    // Replaces the whole list by items, in their order, and builds the index once for all of
+    // them: the way to fill a list with many messages at once.
+    void assign(std::vector<t_list_itm> items);
 
     // text: the message of the last item with exactly this key, empty if none;
     // found_below: some item lies strictly inside the queried block.
     void find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,
                    bool& found_below) const;
+    // The message a block shows, without a copy: the text of the last item with exactly this
+    // key, or nullptr when there is none. It holds until the list changes.
+    const std::string* shown_text(const t_block_key& key) const;
     void delete_messages(const t_block_key& key);
     // Puts item at place index (at most size()); the items from there on move one down.
     void insert(std::size_t index, t_list_itm item);
+    // Puts in several items as insert() one after the other would, in one pass over the list
+    // when the places ascend.
+    void insert(std::vector<std::pair<std::size_t, t_list_itm>> placed);
     // Takes out the items at the places given, in ascending order; the rest keep their order.
     void erase(const std::vector<std::size_t>& indices);
 
@@ -40,18 +50,18 @@ public:
     std::vector<t_list_itm>::const_iterator end() const { return items_.end(); }
 
 private:
-    void count(const t_block_key& k, long delta);
-    // Points each key's entry at its last item again, after items moved.
-    void reindex_last();
+    // Counts item i (of key k) in the index, or takes it out again.
+    void count_in(const t_block_key& k, std::size_t i);
+    void count_out(const t_block_key& k);
+    // After items moved: each key's last place again, from old_place, which maps a place
+    // before the move to the place after it (or npos where the item went). Keys whose last
+    // item went are looked up in the list.
+    template <class F>
+    void replace_lasts(F old_place);
 
-    // The text itself stays in items_ only, so that the list holds each message once.
-    struct t_exact {
-        std::size_t count = 0;
-        std::size_t last = 0;  // the index in items_ of the last item with this key
-    };
     std::vector<t_list_itm> items_;
-    std::unordered_map<t_block_key, t_exact, t_block_key_hash> exact_;
-    // How many items lie below a block, one table per kind of query (hour, day, month, year),
-    // keyed by the fields that kind of query compares.
-    std::unordered_map<t_block_key, std::size_t, t_block_key_hash> below_[4];
+    // For each key: how many items have it and the place of the last of them, and how many
+    // items lie below it for the kind of query that key is (the hour, day, month or year
+    // whose fields it holds).
+    t_key_table index_;
 };

@@ -1,5 +1,6 @@
 #include "messages/mess_list.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,8 +182,9 @@ TEST(MessList, AppendAfterDeleteShowsTheNewText) {
     EXPECT_EQ(list.size(), 1u);
 }
 
-// Thousands of appends and deletes over a small key space, so that keys repeat, nest and
-// collide; after each step every query of the space must agree with a scan of the list.
+// Thousands of changes of every kind over a small key space, so that keys repeat, nest and
+// collide; after each step the list holds what a plain vector holds, and every query of the
+// space agrees with a scan of it.
 TEST(MessList, IndexAgreesWithScan) {
     std::mt19937 rng(12345);
     const int yrs[] = {-1, 1998, 1999};
@@ -201,29 +203,78 @@ TEST(MessList, IndexAgreesWithScan) {
             for (int d : days)
                 for (int h : hrs)
                     for (int q : qtrs) all_queries.push_back({y, m, d, h, q});
+    auto item = [](const t_entry& e) {
+        return t_list_itm(e.text, e.key.yr, e.key.mth, e.key.day, e.key.hr, e.key.qtr_hr);
+    };
 
     t_mess_list list;
     std::vector<t_entry> reference;
     int mismatches = 0;
-    for (int step = 0; step < 3000 && mismatches < 10; ++step) {
-        const t_block_key k = random_key();
-        if (rng() % 4 == 0) {
-            list.delete_messages(k);
+    for (int step = 0; step < 4000 && mismatches < 10; ++step) {
+        const t_entry e{random_key(), "m" + std::to_string(step)};
+        const unsigned op = rng() % 16;
+        if (op < 3) {
+            list.delete_messages(e.key);
             std::vector<t_entry> kept;
-            for (const auto& e : reference)
-                if (e.key != k) kept.push_back(e);
+            for (const auto& r : reference)
+                if (r.key != e.key) kept.push_back(r);
             reference = kept;
+        } else if (op < 5) {
+            // One item in at a random place, at most one past the end.
+            const std::size_t at = rng() % (reference.size() + 2);
+            list.insert(at, item(e));
+            reference.insert(reference.begin() + static_cast<long>(std::min(at, reference.size())), e);
+        } else if (op < 7) {
+            // A few items out, the places given in any order and once twice.
+            std::vector<std::size_t> places;
+            for (int n = 0; n < 3 && !reference.empty(); ++n)
+                places.push_back(rng() % (reference.size() + 1));
+            if (!places.empty()) places.push_back(places.front());
+            list.erase(places);
+            std::vector<bool> gone(reference.size(), false);
+            for (std::size_t p : places)
+                if (p < gone.size()) gone[p] = true;
+            std::vector<t_entry> kept;
+            for (std::size_t i = 0; i < reference.size(); ++i)
+                if (!gone[i]) kept.push_back(reference[i]);
+            reference = kept;
+        } else if (op == 7) {
+            // Several in at once, as a change made again puts them: ascending places, or
+            // places in any order now and then.
+            std::vector<std::pair<std::size_t, t_list_itm>> placed;
+            std::vector<std::size_t> places;
+            const int n = 1 + static_cast<int>(rng() % 4);
+            for (int j = 0; j < n; ++j) places.push_back(rng() % (reference.size() + n + 1));
+            if (rng() % 3 != 0) std::sort(places.begin(), places.end());
+            for (int j = 0; j < n; ++j) {
+                const t_entry one{random_key(), e.text + "." + std::to_string(j)};
+                placed.emplace_back(places[j], item(one));
+                reference.insert(
+                    reference.begin() + static_cast<long>(std::min(places[j], reference.size())),
+                    one);
+            }
+            list.insert(std::move(placed));
+        } else if (op == 8 && step % 50 == 0) {
+            // The whole list afresh, as a load fills it.
+            std::vector<t_list_itm> items;
+            for (const auto& r : reference) items.push_back(item(r));
+            list.assign(std::move(items));
         } else {
-            const std::string text = "m" + std::to_string(step);
-            list.append(t_list_itm(text, k.yr, k.mth, k.day, k.hr, k.qtr_hr));
-            reference.push_back({k, text});
+            list.append(item(e));
+            reference.push_back(e);
         }
         ASSERT_TRUE(same_contents(contents(list), reference)) << "step " << step;
         if (step % 7 != 0) continue;
         for (const t_block_key& q : all_queries) {
             const t_result got = query(list, q);
             const t_result want = scan_find(reference, q);
-            if (got.text != want.text || got.found_below != want.found_below) {
+            const std::string* shown = list.shown_text(q);
+            const std::string* want_shown = nullptr;
+            for (const auto& r : reference)
+                if (r.key == q) want_shown = &r.text;
+            if (got.text != want.text || got.found_below != want.found_below ||
+                (shown == nullptr) != (want_shown == nullptr) ||
+                (shown && *shown != *want_shown)) {
                 ++mismatches;
                 ADD_FAILURE() << "step " << step << " query (" << q.yr << "," << q.mth << ","
                               << q.day << "," << q.hr << "," << q.qtr_hr << "): got '"
