@@ -28,20 +28,21 @@ t_file_error too_large(const std::string& path, std::uint64_t size) {
                             std::to_string(max_data_file_size >> 20) + " MiB)");
 }
 
-// The data file, read in chunks and handed out one byte at a time, so that its text is never
-// held whole; it counts lines as it goes, a line ending with CR LF, CR or LF.
+// The data file, read in chunks, so that its text is never held whole. Records that lie wholly
+// inside the chunk are read from it directly (read_messages); the rest, and every odd case, one
+// byte at a time. It counts lines as it goes, a line ending with CR LF, CR or LF.
 class t_data_reader {
 public:
     t_data_reader(platform::t_input_file& file, const std::string& path)
-        : file_(file), path_(path), buffer_(1 << 16) {}
+        : file_(file), path_(path), buffer_(data_file_chunk_size) {}
 
     // The next byte, or -1 at the end of the file.
     int peek() {
-        if (pos_ == len_ && !fill()) return -1;
+        if (pos_ == len_ && !refill()) return -1;
         return static_cast<unsigned char>(buffer_[pos_]);
     }
     int get() {
-        if (pos_ == len_ && !fill()) return -1;
+        if (pos_ == len_ && !refill()) return -1;
         const char c = buffer_[pos_++];
         if (c == '\n' || (c == '\r' && peek() != '\n')) ++line_;
         return static_cast<unsigned char>(c);
@@ -49,7 +50,7 @@ public:
     // Appends the bytes up to, not including, the next CR or LF (or the end of the file).
     void read_text(std::string& out) {
         for (;;) {
-            if (pos_ == len_ && !fill()) return;
+            if (pos_ == len_ && !refill()) return;
             const char* from = buffer_.data() + pos_;
             const char* to = buffer_.data() + len_;
             const char* stop = from;
@@ -63,31 +64,55 @@ public:
     std::uint64_t offset() const { return start_ + pos_; }
     int line() const { return line_; }
 
+    // The bytes read but not yet taken, and whether the file has no more behind them.
+    const char* unread() const { return buffer_.data() + pos_; }
+    std::size_t unread_size() const { return len_ - pos_; }
+    bool at_file_end() const { return file_end_; }
+    // Takes n unread bytes that hold the given number of line ends.
+    void take(std::size_t n, int lines) {
+        pos_ += n;
+        line_ += lines;
+    }
+    // The bytes from offset up to the next byte, where they are still in the chunk.
+    std::string_view taken_since(std::uint64_t offset) const {
+        if (offset < start_ || offset > start_ + pos_) return {};
+        return {buffer_.data() + (offset - start_), static_cast<std::size_t>(start_ + pos_ - offset)};
+    }
+
+    // Keeps the unread bytes and reads more behind them; false when no more came (the end of
+    // the file, or a chunk full of one unfinished line).
+    bool refill() {
+        if (pos_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + pos_, len_ - pos_);
+            start_ += pos_;
+            len_ -= pos_;
+            pos_ = 0;
+        }
+        if (file_end_ || len_ == buffer_.size()) return false;
+        const long got = file_.read(buffer_.data() + len_, buffer_.size() - len_);
+        if (got < 0) throw t_file_error("Cannot read", path_, errno);
+        if (got == 0) file_end_ = true;
+        len_ += static_cast<std::size_t>(got);
+        // A file that grows while it is read is held to the same limit.
+        if (start_ + len_ > max_data_file_size) throw too_large(path_, start_ + len_);
+        return got > 0;
+    }
+
     // Every byte from offset to the end of the file.
     std::string rest_from(std::uint64_t offset) {
         std::string rest;
+        std::vector<char> chunk(1 << 16);
         for (;;) {
             if (offset + rest.size() > max_data_file_size)
                 throw too_large(path_, offset + rest.size());
-            const long got = file_.read_at(offset + rest.size(), buffer_.data(), buffer_.size());
+            const long got = file_.read_at(offset + rest.size(), chunk.data(), chunk.size());
             if (got < 0) throw t_file_error("Cannot read", path_, errno);
             if (got == 0) return rest;
-            rest.append(buffer_.data(), static_cast<std::size_t>(got));
+            rest.append(chunk.data(), static_cast<std::size_t>(got));
         }
     }
 
 private:
-    bool fill() {
-        start_ += len_;
-        pos_ = len_ = 0;
-        const long got = file_.read(buffer_.data(), buffer_.size());
-        if (got < 0) throw t_file_error("Cannot read", path_, errno);
-        len_ = static_cast<std::size_t>(got);
-        // A file that grows while it is read is held to the same limit.
-        if (start_ + len_ > max_data_file_size) throw too_large(path_, start_ + len_);
-        return len_ > 0;
-    }
-
     platform::t_input_file& file_;
     const std::string& path_;
     std::vector<char> buffer_;
@@ -95,6 +120,7 @@ private:
     std::size_t len_ = 0;
     std::uint64_t start_ = 0;  // the offset of buffer_[0]
     int line_ = 1;
+    bool file_end_ = false;
 };
 
 // The backup is a copy for the user; a failure to write it is reported but does not stop
@@ -156,6 +182,85 @@ bool read_integer(t_data_reader& in, std::int32_t& value) {
     return true;
 }
 
+// A record read straight from the chunk: one line as save_messages writes it, or with other
+// blanks between the numbers.
+struct t_quick_record {
+    t_block_key key;
+    std::string_view raw;   // from the character that ended the fifth number to the line end
+    std::size_t size = 0;   // the whole record with its line end
+    bool as_written = false;  // the bytes are those the backup writes for it
+};
+
+enum class t_quick { read, needs_more, slow };
+
+// The shortest decimal text, as the backup writes a number: no plus sign, no leading zeros.
+bool plain_number(std::string_view run) {
+    if (run[0] == '-') return run.size() > 1 && run[1] != '0';
+    return run[0] != '+' && (run[0] != '0' || run.size() == 1);
+}
+
+// Reads the record at the start of [p, end), the rest of the file being more when file_end is
+// false. It gives up (slow) wherever the byte-by-byte reader might see anything else than one
+// plain record on one line: a line end among the numbers, a record that runs into the end of
+// the file, a number that is no number or as long as a run may be; it reads nothing then. A
+// record it reads it reads exactly as that reader would.
+t_quick quick_record(const char* p, const char* end, bool file_end, t_quick_record& r) {
+    static constexpr std::size_t widths[5] = {6, 4, 4, 4, 4};
+    const t_quick at_end = file_end ? t_quick::slow : t_quick::needs_more;
+    const char* const begin = p;
+    std::int32_t* fields[5] = {&r.key.yr, &r.key.mth, &r.key.day, &r.key.hr, &r.key.qtr_hr};
+    bool as_written = true;
+    for (std::size_t f = 0; f < 5; ++f) {
+        const char* const gap = p;
+        bool blanks = true;
+        for (; p != end && static_cast<unsigned char>(*p) <= 32; ++p) {
+            if (*p == '\r' || *p == '\n') return t_quick::slow;
+            blanks = blanks && *p == ' ';
+        }
+        const char* const run = p;
+        while (p != end && static_cast<unsigned char>(*p) > 32) ++p;
+        if (p == end) return at_end;
+        const std::string_view digits(run, static_cast<std::size_t>(p - run));
+        if (digits.size() >= max_number_run) return t_quick::slow;
+        const std::optional<std::int32_t> number = parse_decimal_int32(digits);
+        if (!number) return t_quick::slow;
+        *fields[f] = *number;
+        const std::size_t pad = digits.size() < widths[f] ? widths[f] - digits.size() : 0;
+        as_written = as_written && blanks && static_cast<std::size_t>(run - gap) == pad &&
+                     plain_number(digits);
+    }
+    const char* const text = p;
+    while (p != end && *p != '\r' && *p != '\n') ++p;
+    // The line end, and with a CR the byte after it, must be in the chunk.
+    if (p == end || (*p == '\r' && p + 1 == end)) return at_end;
+    r.raw = std::string_view(text, static_cast<std::size_t>(p - text));
+    if (p[0] == '\r' && p[1] == '\n') {
+        p += 2;
+    } else {
+        ++p;
+        as_written = false;
+    }
+    r.size = static_cast<std::size_t>(p - begin);
+    r.as_written = as_written;
+    return t_quick::read;
+}
+
+// The message of a record: the raw text without its first character, in UTF-8.
+t_list_itm record_item(std::string_view raw, const t_block_key& key) {
+    if (!raw.empty()) raw.remove_prefix(1);
+    std::string text = text_encoding::is_valid_utf8(raw) ? std::string(raw)
+                                                         : text_encoding::windows_1252_to_utf8(raw);
+    return t_list_itm(std::move(text), key.yr, key.mth, key.day, key.hr, key.qtr_hr);
+}
+
+// The line the backup holds for a record: the numbers in their widths, the raw text, CR LF.
+void write_backup_line(t_backup_writer& backup, const t_block_key& key, std::string_view raw) {
+    char numbers[max_key_numbers_size];
+    backup.write(std::string_view(numbers, write_key_numbers(key, numbers)));
+    backup.write(raw);
+    backup.write("\r\n");
+}
+
 }  // namespace
 
 t_file_error::t_file_error(const std::string& action, const std::string& path, int error_number)
@@ -196,7 +301,56 @@ t_load_result read_messages(platform::t_input_file& file, const std::string& dat
     t_data_reader in(file, dat_file_name);
     t_backup_writer backup(bak_file_name, file.size());
     const t_date_time oldest = now - expiry_days;
-    while (in.peek() >= 0) {
+    std::vector<t_list_itm> items;
+    bool reserved = false;
+    // Where a run of records begins whose bytes are also their backup lines: the backup takes
+    // them as they were read, in one piece, before the chunk that holds them moves on.
+    std::uint64_t copy_from = 0;
+    const auto copy_run = [&] {
+        backup.write(in.taken_since(copy_from));
+        copy_from = in.offset();
+    };
+    const auto keep = [&](t_list_itm item) {
+        items.push_back(std::move(item));
+        // Once the first records show how long a line is, the list takes room for the whole
+        // file at once instead of growing in steps.
+        if (!reserved && items.size() == 4096) {
+            reserved = true;
+            const double per_byte = static_cast<double>(items.size()) / static_cast<double>(in.offset());
+            items.reserve(static_cast<std::size_t>(per_byte * static_cast<double>(file.size()) * 1.05) + 64);
+        }
+    };
+    for (;;) {
+        t_quick got = t_quick::needs_more;
+        while (in.unread_size() > 0 && *in.unread() != ctrl_z) {
+            t_quick_record r;
+            got = quick_record(in.unread(), in.unread() + in.unread_size(), in.at_file_end(), r);
+            if (got != t_quick::read) break;
+            if (!key_is_real(r.key)) {
+                got = t_quick::slow;
+                break;
+            }
+            const t_date_time start = key_to_date_time(r.key);
+            if (r.as_written) {
+                in.take(r.size, 1);
+            } else {
+                copy_run();
+                write_backup_line(backup, r.key, r.raw);
+                in.take(r.size, 1);
+                copy_from = in.offset();
+            }
+            if (oldest < start) keep(record_item(r.raw, r.key));
+        }
+        // The chunk is used up or ends inside a record: the run so far goes to the backup
+        // before the chunk moves, and the quick way goes on in the next one.
+        if (got != t_quick::slow && (in.unread_size() == 0 || *in.unread() != ctrl_z)) {
+            copy_run();
+            if (in.refill()) continue;
+        }
+        // What is left goes one byte at a time: the end of the file, an end-of-file mark, a
+        // record the quick way does not read.
+        copy_run();
+        if (in.peek() < 0) break;
         if (in.peek() == ctrl_z) {
             // The end-of-file mark of old editors: what follows is not read, but kept.
             result.kept_tail = in.rest_from(in.offset());
@@ -239,24 +393,17 @@ t_load_result read_messages(platform::t_input_file& file, const std::string& dat
         in.read_text(raw);
         if (in.peek() == '\r') in.get();
         if (in.peek() == '\n') in.get();
+        copy_from = in.offset();
 
-        backup.write(key_numbers_text(key));
-        backup.write(raw);
-        backup.write("\r\n");
-        if (oldest < start) {
-            if (!raw.empty()) raw.erase(0, 1);
-            // A long line grew its buffer in steps; the list keeps no more than the text.
-            if (raw.capacity() - raw.size() > 64) raw.shrink_to_fit();
-            std::string text = text_encoding::is_valid_utf8(raw)
-                                   ? std::move(raw)
-                                   : text_encoding::windows_1252_to_utf8(raw);
-            list.append(t_list_itm(std::move(text), key.yr, key.mth, key.day, key.hr, key.qtr_hr));
-        }
+        write_backup_line(backup, key, raw);
+        if (oldest < start) keep(record_item(raw, key));
     }
     // The backup is a whole copy of the data file, also of the part that was not loaded.
     backup.write(result.kept_tail);
     backup.close();
     result.backup_error = backup.error();
+    if (items.capacity() - items.size() > items.size() / 8 + 64) items.shrink_to_fit();
+    list.assign(std::move(items));
     return result;
 }
 

@@ -29,6 +29,9 @@ inline const char* const invalid_numeric_text = "Invalid numeric input";
 // enough that loading it cannot exhaust the memory of an ordinary desktop.
 inline constexpr std::uint64_t max_data_file_size = std::uint64_t{256} << 20;
 
+// The data file is read in pieces of this many bytes.
+inline constexpr std::size_t data_file_chunk_size = std::size_t{1} << 18;
+
 // What a load did besides filling the list.
 struct t_load_result {
     // A line could not be read as a message, and the load stopped there.

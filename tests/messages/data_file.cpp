@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "messages/text_encoding.h"
+#include "model/decimal_text.h"
 #include "model/local_clock.h"
 #include "tests/child_process.h"
 #include "tests/test_support.h"
@@ -163,6 +167,184 @@ TEST_F(DataFile, LoadReadsLines) {
             EXPECT_EQ(r.line, c.line);
         }
         EXPECT_TRUE(r.backup_error.empty());
+    }
+}
+
+// What a load gives, worked out from the file's rules on the whole file at once: the reader
+// the chunked one must agree with.
+struct t_reference_load {
+    std::vector<t_entry> messages;
+    std::string backup;
+    std::string error;
+    int line = 0;
+    std::string kept_tail;
+};
+
+t_reference_load reference_load(const std::string& b, t_date_time oldest) {
+    t_reference_load r;
+    std::size_t i = 0;
+    int line = 1;
+    const auto step = [&] {
+        if (b[i] == '\n' || (b[i] == '\r' && (i + 1 == b.size() || b[i + 1] != '\n'))) ++line;
+        ++i;
+    };
+    const auto blank = [&] { return i < b.size() && static_cast<unsigned char>(b[i]) <= 32; };
+    while (i < b.size()) {
+        if (b[i] == 0x1A) {
+            r.kept_tail = b.substr(i);
+            break;
+        }
+        const std::size_t record_start = i;
+        const int record_line = line;
+        while (blank()) step();
+        // A record is named by the line of its first number, or where it began if it has none.
+        const int first_line = i < b.size() ? line : record_line;
+        std::int32_t f[5];
+        bool numeric = true;
+        for (std::int32_t& v : f) {
+            while (blank()) step();
+            if (i == b.size()) {
+                v = 0;
+                continue;
+            }
+            const std::size_t from = i;
+            while (i < b.size() && i - from < 32 && !blank()) step();
+            const std::optional<std::int32_t> n = parse_decimal_int32(b.substr(from, i - from));
+            if (!n) {
+                numeric = false;
+                break;
+            }
+            v = *n;
+        }
+        const t_block_key key{f[0], f[1], f[2], f[3], f[4]};
+        if (numeric && !key_is_real(key)) {
+            try {
+                key_to_date_time(key);
+            } catch (const t_convert_error& e) {
+                r.error = e.what();
+            }
+        }
+        if (!numeric || !r.error.empty()) {
+            if (!numeric) r.error = invalid_numeric_text;
+            r.line = first_line;
+            r.kept_tail = b.substr(record_start);
+            break;
+        }
+        const std::size_t from = i;
+        while (i < b.size() && b[i] != '\r' && b[i] != '\n') ++i;
+        const std::string raw = b.substr(from, i - from);
+        if (i < b.size() && b[i] == '\r') step();
+        if (i < b.size() && b[i] == '\n') step();
+        r.backup += key_numbers_text(key) + raw + "\r\n";
+        if (oldest < key_to_date_time(key))
+            r.messages.push_back({key, text_encoding::text_from_file(raw.empty() ? raw : raw.substr(1))});
+    }
+    r.backup += r.kept_tail;
+    return r;
+}
+
+// Files of every kind of record, large enough that records straddle the reader's chunks, and
+// one line longer than a chunk: the list, the backup, the stop and the kept lines are what the
+// rules give.
+TEST_F(DataFile, ChunkedReadingAgreesWithTheRules) {
+    std::mt19937 rng(2024);
+    const auto random_key = [&] {
+        t_block_key k{1990 + static_cast<int>(rng() % 110), -1, -1, -1, -1};
+        const int level = static_cast<int>(rng() % 5);
+        if (level >= level_mth) k.mth = 1 + static_cast<int>(rng() % 12);
+        if (level >= level_day) k.day = 1 + static_cast<int>(rng() % days_in_month(k.yr, k.mth));
+        if (level >= level_hr) k.hr = static_cast<int>(rng() % 24);
+        if (level >= level_qtr_hr) k.qtr_hr = 15 * static_cast<int>(rng() % 4);
+        return k;
+    };
+    const auto random_text = [&] {
+        static const char* const pieces[] = {"Dentist", " ", "  ", "\t", "Caf\xC3\xA9", "Caf\xE9",
+                                             "\x93q\x94", "x", "\x1A", "12", "-1", "end  "};
+        std::string t;
+        const int n = static_cast<int>(rng() % 6);
+        for (int k = 0; k < n; ++k) t += pieces[rng() % (sizeof pieces / sizeof *pieces)];
+        return t;
+    };
+    // The numbers as save_messages writes them, or with fields spaced, signed or padded
+    // otherwise.
+    const auto numbers = [&](const t_block_key& k) {
+        static const char* const gaps[] = {" ", "  ", "   ", "    ", "\t", " \t ", "\r\n", "\n",
+                                           "\x01"};
+        static const std::size_t widths[] = {6, 4, 4, 4, 4};
+        const bool odd = rng() % 3 == 0;
+        std::string out;
+        std::size_t f = 0;
+        for (int v : {k.yr, k.mth, k.day, k.hr, k.qtr_hr}) {
+            std::string digits = std::to_string(v);
+            const unsigned form = odd ? rng() % 8 : 7;
+            if (form == 0 && v >= 0) digits = "+" + digits;
+            if (form == 1 && v >= 0) digits = "0" + digits;
+            if (form == 2 && v == 0) digits = "-0";
+            if (form == 4)
+                out += gaps[rng() % (sizeof gaps / sizeof *gaps)];
+            else if (digits.size() < widths[f])
+                out += std::string(widths[f] - digits.size(), ' ');
+            out += digits;
+            ++f;
+        }
+        return out;
+    };
+    static const char* const line_ends[] = {"\r\n", "\r\n", "\r\n", "\r", "\n", "\r\n\r\n"};
+    const t_date_time now = to_date_time({2040, 6, 1, 12, 0, 0, 0});
+    for (int file = 0; file < 12; ++file) {
+        SCOPED_TRACE(file);
+        std::string bytes;
+        while (bytes.size() < 700000) {
+            const t_block_key k = random_key();
+            bytes += numbers(k);
+            // A line may end right after its numbers.
+            if (rng() % 8 != 0) bytes += " " + random_text();
+            if (file % 4 == 1 && bytes.size() > 300000 && bytes.size() < 301000)
+                bytes += " " + std::string(300000, 'L');
+            // More characters than a number may have: the rest of them begins the text.
+            if (file % 4 == 0 && bytes.size() > 400000 && bytes.size() < 400100)
+                bytes += "\r\n  2041   1   1   1 " + std::string(33, '0') + " 15 x";
+            bytes += line_ends[rng() % (sizeof line_ends / sizeof *line_ends)];
+        }
+        // Some files end in a mark or a line that stops the load, with lines after it.
+        if (file % 4 == 2) bytes += "\x1A" "after the mark\r\n";
+        if (file % 4 == 3) bytes += "  2041  13   1  -1  -1 bad month\r\n" + dentist;
+        if (file % 6 == 5) bytes += "   ";
+        write_file(dat, bytes);
+        t_mess_list list;
+        const t_load_result got = load(list, 7, now);
+        const t_reference_load want = reference_load(bytes, now - 7);
+        // Most of each file is read before anything stops the load.
+        ASSERT_GT(want.backup.size() - want.kept_tail.size(), bytes.size() / 2);
+        EXPECT_EQ(contents(list), want.messages);
+        EXPECT_TRUE(read_file(bak) == want.backup);
+        EXPECT_EQ(got.stopped, !want.error.empty());
+        EXPECT_EQ(got.error_text, want.error);
+        EXPECT_EQ(got.line, want.line);
+        EXPECT_TRUE(got.kept_tail == want.kept_tail);
+        EXPECT_TRUE(read_file(dat) == bytes);
+    }
+}
+
+// A line end that the first piece read ends in, or that the next one begins with, ends the line
+// as anywhere else; so does a line end split over two pieces.
+TEST_F(DataFile, LineEndsAtTheEndOfAPieceReadAreReadAsAnywhere) {
+    const std::string numbers = "  2041   3  23  -1  -1 ";
+    for (const std::string end : {"\r\n", "\r", "\n"}) {
+        for (std::size_t at = data_file_chunk_size - 3; at <= data_file_chunk_size + 1; ++at) {
+            SCOPED_TRACE(testing::Message() << "line end " << end.size() << " at " << at);
+            const std::string bytes = numbers + std::string(at - numbers.size(), 'a') + end +
+                                      dentist + "  1998  13   1  -1  -1 bad\r\n";
+            write_file(dat, bytes);
+            t_mess_list list;
+            const t_load_result got = load(list);
+            const t_reference_load want = reference_load(bytes, long_ago);
+            EXPECT_EQ(contents(list), want.messages);
+            EXPECT_EQ(list.size(), 2u);
+            EXPECT_TRUE(read_file(bak) == want.backup);
+            EXPECT_EQ(got.line, 3);
+            EXPECT_EQ(got.kept_tail, want.kept_tail);
+        }
     }
 }
 
