@@ -8,8 +8,13 @@
 
 std::vector<t_message_ref> message_refs(const t_mess_list& messages) {
     std::vector<t_message_ref> refs;
-    refs.reserve(messages.size());
-    for (const auto& item : messages) refs.push_back({item.key(), item.mess});
+    for (const auto& item : messages) {
+        const t_block_key key = item.key();
+        const t_level level = key_level(key);
+        if ((level == level_day || level == level_hr || level == level_qtr_hr) &&
+            messages.shown_text(key) == &item.mess)
+            refs.push_back({key, item.mess});
+    }
     return refs;
 }
 
@@ -30,6 +35,7 @@ t_reminder_scheduler::t_reminder_scheduler(t_date_time reminded_until,
 
 void t_reminder_scheduler::set_messages(std::vector<t_message_ref> messages) {
     messages_ = std::move(messages);
+    list_ = nullptr;
     if (!started_) {
         // The messages loaded at start-up are the baseline: what fell due while the program was
         // closed is shown by the first check, nothing counts as newly entered.
@@ -42,13 +48,26 @@ void t_reminder_scheduler::set_messages(std::vector<t_message_ref> messages) {
 }
 
 void t_reminder_scheduler::set_message_list(const t_mess_list& messages) {
-    set_messages(message_refs(messages));
+    messages_.clear();
+    messages_.shrink_to_fit();
+    list_ = &messages;
+    if (!started_) {
+        started_ = true;
+        schedule_ = t_reminder_schedule(current(), settings_);
+        check();
+        return;
+    }
+    rebuild();
+}
+
+std::vector<t_message_ref> t_reminder_scheduler::current() const {
+    return list_ ? message_refs(*list_) : messages_;
 }
 
 void t_reminder_scheduler::set_settings(const t_reminder_settings& settings) {
     settings_ = settings;
     if (!started_) {
-        schedule_ = t_reminder_schedule(messages_, settings_);
+        schedule_ = t_reminder_schedule(current(), settings_);
         return;
     }
     rebuild();
@@ -58,7 +77,7 @@ void t_reminder_scheduler::rebuild() {
     // First what fell due under the old schedule, so that the edit is judged at the present
     // moment; then what the edit itself made due.
     t_check c = advance();
-    t_reminder_schedule next(messages_, settings_);
+    t_reminder_schedule next(current(), settings_);
     auto at_once = next.made_due_by(schedule_, until_, c.now);
     schedule_ = std::move(next);
     for (auto& r : at_once) {

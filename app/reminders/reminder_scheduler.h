@@ -48,6 +48,9 @@ public:
     // To be called whenever the messages or the options change. A message entered after its
     // reminder time, for a block still to come, reminds at once.
     void set_messages(std::vector<t_message_ref> messages);
+    // The same for the program's list, which is read again at every change of the options, so
+    // that the scheduler keeps no copy of it: the list must outlive the scheduler, or the next
+    // set_messages or set_message_list.
     void set_message_list(const t_mess_list& messages);
     void set_settings(const t_reminder_settings& settings);
 
@@ -80,8 +83,12 @@ private:
     bool was_shown(const t_reminder& r) const;
     void announce(const t_check& c);
 
+    // The messages as given to set_messages, or the list given to set_message_list.
+    std::vector<t_message_ref> current() const;
+
     t_reminder_settings settings_;
     std::vector<t_message_ref> messages_;
+    const t_mess_list* list_ = nullptr;
     t_reminder_schedule schedule_;
     // Reminders still ahead of until_ that were shown before the clock went back.
     std::vector<t_reminder> shown_;
@@ -95,5 +102,6 @@ private:
     QTimer timer_;
 };
 
-// The messages of a list in list order, as the scheduler takes them.
+// The messages of a list that can remind, in list order: those their block shows (the last one
+// of each key), on days, hours and quarter-hours.
 std::vector<t_message_ref> message_refs(const t_mess_list& messages);

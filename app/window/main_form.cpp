@@ -610,6 +610,12 @@ void TMainForm::show_found(const t_view_found& found) {
         message_edit_->setText(first_chars(result.panel.message, message_edit_->maxLength()));
         shown_key_ = result.centre_key;
     }
+    if (!reminders_listed_ && !reminders_list_pending_ && scheduler_) {
+        reminders_list_pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!reminders_listed_) list_reminders();
+        });
+    }
     const bool had_focus = message_edit_->hasFocus();
     message_edit_->setVisible(found.edit_line_wanted);
     // A hidden line must not keep taking keys. While the find bar has the keyboard, the edit
@@ -877,14 +883,22 @@ void TMainForm::start_reminders() {
                                                         reminder_settings_of(settings_.values()));
     connect(scheduler_.get(), &t_reminder_scheduler::reminders_due, notifier_.get(),
             &platform::t_desktop_notifier::notify);
-    store_->on_messages_change([this] {
-        if (scheduler_ && store_) scheduler_->set_message_list(store_->list());
-    });
+    store_->on_messages_change([this] { list_reminders(); });
     settings_.on_settings_change([this] {
         const t_reminder_settings wanted = reminder_settings_of(settings_.values());
         if (scheduler_ && wanted != scheduler_->settings()) scheduler_->set_settings(wanted);
     });
-    // The first list shows, once, what fell due while the program was closed.
+    // The first list shows, once, what fell due while the program was closed. It is worked out
+    // once the calendar has been painted, so that many messages do not hold up the first sight
+    // of it; a window that is not painted (one that starts minimised) gets it a little later.
+    QTimer::singleShot(reminders_without_paint_ms, this, [this] {
+        if (!reminders_listed_) list_reminders();
+    });
+}
+
+void TMainForm::list_reminders() {
+    if (!scheduler_ || !store_) return;
+    reminders_listed_ = true;
     scheduler_->set_message_list(store_->list());
 }
 

@@ -148,6 +148,8 @@ public:
     // Reminders: the scheduler and the notifier exist from the load of the messages until the
     // close. Tests replace how the Reminders dialog runs.
     t_reminder_scheduler* reminder_scheduler() const { return scheduler_.get(); }
+    // Whether the scheduler has had the messages: soon after the first paint.
+    bool reminders_listed() const { return reminders_listed_; }
     platform::t_desktop_notifier* notifier() const { return notifier_.get(); }
     std::function<int(QDialog&)> run_reminders_form;
 
@@ -178,6 +180,8 @@ private:
     void autosave_message_file();
     void write_settings();
     void start_reminders();
+    // Gives the scheduler the messages; the first time, it shows what fell due meanwhile.
+    void list_reminders();
     void stop_reminders();
     // A reminder's Show: the window comes to the front with the block at the centre.
     void show_reminded_block(const t_block_key& key);
@@ -227,6 +231,10 @@ private:
     t_font_dialog* font_dialog_ = nullptr;
     std::unique_ptr<platform::t_help_viewer> help_viewer_;
     std::unique_ptr<t_reminder_scheduler> scheduler_;
+    // Whether the scheduler has had the messages, and whether the first paint asked for it.
+    bool reminders_listed_ = false;
+    bool reminders_list_pending_ = false;
+    static constexpr int reminders_without_paint_ms = 2000;
     std::unique_ptr<platform::t_desktop_notifier> notifier_;
 
     bool shown_ = false;

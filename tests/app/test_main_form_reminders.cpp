@@ -48,6 +48,7 @@ protected:
         form->settings().animate_moves = false;
         ASSERT_NE(form->reminder_scheduler(), nullptr);
         ASSERT_NE(form->notifier(), nullptr);
+        ASSERT_TRUE(wait_until([&] { return form->reminders_listed(); }, 5000));
     }
     void close() {
         if (form && !form->is_closed()) form->close();
@@ -172,6 +173,38 @@ TEST_F(MainFormReminders, WhatFellDueWhileClosedIsShownOnceAtTheNextStartAsMisse
     open();
     EXPECT_EQ(form->notifier()->pending(), 0);
     EXPECT_EQ(service.calls().size(), 1u);
+}
+
+// The reminders of many messages take a while to work out; the calendar is painted first.
+TEST_F(MainFormReminders, TheRemindersAreWorkedOutAfterTheFirstPaint) {
+    close();
+    test_support::write_file(dir.file("vellamor.dat"), "  2026  12  21  11   0 Lunch\r\n");
+    form = std::make_unique<TMainForm>(dir.path());
+    std::vector<bool> listed_at_paint;
+    const auto shown = form->view()->on_found;
+    form->view()->on_found = [&, shown](const t_view_found& found) {
+        listed_at_paint.push_back(form->reminder_scheduler()->next_due().has_value());
+        shown(found);
+    };
+    form->show();
+    ASSERT_TRUE(wait_until([&] { return form->reminders_listed(); }, 5000));
+    ASSERT_FALSE(listed_at_paint.empty());
+    EXPECT_FALSE(listed_at_paint.front());
+    ASSERT_TRUE(form->reminder_scheduler()->next_due().has_value());
+    EXPECT_EQ(form->reminder_scheduler()->next_due()->text, "Lunch");
+}
+
+// A window that is not painted, as one that starts minimised may not be, still reminds.
+TEST_F(MainFormReminders, AWindowThatIsNotPaintedStillGetsItsReminders) {
+    close();
+    test_support::write_file(dir.file("vellamor.dat"), "  2026  12  21  11   0 Lunch\r\n");
+    form = std::make_unique<TMainForm>(dir.path());
+    form->view()->setUpdatesEnabled(false);
+    form->show();
+    ASSERT_TRUE(wait_until([&] { return form->reminders_listed(); }, 10000));
+    EXPECT_EQ(form->view()->repaint_count(), 0);
+    ASSERT_TRUE(form->reminder_scheduler()->next_due().has_value());
+    EXPECT_EQ(form->reminder_scheduler()->next_due()->text, "Lunch");
 }
 
 TEST_F(MainFormReminders, WithoutAServiceTheReminderWindowAppearsAndNothingBlocks) {
