@@ -1,12 +1,15 @@
 // How long the user waits for the calendar: from creating the main window in a directory whose
-// data file holds 0, 10 000 or 100 000 messages to its first finished repaint, and from the
-// close command to the moment the messages and the settings are on the disk.
+// data file holds 0 to 1 000 000 messages to its first finished repaint, and from the close
+// command to the moment the messages and the settings are on the disk. The start-up also
+// reports the heap the program holds per loaded message once it has settled after the first
+// paint (what start-up leaves for later included), as the counter bytes_per_message.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -81,6 +84,19 @@ bool show_until_painted(TMainForm& form) {
     return true;
 }
 
+// The bytes the heap has handed out and not taken back.
+double heap_in_use() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// Lets what the window leaves for after its first repaint run: posted events and timers due
+// at once.
+void settle() {
+    const auto until = bench_clock::now() + std::chrono::milliseconds(200);
+    while (bench_clock::now() < until) QApplication::processEvents();
+}
+
 void close_window(std::unique_ptr<TMainForm>& form) {
     form->close();
     form->FormDestroy();
@@ -93,9 +109,11 @@ void BM_start_to_first_repaint(benchmark::State& state) {
         state.SkipWithError("no temporary directory");
         return;
     }
+    double bytes_per_message = 0;
     for (auto _ : state) {
         state.PauseTiming();
         dir.reset();
+        const double heap_before = heap_in_use();
         state.ResumeTiming();
 
         const auto start = bench_clock::now();
@@ -104,6 +122,8 @@ void BM_start_to_first_repaint(benchmark::State& state) {
         state.SetIterationTime(seconds_since(start));
 
         state.PauseTiming();
+        settle();
+        if (messages > 0) bytes_per_message = (heap_in_use() - heap_before) / messages;
         const bool loaded = form->messages() && form->messages()->size() == messages;
         close_window(form);
         form.reset();
@@ -115,6 +135,7 @@ void BM_start_to_first_repaint(benchmark::State& state) {
         }
     }
     state.counters["messages"] = static_cast<double>(messages);
+    state.counters["bytes_per_message"] = bytes_per_message;
 }
 
 void BM_close(benchmark::State& state) {
@@ -156,6 +177,7 @@ BENCHMARK(BM_start_to_first_repaint)
     ->Arg(0)
     ->Arg(10000)
     ->Arg(100000)
+    ->Arg(1000000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
