@@ -128,11 +128,15 @@ t_message_change t_message_store::apply(const t_message_change& change) {
         done.removed.push_back({i, list_[i]});
     }
     list_.erase(gone);
+    // Each goes in at its place, or at the end of what is there by then; all in one pass.
+    std::vector<std::pair<std::size_t, t_list_itm>> placed;
+    placed.reserve(change.added.size());
     for (const t_placed_item& a : change.added) {
-        const std::size_t at = std::min(a.index, list_.size());
-        list_.insert(at, a.item);
+        const std::size_t at = std::min(a.index, list_.size() + placed.size());
+        placed.emplace_back(at, a.item);
         done.added.push_back({at, a.item});
     }
+    list_.insert(std::move(placed));
     if (done.empty()) return done;
     changed(done);
     log(done);
