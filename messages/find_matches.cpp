@@ -1,9 +1,55 @@
 #include "messages/find_matches.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include <QChar>
 #include <QString>
+
+namespace {
+
+// A chunk is filled to this many entries when the index is built, and split in two when it
+// grows past twice as many, or past text_limit bytes of text with more than one entry.
+constexpr std::size_t chunk_entries = 256;
+constexpr std::size_t text_limit = std::size_t{1} << 20;
+
+// Where a message comes in date order: the start of its block, then the level from the year
+// down, then the key (which only keys that name no real date need, all sharing one start).
+struct t_order {
+    t_date_time start;
+    t_level level;
+    t_block_key key;
+};
+
+t_order order_of(const t_block_key& key) {
+    // Keys that form no date come last; a loaded list never holds one.
+    return {key_is_real(key) ? key_to_date_time(key) : 1.0e12, key_level(key), key};
+}
+
+bool order_less(const t_order& a, const t_order& b) {
+    if (a.start != b.start) return a.start < b.start;
+    if (a.level != b.level) return a.level < b.level;
+    const auto fa = {a.key.yr, a.key.mth, a.key.day, a.key.hr, a.key.qtr_hr};
+    const auto fb = {b.key.yr, b.key.mth, b.key.day, b.key.hr, b.key.qtr_hr};
+    return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end());
+}
+
+bool key_less(const t_block_key& a, const t_block_key& b) {
+    const auto fa = {a.yr, a.mth, a.day, a.hr, a.qtr_hr};
+    const auto fb = {b.yr, b.mth, b.day, b.hr, b.qtr_hr};
+    return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end());
+}
+
+// The filter bit of the n bytes (1 to 3) at p.
+std::size_t gram_bit(const char* p, std::size_t n, std::size_t bits) {
+    std::uint32_t g = static_cast<std::uint32_t>(n) << 24;
+    for (std::size_t k = 0; k < n; ++k)
+        g |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[k])) << (8 * (2 - k));
+    return static_cast<std::size_t>((g * 0x9E3779B1u) >> 18) & (bits - 1);
+}
+
+}  // namespace
 
 std::string fold_for_find(std::string_view utf8) {
     // Plain ASCII has no accents, and its case folding is lower case.
@@ -29,50 +75,232 @@ std::string fold_for_find(std::string_view utf8) {
     return bare.toCaseFolded().toStdString();
 }
 
-t_find_index::t_find_index(const t_mess_list& list) {
-    struct t_order {
-        t_date_time start;
-        int level;
-        std::size_t item;
-        const t_list_itm* itm;
+t_find_index::t_find_index(const t_mess_list& list) { rebuild(list); }
+
+void t_find_index::rebuild(const t_mess_list& list) {
+    struct t_shown {
+        t_order order;
+        const std::string* text;
     };
-    std::vector<t_order> order;
-    order.reserve(list.size());
-    std::size_t n = 0;
+    std::vector<t_shown> shown;
+    shown.reserve(list.size());
     for (const t_list_itm& i : list) {
         const t_block_key key = i.key();
-        // Keys that form no date come last; a loaded list never holds one.
-        const t_date_time start = key_is_real(key) ? key_to_date_time(key) : 1.0e12;
-        order.push_back({start, key_level(key), n++, &i});
+        if (list.shown_text(key) == &i.mess) shown.push_back({order_of(key), &i.mess});
     }
-    // Items of one key sort next to each other, in list order.
-    std::sort(order.begin(), order.end(), [](const t_order& a, const t_order& b) {
-        if (a.start != b.start) return a.start < b.start;
-        if (a.level != b.level) return a.level < b.level;
-        const t_block_key ka = a.itm->key(), kb = b.itm->key();
-        const auto fa = {ka.yr, ka.mth, ka.day, ka.hr, ka.qtr_hr};
-        const auto fb = {kb.yr, kb.mth, kb.day, kb.hr, kb.qtr_hr};
-        if (!std::equal(fa.begin(), fa.end(), fb.begin()))
-            return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end());
-        return a.item < b.item;
-    });
-    // A block shows the last of its messages; the earlier ones are never seen again, so only
-    // the last one of each key can be found.
-    entries_.reserve(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const t_list_itm& i = *order[k].itm;
-        if (k + 1 < order.size() && order[k + 1].itm->key() == i.key()) continue;
-        entries_.push_back({i.key(), i.mess, order[k].item, fold_for_find(i.mess)});
+    std::sort(shown.begin(), shown.end(),
+              [](const t_shown& a, const t_shown& b) { return order_less(a.order, b.order); });
+    chunks_.clear();
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        if (chunks_.empty() || chunks_.back().keys.size() == chunk_entries ||
+            chunks_.back().text.size() > text_limit) {
+            chunks_.emplace_back();
+            chunks_.back().keys.reserve(chunk_entries);
+            chunks_.back().ends.reserve(chunk_entries);
+        }
+        t_chunk& c = chunks_.back();
+        c.keys.push_back(shown[k].order.key);
+        c.text += fold_for_find(*shown[k].text);
+        c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
+        c.text += '\n';
+    }
+    for (t_chunk& c : chunks_) fill_filter(c);
+    renumber();
+}
+
+void t_find_index::fill_filter(t_chunk& c) const {
+    c.filter.fill(0);
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+        const std::string_view t = c.folded(i);
+        for (std::size_t p = 0; p < t.size(); ++p)
+            for (std::size_t n = 1; n <= 3 && p + n <= t.size(); ++n) {
+                const std::size_t bit = gram_bit(t.data() + p, n, filter_bits);
+                c.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            }
     }
 }
 
+void t_find_index::renumber() {
+    starts_.resize(chunks_.size());
+    size_ = 0;
+    for (std::size_t c = 0; c < chunks_.size(); ++c) {
+        starts_[c] = size_;
+        size_ += chunks_[c].keys.size();
+    }
+}
+
+t_find_index::t_place t_find_index::place_of(const t_block_key& key) const {
+    if (chunks_.empty()) return {};
+    const t_order o = order_of(key);
+    // The first chunk whose last entry does not come before the key; past the end, the last.
+    const auto chunk = std::partition_point(chunks_.begin(), chunks_.end(), [&](const t_chunk& c) {
+        return order_less(order_of(c.keys.back()), o);
+    });
+    if (chunk == chunks_.end()) return {chunks_.size() - 1, chunks_.back().keys.size(), false};
+    const auto at = std::partition_point(chunk->keys.begin(), chunk->keys.end(),
+                                         [&](const t_block_key& k) { return order_less(order_of(k), o); });
+    return {static_cast<std::size_t>(chunk - chunks_.begin()),
+            static_cast<std::size_t>(at - chunk->keys.begin()), at != chunk->keys.end() && *at == key};
+}
+
+void t_find_index::put(const t_place& where, const t_block_key& key, std::string folded) {
+    if (chunks_.empty()) chunks_.emplace_back();
+    t_chunk& c = chunks_[where.chunk];
+    const std::size_t from = c.begin(where.at);
+    const auto grown = static_cast<std::uint32_t>(folded.size() + 1);
+    folded += '\n';
+    c.text.insert(from, folded);
+    c.keys.insert(c.keys.begin() + static_cast<std::ptrdiff_t>(where.at), key);
+    c.ends.insert(c.ends.begin() + static_cast<std::ptrdiff_t>(where.at),
+                  static_cast<std::uint32_t>(from + grown - 1));
+    for (std::size_t j = where.at + 1; j < c.ends.size(); ++j) c.ends[j] += grown;
+    if (c.keys.size() <= 2 * chunk_entries && (c.text.size() <= text_limit || c.keys.size() < 2)) {
+        const std::string_view t = c.folded(where.at);
+        for (std::size_t p = 0; p < t.size(); ++p)
+            for (std::size_t n = 1; n <= 3 && p + n <= t.size(); ++n) {
+                const std::size_t bit = gram_bit(t.data() + p, n, filter_bits);
+                c.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            }
+        return;
+    }
+    // Split in two halves.
+    const std::size_t half = c.keys.size() / 2;
+    t_chunk second;
+    const std::size_t cut = c.begin(half);
+    second.keys.assign(c.keys.begin() + static_cast<std::ptrdiff_t>(half), c.keys.end());
+    second.text = c.text.substr(cut);
+    for (std::size_t j = half; j < c.ends.size(); ++j)
+        second.ends.push_back(c.ends[j] - static_cast<std::uint32_t>(cut));
+    c.keys.resize(half);
+    c.ends.resize(half);
+    c.text.resize(cut);
+    fill_filter(c);
+    fill_filter(second);
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(where.chunk) + 1, std::move(second));
+}
+
+void t_find_index::take(const t_place& where) {
+    t_chunk& c = chunks_[where.chunk];
+    const std::size_t from = c.begin(where.at);
+    const std::uint32_t gone = c.ends[where.at] + 1 - static_cast<std::uint32_t>(from);
+    c.text.erase(from, gone);
+    c.keys.erase(c.keys.begin() + static_cast<std::ptrdiff_t>(where.at));
+    c.ends.erase(c.ends.begin() + static_cast<std::ptrdiff_t>(where.at));
+    for (std::size_t j = where.at; j < c.ends.size(); ++j) c.ends[j] -= gone;
+    if (c.keys.empty())
+        chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(where.chunk));
+    else
+        fill_filter(c);
+}
+
+void t_find_index::replace(const t_place& where, std::string folded) {
+    t_chunk& c = chunks_[where.chunk];
+    const std::size_t from = c.begin(where.at);
+    const std::size_t old_size = c.ends[where.at] - from;
+    c.text.replace(from, old_size, folded);
+    const auto delta = static_cast<std::uint32_t>(folded.size() - old_size);  // modulo 2^32
+    for (std::size_t j = where.at; j < c.ends.size(); ++j) c.ends[j] += delta;
+    fill_filter(c);
+}
+
+void t_find_index::apply(const t_message_change& change, const t_mess_list& list) {
+    if (change.reset) {
+        rebuild(list);
+        return;
+    }
+    std::vector<t_block_key> keys;
+    keys.reserve(change.removed.size() + change.added.size());
+    for (const t_placed_item& r : change.removed) keys.push_back(r.item.key());
+    for (const t_placed_item& a : change.added) keys.push_back(a.item.key());
+    std::sort(keys.begin(), keys.end(), key_less);
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    // A change of a good part of the list, as a large import makes, is quicker read afresh.
+    if (keys.size() > 4096 && keys.size() > size_ / 4) {
+        rebuild(list);
+        return;
+    }
+    // Each block the change touched now shows the last of its messages, or none.
+    for (const t_block_key& key : keys) {
+        const std::string* text = list.shown_text(key);
+        const t_place where = place_of(key);
+        if (text == nullptr) {
+            if (where.found) take(where);
+            continue;
+        }
+        std::string folded = fold_for_find(*text);
+        if (!where.found)
+            put(where, key, std::move(folded));
+        else if (chunks_[where.chunk].folded(where.at) != folded)
+            replace(where, std::move(folded));
+    }
+    renumber();
+}
+
+t_find_entry t_find_index::entry(std::size_t position) const {
+    const std::size_t c =
+        static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), position) -
+                                 starts_.begin()) - 1;
+    const std::size_t i = position - starts_[c];
+    return {chunks_[c].keys[i], chunks_[c].folded(i)};
+}
+
 std::vector<std::size_t> t_find_index::matches(std::string_view query) const {
-    std::vector<std::size_t> found;
-    const std::string q = fold_for_find(query);
-    if (q.empty()) return found;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].folded.find(q) != std::string::npos) found.push_back(i);
-    return found;
+    t_find_search search(*this, query);
+    search.find_more();
+    return search.found();
+}
+
+t_find_search::t_find_search(const t_find_index& index, std::string_view query)
+    : index_(&index), query_(fold_for_find(query)) {
+    complete_ = query_.empty() || index.size() == 0;
+    // A chunk can hold the query only where its filter has every triple of the query's letters
+    // (a query of one or two letters: those).
+    const std::size_t n = std::min<std::size_t>(query_.size(), 3);
+    for (std::size_t p = 0; n > 0 && p + n <= query_.size(); ++p)
+        filter_bits_.push_back(gram_bit(query_.data() + p, n, t_find_index::filter_bits));
+    std::sort(filter_bits_.begin(), filter_bits_.end());
+    filter_bits_.erase(std::unique(filter_bits_.begin(), filter_bits_.end()), filter_bits_.end());
+}
+
+std::size_t t_find_search::find_more(std::size_t n) {
+    std::size_t got = 0;
+    if (complete_) return got;
+    const auto& chunks = index_->chunks_;
+    while (got < n && chunk_ < chunks.size()) {
+        const t_find_index::t_chunk& c = chunks[chunk_];
+        const bool may_hold = at_ != 0 || std::all_of(filter_bits_.begin(), filter_bits_.end(), [&](std::size_t bit) {
+            return (c.filter[bit / 64] >> (bit % 64) & 1) != 0;
+        });
+        if (may_hold) {
+            const char* const base = c.text.data();
+            std::size_t from = c.begin(at_);
+            while (got < n && at_ < c.keys.size()) {
+                const void* hit = memmem(base + from, c.text.size() - from, query_.data(), query_.size());
+                if (hit == nullptr) {
+                    at_ = c.keys.size();
+                    break;
+                }
+                const auto h = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+                // The entry the hit begins in; a hit that runs on past its end is none.
+                const std::size_t e =
+                    static_cast<std::size_t>(std::lower_bound(c.ends.begin(), c.ends.end(), h) - c.ends.begin());
+                if (h + query_.size() <= c.ends[e]) {
+                    found_.push_back(index_->starts_[chunk_] + e);
+                    ++got;
+                }
+                at_ = e + 1;
+                from = c.ends[e] + 1;
+            }
+        } else {
+            at_ = c.keys.size();
+        }
+        if (at_ >= c.keys.size()) {
+            ++chunk_;
+            at_ = 0;
+        }
+    }
+    complete_ = chunk_ >= chunks.size();
+    return got;
 }
 
 std::size_t step_match(std::size_t count, std::size_t current, bool forward) {

@@ -1,40 +1,112 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "messages/mess_list.h"
+#include "messages/message_store.h"
 #include "model/block_key.h"
 
 // Text as finding compares it: without accents and case-folded, so that "cafe" finds "Café".
 std::string fold_for_find(std::string_view utf8);
 
-// One message that finding can show: the one a block shows, with its place in the list.
+// One message that finding can show: the block it belongs to, whose message it is, and its text
+// as finding compares it. The text itself is the list's (t_mess_list::shown_text).
 struct t_find_entry {
     t_block_key key;
-    std::string text;
-    std::size_t item = 0;  // position in list order
-    std::string folded;
+    std::string_view folded;
 };
 
-// The messages of a list in date order (by the start of their block, then from the year
-// down to the quarter-hour), each folded once, so that every keystroke only compares.
+// The messages a list's blocks show (only the last message of a block is ever seen, so only it
+// can be found), in date order: by the start of their block, then from the year down to the
+// quarter-hour. Each is folded once, and the index follows the list's changes in place, so
+// that a keystroke only compares and an edit touches only the blocks it changed.
+//
+// The entries lie in chunks of a few hundred, each with its folded texts back to back and a
+// filter of the letters, pairs and triples of letters in them: a query passes over every chunk
+// that cannot hold it without reading its texts.
 class t_find_index {
 public:
     t_find_index() = default;
     explicit t_find_index(const t_mess_list& list);
 
-    // Positions in the index of the messages whose text holds query, in date order; nothing
-    // for a query that folds to the empty text.
+    // Follows a change of list; list is the list after the change. A load (reset) reads it
+    // afresh.
+    void apply(const t_message_change& change, const t_mess_list& list);
+
+    // Positions of the messages whose text holds query, in date order; nothing for a query
+    // that folds to the empty text.
     std::vector<std::size_t> matches(std::string_view query) const;
 
-    const t_find_entry& entry(std::size_t position) const { return entries_[position]; }
-    std::size_t size() const { return entries_.size(); }
+    // The entry at a position in date order.
+    t_find_entry entry(std::size_t position) const;
+    std::size_t size() const { return size_; }
 
 private:
-    std::vector<t_find_entry> entries_;
+    friend class t_find_search;
+    static constexpr std::size_t filter_bits = 1 << 14;
+    using t_filter = std::array<std::uint64_t, filter_bits / 64>;
+
+    struct t_chunk {
+        std::vector<t_block_key> keys;
+        // Entry i's folded text is text[begin(i), ends[i]); a line feed follows each.
+        std::vector<std::uint32_t> ends;
+        std::string text;
+        t_filter filter{};
+        std::size_t begin(std::size_t i) const { return i == 0 ? 0 : ends[i - 1] + 1; }
+        std::string_view folded(std::size_t i) const {
+            return std::string_view(text).substr(begin(i), ends[i] - begin(i));
+        }
+    };
+
+    // Where the entry of key lies or would lie.
+    struct t_place {
+        std::size_t chunk = 0;
+        std::size_t at = 0;
+        bool found = false;
+    };
+    t_place place_of(const t_block_key& key) const;
+    void put(const t_place& where, const t_block_key& key, std::string folded);
+    void take(const t_place& where);
+    void replace(const t_place& where, std::string folded);
+    void fill_filter(t_chunk& c) const;
+    void renumber();
+    void rebuild(const t_mess_list& list);
+
+    std::vector<t_chunk> chunks_;
+    // The position of each chunk's first entry.
+    std::vector<std::size_t> starts_;
+    std::size_t size_ = 0;
+};
+
+// The matches of one query, looked for in date order as they are wanted, so that a keystroke
+// costs only the first screenful however many messages hold the text. It holds until the index
+// changes.
+class t_find_search {
+public:
+    t_find_search() = default;
+    t_find_search(const t_find_index& index, std::string_view query);
+
+    // Looks for up to n more matches; returns how many it found.
+    std::size_t find_more(std::size_t n = std::numeric_limits<std::size_t>::max());
+    // Every match has been found.
+    bool complete() const { return complete_; }
+    // Positions in the index of the matches found so far, in date order.
+    const std::vector<std::size_t>& found() const { return found_; }
+
+private:
+    const t_find_index* index_ = nullptr;
+    std::string query_;
+    std::vector<std::size_t> filter_bits_;
+    std::vector<std::size_t> found_;
+    std::size_t chunk_ = 0;  // where the search goes on
+    std::size_t at_ = 0;
+    bool complete_ = true;
 };
 
 // The match after (forward) or before current among count matches, wrapping round at either

@@ -1,11 +1,13 @@
 #include "app/find/find_bar.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -58,12 +60,46 @@ t_find_bar::~t_find_bar() = default;
 
 void t_find_bar::set_messages(const t_mess_list& list) {
     // The model points into the index: it lets go before the index changes.
-    model_->set_matches(nullptr, {});
+    model_->clear();
+    store_ = nullptr;
+    list_ = &list;
     index_ = t_find_index(list);
+    indexed_ = true;
     refilter();
 }
 
+void t_find_bar::watch(t_message_store* store) {
+    model_->clear();
+    store_ = store;
+    list_ = store ? &store->list() : nullptr;
+    index_ = t_find_index();
+    indexed_ = false;
+    if (!store) return;
+    // A listener cannot be taken back from the store: it does nothing once the bar is gone or
+    // watches another store.
+    store->on_messages_change([bar = QPointer<t_find_bar>(this), store](const t_message_change& c) {
+        if (bar && bar->store_ == store) bar->messages_changed(c);
+    });
+}
+
+void t_find_bar::messages_changed(const t_message_change& change) {
+    if (!indexed_) return;
+    // The matches listed point into the index: they go before it changes.
+    model_->clear();
+    index_.apply(change, *list_);
+    if (isVisible())
+        refilter();
+    else
+        stale_ = true;
+}
+
 void t_find_bar::open() {
+    if (store_ && !indexed_) {
+        index_ = t_find_index(*list_);
+        indexed_ = true;
+        stale_ = true;
+    }
+    if (stale_) refilter();
     show();
     query_line_->setFocus(Qt::ShortcutFocusReason);
     query_line_->selectAll();
@@ -92,9 +128,11 @@ bool t_find_bar::eventFilter(QObject* watched, QEvent* event) {
     // Up and Down in the line move through the list without leaving the line.
     if (watched == query_line_ && key->modifiers() == Qt::NoModifier &&
         (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up)) {
+        const int row = current_row();
+        if (key->key() == Qt::Key_Down && row + 1 >= static_cast<int>(model_->count()))
+            model_->list_more(t_find_match_model::more_rows);
         const int count = static_cast<int>(model_->count());
         if (count == 0) return true;
-        const int row = current_row();
         const int next = key->key() == Qt::Key_Down ? (row < 0 ? 0 : std::min(row + 1, count - 1))
                                                     : (row <= 0 ? 0 : row - 1);
         match_view_->setCurrentIndex(model_->index(next));
@@ -104,13 +142,23 @@ bool t_find_bar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void t_find_bar::refilter() {
-    model_->set_matches(&index_, index_.matches(query_line_->text().toStdString()));
+    stale_ = false;
+    if (!indexed_ || !list_) {
+        model_->clear();
+        return;
+    }
+    model_->set_search(index_, *list_, query_line_->text().toStdString());
 }
 
 void t_find_bar::step(bool forward) {
+    const int row = current_row();
+    // The next match may not be listed yet; the previous one from the first (or from none
+    // chosen) is the last of all.
+    if (forward && row + 1 >= static_cast<int>(model_->count()))
+        model_->list_more(t_find_match_model::more_rows);
+    if (!forward && row <= 0) model_->list_more(std::numeric_limits<std::size_t>::max());
     const std::size_t count = model_->count();
     if (count == 0) return;
-    const int row = current_row();
     const std::size_t current = row < 0 ? count : static_cast<std::size_t>(row);
     choose(static_cast<int>(step_match(count, current, forward)));
 }

@@ -7,6 +7,7 @@
 
 #include "messages/find_matches.h"
 #include "messages/mess_list.h"
+#include "messages/message_store.h"
 #include "model/block_key.h"
 
 class QLineEdit;
@@ -24,8 +25,13 @@ public:
     explicit t_find_bar(QWidget* parent = nullptr);
     ~t_find_bar() override;
 
-    // Takes the messages to search; the typed text stays and is looked for again.
+    // Takes the messages to search; the typed text stays and is looked for again. The list
+    // must outlive the bar, or the next set_messages or watch.
     void set_messages(const t_mess_list& list);
+    // Searches the store's messages and follows their changes itself: the index is made when
+    // the bar first opens, and from then on every change of the store updates it in place.
+    // nullptr lets the store go (before it is destroyed).
+    void watch(t_message_store* store);
     // Shows the bar with the keyboard focus in its line, the text there selected.
     void open();
 
@@ -49,11 +55,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void messages_changed(const t_message_change& change);
     void refilter();
     void step(bool forward);
     void choose(int row);
 
     t_find_index index_;
+    const t_mess_list* list_ = nullptr;
+    t_message_store* store_ = nullptr;
+    // The index holds list_'s messages (for a watched store, only once the bar has opened).
+    bool indexed_ = false;
+    // The list shown was found before the last change and must be looked for again.
+    bool stale_ = false;
     QLineEdit* query_line_ = nullptr;
     QListView* match_view_ = nullptr;
     t_find_match_model* model_ = nullptr;

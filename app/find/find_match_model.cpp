@@ -33,21 +33,53 @@ std::string match_label(const t_block_key& key, const std::string& text) {
 
 t_find_match_model::t_find_match_model(QObject* parent) : QAbstractListModel(parent) {}
 
-void t_find_match_model::set_matches(const t_find_index* index, std::vector<std::size_t> matches) {
+void t_find_match_model::set_search(const t_find_index& index, const t_mess_list& list,
+                                    std::string_view query) {
     beginResetModel();
-    index_ = index;
-    matches_ = std::move(matches);
+    index_ = &index;
+    list_ = &list;
+    search_ = t_find_search(index, query);
+    search_.find_more(first_rows);
+    rows_ = search_.found().size();
     endResetModel();
 }
 
+void t_find_match_model::clear() {
+    beginResetModel();
+    index_ = nullptr;
+    list_ = nullptr;
+    search_ = t_find_search();
+    rows_ = 0;
+    endResetModel();
+}
+
+void t_find_match_model::list_more(std::size_t n) {
+    if (complete() || n == 0) return;
+    search_.find_more(n);
+    const std::size_t found = search_.found().size();
+    if (found == rows_) return;
+    beginInsertRows(QModelIndex(), static_cast<int>(rows_), static_cast<int>(found - 1));
+    rows_ = found;
+    endInsertRows();
+}
+
 int t_find_match_model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(matches_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_);
+}
+
+bool t_find_match_model::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !complete();
+}
+
+void t_find_match_model::fetchMore(const QModelIndex& parent) {
+    if (!parent.isValid()) list_more(more_rows);
 }
 
 QVariant t_find_match_model::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0 ||
-        static_cast<std::size_t>(index.row()) >= matches_.size())
+        static_cast<std::size_t>(index.row()) >= rows_)
         return {};
-    const t_find_entry& e = entry(static_cast<std::size_t>(index.row()));
-    return QString::fromStdString(match_label(e.key, e.text));
+    const t_find_entry e = entry(static_cast<std::size_t>(index.row()));
+    const std::string* text = list_->shown_text(e.key);
+    return QString::fromStdString(match_label(e.key, text ? *text : std::string()));
 }

@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <QAbstractListModel>
 
 #include "messages/find_matches.h"
+#include "messages/mess_list.h"
 #include "model/block_key.h"
 
 // How a match is listed: its block's date in the user's conventions (weekday, day, month and
@@ -15,22 +16,38 @@
 // "2027".
 std::string match_label(const t_block_key& key, const std::string& text);
 
-// The matches of one query, listed in date order. Each row's text is made only when a view
-// asks for it, so that a query matching every one of many messages lists them at once.
+// The matches of one query, listed in date order. The matches are looked for as the list is
+// scrolled down (fetchMore), and each row's text is made only when a view asks for it, so that a
+// query matching every one of many messages lists its first ones at once.
 class t_find_match_model : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit t_find_match_model(QObject* parent = nullptr);
 
-    // index must outlive the matches shown from it; matches are positions in it.
-    void set_matches(const t_find_index* index, std::vector<std::size_t> matches);
-    std::size_t count() const { return matches_.size(); }
-    const t_find_entry& entry(std::size_t row) const { return index_->entry(matches_[row]); }
+    // Lists the first matches of query in index, with their texts from list. Both must outlive
+    // what is listed: a change of either is followed by set_search() or clear().
+    void set_search(const t_find_index& index, const t_mess_list& list, std::string_view query);
+    void clear();
+
+    // The matches listed so far, and whether they are all there are.
+    std::size_t count() const { return rows_; }
+    bool complete() const { return rows_ == search_.found().size() && search_.complete(); }
+    // Lists up to n more matches.
+    void list_more(std::size_t n);
+    t_find_entry entry(std::size_t row) const { return index_->entry(search_.found()[row]); }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // How many matches a new query lists at once, and how many more each fetch adds.
+    static constexpr std::size_t first_rows = 128;
+    static constexpr std::size_t more_rows = 1024;
 
 private:
     const t_find_index* index_ = nullptr;
-    std::vector<std::size_t> matches_;
+    const t_mess_list* list_ = nullptr;
+    t_find_search search_;
+    std::size_t rows_ = 0;
 };

@@ -484,12 +484,7 @@ void TMainForm::load_message_file() {
     store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name,
                                                files_.log_file_name);
     store_->on_messages_change([this] { view_->update(); });
-    store_->on_messages_change([this] {
-        // An import adds many messages in a row; the open bar takes them once, after the last.
-        if (find_bar_stale_) return;
-        find_bar_stale_ = true;
-        if (find_bar_->isVisible()) QTimer::singleShot(0, this, [this] { refresh_find_bar(); });
-    });
+    find_bar_->watch(store_.get());
     const QString report = q(store_->load(settings_.values().expiry_days, now_date_time()));
     view_->set_messages(&store_->list());
     // Every change from now on reaches the data file soon after it was made.
@@ -687,16 +682,9 @@ void TMainForm::MessageEditKeyDown(int key) {
 
 void TMainForm::FindItmClick() {
     if (!store_) return;
-    refresh_find_bar();
     place_find_bar();
     find_bar_->raise();
     find_bar_->open();
-}
-
-void TMainForm::refresh_find_bar() {
-    if (!store_ || !find_bar_stale_) return;
-    find_bar_stale_ = false;
-    find_bar_->set_messages(store_->list());
 }
 
 void TMainForm::place_find_bar() {
@@ -798,6 +786,7 @@ bool TMainForm::FormClose() {
     closed_ = true;
     stop_reminders();
     view_->set_messages(nullptr);
+    find_bar_->watch(nullptr);
     store_.reset();
     return true;
 }

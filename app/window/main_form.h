@@ -192,7 +192,6 @@ private:
     // Keeps the find bar at the top right of the calendar.
     void place_find_bar();
     // Gives the find bar the messages as they are now, once they have changed.
-    void refresh_find_bar();
     void find_match_chosen(const t_block_key& key);
     void find_bar_closed();
     // The iCalendar dialogs, stopped by a request to end the program.
@@ -225,7 +224,6 @@ private:
     QAction* find_itm_ = nullptr;
     t_find_bar* find_bar_ = nullptr;
     // The messages changed since the find bar last took them.
-    bool find_bar_stale_ = true;
     QAction* animate_itm_ = nullptr;
     std::unique_ptr<t_colour_chooser> colour_chooser_;
     t_font_dialog* font_dialog_ = nullptr;

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "app/find/find_match_model.h"
+#include "messages/ical_import.h"
+#include "messages/message_store.h"
 #include "tests/messages/ical_helpers.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -60,13 +63,7 @@ protected:
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(new QLineEdit(&window));
         layout->addWidget(&bar);
-        bar.set_messages(ical_test::list_of({
-            {{2027, 3, 9, 9, 30}, "Dentist again"},
-            {{2027, 1, 5, 10, 15}, "Dentist"},
-            {{2027, 2, -1, -1, -1}, "Caf\u00e9 with Ann"},
-            {{2027, 2, 1, -1, -1}, "Library"},
-            {{2027, -1, -1, -1, -1}, "DENTIST year check"},
-        }));
+        bar.set_messages(list);
         QObject::connect(&bar, &t_find_bar::match_chosen,
                          [this](t_block_key key) { chosen.push_back(key); });
         QObject::connect(&bar, &t_find_bar::closed, [this] { ++closed; });
@@ -87,6 +84,16 @@ protected:
 
     void type(const char* text) { QTest::keyClicks(bar.query_line(), QString::fromUtf8(text)); }
 
+    // The bar shows the texts of the list it searches, which outlives it.
+    const t_mess_list list = ical_test::list_of({
+        {{2027, 3, 9, 9, 30}, "Dentist again"},
+        {{2027, 1, 5, 10, 15}, "Dentist"},
+        {{2027, 2, -1, -1, -1}, "Caf\u00e9 with Ann"},
+        {{2027, 2, 1, -1, -1}, "Library"},
+        {{2027, -1, -1, -1, -1}, "DENTIST year check"},
+    });
+    const t_mess_list other_list = ical_test::list_of({{{2027, 4, 1, -1, -1}, "Library books"},
+                                                       {{2027, 4, 2, -1, -1}, "library fine"}});
     QWidget window;
     t_find_bar& bar = *new t_find_bar(&window);
     std::vector<t_block_key> chosen;
@@ -192,10 +199,130 @@ TEST_F(FindBar, EscClosesTheBar) {
 TEST_F(FindBar, NewMessagesAreSearchedWithTheTypedText) {
     type("library");
     EXPECT_EQ(bar.matches().count(), 1u);
-    bar.set_messages(ical_test::list_of({{{2027, 4, 1, -1, -1}, "Library books"},
-                                         {{2027, 4, 2, -1, -1}, "library fine"}}));
+    bar.set_messages(other_list);
     EXPECT_EQ(listed(), (std::vector<std::string>{"Thu 1 Apr 2027 \u2014 Library books",
                                                   "Fri 2 Apr 2027 \u2014 library fine"}));
+}
+
+// More matches than a screenful: the first ones are listed at once, the rest as they are wanted,
+// by scrolling, by the keys or by going round from the first to the last.
+class FindBarManyMatches : public testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<t_import_item> items;
+        for (int day = 1; day <= 28; ++day)
+            for (int hr = 0; hr < 24; ++hr)
+                items.push_back({{2027, 2, day, hr, -1}, "Lunch " + std::to_string(day * 100 + hr)});
+        list = ical_test::list_of(items);
+        bar.resize(360, 260);
+        bar.set_messages(list);
+        QObject::connect(&bar, &t_find_bar::match_chosen,
+                         [this](t_block_key key) { chosen.push_back(key); });
+        bar.show();
+        bar.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&bar));
+        bar.open();
+        QTest::keyClicks(bar.query_line(), QStringLiteral("lunch"));
+        ASSERT_EQ(bar.matches().count(), t_find_match_model::first_rows);
+        ASSERT_FALSE(bar.matches().complete());
+    }
+
+    static t_block_key key_of(std::size_t match) {
+        return {2027, 2, static_cast<int>(match / 24) + 1, static_cast<int>(match % 24), -1};
+    }
+
+    t_mess_list list;
+    t_find_bar bar;
+    std::vector<t_block_key> chosen;
+};
+
+TEST_F(FindBarManyMatches, ScrollingToTheEndListsMore) {
+    QListView* view = bar.match_view();
+    view->scrollToBottom();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.matches().count() > t_find_match_model::first_rows; }));
+    EXPECT_EQ(bar.matches().count(), 28u * 24);
+    EXPECT_TRUE(bar.matches().complete());
+    const QString last = bar.matches().data(bar.matches().index(28 * 24 - 1)).toString();
+    EXPECT_TRUE(last.endsWith(QStringLiteral("Lunch 2823"))) << last.toStdString();
+}
+
+TEST_F(FindBarManyMatches, TheKeysGoPastWhatIsListed) {
+    // Shift+F3 with none chosen goes to the last match of all.
+    QTest::keyClick(bar.query_line(), Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen.back(), key_of(28 * 24 - 1));
+    EXPECT_TRUE(bar.matches().complete());
+    // From the last, F3 goes round to the first.
+    QTest::keyClick(bar.query_line(), Qt::Key_F3);
+    EXPECT_EQ(chosen.back(), key_of(0));
+
+    // F3 from the last match listed goes on to the next one.
+    bar.query_line()->setText(QStringLiteral("lunch "));
+    ASSERT_EQ(bar.matches().count(), t_find_match_model::first_rows);
+    for (std::size_t i = 0; i < t_find_match_model::first_rows; ++i)
+        QTest::keyClick(bar.query_line(), Qt::Key_F3);
+    EXPECT_EQ(chosen.back(), key_of(t_find_match_model::first_rows - 1));
+    QTest::keyClick(bar.query_line(), Qt::Key_F3);
+    EXPECT_EQ(chosen.back(), key_of(t_find_match_model::first_rows));
+    EXPECT_GT(bar.matches().count(), t_find_match_model::first_rows);
+
+    // Down in the line past the last match listed, likewise.
+    bar.query_line()->setText(QStringLiteral("lunch"));
+    for (std::size_t i = 0; i <= t_find_match_model::first_rows; ++i)
+        QTest::keyClick(bar.query_line(), Qt::Key_Down);
+    EXPECT_EQ(bar.current_row(), static_cast<int>(t_find_match_model::first_rows));
+}
+
+// The bar follows the store's messages by itself: it reads them when it first opens, and every
+// change after that, also while it is closed, reaches it as the store tells it.
+TEST(FindBarOnAStore, TheBarFollowsTheStoresChanges) {
+    test_support::temp_dir dir;
+    t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
+                          dir.file("vellamor.log"));
+    store.load(7, -600000.0);
+    auto bar = std::make_unique<t_find_bar>();
+    bar->watch(&store);
+    const auto listed = [&] {
+        std::vector<std::string> out;
+        const auto& m = bar->matches();
+        for (int row = 0; row < m.rowCount(); ++row)
+            out.push_back(m.data(m.index(row)).toString().toStdString());
+        return out;
+    };
+    store.enter({2027, 3, 1, -1, -1}, "Dentist");
+    bar->open();
+    QTest::keyClicks(bar->query_line(), QStringLiteral("dent"));
+    EXPECT_EQ(listed(), std::vector<std::string>{"Mon 1 Mar 2027 \u2014 Dentist"});
+
+    // An entry, a new text for the same block, a deletion and an import, while the bar is open.
+    store.enter({2027, 2, 1, -1, -1}, "Dentist early");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Mon 1 Feb 2027 \u2014 Dentist early",
+                                                  "Mon 1 Mar 2027 \u2014 Dentist"}));
+    const t_message_change renamed = store.enter({2027, 3, 1, -1, -1}, "Dentist moved");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Mon 1 Feb 2027 \u2014 Dentist early",
+                                                  "Mon 1 Mar 2027 \u2014 Dentist moved"}));
+    store.revert(renamed);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Mon 1 Feb 2027 \u2014 Dentist early",
+                                                  "Mon 1 Mar 2027 \u2014 Dentist"}));
+    store.enter({2027, 2, 1, -1, -1}, "");
+    EXPECT_EQ(listed(), std::vector<std::string>{"Mon 1 Mar 2027 \u2014 Dentist"});
+    store.add({{{2027, 1, 4, -1, -1}, "Dentist first"}});
+    EXPECT_EQ(listed().size(), 2u);
+
+    // While it is closed.
+    bar->close_bar();
+    store.enter({2027, 3, 1, -1, -1}, "");
+    bar->open();
+    EXPECT_EQ(listed(), std::vector<std::string>{"Mon 4 Jan 2027 \u2014 Dentist first"});
+
+    // Let go, the store's changes no longer reach it; gone, nothing reaches it.
+    bar->watch(nullptr);
+    store.enter({2027, 3, 2, -1, -1}, "Dentist again");
+    EXPECT_TRUE(listed().empty());
+    bar->watch(&store);
+    bar.reset();
+    store.enter({2027, 3, 3, -1, -1}, "Dentist once more");
+    EXPECT_EQ(store.list().size(), 3u);
 }
 
 }  // namespace

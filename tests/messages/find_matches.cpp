@@ -1,11 +1,15 @@
 #include "messages/find_matches.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "messages/ical_import.h"
+#include "messages/message_store.h"
 #include "tests/messages/ical_helpers.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -29,28 +33,37 @@ TEST(FindMatches, FoldingDropsAccentsAndCase) {
     for (const t_fold_case& c : cases) EXPECT_EQ(fold_for_find(c.text), c.folded) << c.text;
 }
 
-std::vector<std::string> found_texts(const t_find_index& index, const std::string& query) {
+// The texts of the matches of query, in their order.
+std::vector<std::string> found_texts(const t_find_index& index, const t_mess_list& list,
+                                     const std::string& query) {
     std::vector<std::string> out;
-    for (std::size_t i : index.matches(query)) out.push_back(index.entry(i).text);
+    for (std::size_t i : index.matches(query)) {
+        const std::string* text = list.shown_text(index.entry(i).key);
+        out.push_back(text ? *text : "(none)");
+    }
     return out;
 }
 
 TEST(FindMatches, QueriesFindMessagesWhateverTheirCaseAndAccents) {
-    const t_find_index index(ical_test::list_of({
+    const t_mess_list list = ical_test::list_of({
         {{2027, 3, 1, -1, -1}, "Caf\u00e9 with Ann"},
         {{2027, 3, 2, -1, -1}, "CAFE closed"},
         {{2027, 3, 3, -1, -1}, "d\u00e9caf\u00e9in\u00e9 only"},
         {{2027, 3, 4, -1, -1}, "Caff\u00e8 latte"},
         {{2027, 3, 5, -1, -1}, "Dentist"},
-    }));
-    EXPECT_EQ(found_texts(index, "cafe"),
+    });
+    const t_find_index index(list);
+    const auto found_texts = [&](const std::string& query) {
+        return ::found_texts(index, list, query);
+    };
+    EXPECT_EQ(found_texts("cafe"),
               (std::vector<std::string>{"Caf\u00e9 with Ann", "CAFE closed",
                                         "d\u00e9caf\u00e9in\u00e9 only"}));
-    EXPECT_EQ(found_texts(index, "CAF\u00c9"), found_texts(index, "cafe"));
-    EXPECT_EQ(found_texts(index, "caffe"), (std::vector<std::string>{"Caff\u00e8 latte"}));
-    EXPECT_EQ(found_texts(index, "ann"), (std::vector<std::string>{"Caf\u00e9 with Ann"}));
-    EXPECT_EQ(found_texts(index, "e with"), (std::vector<std::string>{"Caf\u00e9 with Ann"}));
-    EXPECT_TRUE(found_texts(index, "dentists").empty());
+    EXPECT_EQ(found_texts("CAF\u00c9"), found_texts("cafe"));
+    EXPECT_EQ(found_texts("caffe"), (std::vector<std::string>{"Caff\u00e8 latte"}));
+    EXPECT_EQ(found_texts("ann"), (std::vector<std::string>{"Caf\u00e9 with Ann"}));
+    EXPECT_EQ(found_texts("e with"), (std::vector<std::string>{"Caf\u00e9 with Ann"}));
+    EXPECT_TRUE(found_texts("dentists").empty());
     EXPECT_TRUE(index.matches("").empty());
     // A lone combining accent folds to nothing and finds nothing.
     EXPECT_TRUE(index.matches("\u0301").empty());
@@ -71,34 +84,161 @@ TEST(FindMatches, MatchesComeInDateOrderCoarseLevelsFirst) {
         {{2027, 5, 1, 9, 0}, "note 9:00"},
     });
     const t_find_index index(list);
-    EXPECT_EQ(found_texts(index, "note"),
+    EXPECT_EQ(found_texts(index, list, "note"),
               (std::vector<std::string>{"note year", "note April", "note month", "note day",
                                         "note hour 0", "note quarter 0", "note hour", "note 9:00",
                                         "note 9:15", "note year 2028", "note quarter 2028"}));
-    // Each entry knows its block and its place in the list, for going there.
+    // Each entry knows its block, for going there.
     const auto m = index.matches("9:15");
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(index.entry(m[0]).key, (t_block_key{2027, 5, 1, 9, 15}));
-    EXPECT_EQ(index.entry(m[0]).item, 1u);
+    EXPECT_EQ(index.entry(m[0]).folded, "note 9:15");
 }
 
 TEST(FindMatches, OnlyTheMessageABlockShowsCanBeFound) {
-    const t_find_index index(ical_test::list_of({
+    const t_mess_list list = ical_test::list_of({
         {{2027, 3, 1, -1, -1}, "Old plan: dentist"},
         {{2027, 3, 2, -1, -1}, "Dentist too"},
         {{2027, 3, 1, -1, -1}, "New plan: dentist at 10"},
-    }));
+    });
+    const t_find_index index(list);
     EXPECT_EQ(index.size(), 2u);
-    EXPECT_EQ(found_texts(index, "dentist"),
+    EXPECT_EQ(found_texts(index, list, "dentist"),
               (std::vector<std::string>{"New plan: dentist at 10", "Dentist too"}));
     EXPECT_TRUE(index.matches("old plan").empty());
-    EXPECT_EQ(index.entry(index.matches("new plan")[0]).item, 2u);
+    EXPECT_EQ(index.entry(index.matches("new plan")[0]).key, (t_block_key{2027, 3, 1, -1, -1}));
+}
+
+// A match lies inside one message: the end of one text and the start of the next, which lie
+// side by side in the index, make none.
+TEST(FindMatches, NoMatchRunsFromOneMessageIntoTheNext) {
+    const t_mess_list list = ical_test::list_of({
+        {{2027, 3, 1, -1, -1}, "ends with xy"},
+        {{2027, 3, 2, -1, -1}, "z begins this"},
+    });
+    const t_find_index index(list);
+    for (const char* query : {"yz", "y z", "y\nz", "xy\nz b", "y\n"}) EXPECT_TRUE(index.matches(query).empty()) << query;
+    EXPECT_EQ(index.matches("xy").size(), 1u);
+    EXPECT_EQ(index.matches("z b").size(), 1u);
 }
 
 TEST(FindMatches, AnEmptyListFindsNothing) {
     const t_find_index index{t_mess_list{}};
     EXPECT_EQ(index.size(), 0u);
     EXPECT_TRUE(index.matches("a").empty());
+}
+
+// The queries the index tests ask: letters, pairs, triples, words, accents, and what nothing holds.
+const char* const probe_queries[] = {"a", "e", "Z", "an", "te", "caf", "CAFE", "lunch",
+                                     "\u00e9cole", "ole z", "2", "#1", "zzz", "q", " "};
+
+// Every position's entry, and what each probe query finds, as keys.
+void expect_same_index(const t_find_index& got, const t_find_index& want, bool with_queries = true) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(got.entry(i).key, want.entry(i).key) << i;
+        ASSERT_EQ(got.entry(i).folded, want.entry(i).folded) << i;
+    }
+    if (!with_queries) return;
+    for (const char* q : probe_queries) ASSERT_EQ(got.matches(q), want.matches(q)) << q;
+}
+
+// Changes of every kind, as the store makes them, over enough blocks that chunks fill, split
+// and empty: after each, the index that followed them in place holds and finds what an index
+// made afresh from the list does.
+TEST(FindMatches, AnIndexFollowingTheStoreAgreesWithOneMadeAfresh) {
+    test_support::temp_dir dir;
+    t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
+                          dir.file("vellamor.log"));
+    t_find_index index;
+    store.on_messages_change([&](const t_message_change& c) { index.apply(c, store.list()); });
+    store.load(7, -600000.0);
+
+    std::mt19937 rng(77);
+    static const char* const words[] = {"Caf\u00e9", "lunch", "\u00c9cole", "Z\u00fcrich",
+                                        "team", "Ann", "tea", "x", "  ", "#1", "2"};
+    // Common words, and now and then one of random letters that few other messages hold, so
+    // that a chunk's filter lets a query through only where it belongs.
+    const auto random_text = [&] {
+        std::string t;
+        for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n)
+            t += std::string(words[rng() % (sizeof words / sizeof *words)]) + (rng() % 2 ? " " : "");
+        if (rng() % 3 == 0)
+            for (int n = 0; n < 5; ++n) t += static_cast<char>('a' + rng() % 26);
+        return t;
+    };
+    const auto random_key = [&] {
+        t_block_key k{2027 + static_cast<int>(rng() % 2), 1 + static_cast<int>(rng() % 12), -1, -1, -1};
+        const unsigned level = rng() % 8;
+        if (level == 0) k.mth = -1;
+        if (level >= 2) k.day = 1 + static_cast<int>(rng() % 28);
+        if (level >= 4) k.hr = static_cast<int>(rng() % 24);
+        if (level >= 6) k.qtr_hr = 15 * static_cast<int>(rng() % 4);
+        return k;
+    };
+    std::vector<t_message_change> done;
+    for (int step = 0; step < 500; ++step) {
+        SCOPED_TRACE(step);
+        const unsigned op = rng() % 20;
+        if (op < 9) {
+            done.push_back(store.enter(random_key(), random_text()));
+        } else if (op < 12) {
+            // A deletion, mostly of a block that has a message.
+            const t_block_key k = store.list().empty() || rng() % 4 == 0
+                                      ? random_key()
+                                      : store.list()[rng() % store.list().size()].key();
+            done.push_back(store.enter(k, ""));
+        } else if (op < 14) {
+            std::vector<t_import_item> items;
+            // Now and then an import large enough that the index is better made afresh.
+            const int n = step % 97 == 13 ? 6000 : 1 + static_cast<int>(rng() % 300);
+            for (int i = 0; i < n; ++i) items.push_back({random_key(), random_text()});
+            done.push_back(store.add(items));
+        } else if (op < 18 && !done.empty()) {
+            const std::size_t which = done.size() - 1 - rng() % std::min<std::size_t>(done.size(), 3);
+            done.push_back(store.revert(done[which]));
+        } else if (!done.empty()) {
+            done.push_back(store.apply(done[rng() % done.size()]));
+        }
+        if (step % 2 == 0) expect_same_index(index, t_find_index(store.list()), step % 6 == 0);
+        if (HasFatalFailure()) return;
+        // The message just entered is found by its last letters.
+        if (!done.empty() && !done.back().added.empty() &&
+            done.back().added.back().item.mess.size() >= 4) {
+            const std::string& text = done.back().added.back().item.mess;
+            const std::string tail = text.substr(text.size() - 4);
+            ASSERT_EQ(index.matches(tail), t_find_index(store.list()).matches(tail)) << tail;
+        }
+    }
+    EXPECT_GT(index.size(), 2u * 512);
+}
+
+// A search in steps finds what one search of everything finds, no more at a step than asked
+// for, and knows when it is through.
+TEST(FindMatches, ASearchInStepsFindsWhatOneSearchFinds) {
+    std::vector<t_import_item> messages;
+    for (int day = 1; day <= 28; ++day)
+        for (int hr = 0; hr < 24; ++hr)
+            messages.push_back({{2027, 2, day, hr, -1}, (hr % 5 ? "lunch with " : "tea with ") +
+                                                            std::to_string(day * 100 + hr)});
+    const t_mess_list list = ical_test::list_of(messages);
+    const t_find_index index(list);
+    for (const char* q : probe_queries) {
+        SCOPED_TRACE(q);
+        const std::vector<std::size_t> all = index.matches(q);
+        t_find_search search(index, q);
+        std::vector<std::size_t> stepped;
+        for (int round = 0; round < 1000 && !search.complete(); ++round) {
+            const std::size_t before = search.found().size();
+            const std::size_t got = search.find_more(7);
+            EXPECT_LE(got, 7u);
+            EXPECT_EQ(search.found().size(), before + got);
+            if (!search.complete()) EXPECT_EQ(got, 7u);
+        }
+        EXPECT_TRUE(search.complete());
+        EXPECT_EQ(search.found(), all);
+    }
+    EXPECT_EQ(index.matches("lunch").size(), 28u * 24 - 28u * 5);
 }
 
 struct t_step_case {
