@@ -34,6 +34,8 @@ public:
     // Room for this many entries without growing.
     void reserve(std::size_t entries);
     std::size_t size() const { return size_; }
+    // How many entries for_each() passes over, the empty included.
+    std::size_t capacity() const { return slots_.size(); }
 
     // Calls f(key, counts) for every entry, in no particular order; f may change last only.
     template <class F>

@@ -52,11 +52,10 @@ void t_mess_list::count_out(const t_block_key& k) {
 }
 
 template <class F>
-void t_mess_list::replace_lasts(F old_place) {
+std::vector<t_block_key> t_mess_list::move_lasts(std::size_t first_moved, F old_place) {
     constexpr std::uint32_t unknown = std::numeric_limits<std::uint32_t>::max();
     std::vector<t_block_key> lost;
-    index_.for_each([&](const t_block_key& key, t_key_counts& c) {
-        if (c.exact == 0) return;
+    const auto move = [&](const t_block_key& key, t_key_counts& c) {
         const std::size_t now = old_place(c.last);
         if (now == npos) {
             lost.push_back(key);
@@ -64,7 +63,26 @@ void t_mess_list::replace_lasts(F old_place) {
         } else {
             c.last = static_cast<std::uint32_t>(now);
         }
-    });
+    };
+    // Only the keys whose last item lies among those that move change: where few items move
+    // (a change near the end of a long list) they are found from the items, else every entry is
+    // looked at.
+    if (2 * (items_.size() - first_moved) < index_.capacity()) {
+        for (std::size_t o = first_moved; o < items_.size(); ++o) {
+            const t_block_key key = items_[o].key();
+            t_key_counts* c = index_.find(key);
+            if (c != nullptr && c->exact != 0 && c->last == o) move(key, *c);
+        }
+    } else {
+        index_.for_each([&](const t_block_key& key, t_key_counts& c) {
+            if (c.exact != 0 && c.last >= first_moved && c.last != unknown) move(key, c);
+        });
+    }
+    return lost;
+}
+
+void t_mess_list::find_lost_lasts(std::vector<t_block_key> lost) {
+    constexpr std::uint32_t unknown = std::numeric_limits<std::uint32_t>::max();
     // Where the last item of a key went but others remain, the new last one is the latest of
     // them, found by one walk back through the list.
     std::sort(lost.begin(), lost.end(), key_less);
@@ -96,8 +114,8 @@ void t_mess_list::insert(std::size_t index, t_list_itm item) {
         return;
     }
     const t_block_key k = item.key();
+    move_lasts(index, [](std::size_t old) { return old + 1; });
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
-    replace_lasts([index](std::size_t old) { return old >= index ? old + 1 : old; });
     const t_key_counts* c = index_.find(k);
     count_in(k, c && c->exact != 0 && c->last > index ? c->last : index);
 }
@@ -117,6 +135,10 @@ void t_mess_list::insert(std::vector<std::pair<std::size_t, t_list_itm>> placed)
     // before[j]: how many of the items already here come before new item j.
     std::vector<std::size_t> before(placed.size());
     for (std::size_t j = 0; j < placed.size(); ++j) before[j] = at[j] - j;
+    move_lasts(before.front(), [&before](std::size_t o) {
+        return o + static_cast<std::size_t>(std::upper_bound(before.begin(), before.end(), o) -
+                                            before.begin());
+    });
     std::vector<t_list_itm> merged;
     merged.reserve(items_.size() + placed.size());
     std::size_t old = 0;
@@ -126,10 +148,6 @@ void t_mess_list::insert(std::vector<std::pair<std::size_t, t_list_itm>> placed)
     }
     while (old < items_.size()) merged.push_back(std::move(items_[old++]));
     items_ = std::move(merged);
-    replace_lasts([&before](std::size_t o) {
-        return o + static_cast<std::size_t>(std::upper_bound(before.begin(), before.end(), o) -
-                                            before.begin());
-    });
     for (std::size_t j = 0; j < placed.size(); ++j) {
         const t_block_key k = items_[at[j]].key();
         const t_key_counts* c = index_.find(k);
@@ -146,6 +164,11 @@ void t_mess_list::erase(const std::vector<std::size_t>& indices) {
     gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
     if (gone.empty()) return;
     for (std::size_t i : gone) count_out(items_[i].key());
+    std::vector<t_block_key> lost = move_lasts(gone.front(), [&gone](std::size_t o) {
+        const auto at = std::lower_bound(gone.begin(), gone.end(), o);
+        if (at != gone.end() && *at == o) return npos;
+        return o - static_cast<std::size_t>(at - gone.begin());
+    });
     std::size_t kept = gone.front();
     for (std::size_t i = gone.front(), g = 0; i < items_.size(); ++i) {
         if (g < gone.size() && gone[g] == i) {
@@ -155,11 +178,7 @@ void t_mess_list::erase(const std::vector<std::size_t>& indices) {
         items_[kept++] = std::move(items_[i]);
     }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
-    replace_lasts([&gone](std::size_t o) {
-        const auto at = std::lower_bound(gone.begin(), gone.end(), o);
-        if (at != gone.end() && *at == o) return npos;
-        return o - static_cast<std::size_t>(at - gone.begin());
-    });
+    if (!lost.empty()) find_lost_lasts(std::move(lost));
 }
 
 void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,

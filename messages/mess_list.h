@@ -53,11 +53,12 @@ private:
     // Counts item i (of key k) in the index, or takes it out again.
     void count_in(const t_block_key& k, std::size_t i);
     void count_out(const t_block_key& k);
-    // After items moved: each key's last place again, from old_place, which maps a place
-    // before the move to the place after it (or npos where the item went). Keys whose last
-    // item went are looked up in the list.
+    // Before items move: each key's last place becomes old_place(last); old_place gives npos
+    // for an item that goes. Only items from first_moved on move. Returns the keys whose last
+    // item goes while others of them stay, for find_lost_lasts once the items have moved.
     template <class F>
-    void replace_lasts(F old_place);
+    std::vector<t_block_key> move_lasts(std::size_t first_moved, F old_place);
+    void find_lost_lasts(std::vector<t_block_key> lost);
 
     std::vector<t_list_itm> items_;
     // For each key: how many items have it and the place of the last of them, and how many
