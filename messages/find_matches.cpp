@@ -1,6 +1,7 @@
 #include "messages/find_matches.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -51,15 +52,10 @@ std::size_t gram_bit(const char* p, std::size_t n, std::size_t bits) {
 
 }  // namespace
 
-std::string fold_for_find(std::string_view utf8) {
-    // Plain ASCII has no accents, and its case folding is lower case.
-    if (std::all_of(utf8.begin(), utf8.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out(utf8);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return out;
-    }
+namespace {
+
+// Folding by Unicode's rules: canonical decomposition, the marks dropped, case folding.
+std::string fold_by_unicode(std::string_view utf8) {
     const QString decomposed =
         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
             .normalized(QString::NormalizationForm_D);
@@ -75,23 +71,124 @@ std::string fold_for_find(std::string_view utf8) {
     return bare.toCaseFolded().toStdString();
 }
 
+// The code points written in one or two bytes of UTF-8 (below U+0800: Latin, Greek, Cyrillic,
+// Hebrew, Arabic and their accents), each folded on its own. A text of only these folds as the
+// concatenation of its code points folded: each decomposes on its own, canonical ordering moves
+// only marks, and every mark is dropped.
+constexpr std::size_t table_code_points = 0x800;
+
+struct t_folded_code_point {
+    char bytes[7];
+    std::uint8_t size;  // above 7: too long for the table, folded the whole way
+};
+
+const std::array<t_folded_code_point, table_code_points>& folded_code_points() {
+    static const std::array<t_folded_code_point, table_code_points> table = [] {
+        std::array<t_folded_code_point, table_code_points> t{};
+        for (std::size_t cp = 0; cp < table_code_points; ++cp) {
+            std::string bytes;
+            if (cp < 0x80) {
+                bytes += static_cast<char>(cp);
+            } else {
+                bytes += static_cast<char>(0xC0 | (cp >> 6));
+                bytes += static_cast<char>(0x80 | (cp & 0x3F));
+            }
+            const std::string folded = fold_by_unicode(bytes);
+            t[cp].size = static_cast<std::uint8_t>(std::min<std::size_t>(folded.size(), 8));
+            if (folded.size() <= sizeof t[cp].bytes)
+                std::memcpy(t[cp].bytes, folded.data(), folded.size());
+        }
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::string fold_for_find(std::string_view utf8) {
+    // Plain ASCII has no accents, and its case folding is lower case.
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        std::string out(utf8);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    const auto& table = folded_code_points();
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // Anything longer than two bytes, or no UTF-8, goes the whole way.
+        if (b < 0xC2 || b > 0xDF || i + 1 == utf8.size() ||
+            (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) != 0x80)
+            return fold_by_unicode(utf8);
+        const t_folded_code_point& f = table[(static_cast<std::size_t>(b & 0x1F) << 6) |
+                                             (static_cast<unsigned char>(utf8[i + 1]) & 0x3F)];
+        if (f.size > sizeof f.bytes) return fold_by_unicode(utf8);
+        out.append(f.bytes, f.size);
+        i += 2;
+    }
+    return out;
+}
+
 t_find_index::t_find_index(const t_mess_list& list) { rebuild(list); }
 
 void t_find_index::rebuild(const t_mess_list& list) {
-    struct t_shown {
-        t_order order;
-        const std::string* text;
+    // Real keys sort by the minute their block starts and their level, which tell them apart;
+    // items of one key then by their place, so that the last of them, the one the block shows,
+    // ends each run. The few keys that name no date come last, in the full order.
+    struct t_real {
+        std::int64_t minute;
+        t_level level;
+        std::uint32_t item;
+        bool operator<(const t_real& o) const {
+            if (minute != o.minute) return minute < o.minute;
+            if (level != o.level) return level < o.level;
+            return item < o.item;
+        }
     };
-    std::vector<t_shown> shown;
-    shown.reserve(list.size());
-    for (const t_list_itm& i : list) {
-        const t_block_key key = i.key();
-        if (list.shown_text(key) == &i.mess) shown.push_back({order_of(key), &i.mess});
+    std::vector<t_real> real;
+    std::vector<std::pair<t_order, std::uint32_t>> odd;
+    real.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const t_block_key key = list[i].key();
+        if (key_is_real(key))
+            real.push_back({std::llround(key_to_date_time(key) * 24 * 60), key_level(key),
+                            static_cast<std::uint32_t>(i)});
+        else
+            odd.push_back({order_of(key), static_cast<std::uint32_t>(i)});
     }
-    std::sort(shown.begin(), shown.end(),
-              [](const t_shown& a, const t_shown& b) { return order_less(a.order, b.order); });
+    std::sort(real.begin(), real.end());
+    std::sort(odd.begin(), odd.end(), [](const auto& a, const auto& b) {
+        if (order_less(a.first, b.first)) return true;
+        if (order_less(b.first, a.first)) return false;
+        return a.second < b.second;
+    });
+    std::vector<std::uint32_t> shown;
+    shown.reserve(real.size() + odd.size());
+    for (std::size_t k = 0; k < real.size(); ++k)
+        if (k + 1 == real.size() || real[k + 1].minute != real[k].minute ||
+            real[k + 1].level != real[k].level)
+            shown.push_back(real[k].item);
+    for (std::size_t k = 0; k < odd.size(); ++k)
+        if (k + 1 == odd.size() || odd[k + 1].first.key != odd[k].first.key)
+            shown.push_back(odd[k].second);
+    real = {};
+    odd = {};
+
     chunks_.clear();
     for (std::size_t k = 0; k < shown.size(); ++k) {
+        // The items come in date order, far apart in memory: the ones a little ahead are asked
+        // for early, so that reading them does not wait for each in turn.
+        if (k + 16 < shown.size()) __builtin_prefetch(&list[shown[k + 16]]);
+        if (k + 8 < shown.size()) __builtin_prefetch(list[shown[k + 8]].mess.data());
+        const std::uint32_t item = shown[k];
         if (chunks_.empty() || chunks_.back().keys.size() == chunk_entries ||
             chunks_.back().text.size() > text_limit) {
             chunks_.emplace_back();
@@ -99,8 +196,8 @@ void t_find_index::rebuild(const t_mess_list& list) {
             chunks_.back().ends.reserve(chunk_entries);
         }
         t_chunk& c = chunks_.back();
-        c.keys.push_back(shown[k].order.key);
-        c.text += fold_for_find(*shown[k].text);
+        c.keys.push_back(list[item].key());
+        c.text += fold_for_find(list[item].mess);
         c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
         c.text += '\n';
     }
@@ -108,16 +205,23 @@ void t_find_index::rebuild(const t_mess_list& list) {
     renumber();
 }
 
+void t_find_index::add_to_filter(t_chunk& c, std::string_view t) {
+    for (std::size_t p = 0; p < t.size(); ++p)
+        for (std::size_t n = 1; n <= 3 && p + n <= t.size(); ++n) {
+            const std::size_t bit = gram_bit(t.data() + p, n, filter_bits);
+            (*c.filter)[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
+}
+
 void t_find_index::fill_filter(t_chunk& c) const {
-    c.filter.fill(0);
-    for (std::size_t i = 0; i < c.keys.size(); ++i) {
-        const std::string_view t = c.folded(i);
-        for (std::size_t p = 0; p < t.size(); ++p)
-            for (std::size_t n = 1; n <= 3 && p + n <= t.size(); ++n) {
-                const std::size_t bit = gram_bit(t.data() + p, n, filter_bits);
-                c.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
-            }
-    }
+    c.filter->fill(0);
+    c.stale = 0;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) add_to_filter(c, c.folded(i));
+}
+
+void t_find_index::outdated(t_chunk& c) const {
+    // The filter is made afresh once a quarter of the chunk's texts have gone from it.
+    if (4 * ++c.stale > c.keys.size()) fill_filter(c);
 }
 
 void t_find_index::renumber() {
@@ -155,12 +259,7 @@ void t_find_index::put(const t_place& where, const t_block_key& key, std::string
                   static_cast<std::uint32_t>(from + grown - 1));
     for (std::size_t j = where.at + 1; j < c.ends.size(); ++j) c.ends[j] += grown;
     if (c.keys.size() <= 2 * chunk_entries && (c.text.size() <= text_limit || c.keys.size() < 2)) {
-        const std::string_view t = c.folded(where.at);
-        for (std::size_t p = 0; p < t.size(); ++p)
-            for (std::size_t n = 1; n <= 3 && p + n <= t.size(); ++n) {
-                const std::size_t bit = gram_bit(t.data() + p, n, filter_bits);
-                c.filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
-            }
+        add_to_filter(c, c.folded(where.at));
         return;
     }
     // Split in two halves.
@@ -190,7 +289,7 @@ void t_find_index::take(const t_place& where) {
     if (c.keys.empty())
         chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(where.chunk));
     else
-        fill_filter(c);
+        outdated(c);
 }
 
 void t_find_index::replace(const t_place& where, std::string folded) {
@@ -200,7 +299,8 @@ void t_find_index::replace(const t_place& where, std::string folded) {
     c.text.replace(from, old_size, folded);
     const auto delta = static_cast<std::uint32_t>(folded.size() - old_size);  // modulo 2^32
     for (std::size_t j = where.at; j < c.ends.size(); ++j) c.ends[j] += delta;
-    fill_filter(c);
+    add_to_filter(c, c.folded(where.at));
+    outdated(c);
 }
 
 void t_find_index::apply(const t_message_change& change, const t_mess_list& list) {
@@ -250,9 +350,16 @@ std::vector<std::size_t> t_find_index::matches(std::string_view query) const {
     return search.found();
 }
 
-t_find_search::t_find_search(const t_find_index& index, std::string_view query)
+t_find_search::t_find_search(const t_find_index& index, std::string_view query,
+                             const t_find_search* previous)
     : index_(&index), query_(fold_for_find(query)) {
     complete_ = query_.empty() || index.size() == 0;
+    if (!complete_ && previous && previous->index_ == &index && previous->complete_ &&
+        !previous->query_.empty() && query_.find(previous->query_) != std::string::npos) {
+        narrowing_ = true;
+        candidates_ = previous->found_;
+        return;
+    }
     // A chunk can hold the query only where its filter has every triple of the query's letters
     // (a query of one or two letters: those).
     const std::size_t n = std::min<std::size_t>(query_.size(), 3);
@@ -265,11 +372,22 @@ t_find_search::t_find_search(const t_find_index& index, std::string_view query)
 std::size_t t_find_search::find_more(std::size_t n) {
     std::size_t got = 0;
     if (complete_) return got;
+    if (narrowing_) {
+        // Every match of this query is a match of the one before.
+        for (; got < n && next_candidate_ < candidates_.size(); ++next_candidate_) {
+            const std::size_t p = candidates_[next_candidate_];
+            if (index_->entry(p).folded.find(query_) == std::string_view::npos) continue;
+            found_.push_back(p);
+            ++got;
+        }
+        complete_ = next_candidate_ == candidates_.size();
+        return got;
+    }
     const auto& chunks = index_->chunks_;
     while (got < n && chunk_ < chunks.size()) {
         const t_find_index::t_chunk& c = chunks[chunk_];
         const bool may_hold = at_ != 0 || std::all_of(filter_bits_.begin(), filter_bits_.end(), [&](std::size_t bit) {
-            return (c.filter[bit / 64] >> (bit % 64) & 1) != 0;
+            return ((*c.filter)[bit / 64] >> (bit % 64) & 1) != 0;
         });
         if (may_hold) {
             const char* const base = c.text.data();

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +58,11 @@ private:
         // Entry i's folded text is text[begin(i), ends[i]); a line feed follows each.
         std::vector<std::uint32_t> ends;
         std::string text;
-        t_filter filter{};
+        // Apart from the rest, so that walking the chunks stays within a few cache lines each.
+        std::unique_ptr<t_filter> filter = std::make_unique<t_filter>();
+        // Texts taken out since the filter was made: their letters may still be in it, which
+        // costs a needless look at the chunk but never a match missed.
+        std::size_t stale = 0;
         std::size_t begin(std::size_t i) const { return i == 0 ? 0 : ends[i - 1] + 1; }
         std::string_view folded(std::size_t i) const {
             return std::string_view(text).substr(begin(i), ends[i] - begin(i));
@@ -75,6 +80,9 @@ private:
     void take(const t_place& where);
     void replace(const t_place& where, std::string folded);
     void fill_filter(t_chunk& c) const;
+    static void add_to_filter(t_chunk& c, std::string_view folded);
+    // One more text of c is out of date in its filter.
+    void outdated(t_chunk& c) const;
     void renumber();
     void rebuild(const t_mess_list& list);
 
@@ -90,7 +98,11 @@ private:
 class t_find_search {
 public:
     t_find_search() = default;
-    t_find_search(const t_find_index& index, std::string_view query);
+    // previous: the search of the query typed before, on the same index unchanged since. Where
+    // it found every match and this query holds it, as when a key is added to a rare text,
+    // only its matches are looked at again.
+    t_find_search(const t_find_index& index, std::string_view query,
+                  const t_find_search* previous = nullptr);
 
     // Looks for up to n more matches; returns how many it found.
     std::size_t find_more(std::size_t n = std::numeric_limits<std::size_t>::max());
@@ -104,6 +116,10 @@ private:
     std::string query_;
     std::vector<std::size_t> filter_bits_;
     std::vector<std::size_t> found_;
+    // Narrowing a previous search: its matches, and how many of them have been looked at.
+    bool narrowing_ = false;
+    std::vector<std::size_t> candidates_;
+    std::size_t next_candidate_ = 0;
     std::size_t chunk_ = 0;  // where the search goes on
     std::size_t at_ = 0;
     bool complete_ = true;

@@ -36,9 +36,11 @@ t_find_match_model::t_find_match_model(QObject* parent) : QAbstractListModel(par
 void t_find_match_model::set_search(const t_find_index& index, const t_mess_list& list,
                                     std::string_view query) {
     beginResetModel();
+    // The search before, on the same index, may narrow this one down.
+    t_find_search next(index, query, index_ == &index ? &search_ : nullptr);
     index_ = &index;
     list_ = &list;
-    search_ = t_find_search(index, query);
+    search_ = std::move(next);
     search_.find_more(first_rows);
     rows_ = search_.found().size();
     endResetModel();

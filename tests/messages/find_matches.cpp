@@ -1,9 +1,11 @@
 #include "messages/find_matches.h"
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <QString>
 #include <gtest/gtest.h>
 
 #include "messages/ical_import.h"
@@ -34,6 +36,42 @@ TEST(FindMatches, FoldingDropsAccentsAndCase) {
 }
 
 // The texts of the matches of query, in their order.
+// Folding as Unicode's rules give it, straight from Qt: decomposition, no marks, case folding.
+std::string unicode_fold(const std::string& utf8) {
+    const QString decomposed = QString::fromStdString(utf8).normalized(QString::NormalizationForm_D);
+    QString bare;
+    for (const QChar c : decomposed) {
+        const QChar::Category cat = c.category();
+        if (cat != QChar::Mark_NonSpacing && cat != QChar::Mark_SpacingCombining &&
+            cat != QChar::Mark_Enclosing)
+            bare += c;
+    }
+    return bare.toCaseFolded().toStdString();
+}
+
+// Every code point of one or two bytes, and many texts of them with accents, marks and scripts
+// mixed, and some with longer characters: folding gives what the rules give.
+TEST(FindMatches, FoldingFollowsUnicodesRules) {
+    for (char32_t cp = 1; cp < 0x800; ++cp) {
+        const std::string one = QString::fromUcs4(&cp, 1).toStdString();
+        ASSERT_EQ(fold_for_find(one), unicode_fold(one)) << static_cast<unsigned>(cp);
+    }
+    std::mt19937 rng(5);
+    const char32_t ranges[][2] = {{0x20, 0x7F},   {0xA0, 0x24F}, {0x300, 0x36F}, {0x370, 0x3FF},
+                                  {0x400, 0x52F}, {0x591, 0x5F4}, {0x610, 0x6FF}, {0x7C0, 0x7FF},
+                                  {0x1E00, 0x1EFF}, {0x4E00, 0x4E20}, {0x1F600, 0x1F610}};
+    for (int i = 0; i < 20000; ++i) {
+        std::u32string text;
+        const bool long_ones = i % 10 == 0;
+        for (int n = 1 + static_cast<int>(rng() % 8); n > 0; --n) {
+            const auto& r = ranges[rng() % (long_ones ? 11 : 8)];
+            text += static_cast<char32_t>(r[0] + rng() % (r[1] - r[0]));
+        }
+        const std::string utf8 = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+        ASSERT_EQ(fold_for_find(utf8), unicode_fold(utf8)) << utf8;
+    }
+}
+
 std::vector<std::string> found_texts(const t_find_index& index, const t_mess_list& list,
                                      const std::string& query) {
     std::vector<std::string> out;
@@ -233,12 +271,47 @@ TEST(FindMatches, ASearchInStepsFindsWhatOneSearchFinds) {
             const std::size_t got = search.find_more(7);
             EXPECT_LE(got, 7u);
             EXPECT_EQ(search.found().size(), before + got);
-            if (!search.complete()) EXPECT_EQ(got, 7u);
+            if (!search.complete()) {
+                EXPECT_EQ(got, 7u);
+            }
         }
         EXPECT_TRUE(search.complete());
         EXPECT_EQ(search.found(), all);
     }
     EXPECT_EQ(index.matches("lunch").size(), 28u * 24 - 28u * 5);
+}
+
+// A query typed on from one whose every match was found looks only among those matches, and
+// finds what a search of everything finds; a search before that is not through, or whose text
+// the new one does not hold, is no guide.
+TEST(FindMatches, AQueryTypedOnFindsWhatASearchOfEverythingFinds) {
+    std::vector<t_import_item> messages;
+    for (int day = 1; day <= 28; ++day)
+        for (int hr = 0; hr < 24; ++hr)
+            messages.push_back({{2027, 3, day, hr, -1}, "Tea #" + std::to_string(day * 100 + hr)});
+    const t_find_index index(ical_test::list_of(messages));
+    struct t_case {
+        const char* before;
+        const char* now;
+        bool through;  // the search before found every match
+    };
+    const t_case cases[] = {
+        {"#1", "#12", true},  {"#12", "#120", true}, {"#120", "#1205", true}, {"tea", "tea #", true},
+        {"#1", "#12", false}, {"#12", "#21", true},  {"2", "#12", true},      {"#1", "#1", true},
+        {"t", "tea #9", true},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.now);
+        t_find_search before(index, c.before);
+        before.find_more(c.through ? std::numeric_limits<std::size_t>::max() : 3);
+        ASSERT_EQ(before.complete(), c.through);
+        t_find_search now(index, c.now, &before);
+        now.find_more(5);
+        now.find_more();
+        EXPECT_TRUE(now.complete());
+        EXPECT_EQ(now.found(), index.matches(c.now));
+    }
+    EXPECT_EQ(index.matches("#120").size(), 11u);  // #120 and #1200 to #1209
 }
 
 struct t_step_case {
