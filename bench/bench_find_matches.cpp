@@ -1,16 +1,19 @@
-// Filtering the messages as the user types into the find bar: each keystroke is one call of
-// t_find_index::matches over 100 000 messages. Beside it, the same filtering without the
-// pre-folded index (every message folded at every keystroke), and the cost of building the
-// index, which is paid once whenever the messages change.
+// Finding messages as the user types into the find bar, over 10 000, 100 000 and 1 000 000
+// messages: a keystroke looks for the first screenful of matches (what the bar lists at once),
+// for common words and for rare texts typed or pasted, beside the search for every match and
+// the old way of folding every message at every keystroke. An edit's update of the index in
+// place is measured beside making the index afresh, which every change used to cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "messages/find_matches.h"
 #include "messages/mess_list.h"
+#include "messages/message_store.h"
 #include "model/block_key.h"
 
 namespace {
@@ -21,13 +24,13 @@ const char* const words[] = {
     "Kr\u00e4mer", "invoice",  "birthday", "p\u00e2tisserie", "school", "doctor"};
 
 // count messages, each on a block of its own (a block shows only its last message, and only
-// what is shown can be found): every year, month and day of the four years shown, and
-// quarter-hours and hours picked at random for the rest.
+// what is shown can be found): every year, month and day from 2027 on, as many years as count
+// needs, and quarter-hours and hours picked at random for the rest.
 t_mess_list make_list(std::size_t count) {
     std::mt19937 rng(3);
     std::vector<t_block_key> keys;
     std::vector<t_block_key> hours, quarters;
-    for (int yr = 2027; yr < 2031; ++yr) {
+    for (int yr = 2027; keys.size() + hours.size() / 5 + quarters.size() < count + count / 4; ++yr) {
         keys.push_back({yr, -1, -1, -1, -1});
         for (int mth = 1; mth <= 12; ++mth) {
             keys.push_back({yr, mth, -1, -1, -1});
@@ -42,13 +45,16 @@ t_mess_list make_list(std::size_t count) {
     }
     std::shuffle(hours.begin(), hours.end(), rng);
     std::shuffle(quarters.begin(), quarters.end(), rng);
+    std::shuffle(keys.begin(), keys.end(), rng);
+    keys.resize(std::min(keys.size(), count / 10));
     const std::size_t from_hours = (count - keys.size()) / 5;
     keys.insert(keys.end(), hours.begin(), hours.begin() + static_cast<long>(from_hours));
     keys.insert(keys.end(), quarters.begin(),
                 quarters.begin() + static_cast<long>(count - keys.size()));
     std::shuffle(keys.begin(), keys.end(), rng);
 
-    t_mess_list list;
+    std::vector<t_list_itm> items;
+    items.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         std::string text;
         const int n = 2 + static_cast<int>(rng() % 5);
@@ -58,14 +64,29 @@ t_mess_list make_list(std::size_t count) {
         }
         text += " #" + std::to_string(i);
         const t_block_key& k = keys[i];
-        list.append(t_list_itm(text, k.yr, k.mth, k.day, k.hr, k.qtr_hr));
+        items.emplace_back(text, k.yr, k.mth, k.day, k.hr, k.qtr_hr);
     }
+    t_mess_list list;
+    list.assign(std::move(items));
     return list;
 }
 
-const t_mess_list& messages() {
-    static const t_mess_list list = make_list(100000);
-    return list;
+const t_mess_list& messages(std::size_t count) {
+    static t_mess_list lists[3];
+    const int slot = count <= 10000 ? 0 : count <= 100000 ? 1 : 2;
+    if (lists[slot].size() != count) lists[slot] = make_list(count);
+    return lists[slot];
+}
+
+const t_find_index& index_of(std::size_t count) {
+    static t_find_index indexes[3];
+    static std::size_t sizes[3] = {0, 0, 0};
+    const int slot = count <= 10000 ? 0 : count <= 100000 ? 1 : 2;
+    if (sizes[slot] != count) {
+        indexes[slot] = t_find_index(messages(count));
+        sizes[slot] = count;
+    }
+    return indexes[slot];
 }
 
 // The queries typed one key at a time: "c", "ca", ... "cafe", then "d", "de", ... "dentist".
@@ -76,22 +97,53 @@ std::vector<std::string> keystrokes() {
     return out;
 }
 
-void BM_find_keystroke(benchmark::State& state) {
-    const t_find_index index(messages());
-    const std::vector<std::string> queries = keystrokes();
-    std::size_t i = 0, found = 0;
+// Types the queries one key at a time, as the bar searches them: each keystroke looks for the
+// first screenful, narrowing the search before where that one found everything.
+void type_queries(benchmark::State& state, const std::vector<std::string>& queries) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const t_find_index& index = index_of(count);
+    std::size_t i = 0, listed = 0;
+    t_find_search before;
     for (auto _ : state) {
-        const auto m = index.matches(queries[i++ % queries.size()]);
-        found += m.size();
-        benchmark::DoNotOptimize(m.data());
+        const std::string& q = queries[i++ % queries.size()];
+        t_find_search search(index, q, q.size() > 1 ? &before : nullptr);
+        listed += search.find_more(128);
+        benchmark::DoNotOptimize(search.found().data());
+        before = std::move(search);
     }
     state.counters["messages"] = static_cast<double>(index.size());
-    state.counters["matches_per_keystroke"] =
-        benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+    state.counters["listed_per_keystroke"] =
+        benchmark::Counter(static_cast<double>(listed), benchmark::Counter::kAvgIterations);
+}
+
+void BM_find_keystroke(benchmark::State& state) { type_queries(state, keystrokes()); }
+
+// Texts that few messages hold, and one that none holds, typed one key at a time.
+void BM_find_rare_keystroke(benchmark::State& state) {
+    std::vector<std::string> queries;
+    for (const std::string text : {"#12345", "#9999", "xylophone", "dentist #77"})
+        for (std::size_t n = 1; n <= text.size(); ++n) queries.push_back(text.substr(0, n));
+    type_queries(state, queries);
+}
+
+// The same texts given whole, as a paste does: the whole index is looked through.
+void BM_find_rare_paste(benchmark::State& state) {
+    type_queries(state, {"#12345", "#9999", "xylophone", "dentist #77"});
+}
+
+void BM_find_every_match(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const t_find_index& index = index_of(count);
+    const std::vector<std::string> queries = keystrokes();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto m = index.matches(queries[i++ % queries.size()]);
+        benchmark::DoNotOptimize(m.data());
+    }
 }
 
 void BM_find_keystroke_folding_every_message(benchmark::State& state) {
-    const t_mess_list& list = messages();
+    const t_mess_list& list = messages(static_cast<std::size_t>(state.range(0)));
     const std::vector<std::string> queries = keystrokes();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -104,16 +156,50 @@ void BM_find_keystroke_folding_every_message(benchmark::State& state) {
 }
 
 void BM_find_index_build(benchmark::State& state) {
+    const t_mess_list& list = messages(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        t_find_index index(messages());
+        t_find_index index(list);
         benchmark::DoNotOptimize(index.size());
     }
 }
 
+// One entry on a block that had no message and its deletion, as the store tells them, so that
+// the list and the index end as they began. Only the index's part is timed.
+void BM_find_index_edit(benchmark::State& state) {
+    t_mess_list list = messages(static_cast<std::size_t>(state.range(0)));
+    t_find_index index(list);
+    std::mt19937 rng(8);
+    using clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const t_list_itm& old = list[rng() % list.size()];
+        // The same block a hundred years on, which no message has.
+        t_list_itm item("Caf\u00e9 moved to Z\u00fcrich", old.yr + 100, old.mth, old.day, old.hr,
+                        old.qtr_hr);
+        t_message_change entered;
+        entered.added.push_back({list.size(), item});
+        list.append(item);
+        auto start = clock::now();
+        index.apply(entered, list);
+        double seconds = std::chrono::duration<double>(clock::now() - start).count();
+        t_message_change deleted;
+        deleted.removed.push_back({list.size() - 1, item});
+        list.erase({list.size() - 1});
+        start = clock::now();
+        index.apply(deleted, list);
+        seconds += std::chrono::duration<double>(clock::now() - start).count();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["messages"] = static_cast<double>(index.size());
+}
+
 }  // namespace
 
-BENCHMARK(BM_find_keystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_find_keystroke_folding_every_message)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_find_index_build)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_keystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_rare_keystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_rare_paste)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_every_match)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_keystroke_folding_every_message)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_index_build)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_index_edit)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
