@@ -1,6 +1,7 @@
-// One keystroke in the find bar over 100 000 messages: the query is looked up in the index,
-// the list takes the new matches and the visible rows are drawn. Beside it, the index's lookup
-// alone, so that the share of the widget shows as a ratio within one run.
+// One keystroke in the find bar over 10 000, 100 000 and 1 000 000 messages: the query is
+// looked up in the index, the list takes the new matches and the visible rows are drawn. Beside
+// it, the index's look-up of every match, so that the share of the widget shows as a ratio
+// within one run.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -22,24 +23,25 @@ const char* const words[] = {"Dentist", "Caf\u00e9",   "meeting", "Z\u00fcrich",
                              "\u00e9cole", "call",     "Ann",     "review",      "train",
                              "flight",  "birthday",    "school",  "doctor",      "piano"};
 
-// 100 000 messages on the quarter-hours of the years shown, one message per block.
-const t_mess_list& messages() {
-    static const t_mess_list list = [] {
-        std::mt19937 rng(5);
-        t_mess_list l;
-        std::size_t n = 0;
-        for (int yr = 2027; yr < 2031 && n < 100000; ++yr)
-            for (int mth = 1; mth <= 12 && n < 100000; ++mth)
-                for (int day = 1; day <= days_in_month(yr, mth) && n < 100000; ++day)
-                    for (int qtr = 0; qtr < 24 * 60 && n < 100000; qtr += 15, ++n) {
-                        std::string text = words[rng() % (sizeof words / sizeof *words)];
-                        text += std::string(" ") + words[rng() % (sizeof words / sizeof *words)];
-                        l.append(t_list_itm(text + " #" + std::to_string(n), yr, mth, day,
-                                            qtr / 60, qtr % 60));
-                    }
-        return l;
-    }();
-    return list;
+// count messages on the quarter-hours from 2027 on, one message per block.
+const t_mess_list& messages(std::size_t count) {
+    static t_mess_list lists[3];
+    const int slot = count <= 10000 ? 0 : count <= 100000 ? 1 : 2;
+    t_mess_list& l = lists[slot];
+    if (l.size() == count) return l;
+    l = t_mess_list();
+    std::mt19937 rng(5);
+    std::size_t n = 0;
+    for (int yr = 2027; n < count; ++yr)
+        for (int mth = 1; mth <= 12 && n < count; ++mth)
+            for (int day = 1; day <= days_in_month(yr, mth) && n < count; ++day)
+                for (int qtr = 0; qtr < 24 * 60 && n < count; qtr += 15, ++n) {
+                    std::string text = words[rng() % (sizeof words / sizeof *words)];
+                    text += std::string(" ") + words[rng() % (sizeof words / sizeof *words)];
+                    l.append(t_list_itm(text + " #" + std::to_string(n), yr, mth, day, qtr / 60,
+                                        qtr % 60));
+                }
+    return l;
 }
 
 std::vector<QString> keystrokes() {
@@ -51,9 +53,10 @@ std::vector<QString> keystrokes() {
 }
 
 void BM_find_bar_keystroke(benchmark::State& state) {
+    const t_mess_list& list = messages(static_cast<std::size_t>(state.range(0)));
     t_find_bar bar;
     bar.resize(400, 600);
-    bar.set_messages(messages());
+    bar.set_messages(list);
     bar.show();
     const std::vector<QString> queries = keystrokes();
     std::size_t i = 0;
@@ -63,8 +66,8 @@ void BM_find_bar_keystroke(benchmark::State& state) {
     }
 }
 
-void BM_index_keystroke(benchmark::State& state) {
-    const t_find_index index(messages());
+void BM_index_every_match(benchmark::State& state) {
+    const t_find_index index(messages(static_cast<std::size_t>(state.range(0))));
     const std::vector<QString> queries = keystrokes();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -75,8 +78,8 @@ void BM_index_keystroke(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_find_bar_keystroke)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_index_keystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_bar_keystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_index_every_match)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
