@@ -199,6 +199,11 @@ const std::string* t_mess_list::shown_text(const t_block_key& key) const {
     return c && c->exact != 0 ? &items_[c->last].mess : nullptr;
 }
 
+std::size_t t_mess_list::shown_place(const t_block_key& key) const {
+    const t_key_counts* c = index_.find(key);
+    return c && c->exact != 0 ? c->last : items_.size();
+}
+
 void t_mess_list::delete_messages(const t_block_key& key) {
     const t_key_counts* c = index_.find(key);
     if (c == nullptr || c->exact == 0) return;

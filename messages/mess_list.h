@@ -34,6 +34,8 @@ public:
     // The message a block shows, without a copy: the text of the last item with exactly this
     // key, or nullptr when there is none. It holds until the list changes.
     const std::string* shown_text(const t_block_key& key) const;
+    // The place of that item, or size() when there is none.
+    std::size_t shown_place(const t_block_key& key) const;
     void delete_messages(const t_block_key& key);
     // Puts item at place index (at most size()); the items from there on move one down.
     void insert(std::size_t index, t_list_itm item);

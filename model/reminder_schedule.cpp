@@ -61,6 +61,19 @@ t_reminder_schedule::t_reminder_schedule(const std::vector<t_message_ref>& messa
                      [](const t_reminder& a, const t_reminder& b) { return a.at < b.at; });
 }
 
+t_reminder_schedule t_reminder_schedule::of_shown(const std::vector<t_message_ref>& shown,
+                                                  const t_reminder_settings& settings) {
+    t_reminder_schedule s;
+    for (const auto& m : shown) {
+        const auto at = reminder_time(m.key, settings);
+        if (!at) continue;
+        s.reminders_.push_back({m.key, m.text, *at, to_msecs(key_to_date_time(m.key))});
+    }
+    std::stable_sort(s.reminders_.begin(), s.reminders_.end(),
+                     [](const t_reminder& a, const t_reminder& b) { return a.at < b.at; });
+    return s;
+}
+
 std::optional<t_reminder> t_reminder_schedule::next_after(t_msecs moment) const {
     const auto it = std::upper_bound(reminders_.begin(), reminders_.end(), moment,
                                      [](t_msecs m, const t_reminder& r) { return m < r.at; });
@@ -78,6 +91,14 @@ std::vector<t_reminder> t_reminder_schedule::due_in(t_msecs after, t_msecs until
 const t_reminder* t_reminder_schedule::find(const t_reminder& like) const {
     for (const auto& r : reminders_)
         if (same_message(r, like)) return &r;
+    return nullptr;
+}
+
+const t_reminder* t_reminder_schedule::find_at(const t_block_key& key, t_msecs at) const {
+    auto it = std::lower_bound(reminders_.begin(), reminders_.end(), at,
+                               [](const t_reminder& r, t_msecs m) { return r.at < m; });
+    for (; it != reminders_.end() && it->at == at; ++it)
+        if (it->key == key) return &*it;
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,6 +83,18 @@ public:
     // Where several messages share a key, the last one counts, as on the calendar.
     t_reminder_schedule(const std::vector<t_message_ref>& messages,
                         const t_reminder_settings& settings);
+    // The same from messages that hold one per key already, in list order.
+    static t_reminder_schedule of_shown(const std::vector<t_message_ref>& shown,
+                                        const t_reminder_settings& settings);
+
+    // Works the reminders of the blocks keys out again, all other reminders staying as they
+    // are: shown holds the message each of those blocks shows now, if it has one. Reminders at
+    // the same moment keep the order of their messages in the list, which earlier(a, b) tells
+    // for the blocks a and b. Returns the reminders those blocks had before.
+    template <class Earlier>
+    std::vector<t_reminder> update(const std::vector<t_block_key>& keys,
+                                   const std::vector<t_message_ref>& shown,
+                                   const t_reminder_settings& settings, Earlier earlier);
 
     const std::vector<t_reminder>& reminders() const { return reminders_; }
 
@@ -91,6 +104,8 @@ public:
     std::vector<t_reminder> due_in(t_msecs after, t_msecs until) const;
     // This message's reminder, if it has one.
     const t_reminder* find(const t_reminder& like) const;
+    // The reminder of the block key at the moment at, if there is one.
+    const t_reminder* find_at(const t_block_key& key, t_msecs at) const;
 
     // The reminders that an edit (a new message, changed settings) made due at once: their
     // moment lies at or before reminded_until and now, so no regular check would show them, but
@@ -102,3 +117,32 @@ public:
 private:
     std::vector<t_reminder> reminders_;
 };
+
+template <class Earlier>
+std::vector<t_reminder> t_reminder_schedule::update(const std::vector<t_block_key>& keys,
+                                                    const std::vector<t_message_ref>& shown,
+                                                    const t_reminder_settings& settings,
+                                                    Earlier earlier) {
+    const auto by_time = [](const t_reminder& r, t_msecs m) { return r.at < m; };
+    std::vector<t_reminder> before;
+    // A block's reminder, if it had one, lies among those of its moment under these settings.
+    for (const t_block_key& key : keys) {
+        const std::optional<t_msecs> when = reminder_time(key, settings);
+        if (!when) continue;
+        auto it = std::lower_bound(reminders_.begin(), reminders_.end(), *when, by_time);
+        for (; it != reminders_.end() && it->at == *when; ++it) {
+            if (it->key != key) continue;
+            before.push_back(std::move(*it));
+            reminders_.erase(it);
+            break;
+        }
+    }
+    for (const t_message_ref& m : shown) {
+        const std::optional<t_msecs> when = reminder_time(m.key, settings);
+        if (!when) continue;
+        auto it = std::lower_bound(reminders_.begin(), reminders_.end(), *when, by_time);
+        while (it != reminders_.end() && it->at == *when && earlier(it->key, m.key)) ++it;
+        reminders_.insert(it, t_reminder{m.key, m.text, *when, to_msecs(key_to_date_time(m.key))});
+    }
+    return before;
+}

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "messages/mess_list.h"
+#include "messages/message_store.h"
 #include "model/local_clock.h"
 
 std::vector<t_message_ref> message_refs(const t_mess_list& messages) {
@@ -53,11 +54,50 @@ void t_reminder_scheduler::set_message_list(const t_mess_list& messages) {
     list_ = &messages;
     if (!started_) {
         started_ = true;
-        schedule_ = t_reminder_schedule(current(), settings_);
+        schedule_ = t_reminder_schedule::of_shown(current(), settings_);
         check();
         return;
     }
     rebuild();
+}
+
+void t_reminder_scheduler::apply(const t_message_change& change, const t_mess_list& messages) {
+    std::vector<t_block_key> keys;
+    for (const t_placed_item& r : change.removed) keys.push_back(r.item.key());
+    for (const t_placed_item& a : change.added) keys.push_back(a.item.key());
+    const auto key_less = [](const t_block_key& a, const t_block_key& b) {
+        const auto fa = {a.yr, a.mth, a.day, a.hr, a.qtr_hr};
+        const auto fb = {b.yr, b.mth, b.day, b.hr, b.qtr_hr};
+        return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end());
+    };
+    std::sort(keys.begin(), keys.end(), key_less);
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    // Each block takes a step of the schedule's length; many of them cost more than a new one.
+    if (!started_ || list_ != &messages || change.reset || keys.size() > 64) {
+        set_message_list(messages);
+        return;
+    }
+    t_check c = advance();
+    std::vector<t_message_ref> shown;
+    for (const t_block_key& key : keys)
+        if (const std::string* text = messages.shown_text(key)) shown.push_back({key, *text});
+    const std::vector<t_reminder> before = schedule_.update(
+        keys, shown, settings_, [&](const t_block_key& a, const t_block_key& b) {
+            return messages.shown_place(a) < messages.shown_place(b);
+        });
+    // What the change made due at once, as made_due_by finds it: a block the change did not
+    // touch has the reminder it had, and under the same settings the same message has the same
+    // moment, so only a message that had no reminder before counts.
+    std::vector<t_reminder> at_once;
+    for (const t_message_ref& m : shown) {
+        const std::optional<t_msecs> when = reminder_time(m.key, settings_);
+        const t_reminder* r = when ? schedule_.find_at(m.key, *when) : nullptr;
+        if (r == nullptr || r->at > until_ || r->at > c.now || r->block_start <= c.now) continue;
+        if (std::none_of(before.begin(), before.end(),
+                         [&](const t_reminder& b) { return same_message(b, *r); }))
+            at_once.push_back(*r);
+    }
+    finish_edit(std::move(c), std::move(at_once));
 }
 
 std::vector<t_message_ref> t_reminder_scheduler::current() const {
@@ -67,7 +107,8 @@ std::vector<t_message_ref> t_reminder_scheduler::current() const {
 void t_reminder_scheduler::set_settings(const t_reminder_settings& settings) {
     settings_ = settings;
     if (!started_) {
-        schedule_ = t_reminder_schedule(current(), settings_);
+        schedule_ = list_ ? t_reminder_schedule::of_shown(current(), settings_)
+                          : t_reminder_schedule(current(), settings_);
         return;
     }
     rebuild();
@@ -77,9 +118,14 @@ void t_reminder_scheduler::rebuild() {
     // First what fell due under the old schedule, so that the edit is judged at the present
     // moment; then what the edit itself made due.
     t_check c = advance();
-    t_reminder_schedule next(current(), settings_);
+    t_reminder_schedule next = list_ ? t_reminder_schedule::of_shown(current(), settings_)
+                                     : t_reminder_schedule(current(), settings_);
     auto at_once = next.made_due_by(schedule_, until_, c.now);
     schedule_ = std::move(next);
+    finish_edit(std::move(c), std::move(at_once));
+}
+
+void t_reminder_scheduler::finish_edit(t_check c, std::vector<t_reminder> at_once) {
     for (auto& r : at_once) {
         const bool seen = std::any_of(c.due.on_time.begin(), c.due.on_time.end(),
                                       [&](const t_reminder& d) { return same_message(d, r); });

@@ -12,6 +12,7 @@
 #include "model/reminder_schedule.h"
 
 class t_mess_list;
+struct t_message_change;
 
 // Raises each message's reminder once, when it falls due, with one single-shot timer set to the
 // next due reminder.
@@ -52,9 +53,15 @@ public:
     // that the scheduler keeps no copy of it: the list must outlive the scheduler, or the next
     // set_messages or set_message_list.
     void set_message_list(const t_mess_list& messages);
+    // A change of that list, as the message store tells it: only the reminders of the blocks
+    // the change touched are worked out again. A load, or a change of many blocks, reads the
+    // whole list again as set_message_list does.
+    void apply(const t_message_change& change, const t_mess_list& messages);
     void set_settings(const t_reminder_settings& settings);
 
     const t_reminder_settings& settings() const { return settings_; }
+    // Every reminder to come and gone, earliest first.
+    const t_reminder_schedule& schedule() const { return schedule_; }
     t_date_time reminded_until() const { return from_msecs(until_); }
 
     // The next reminder the timer waits for, if any.
@@ -79,6 +86,8 @@ private:
     };
     t_check advance();
     void rebuild();
+    // Shows what a change made due at once, with what fell due before it.
+    void finish_edit(t_check c, std::vector<t_reminder> at_once);
     void arm_timer(t_msecs now);
     bool was_shown(const t_reminder& r) const;
     void announce(const t_check& c);

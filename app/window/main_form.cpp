@@ -872,7 +872,14 @@ void TMainForm::start_reminders() {
                                                         reminder_settings_of(settings_.values()));
     connect(scheduler_.get(), &t_reminder_scheduler::reminders_due, notifier_.get(),
             &platform::t_desktop_notifier::notify);
-    store_->on_messages_change([this] { list_reminders(); });
+    store_->on_messages_change([this](const t_message_change& change) {
+        if (!scheduler_ || !store_) return;
+        if (!reminders_listed_) {
+            list_reminders();
+            return;
+        }
+        scheduler_->apply(change, store_->list());
+    });
     settings_.on_settings_change([this] {
         const t_reminder_settings wanted = reminder_settings_of(settings_.values());
         if (scheduler_ && wanted != scheduler_->settings()) scheduler_->set_settings(wanted);

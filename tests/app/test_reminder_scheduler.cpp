@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -7,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "app/reminders/reminder_scheduler.h"
+#include "messages/ical_import.h"
 #include "messages/mess_list.h"
+#include "messages/message_store.h"
 #include "model/local_clock.h"
+#include "tests/test_support.h"
 #include "tests/x_session.h"
 
 namespace {
@@ -345,6 +350,86 @@ TEST_F(ReminderSchedulerTest, TheTimerFiresAtTheReminderTime) {
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(missed);
     EXPECT_FALSE(s->timer_active());
+}
+
+// Changes of every kind, as the store makes them, on blocks around the present, so that messages
+// remind, remind at once and are missed: a scheduler that follows each change holds the schedule
+// and shows the reminders that one reading the whole list again does.
+TEST_F(ReminderSchedulerTest, FollowingChangesAgreesWithReadingTheListAgain) {
+    test_support::temp_dir dir;
+    t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
+                          dir.file("vellamor.log"));
+    std::vector<t_notice> followed, read_again;
+    const auto scheduler = [&](std::vector<t_notice>& out) {
+        auto s = std::make_unique<t_reminder_scheduler>(from_msecs(wall), with_lead(60), nullptr,
+                                                        [this] { return mono; });
+        QObject::connect(s.get(), &t_reminder_scheduler::reminders_due,
+                         [&out](const std::vector<t_reminder>& reminders, bool missed) {
+                             t_notice n{{}, missed};
+                             for (const auto& r : reminders) n.texts.push_back(r.text);
+                             out.push_back(n);
+                         });
+        return s;
+    };
+    auto follow = scheduler(followed);
+    auto again = scheduler(read_again);
+    store.on_messages_change([&](const t_message_change& c) {
+        follow->apply(c, store.list());
+        again->set_message_list(store.list());
+    });
+    store.load(7, from_msecs(wall) - 1000);
+
+    std::mt19937 rng(31);
+    const auto random_key = [&] {
+        t_block_key k{2027, 1, 4 + static_cast<int>(rng() % 2), -1, -1};
+        const unsigned level = rng() % 4;
+        if (level >= 1) k.hr = 8 + static_cast<int>(rng() % 6);
+        if (level >= 2) k.qtr_hr = 15 * static_cast<int>(rng() % 4);
+        return k;
+    };
+    const auto random_text = [&] { return std::string(1, static_cast<char>('a' + rng() % 4)); };
+    std::vector<t_message_change> done;
+    for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const unsigned op = rng() % 12;
+        if (op < 5) {
+            done.push_back(store.enter(random_key(), random_text()));
+        } else if (op < 7) {
+            done.push_back(store.enter(random_key(), ""));
+        } else if (op == 7) {
+            std::vector<t_import_item> items;
+            const int n = step % 40 == 7 ? 100 : 1 + static_cast<int>(rng() % 4);
+            for (int i = 0; i < n; ++i) items.push_back({random_key(), random_text()});
+            done.push_back(store.add(items));
+        } else if (op < 10 && !done.empty()) {
+            done.push_back(store.revert(done[done.size() - 1 - rng() % std::min<std::size_t>(done.size(), 4)]));
+        } else if (op == 10 && !done.empty()) {
+            done.push_back(store.apply(done[rng() % done.size()]));
+        } else {
+            // Time passes.
+            pass_to(wall + static_cast<t_msecs>(rng() % 6) * 4 * msecs_per_minute);
+            follow->check();
+            again->check();
+        }
+        const auto& got = follow->schedule().reminders();
+        const auto& want = again->schedule().reminders();
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            ASSERT_TRUE(same_message(got[i], want[i]) && got[i].at == want[i].at &&
+                        got[i].block_start == want[i].block_start)
+                << i << ": " << got[i].text << " at " << got[i].at << ", want " << want[i].text
+                << " at " << want[i].at;
+        }
+        ASSERT_EQ(followed.size(), read_again.size());
+        for (std::size_t i = 0; i < followed.size(); ++i) {
+            ASSERT_EQ(followed[i].texts, read_again[i].texts) << i;
+            ASSERT_EQ(followed[i].missed, read_again[i].missed) << i;
+        }
+        ASSERT_EQ(follow->timer_active(), again->timer_active());
+    }
+    // The run covered reminders of every kind.
+    EXPECT_GE(followed.size(), 10u);
+    EXPECT_TRUE(std::any_of(followed.begin(), followed.end(), [](const t_notice& n) { return n.missed; }));
 }
 
 }  // namespace
