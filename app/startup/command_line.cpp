@@ -155,12 +155,12 @@ int run_command_line(const t_command_line& command, const std::string& program_d
     }
     const t_program_files files = make_program_files(program_dir);
     platform::t_program_lock lock(program_dir);
-    if (!lock.try_lock()) {
-        err << "vellamoor: Vellamoor is running on the files in " << program_dir
-            << "; close it first, nothing was done.\n";
-        return 1;
-    }
     try {
+        if (!lock.try_lock()) {
+            err << "vellamoor: Vellamoor is running on the files in " << program_dir
+                << "; close it first, nothing was done.\n";
+            return 1;
+        }
         out << (command.action == t_action::export_ics ? run_export(files, command.file)
                                                        : run_import(files, command.file))
             << "\n";

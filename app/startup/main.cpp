@@ -32,7 +32,11 @@ int main(int argc, char** argv) {
 
     const std::string program_dir = platform::executable_dir();
     platform::t_program_lock lock(program_dir);
-    if (!lock.try_lock()) return leave_to_running_copy(program_dir, lock);
+    try {
+        if (!lock.try_lock()) return leave_to_running_copy(program_dir, lock);
+    } catch (const platform::t_lock_refused& e) {
+        return refuse_to_start(e.what());
+    }
 
     TMainForm form(program_dir);
     lock.listen_for_raise(&form, [&form] { form.bring_to_front(); });

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/close_signals.h"
 #include "platform/native_path.h"
 #include "platform/program_lock.h"
 
@@ -21,4 +22,13 @@ int leave_to_running_copy(const std::string& program_dir, const platform::t_prog
     QMessageBox::information(nullptr, QApplication::applicationName(),
                              second_copy_text(program_dir, raised));
     return 0;
+}
+
+int refuse_to_start(const std::string& reason) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(reason),
+                    QMessageBox::Ok);
+    // A request to end the program ends the box as its Ok would.
+    platform::connect_close_signals(&box, [&box] { box.done(QMessageBox::Ok); });
+    box.exec();
+    return 1;
 }
