@@ -9,14 +9,12 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
-#include <QLocalServer>
-#include <QLocalSocket>
+
+#include "platform/raise_listener.h"
 
 namespace platform {
 
 namespace {
-
-const QByteArray raise_request = "raise\n";
 
 // The most a lock file of the program's holds: a process number and a line end.
 constexpr off_t max_lock_file_size = 24;
@@ -77,12 +75,12 @@ t_program_lock::t_program_lock(const std::string& program_dir)
     const QByteArray hash =
         QCryptographicHash::hash(QByteArray::fromStdString(program_dir), QCryptographicHash::Sha256);
     server_name_ = QStringLiteral("vellamoor-%1-%2")
-                       .arg(static_cast<qulonglong>(::getuid()))
+                       .arg(static_cast<qulonglong>(::geteuid()))
                        .arg(QString::fromLatin1(hash.toHex().left(32)));
 }
 
 t_program_lock::~t_program_lock() {
-    server_.reset();
+    listener_.reset();
     // The name goes first, while the lock is still held: a copy that opened the old file in
     // between finds it no longer named so and starts over on a new one.
     if (locked_ && file_fd_ >= 0 && still_named()) {
@@ -191,40 +189,14 @@ bool t_program_lock::try_lock() {
 }
 
 void t_program_lock::listen_for_raise(QObject* owner, std::function<void()> on_raise) {
-    if (!locked_ || server_) return;
-    server_ = std::make_unique<QLocalServer>();
-    // A name in the abstract namespace leaves no socket file behind when a copy is killed.
-    server_->setSocketOptions(QLocalServer::UserAccessOption | QLocalServer::AbstractNamespaceOption);
-    if (!server_->listen(server_name_)) {
-        // Without the server the copy still runs; a second copy then only tells the user.
-        server_.reset();
-        return;
-    }
-    QLocalServer* server = server_.get();
-    QObject::connect(server, &QLocalServer::newConnection, owner, [server, owner, on_raise] {
-        while (QLocalSocket* socket = server->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            const auto read_request = [socket, on_raise] {
-                if (!socket->canReadLine()) return;
-                if (socket->readLine() == raise_request) on_raise();
-                socket->disconnectFromServer();
-            };
-            QObject::connect(socket, &QLocalSocket::readyRead, owner, read_request);
-            read_request();
-        }
-    });
+    if (!locked_ || listener_) return;
+    listener_ = std::make_unique<t_raise_listener>();
+    // Without the listener the copy still runs; a second copy then only tells the user.
+    if (!listener_->listen(server_name_.toStdString(), owner, std::move(on_raise))) listener_.reset();
 }
 
 bool t_program_lock::ask_owner_to_raise(int timeout_ms) const {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(server_name_);
-    if (!socket.waitForConnected(timeout_ms)) return false;
-    socket.write(raise_request);
-    if (!socket.waitForBytesWritten(timeout_ms)) return false;
-    // The owner hangs up once it has acted on the request; an owner that does not answer has
-    // not raised anything.
-    return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(timeout_ms);
+    return ask_to_raise(server_name_.toStdString(), timeout_ms);
 }
 
 }  // namespace platform

@@ -6,10 +6,11 @@
 #include <string>
 
 #include <QObject>
-
-class QLocalServer;
+#include <QString>
 
 namespace platform {
+
+class t_raise_listener;
 
 // What stands in the lock file's place is not a lock file of the program's. what() is the text
 // for the user.
@@ -47,10 +48,11 @@ public:
     bool locked() const { return locked_; }
     const std::string& lock_file_name() const { return lock_file_name_; }
 
-    // While the lock is held, calls on_raise on owner's thread each time another copy asks.
+    // While the lock is held, calls on_raise each time another copy of this user's asks, while
+    // owner exists (see t_raise_listener).
     void listen_for_raise(QObject* owner, std::function<void()> on_raise);
     // Asks the copy that holds the lock to bring its window to the front; false when it did not
-    // answer within timeout_ms at each step.
+    // answer that it did within timeout_ms.
     bool ask_owner_to_raise(int timeout_ms = 3000) const;
 
     // The name under which the owner listens: the same for every copy on this directory and
@@ -70,7 +72,7 @@ private:
     int dir_fd_ = -1;
     int file_fd_ = -1;
     bool file_writable_ = false;
-    std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<t_raise_listener> listener_;
     QString server_name_;
     bool locked_ = false;
 };
