@@ -149,6 +149,23 @@ void t_program_run::rescue_messages() {
     std::fflush(stderr);
 }
 
+bool t_program_run::close(const std::function<bool(const QString& text)>& retry) {
+    using t_phase = t_close_coordinator::t_phase;
+    if (closer_.phase() >= t_phase::closing) return closer_.is_closed();
+    closer_.set_phase(t_phase::closing);
+    if (!save_messages([&](const QString& text) { return retry(text) && closer_.may_ask(); })) {
+        // Without a request to end, the user may still fix the cause and close again.
+        if (closer_.may_ask()) {
+            closer_.set_phase(t_phase::open);
+            return false;
+        }
+        rescue_messages();
+    }
+    closer_.set_phase(t_phase::closed);
+    end();
+    return true;
+}
+
 void t_program_run::end() {
     autosave_timer_->stop();
     if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();

@@ -72,8 +72,12 @@ public:
     // data file, else to the user's data or runtime folder, else to standard error, and standard
     // error says where.
     void rescue_messages();
-    // Stops the autosave and the reminders and releases the messages.
-    void end();
+    // The close of the messages: saves them, asking retry(text) whether to try again after a
+    // failed write. When the write fails for good they stay while the user may still be asked
+    // (the result is false: the close is refused), and are rescued once the program is asked to
+    // end. Then the autosave and the reminders stop and the messages are released. True once
+    // closed, also when it was closed before.
+    bool close(const std::function<bool(const QString& text)>& retry);
 
     // Writes the settings file with the window's placement and view. Throws
     // t_settings_write_error.
@@ -81,6 +85,8 @@ public:
 
 private:
     void autosave();
+    // Stops the autosave and the reminders and releases the messages.
+    void end();
     void start_reminders(t_date_time now);
 
     t_program_files files_;

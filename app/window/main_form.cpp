@@ -3,41 +3,36 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
-#include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/dialogs/about_form.h"
-#include "app/dialogs/font_dialog.h"
 #include "app/dialogs/go_to_date_form.h"
-#include "app/dialogs/option_commands.h"
 #include "app/find/find_bar.h"
 #include "app/run/program_run.h"
 #include "app/settings/settings_file.h"
+#include "app/window/button_panel.h"
+#include "app/window/calendar_panel.h"
 #include "app/window/calendar_view.h"
 #include "app/window/date_time_panel.h"
 #include "app/window/hinter.h"
 #include "app/window/message_edit.h"
+#include "app/window/options_menu.h"
 #include "app/window/outer_placement.h"
 #include "app/window/window_dialogs.h"
 #include "app/window/window_services.h"
-#include "messages/message_log.h"
 #include "model/view_rules.h"
 #include "platform/native_path.h"
-#include "platform/regional.h"
 
 namespace {
-
-constexpr int button_panel_height = 57;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -54,13 +49,13 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     setFont(form_font);
     setWindowIcon(program_icon(run_.files().program_dir));
     dialogs_ = std::make_unique<t_window_dialogs>(*this, services_, run_.closer());
-    colour_chooser_ = std::make_unique<t_colour_chooser>(this, dialogs_->runner());
-    font_dialog_ = new t_font_dialog(this);
     // The resize rule: the outer size stays at least twice the date/time panel wide and three
     // button panels high.
     placement_ = std::make_unique<t_outer_placement>(
-        *this, QSize(2 * t_date_time_panel::panel_width, 3 * button_panel_height));
+        *this, QSize(2 * t_date_time_panel::panel_width, 3 * t_button_panel::panel_height));
     build_controls();
+    options_ = std::make_unique<t_options_menu>(*this, run_.settings(), *dialogs_, *view_,
+                                                [this] { return run_.closer().quit_requested(); });
     build_actions();
     connect_run();
 }
@@ -73,37 +68,20 @@ void TMainForm::build_controls() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    calendar_panel_ = new QFrame(central);
-    calendar_panel_->setObjectName(QStringLiteral("CalendarPanel"));
-    calendar_panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    calendar_panel_->setLineWidth(1);
-    auto* panel_layout = new QVBoxLayout(calendar_panel_);
-    // The calendar view fills the panel inside its 1 px bevel.
-    panel_layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new t_calendar_view(run_.settings().values(), calendar_panel_);
-    view_->setObjectName(QStringLiteral("CalendarPaintBox"));
-    view_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    panel_layout->addWidget(view_);
+    calendar_panel_ = new t_calendar_panel(run_.settings().values(), central);
+    view_ = calendar_panel_->view();
     layout->addWidget(calendar_panel_, 1);
 
     // The find bar lies over the calendar, so that opening it leaves the view's size alone.
     find_bar_ = new t_find_bar(view_);
     find_bar_->hide();
 
-    button_panel_ = new QFrame(central);
-    button_panel_->setObjectName(QStringLiteral("ButtonPanel"));
-    button_panel_->setFixedHeight(button_panel_height);
-    button_panel_->installEventFilter(this);
+    button_panel_ = new t_button_panel(central);
     layout->addWidget(button_panel_);
-
-    message_edit_ = new t_message_edit(button_panel_);
-    message_edit_->setObjectName(QStringLiteral("MessageEdit"));
-    message_edit_->setGeometry(8, 4, 200, 21);
-    message_edit_->setText(QStringLiteral("xxx"));
+    message_edit_ = button_panel_->message_edit();
+    date_time_panel_ = button_panel_->date_time_panel();
     // Key preview: the window sees the edit line's keys first, and they still reach the line.
     message_edit_->installEventFilter(this);
-
-    date_time_panel_ = new t_date_time_panel(28, button_panel_);
     setCentralWidget(central);
 }
 
@@ -135,42 +113,44 @@ void TMainForm::build_actions() {
         QString caption;
         keys shortcuts;
         handler run = nullptr;
+        void (t_options_menu::*option)() = nullptr;
         int level = -1;
         QMenu** submenu = nullptr;
         QAction** action = nullptr;
     } rows[] = {
-        {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L), &TMainForm::ViewItmClick, -1,
-         nullptr, &view_itm_},
+        {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L), &TMainForm::ViewItmClick, nullptr,
+         -1, nullptr, &view_itm_},
         {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), &TMainForm::FindItmClick},
         {&file, "ExportItm", tr("&Export to iCalendar..."), {}, &TMainForm::ExportItmClick},
         {&file, "ImportItm", tr("&Import from iCalendar..."), {}, &TMainForm::ImportItmClick},
         {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), &TMainForm::ExitItmClick},
-        {&level, "YrItm", tr("&Year"), ctrl(Qt::Key_Y), nullptr, 0},
-        {&level, "MthhItm", tr("&Month"), ctrl(Qt::Key_M), nullptr, 1},
-        {&level, "DayItm", tr("&Day"), ctrl(Qt::Key_D), nullptr, 2},
-        {&level, "HrItm", tr("&Hour"), ctrl(Qt::Key_H), nullptr, 3},
-        {&level, "QtrhrItm", tr("&Qtr. Hour"), ctrl(Qt::Key_Q), nullptr, 4},
+        {&level, "YrItm", tr("&Year"), ctrl(Qt::Key_Y), nullptr, nullptr, 0},
+        {&level, "MthhItm", tr("&Month"), ctrl(Qt::Key_M), nullptr, nullptr, 1},
+        {&level, "DayItm", tr("&Day"), ctrl(Qt::Key_D), nullptr, nullptr, 2},
+        {&level, "HrItm", tr("&Hour"), ctrl(Qt::Key_H), nullptr, nullptr, 3},
+        {&level, "QtrhrItm", tr("&Qtr. Hour"), ctrl(Qt::Key_Q), nullptr, nullptr, 4},
         {&level, "TodayItm", tr("&Today"), ctrl(Qt::Key_N), &TMainForm::TodayItmClick},
         {&level, "GoToDateItm", tr("&Go to Date..."), ctrl(Qt::Key_J), &TMainForm::GoToDateItmClick},
         // The usual zoom keys step the ladder like Shift+Page Up and Shift+Page Down.
         {nullptr, "ZoomInKey", {}, zoom_keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)),
          &TMainForm::zoom_in},
         {nullptr, "ZoomOutKey", {}, zoom_keys(QKeySequence::ZoomOut, {}), &TMainForm::zoom_out},
-        {&options, "HintItm", tr("&Hints"), {}, &TMainForm::HintItmClick, -1, nullptr, &hint_itm_},
-        {&options, "SetFontsItm", tr("Set &Fonts..."), {}, nullptr, -1, &fonts},
+        {&options, "HintItm", tr("&Hints"), {}, nullptr, &t_options_menu::HintItmClick, -1, nullptr,
+         &hint_itm_},
+        {&options, "SetFontsItm", tr("Set &Fonts..."), {}, nullptr, nullptr, -1, &fonts},
         {&fonts, "TitlesFontItm", tr("&Titles (Font and Color only)..."), ctrl(Qt::Key_T),
-         &TMainForm::TitlesFontItmClick},
+         nullptr, &t_options_menu::TitlesFontItmClick},
         // Ctrl+M belongs to the Month level; this item only shows it.
-        {&fonts, "MessagesFontItm", tr("&Messages...\tCtrl+M"), {}, &TMainForm::MessagesFontItmClick},
-        {&options, "SetColrsItm", tr("Set &Colors..."), {}, nullptr, -1, &colours},
-        {&colours, "BlocksItm", tr("&Blocks..."), ctrl(Qt::Key_B), &TMainForm::BlocksItmClick},
-        {&colours, "CrossHairItm", tr("&Crosshair..."), ctrl(Qt::Key_C), &TMainForm::CrossHairItmClick},
-        {&colours, "BackgroundItm", tr("Bac&kground..."), ctrl(Qt::Key_K), &TMainForm::BackgroundItmClick},
+        {&fonts, "MessagesFontItm", tr("&Messages...\tCtrl+M"), {}, nullptr, &t_options_menu::MessagesFontItmClick},
+        {&options, "SetColrsItm", tr("Set &Colors..."), {}, nullptr, nullptr, -1, &colours},
+        {&colours, "BlocksItm", tr("&Blocks..."), ctrl(Qt::Key_B), nullptr, &t_options_menu::BlocksItmClick},
+        {&colours, "CrossHairItm", tr("&Crosshair..."), ctrl(Qt::Key_C), nullptr, &t_options_menu::CrossHairItmClick},
+        {&colours, "BackgroundItm", tr("Bac&kground..."), ctrl(Qt::Key_K), nullptr, &t_options_menu::BackgroundItmClick},
         {&options, "GraphicsLevelItm", tr("&Graphics..."), ctrl(Qt::Key_G),
-         &TMainForm::GraphicsLevelItmClick},
-        {&options, "ExpiryDays", tr("&Expiry Days..."), ctrl(Qt::Key_E), &TMainForm::ExpiryDaysClick},
-        {&options, "RemindersItm", tr("&Reminders..."), ctrl(Qt::Key_R), &TMainForm::RemindersItmClick},
-        {&options, "AnimateItm", tr("&Animate Moves"), {}, &TMainForm::AnimateItmClick, -1, nullptr,
+         nullptr, &t_options_menu::GraphicsLevelItmClick},
+        {&options, "ExpiryDays", tr("&Expiry Days..."), ctrl(Qt::Key_E), nullptr, &t_options_menu::ExpiryDaysClick},
+        {&options, "RemindersItm", tr("&Reminders..."), ctrl(Qt::Key_R), nullptr, &t_options_menu::RemindersItmClick},
+        {&options, "AnimateItm", tr("&Animate Moves"), {}, nullptr, &t_options_menu::AnimateItmClick, -1, nullptr,
          &animate_itm_},
         {&help, "TutorialItm", tr("&Tutorial..."), {}, &TMainForm::TutorialItmClick},
         {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)}, &TMainForm::IndexItmClick},
@@ -184,6 +164,8 @@ void TMainForm::build_actions() {
         a->setObjectName(QString::fromLatin1(row.name));
         if (!row.shortcuts.isEmpty()) a->setShortcuts(row.shortcuts);
         if (row.run) connect(a, &QAction::triggered, this, row.run);
+        if (row.option)
+            connect(a, &QAction::triggered, this, [o = options_.get(), f = row.option] { (o->*f)(); });
         if (row.level >= 0) {
             a->setData(row.level);
             connect(a, &QAction::triggered, this, [this, a] { LevelItmClick(a->data().toInt()); });
@@ -196,11 +178,14 @@ void TMainForm::build_actions() {
 
 void TMainForm::connect_run() {
     t_settings_store& settings = run_.settings();
+    // The two items with a check mark show the settings as they are.
+    settings.on_settings_change([this] {
+        hint_itm_->setChecked(run_.settings().values().hints_on);
+        animate_itm_->setChecked(run_.settings().values().animate_moves);
+    });
     view_->on_found = [this](const t_view_found& found) { show_found(found); };
     view_->on_error = [this](const QString& text) { dialogs_->error(text); };
     settings.on_settings_change([this] { view_->update(); });
-    hint_itm_->setChecked(settings.values().hints_on);
-    animate_itm_->setChecked(settings.values().animate_moves);
     connect(find_bar_, &t_find_bar::match_chosen, this,
             [this](t_block_key key) { view_->centre_on(key); });
     connect(find_bar_, &t_find_bar::closed, this, [this] {
@@ -248,8 +233,7 @@ void TMainForm::FormShow() {
     message_edit_->move(3, message_edit_->y());
     view_->set_view(view);
     if (settings.values().hints_on) view_->hinter() = std::make_unique<t_hinter>();
-    hint_itm_->setChecked(settings.values().hints_on);
-    animate_itm_->setChecked(settings.values().animate_moves);
+    settings.changed();
     view_itm_->setEnabled(QFileInfo::exists(platform::qt_file_path(run_.files().log_file_name)));
     run_.closer().set_phase(t_close_coordinator::t_phase::open);
 }
@@ -278,8 +262,6 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == button_panel_ && event->type() == QEvent::Resize)
-        message_edit_->resize(button_panel_->width() - 6, message_edit_->height());
     if (watched == message_edit_ && event->type() == QEvent::KeyPress &&
         !run_.closer().is_closed()) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -329,103 +311,28 @@ void TMainForm::TodayItmClick() { view_->centre_on(day_key(services_.now())); }
 
 void TMainForm::GoToDateItmClick() {
     if (!view_->mover()) return;
-    // The days on offer are those of the years the calendar shows; it opens on the day at the
-    // centre, or today when the centre is no day.
-    const t_block_key today = day_key(services_.now());
-    const QDate first(today.yr, 1, 1);
-    const QDate last(today.yr + 3, 12, 31);
-    QDate initial(today.yr, today.mth, today.day);
-    const t_block_key& centre = message_edit_->key();
-    if (centre.day >= 1) {
-        const QDate d(centre.yr, centre.mth, centre.day);
-        if (d.isValid() && d >= first && d <= last) initial = d;
-    }
-    TGoToDateForm form(initial, first, last, this);
+    TGoToDateForm form(day_key(services_.now()), message_edit_->key(), this);
     if (dialogs_->run(form) != QDialog::Accepted || run_.closer().is_closed()) return;
     view_->centre_on(day_key({form.date().year(), form.date().month(), form.date().day()}));
 }
 
 void TMainForm::MessageEditKeyDown(int key) {
     // Only the edit line the last repaint offered takes entries.
-    t_message_store* store = run_.store();
-    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !store || !message_edit_->isVisible())
+    if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !run_.store() ||
+        !message_edit_->isVisible())
         return;
-    try {
-        store->enter(message_edit_->key(), message_edit_->text().toStdString());
-    } catch (const t_entry_error& e) {
-        dialogs_->message(q(e.what()));
-        return;
-    } catch (const t_log_error& e) {
-        // The entry stands; only its log line is missing.
-        dialogs_->error(q(e.what()));
-    }
-    view_itm_->setEnabled(true);
-    // The next repaint shows the message as it is stored now.
-    message_edit_->setModified(false);
+    const auto report = [this](const QString& text, bool entry_refused) {
+        entry_refused ? dialogs_->message(text) : dialogs_->error(text);
+    };
+    if (message_edit_->enter(*run_.store(), report)) view_itm_->setEnabled(true);
 }
 
-void TMainForm::HintItmClick() {
-    option_done(hints_command(run_.settings().values(), view_->hinter()));
-    hint_itm_->setChecked(run_.settings().values().hints_on);
-}
+void TMainForm::TutorialItmClick() { show_help(QStringLiteral("Tutorial")); }
 
-void TMainForm::AnimateItmClick() {
-    t_display_settings& values = run_.settings().values();
-    values.animate_moves = !values.animate_moves;
-    animate_itm_->setChecked(values.animate_moves);
-    if (!values.animate_moves) view_->finish_glide();
-    run_.settings().changed();
-}
+void TMainForm::IndexItmClick() { show_help({}); }
 
-void TMainForm::option_done(bool changed) {
-    if (changed) run_.settings().changed();
-}
-
-void TMainForm::TitlesFontItmClick() {
-    option_done(titles_font_command(*font_dialog_, run_.settings().values(), dialogs_->runner()));
-}
-
-void TMainForm::MessagesFontItmClick() {
-    option_done(messages_font_command(*font_dialog_, run_.settings().values(), dialogs_->runner()));
-}
-
-void TMainForm::BlocksItmClick() {
-    option_done(blocks_colour_command(*colour_chooser_, run_.settings().values()));
-}
-
-void TMainForm::CrossHairItmClick() {
-    option_done(crosshair_colour_command(*colour_chooser_, run_.settings().values()));
-}
-
-void TMainForm::BackgroundItmClick() {
-    option_done(background_colour_command(*colour_chooser_, run_.settings().values()));
-}
-
-void TMainForm::GraphicsLevelItmClick() {
-    // A confirmed choice gets a fresh chance to be read, and a fresh report if it fails.
-    const bool changed = graphics_command(this, run_.settings().values(), dialogs_->runner());
-    if (changed) view_->forget_picture();
-    option_done(changed);
-}
-
-void TMainForm::ExpiryDaysClick() {
-    expiry_days_command(run_.settings().values(), dialogs_->input(),
-                        [this](const QString& text) { dialogs_->message(text); },
-                        [this] { return run_.closer().quit_requested(); });
-}
-
-void TMainForm::RemindersItmClick() {
-    option_done(reminders_command(this, run_.settings().values(), dialogs_->runner()));
-}
-
-void TMainForm::TutorialItmClick() {
-    if (!services_.show_help(platform::qt_file_path(run_.files().help_file_name),
-                             QStringLiteral("Tutorial")))
-        dialogs_->message(tr("Unable to open Help file)"));
-}
-
-void TMainForm::IndexItmClick() {
-    if (!services_.show_help(platform::qt_file_path(run_.files().help_file_name), {}))
+void TMainForm::show_help(const QString& keyword) {
+    if (!services_.show_help(platform::qt_file_path(run_.files().help_file_name), keyword))
         dialogs_->message(tr("Unable to open Help file)"));
 }
 
@@ -484,20 +391,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormClose() {
-    t_close_coordinator& closer = run_.closer();
     view_->ZoomTimer()->stop();
-    closer.set_phase(t_close_coordinator::t_phase::closing);
-    if (!run_.save_messages([this](const QString& text) { return dialogs_->retry(text); })) {
-        // Without a request to end, the user may still fix the cause and close again.
-        if (closer.may_ask()) {
-            closer.set_phase(t_close_coordinator::t_phase::open);
-            return false;
-        }
-        run_.rescue_messages();
-    }
-    closer.set_phase(t_close_coordinator::t_phase::closed);
+    if (!run_.close([this](const QString& text) { return dialogs_->retry(text); })) return false;
     view_->set_messages(nullptr);
-    run_.end();
     return true;
 }
 
@@ -510,11 +406,10 @@ void TMainForm::quit_request() {
 void TMainForm::end_now() {
     // Whatever is still under way is left, and nothing asks any more.
     t_close_coordinator::close_open_dialogs();
-    t_close_coordinator& closer = run_.closer();
-    if (closer.phase() < t_close_coordinator::t_phase::closing) {
-        if (!run_.save_messages([](const QString&) { return false; })) run_.rescue_messages();
-        closer.set_phase(t_close_coordinator::t_phase::closed);
-    }
+    if (run_.closer().phase() == t_close_coordinator::t_phase::closing)
+        run_.rescue_messages();  // the close under way never returns
+    else
+        run_.close([](const QString&) { return false; });
     services_.end_at_once();
 }
 

@@ -9,15 +9,15 @@
 #include "model/block_key.h"
 
 class QAction;
+class t_button_panel;
 class QDialog;
-class QFrame;
 class QMenu;
+class t_calendar_panel;
 class t_calendar_view;
-class t_colour_chooser;
 class t_date_time_panel;
 class t_find_bar;
-class t_font_dialog;
 class t_message_edit;
+class t_options_menu;
 class t_outer_placement;
 class t_program_run;
 class t_window_dialogs;
@@ -69,16 +69,6 @@ private:
     void MessageEditKeyDown(int key);
     void ViewItmClick();
     void ExitItmClick();
-    void HintItmClick();
-    void TitlesFontItmClick();
-    void MessagesFontItmClick();
-    void BlocksItmClick();
-    void CrossHairItmClick();
-    void BackgroundItmClick();
-    void GraphicsLevelItmClick();
-    void ExpiryDaysClick();
-    void RemindersItmClick();
-    void AnimateItmClick();
     void TutorialItmClick();
     void IndexItmClick();
     void AboutItmClick();
@@ -88,13 +78,13 @@ private:
     void zoom_in();
     void zoom_out();
 
-    // A command that changed the settings says so; every view listening repaints.
-    void option_done(bool changed);
     // The first request to end the program: the dialogs open now close, then the window does.
     void quit_request();
     // A second request: the messages are saved or rescued without asking, and the program ends.
     void end_now();
     void show_found(const t_view_found& found);
+    // The help file at a keyword's topic, or at its index when keyword is empty.
+    void show_help(const QString& keyword);
     void write_settings();
     // The iCalendar dialogs, stopped by a request to end the program.
     t_ical_dialogs guarded_ical_dialogs();
@@ -105,14 +95,13 @@ private:
     std::unique_ptr<t_window_dialogs> dialogs_;
 
     t_calendar_view* view_ = nullptr;
-    QFrame* calendar_panel_ = nullptr;
-    QWidget* button_panel_ = nullptr;
+    t_calendar_panel* calendar_panel_ = nullptr;
+    t_button_panel* button_panel_ = nullptr;
     t_message_edit* message_edit_ = nullptr;
     t_date_time_panel* date_time_panel_ = nullptr;
     t_find_bar* find_bar_ = nullptr;
     QAction* view_itm_ = nullptr;
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
-    std::unique_ptr<t_colour_chooser> colour_chooser_;
-    t_font_dialog* font_dialog_ = nullptr;
+    std::unique_ptr<t_options_menu> options_;
 };

@@ -5,6 +5,9 @@
 #include <QAction>
 #include <QKeyEvent>
 
+#include "messages/message_log.h"
+#include "messages/message_store.h"
+
 namespace {
 
 // The first max_chars characters of a UTF-8 text: an edit line holds no more, so a long
@@ -32,6 +35,23 @@ void t_message_edit::show_message(const t_block_key& key, const std::string& mes
     if (isModified() && key == key_) return;
     setText(first_chars(message, maxLength()));
     key_ = key;
+}
+
+bool t_message_edit::enter(
+    t_message_store& store,
+    const std::function<void(const QString& text, bool entry_refused)>& report) {
+    try {
+        store.enter(key_, text().toStdString());
+    } catch (const t_entry_error& e) {
+        report(QString::fromStdString(e.what()), true);
+        return false;
+    } catch (const t_log_error& e) {
+        // The entry stands; only its log line is missing.
+        report(QString::fromStdString(e.what()), false);
+    }
+    // The next repaint shows the message as it is stored now.
+    setModified(false);
+    return true;
 }
 
 bool t_message_edit::event(QEvent* event) {
