@@ -53,6 +53,7 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     // button panels high.
     placement_ = std::make_unique<t_outer_placement>(
         *this, QSize(2 * t_date_time_panel::panel_width, 3 * t_button_panel::panel_height));
+    placement_->on_settled = [this] { place_first_view(); };
     build_controls();
     options_ = std::make_unique<t_options_menu>(*this, run_.settings(), *dialogs_, *view_,
                                                 [this] { return run_.closer().quit_requested(); });
@@ -211,12 +212,7 @@ void TMainForm::setVisible(bool visible) {
 }
 
 void TMainForm::FormShow() {
-    t_settings_host host = placement_->settings_host([this] {
-        // Lay the window out at its new size so the calendar area has its real size now.
-        for (QWidget* w : std::initializer_list<QWidget*>{this, centralWidget(), calendar_panel_})
-            if (QLayout* l = w->layout()) l->activate();
-        return std::make_pair(view_->width(), view_->height());
-    });
+    t_settings_host host = placement_->settings_host([this] { return calendar_area(); });
     t_settings_store& settings = run_.settings();
     const t_stored_view view =
         load_settings(run_.files().ini_file_name, run_.files().program_dir, host, settings.values());
@@ -232,10 +228,31 @@ void TMainForm::FormShow() {
 
     message_edit_->move(3, message_edit_->y());
     view_->set_view(view);
+    first_view_ = view;
     if (settings.values().hints_on) view_->hinter() = std::make_unique<t_hinter>();
     settings.changed();
     view_itm_->setEnabled(QFileInfo::exists(platform::qt_file_path(run_.files().log_file_name)));
     run_.closer().set_phase(t_close_coordinator::t_phase::open);
+}
+
+std::pair<int, int> TMainForm::calendar_area() {
+    // Lay the window out at its new size so the calendar area has its real size now.
+    for (QWidget* w : std::initializer_list<QWidget*>{this, centralWidget(), calendar_panel_})
+        if (QLayout* l = w->layout()) l->activate();
+    return {view_->width(), view_->height()};
+}
+
+void TMainForm::place_first_view() {
+    // The view was read for the calendar area the window had before its frame was known; a
+    // view that the file gives only in part is completed again from the area it has now, unless
+    // the user has moved it since.
+    if (!view_->mover()) return;
+    const t_stored_view v = view_of(*view_->mover());
+    const t_stored_view& f = first_view_;
+    if (v.pos_x != f.pos_x || v.pos_y != f.pos_y || v.size_x != f.size_x || v.size_y != f.size_y)
+        return;
+    const auto [w, h] = calendar_area();
+    view_->set_view(load_stored_view(run_.files().ini_file_name, w, h));
 }
 
 void TMainForm::FormResize() {

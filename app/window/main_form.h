@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <QMainWindow>
 
 #include "app/ical/ical_commands.h"
+#include "app/settings/settings_file.h"
 #include "model/block_key.h"
 
 class QAction;
@@ -82,6 +84,10 @@ private:
     void quit_request();
     // A second request: the messages are saved or rescued without asking, and the program ends.
     void end_now();
+    // The calendar area's width and height as the window is laid out now.
+    std::pair<int, int> calendar_area();
+    // Places the view read at the show again once the frame is known.
+    void place_first_view();
     void show_found(const t_view_found& found);
     // The help file at a keyword's topic, or at its index when keyword is empty.
     void show_help(const QString& keyword);
@@ -104,4 +110,6 @@ private:
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
+    // The view the show handler put up.
+    t_stored_view first_view_;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "model/block_mover.h"
 #include "platform/help_viewer.h"
 #include "tests/messages/ical_helpers.h"
+#include "platform/canvas.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
 
@@ -88,6 +90,34 @@ TEST_F(FindWiring, CtrlFOpensTheBarInTheFileMenuWithTheFocusInItsLine) {
     // The bar lies over the calendar: the view keeps its size.
     EXPECT_EQ(form->CalendarPaintBox()->size(), area);
     EXPECT_TRUE(form->CalendarPaintBox()->rect().contains(form->FindBar()->geometry()));
+}
+
+// The open bar leaves the crosshair's upper arm whole at every size the window may have, and
+// the right arm too wherever the bar's least height fits above the centre.
+TEST_F(FindWiring, TheOpenBarLeavesTheCrosshairWhole) {
+    form->settings().background_colour = cl_white;
+    form->settings().crosshair_colour = cl_red;
+    // Nothing of the calendar near the centre.
+    t_block_mover& m = *form->mover();
+    m = t_block_mover(-100000, -100000, 50, 50, m.get_cen_x(), m.get_cen_y());
+    QTest::keyClick(focused(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(form->FindBar()->isVisible());
+    const QRgb red = platform::to_qcolor(cl_red).rgb();
+    for (const QSize area : {QSize(632, 411), QSize(632, 341), QSize(1200, 800), QSize(420, 200)}) {
+        SCOPED_TRACE(testing::Message() << area.width() << "x" << area.height());
+        ASSERT_TRUE(test_support::set_calendar_area(*form, area.width(), area.height()));
+        // The calendar with the bar over it, as the screen shows it.
+        const QImage shown = form->CalendarPaintBox()->grab().toImage();
+        const int cx = area.width() / 2, cy = area.height() / 2;
+        const QRect bar = form->FindBar()->geometry();
+        EXPECT_GT(bar.width(), 0);
+        EXPECT_GE(bar.height(), form->FindBar()->minimumSizeHint().height());
+        for (int y = std::max(cy - 90, 0); y <= cy - 11; ++y)
+            EXPECT_EQ(shown.pixel(cx, y), red) << "upper arm, row " << y;
+        if (form->FindBar()->minimumSizeHint().height() + 4 >= cy) continue;
+        for (int x = cx + 10; x <= std::min(cx + 90, area.width() - 1); ++x)
+            EXPECT_EQ(shown.pixel(x, cy), red) << "right arm, column " << x;
+    }
 }
 
 TEST_F(FindWiring, AChosenMatchIsAtTheCentreAtItsLevelsSizeAndF3GoesOn) {
