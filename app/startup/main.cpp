@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QSessionManager>
 
+#include "app/run/program_run.h"
 #include "app/startup/command_line.h"
 #include "app/window/main_form.h"
 #include "app/startup/second_copy.h"
+#include "app/window/window_services.h"
 #include "platform/close_signals.h"
 #include "platform/program_location.h"
 #include "platform/program_lock.h"
@@ -38,9 +40,11 @@ int main(int argc, char** argv) {
         return refuse_to_start(e.what());
     }
 
-    TMainForm form(program_dir);
+    t_program_run run(program_dir);
+    t_window_services services;
+    TMainForm form(run, services);
     lock.listen_for_raise(&form, [&form] { form.bring_to_front(); });
-    platform::connect_close_signals(&form, [&form] { form.quit_request(); });
+    platform::connect_close_signals(&form, [&run] { run.closer().request(); });
     // A desktop session that ends saves what a close would save.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager&) { form.save_for_session_end(); });
