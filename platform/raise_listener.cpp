@@ -206,6 +206,7 @@ void t_raise_listener::read_from(t_connection* c) {
     // reach it meanwhile.
     const auto it = std::find_if(connections_.begin(), connections_.end(),
                                  [c](const std::unique_ptr<t_connection>& p) { return p.get() == c; });
+    if (it == connections_.end()) return;
     std::unique_ptr<t_connection> taken = std::move(*it);
     connections_.erase(it);
     taken->readable->setEnabled(false);

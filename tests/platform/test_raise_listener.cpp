@@ -301,6 +301,10 @@ TEST_F(RaiseListener, TwentyThousandIdleConnectionsLeaveItAnswering) {
 // connection waits and is served once descriptors are free again; such a failure once closed the
 // listener for good.
 TEST_F(RaiseListener, ItListensOnAfterTheSystemRanOutOfDescriptors) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers need descriptors of their own to look at memory, so they "
+                    "report errors that are none in a process that has none left";
+#endif
     platform::t_raise_listener listener;
     ASSERT_TRUE(listen(listener));
     int go[2], sent[2];
