@@ -6,19 +6,19 @@
 #include "platform/native_path.h"
 #include "platform/program_lock.h"
 
-QString second_copy_text(const std::string& program_dir, bool raised) {
+QString second_copy_text(const std::string& files_dir, bool raised) {
     return QStringLiteral("Vellamoor is already running on the files in \"%1\".\n\n%2 This copy "
                           "ends without opening or changing any of them.")
-        .arg(platform::display_path(program_dir),
+        .arg(platform::display_path(files_dir),
              raised ? QStringLiteral("Its window has been brought to the front.")
                     : QStringLiteral("Switch to its window to go on."));
 }
 
-int leave_to_running_copy(const std::string& program_dir, const platform::t_program_lock& lock) {
+int leave_to_running_copy(const std::string& files_dir, const platform::t_program_lock& lock) {
     // A second copy on the same files would overwrite what the first one saves, so it only
     // points the user to the running one.
     const bool raised = lock.ask_owner_to_raise();
     QMessageBox::information(nullptr, QApplication::applicationName(),
-                             second_copy_text(program_dir, raised));
+                             second_copy_text(files_dir, raised));
     return 0;
 }

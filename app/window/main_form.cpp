@@ -103,7 +103,9 @@ bool t_message_edit::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
-TMainForm::TMainForm(const std::string& program_dir) : files_(make_program_files(program_dir)) {
+TMainForm::TMainForm(const std::string& program_dir) : TMainForm(make_program_files(program_dir)) {}
+
+TMainForm::TMainForm(const t_program_files& files) : files_(files) {
     setWindowTitle(QStringLiteral("Vellamoor"));
     QFont form_font(QStringLiteral("MS Sans Serif"));
     form_font.setPixelSize(11);
@@ -112,7 +114,7 @@ TMainForm::TMainForm(const std::string& program_dir) : files_(make_program_files
     read_time_format();
     platform::install_regional_names();
     settings_.values().background_bitmap_file = files_.default_bitmap_file;
-    setWindowIcon(program_icon(files_.program_dir));
+    setWindowIcon(program_icon(files_.shipped_dir));
     colour_chooser_ = std::make_unique<t_colour_chooser>(this);
     font_dialog_ = new t_font_dialog(this);
     help_viewer_ = std::make_unique<platform::t_help_viewer>();
@@ -147,6 +149,7 @@ void TMainForm::build_controls() {
     view_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     view_->on_found = [this](const t_view_found& found) { show_found(found); };
     view_->on_error = [this](const QString& text) { show_error(text); };
+    view_->locate_bitmap = [this](const std::string& name) { return files_.bitmap_file(name); };
     settings_.on_settings_change([this] { view_->update(); });
     panel_layout->addWidget(view_);
     layout->addWidget(calendar_panel_, 1);
@@ -387,7 +390,7 @@ void TMainForm::help_refused() {
 }
 
 void TMainForm::AboutItmClick() {
-    TAboutForm about(files_.program_dir, this);
+    TAboutForm about(files_.shipped_dir, this);
     about.exec();
 }
 
@@ -467,7 +470,7 @@ void TMainForm::FormShow() {
         return std::make_pair(view_->width(), view_->height());
     };
     const t_stored_view view =
-        load_settings(files_.ini_file_name, files_.program_dir, host, settings_.values());
+        load_settings(files_.ini_file_name, files_.shipped_dir, host, settings_.values());
 
     load_message_file();
     start_reminders();
@@ -870,7 +873,7 @@ void TMainForm::start_reminders() {
     const t_date_time until = std::isfinite(kept) && kept > 0 && kept <= now ? kept : now;
     notifier_ = std::make_unique<platform::t_desktop_notifier>(
         QStringLiteral("Vellamoor"),
-        platform::qt_file_path(files_.program_dir + "vellamoor.png"));
+        platform::qt_file_path(files_.icon_file_name));
     connect(notifier_.get(), &platform::t_desktop_notifier::show_requested, this,
             [this](const t_block_key& key) { show_reminded_block(key); });
     scheduler_ = std::make_unique<t_reminder_scheduler>(until,

@@ -56,8 +56,9 @@ protected:
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // The program's files are those in program_dir (with its trailing '/').
+    // The program's files are those of a portable copy in program_dir (with its trailing '/').
     explicit TMainForm(const std::string& program_dir);
+    explicit TMainForm(const t_program_files& files);
     ~TMainForm() override;
 
     // FormDestroy: writes the settings. Runs once; the destructor runs it if nobody did.
