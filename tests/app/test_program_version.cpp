@@ -31,3 +31,16 @@ TEST(ProgramVersion, TheAboutBoxSpellsItOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The package takes its version from its changelog, whose newest entry must name the same one.
+TEST(ProgramVersion, TheNewestChangelogEntryNamesIt) {
+    const std::string changelog =
+        test_support::read_file(std::string(VELLAMOOR_SOURCE_DIR) + "/debian/changelog");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(changelog, m, std::regex(R"(^vellamoor \(([^)]+)\) )")));
+    EXPECT_EQ(m[1].str(), program_version);
+}
+
+}  // namespace
