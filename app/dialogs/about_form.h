@@ -12,7 +12,8 @@ class QLabel;
 class QPushButton;
 
 // The program icon drawn at size x size pixels: nested rounded blocks in yellow and silver on
-// aqua, with the red mark of the present. The committed vellamoor.png is this drawing at 64.
+// aqua, with the red mark of the present. The committed vellamoor.png is this drawing at 64, and
+// the icons under share/icons/hicolor/ are it at their sizes.
 QImage draw_program_icon(int size);
 
 // The sizes at which a system install gives the desktop's icon theme the drawing, as

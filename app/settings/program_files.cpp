@@ -15,27 +15,10 @@ bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-}  // namespace
-
-std::string t_program_files::bitmap_file(const std::string& name) const {
-    if (name.empty() || name.front() == '/') return name;
-    const std::string mine = user_dir + name;
-    if (shipped_dir == user_dir || exists(mine)) return mine;
-    const std::string shipped = shipped_dir + name;
-    return exists(shipped) ? shipped : mine;
-}
-
-t_program_files make_program_files(const std::string& program_dir) {
-    t_program_files f = make_program_files(program_dir, program_dir, program_dir);
-    f.layout = t_program_files::t_layout::portable;
-    return f;
-}
-
-t_program_files make_program_files(const std::string& program_dir, const std::string& shipped_dir,
-                                   const std::string& user_dir) {
+t_program_files files_in(t_program_files::t_layout layout, const std::string& shipped_dir,
+                         const std::string& user_dir) {
     t_program_files f;
-    f.layout = t_program_files::t_layout::system;
-    f.program_dir = program_dir;
+    f.layout = layout;
     f.user_dir = user_dir;
     f.shipped_dir = shipped_dir;
     f.ini_file_name = user_dir + ini_base_name;
@@ -48,13 +31,32 @@ t_program_files make_program_files(const std::string& program_dir, const std::st
     return f;
 }
 
+}  // namespace
+
+std::string t_program_files::bitmap_file(const std::string& name) const {
+    if (name.empty() || name.front() == '/') return name;
+    const std::string mine = user_dir + name;
+    if (shipped_dir == user_dir || exists(mine)) return mine;
+    const std::string shipped = shipped_dir + name;
+    return exists(shipped) ? shipped : mine;
+}
+
+t_program_files make_program_files(const std::string& program_dir) {
+    return files_in(t_program_files::t_layout::portable, program_dir, program_dir);
+}
+
+t_program_files system_program_files(const std::string& shipped_dir, const std::string& user_dir) {
+    return files_in(t_program_files::t_layout::system, shipped_dir, user_dir);
+}
+
 t_program_files find_program_files(const std::string& program_dir, const std::string& data_home) {
     if (ends_with(program_dir, "/bin/")) {
         const std::string prefix = program_dir.substr(0, program_dir.size() - 4);
         const std::string shipped_dir = prefix + shipped_subdir;
         if (platform::is_directory(shipped_dir)) {
-            const std::string user_dir = data_home.empty() ? std::string() : data_home + user_subdir;
-            return make_program_files(program_dir, shipped_dir, user_dir);
+            const std::string user_dir =
+                data_home.empty() ? std::string() : data_home + user_subdir;
+            return system_program_files(shipped_dir, user_dir);
         }
     }
     return make_program_files(program_dir);

@@ -14,9 +14,9 @@ struct t_program_files {
     enum class t_layout { portable, system };
     t_layout layout = t_layout::portable;
 
-    // The folder of the executable, as the system names it.
-    std::string program_dir;
-    // Where the user's files live, and where the shipped files are read from.
+    // Where the user's files live, and where the shipped files are read from; for a portable
+    // copy both are the folder of its executable. Every file the program writes belongs in
+    // user_dir, so the executable's own folder is not kept here.
     std::string user_dir;
     std::string shipped_dir;
 
@@ -54,10 +54,9 @@ inline const char* const user_subdir = "vellamoor/";
 // A portable copy in program_dir, which ends with the path separator.
 t_program_files make_program_files(const std::string& program_dir);
 
-// A system install whose executable is in program_dir: the shipped files in shipped_dir, the
-// user's files in user_dir (each ending with the separator).
-t_program_files make_program_files(const std::string& program_dir, const std::string& shipped_dir,
-                                   const std::string& user_dir);
+// A system install: the shipped files in shipped_dir, the user's files in user_dir (each
+// ending with the separator).
+t_program_files system_program_files(const std::string& shipped_dir, const std::string& user_dir);
 
 // The files of the copy whose executable is in program_dir, by the rule above; data_home is the
 // user's data folder with its trailing separator (platform::data_home()). A system install with

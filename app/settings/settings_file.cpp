@@ -1,7 +1,5 @@
 #include "app/settings/settings_file.h"
 
-#include "app/settings/program_files.h"
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/settings/program_files.h"
 #include "model/block_mover.h"
 #include "model/reminder_schedule.h"
 #include "model/view_defaults.h"

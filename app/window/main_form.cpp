@@ -103,7 +103,8 @@ bool t_message_edit::event(QEvent* event) {
     return QLineEdit::event(event);
 }
 
-TMainForm::TMainForm(const std::string& program_dir) : TMainForm(make_program_files(program_dir)) {}
+TMainForm::TMainForm(const std::string& program_dir)
+    : TMainForm(make_program_files(program_dir)) {}
 
 TMainForm::TMainForm(const t_program_files& files) : files_(files) {
     setWindowTitle(QStringLiteral("Vellamoor"));

@@ -87,7 +87,6 @@ TEST(ProgramFiles, TheExecutablesFolderDecidesTheLayout) {
         SCOPED_TRACE(row.exe_dir);
         const t_program_files f = find_program_files(row.exe_dir, home);
         EXPECT_EQ(f.layout, row.layout);
-        EXPECT_EQ(f.program_dir, row.exe_dir);
         EXPECT_EQ(f.user_dir, row.user_dir);
         EXPECT_EQ(f.shipped_dir, row.shipped_dir);
         // The names are the same both ways; only the folders differ.
@@ -191,7 +190,7 @@ TEST(ProgramFiles, ARelativeBitmapIsLookedUpInTheUsersFolderThenAmongTheShippedF
     write_file(shipped + "both.bmp", "");
     write_file(shipped + "jade.bmp", "");
     write_file(user + "pictures/sea.bmp", "");
-    const t_program_files f = make_program_files(root.path() + "bin/", shipped, user);
+    const t_program_files f = system_program_files(shipped, user);
     const t_program_files portable = make_program_files(user);
 
     const struct {
