@@ -6,10 +6,12 @@
 #include <QMessageBox>
 #include <QSessionManager>
 
+#include "app/run/program_run.h"
 #include "app/settings/program_files.h"
 #include "app/startup/command_line.h"
 #include "app/window/main_form.h"
 #include "app/startup/second_copy.h"
+#include "app/window/window_services.h"
 #include "platform/close_signals.h"
 #include "platform/program_lock.h"
 
@@ -45,9 +47,11 @@ int main(int argc, char** argv) {
     platform::t_program_lock lock(files.user_dir);
     if (!lock.try_lock()) return leave_to_running_copy(files.user_dir, lock);
 
-    TMainForm form(files);
+    t_program_run run(files);
+    t_window_services services;
+    TMainForm form(run, services);
     lock.listen_for_raise(&form, [&form] { form.bring_to_front(); });
-    platform::connect_close_signals(&form, [&form] { form.quit_request(); });
+    platform::connect_close_signals(&form, [&run] { run.closer().request(); });
     // A desktop session that ends saves what a close would save.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager&) { form.save_for_session_end(); });

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/program_files.h"
-#include "app/window/main_form.h"
+#include "tests/app/test_window.h"
 #include "messages/data_file.h"
 #include "platform/help_viewer.h"
 #include "platform/program_location.h"
@@ -259,12 +259,12 @@ protected:
     const std::string user = root.path() + "home/.local/share/vellamoor/";
     t_program_files files;
     const std::string data = data_line({2027, 3, -1, -1, -1}, "spring") + "\r\n";
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test_support::test_window> form;
 };
 
 TEST_F(SystemInstallWindow, UsersFilesLiveInTheUsersFolderAndShippedFilesAreRead) {
     write_file(user + "vellamor.ini", "[Options]\r\nGraphics Level=2\r\nHints=0\r\n");
-    form = std::make_unique<TMainForm>(files);
+    form = std::make_unique<test_support::test_window>(files);
     form->show();
     ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
     EXPECT_EQ(form->settings().graphics_level, 2);
@@ -276,20 +276,21 @@ TEST_F(SystemInstallWindow, UsersFilesLiveInTheUsersFolderAndShippedFilesAreRead
     EXPECT_EQ(form->settings().background_bitmap_file, shipped + "jade.bmp");
     EXPECT_EQ(background_pixel(), QColor(Qt::red).rgb());
     // The help file opens, at its tutorial and at its index.
-    form->TutorialItmClick();
-    EXPECT_EQ(form->help().current_page(), platform::t_help_viewer::page::topic);
-    EXPECT_EQ(form->help().current_anchor(), QStringLiteral("Tutorial"));
-    form->IndexItmClick();
-    EXPECT_EQ(form->help().current_page(), platform::t_help_viewer::page::topic);
-    EXPECT_EQ(form->help().current_anchor(), QStringLiteral("Index"));
-    if (QWidget* help = form->help().window()) help->close();
+    platform::t_help_viewer& help = form->services().viewer;
+    form->trigger("TutorialItm");
+    EXPECT_EQ(help.current_page(), platform::t_help_viewer::page::topic);
+    EXPECT_EQ(help.current_anchor(), QStringLiteral("Tutorial"));
+    form->trigger("IndexItm");
+    EXPECT_EQ(help.current_page(), platform::t_help_viewer::page::topic);
+    EXPECT_EQ(help.current_anchor(), QStringLiteral("Index"));
+    if (QWidget* window = help.window()) window->close();
 
     // View Log opens the user's log.
     const std::string editor = root.file("editor");
     write_file(editor, "#!/bin/sh\nprintf %s \"$1\" > \"$0.arg\"\n");
     ASSERT_EQ(::chmod(editor.c_str(), 0755), 0);
-    form->editor_program = QString::fromStdString(editor);
-    form->ViewItmClick();
+    form->services().program = QString::fromStdString(editor);
+    form->trigger("ViewItm");
     EXPECT_TRUE(wait_until([&] { return read_file(editor + ".arg") == user + "vellamor.log"; }))
         << read_file(editor + ".arg");
 
@@ -310,7 +311,7 @@ TEST_F(SystemInstallWindow, UsersFilesLiveInTheUsersFolderAndShippedFilesAreRead
 // there and from the shipped files otherwise; the settings keep the name as it was written.
 TEST_F(SystemInstallWindow, ARelativeBitmapNameShowsTheUsersOwnPictureFirst) {
     write_file(user + "vellamor.ini", "[Options]\r\nHints=0\r\nBackground Bitmap File=green.bmp\r\n");
-    form = std::make_unique<TMainForm>(files);
+    form = std::make_unique<test_support::test_window>(files);
     form->show();
     ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
     EXPECT_EQ(background_pixel(), QColor(Qt::green).rgb());
