@@ -76,7 +76,9 @@ public:
     // Makes a change that was made before or elsewhere (a redo, a change from a server): takes
     // out the messages it removed, each found by its block and text at or nearest its place, and
     // puts in what it added at its places. Messages no longer there are passed over. Returns
-    // what it did, and logs it. Throws t_log_error as enter does.
+    // what it did, and logs it in the log's own form: an entry of each message put in, and for
+    // a block that lost any, its empty entry followed by an entry of each message it still
+    // holds. Throws t_log_error as enter does.
     t_message_change apply(const t_message_change& change);
     // Takes back a change made before: apply(change.inverse()).
     t_message_change revert(const t_message_change& change) { return apply(change.inverse()); }
@@ -102,7 +104,7 @@ public:
 
 private:
     void changed(const t_message_change& change) const;
-    // Appends a line for each message added and one empty line for each block that lost any.
+    // Appends the log lines of a change made again or taken back.
     void log(const t_message_change& change) const;
     // A name beside the data file for this run's messages, stamped with the local time.
     std::string unsaved_file_name() const;
