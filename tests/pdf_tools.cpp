@@ -28,7 +28,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 std::string text(const std::string& pdf) {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), q(pdf), QStringLiteral("-")});
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), q(pdf), QStringLiteral("-")});
 }
 
 std::map<std::string, std::string> info(const std::string& pdf) {

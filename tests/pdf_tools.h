@@ -8,7 +8,7 @@
 // Reading PDFs back with poppler's tools, as a PDF reader sees them.
 namespace pdf_tools {
 
-// What pdftotext finds in the file, laid out as on the page; empty when it fails.
+// What pdftotext finds in the file, in the order it was drawn; empty when it fails.
 std::string text(const std::string& pdf);
 // pdfinfo's fields ("Pages", "Page size", "Page rot", ...), values without the padding.
 std::map<std::string, std::string> info(const std::string& pdf);

@@ -119,6 +119,7 @@ TMainForm::TMainForm(const std::string& program_dir) : files_(make_program_files
     build_controls();
     build_menus();
     ical_dialogs = standard_ical_dialogs(this);
+    print_dialogs = standard_print_dialogs(this);
     // Until the window manager has framed the window, client and outer size are the same.
     setMinimumSize(minimum_outer_size);
     qApp->installEventFilter(this);
@@ -223,6 +224,13 @@ void TMainForm::build_menus() {
     QAction* import_itm = add_item(file, QStringLiteral("&Import from iCalendar..."), {});
     import_itm->setObjectName(QStringLiteral("ImportItm"));
     connect(import_itm, &QAction::triggered, this, [this] { ImportItmClick(); });
+    QAction* print_itm =
+        add_item(file, QStringLiteral("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    print_itm->setObjectName(QStringLiteral("PrintItm"));
+    connect(print_itm, &QAction::triggered, this, [this] { PrintItmClick(); });
+    QAction* pdf_itm = add_item(file, QStringLiteral("Export &PDF..."), {});
+    pdf_itm->setObjectName(QStringLiteral("ExportPdfItm"));
+    connect(pdf_itm, &QAction::triggered, this, [this] { ExportPdfItmClick(); });
     QAction* exit_itm = add_item(file, QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_X));
     exit_itm->setObjectName(QStringLiteral("ExitItm"));
     connect(exit_itm, &QAction::triggered, this, [this] { ExitItmClick(); });
@@ -747,6 +755,42 @@ void TMainForm::ImportItmClick() {
     target.store = store_.get();
     target.expiry_days = settings_.values().expiry_days;
     if (import_ical_command(target, guarded_ical_dialogs()) > 0) view_itm_->setEnabled(true);
+}
+
+t_page_source TMainForm::page_source() const {
+    t_page_source source;
+    source.settings = &settings_.values();
+    source.messages = &store_->list();
+    const t_block_mover& m = *view_->mover();
+    source.view = {m.get_pos_x(), m.get_pos_y(), m.get_size_x(), m.get_size_y()};
+    source.area_width = view_->width();
+    source.area_height = view_->height();
+    return source;
+}
+
+t_print_dialogs TMainForm::guarded_print_dialogs() {
+    // A request to end the program closes the preview and the print dialog; a file chosen as
+    // it came is not written to.
+    t_print_dialogs d = print_dialogs;
+    d.save_file = [this, f = d.save_file](const QString& suggested) {
+        const QString chosen = f(suggested);
+        return quit_requested_ ? QString() : chosen;
+    };
+    return d;
+}
+
+void TMainForm::PrintItmClick() {
+    if (!store_ || !view_->mover()) return;
+    // The page shows where the view is going, not a frame of the way there.
+    view_->finish_glide();
+    print_command(page_source(), guarded_print_dialogs());
+}
+
+void TMainForm::ExportPdfItmClick() {
+    if (!store_ || !view_->mover()) return;
+    view_->finish_glide();
+    export_pdf_command(page_source(), QDir::homePath().toStdString() + "/",
+                       guarded_print_dialogs());
 }
 
 void TMainForm::ViewItmClick() {

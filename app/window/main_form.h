@@ -14,6 +14,7 @@
 
 #include "app/window/calendar_view.h"
 #include "app/ical/ical_commands.h"
+#include "app/print/print_commands.h"
 #include "app/settings/program_files.h"
 #include "app/settings/settings_store.h"
 #include "messages/mess_list.h"
@@ -98,6 +99,8 @@ public:
     void FindItmClick();
     void ExportItmClick();
     void ImportItmClick();
+    void PrintItmClick();
+    void ExportPdfItmClick();
     // The plain box that says the help viewer refused a request.
     void help_refused();
 
@@ -144,6 +147,8 @@ public:
     QString editor_program = QStringLiteral("xdg-open");
     // The dialogs of the iCalendar commands; tests replace them.
     t_ical_dialogs ical_dialogs;
+    // The dialogs of printing and the PDF export; tests replace them.
+    t_print_dialogs print_dialogs;
 
     // Reminders: the scheduler and the notifier exist from the load of the messages until the
     // close. Tests replace how the Reminders dialog runs.
@@ -193,6 +198,10 @@ private:
     void find_bar_closed();
     // The iCalendar dialogs, stopped by a request to end the program.
     t_ical_dialogs guarded_ical_dialogs();
+    // The calendar as the window shows it now, for a printed page.
+    t_page_source page_source() const;
+    // The print dialogs, stopped by a request to end the program.
+    t_print_dialogs guarded_print_dialogs();
 
     t_program_files files_;
     t_settings_store settings_;
