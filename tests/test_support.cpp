@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/window/main_form.h"
+#include <QWidget>
 
 namespace test_support {
 
@@ -49,14 +49,16 @@ bool install_program(const temp_dir& dir) {
     return QFile::exists(QString::fromStdString(dir.file("vellamoor")));
 }
 
-bool set_calendar_area(TMainForm& form, int w, int h) {
+bool set_calendar_area(QWidget& form, int w, int h) {
+    QWidget* const area = form.findChild<QWidget*>(QStringLiteral("CalendarPaintBox"));
+    if (!area) return false;
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
-        const QSize box = form.CalendarPaintBox()->size();
+        const QSize box = area->size();
         form.resize(form.size() + QSize(w - box.width(), h - box.height()));
         QApplication::processEvents();
     }
-    return form.CalendarPaintBox()->size() == QSize(w, h);
+    return area->size() == QSize(w, h);
 }
 
 }  // namespace test_support

@@ -6,7 +6,7 @@
 
 #include "model/local_clock.h"
 
-class TMainForm;
+class QWidget;
 
 namespace test_support {
 
@@ -43,6 +43,6 @@ bool file_exists(const std::string& path);
 bool install_program(const temp_dir& dir);
 
 // Resizes the window until its calendar paint box is w x h; false when that cannot be had.
-bool set_calendar_area(TMainForm& form, int w, int h);
+bool set_calendar_area(QWidget& form, int w, int h);
 
 }  // namespace test_support

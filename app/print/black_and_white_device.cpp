@@ -38,7 +38,8 @@ QBrush black_and_white_brush(const QBrush& b) {
         case Qt::ConicalGradientPattern: {
             // A gradient has no one colour; it is drawn in that of its start.
             const QGradientStops stops = b.gradient()->stops();
-            return QBrush(black_or_white(stops.isEmpty() ? QColor(Qt::black) : stops.first().second));
+            return QBrush(
+                black_or_white(stops.isEmpty() ? QColor(Qt::black) : stops.first().second));
         }
         default: {
             QBrush mapped = b;

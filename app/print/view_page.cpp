@@ -127,7 +127,8 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
 t_page_painted paint_view_page(QPainter& painter, const QRectF& printable, double dpi,
                                const t_page_source& source, bool black_and_white,
                                const QLocale& locale) {
-    if (!black_and_white) return paint_page(painter, printable, dpi, source, *source.settings, locale);
+    if (!black_and_white)
+        return paint_page(painter, printable, dpi, source, *source.settings, locale);
     // The user's colours give way first, so that a dark block colour does not turn the blocks
     // black under black titles; the device then maps the painter's own greys and reds.
     t_display_settings settings = *source.settings;

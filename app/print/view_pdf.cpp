@@ -41,7 +41,8 @@ QByteArray view_pdf(const t_page_source& source, const QPageLayout& page, bool b
         writer.setResolution(pdf_resolution);
         writer.setCreator(QStringLiteral("Vellamoor"));
         writer.setTitle(QStringLiteral("Vellamoor"));
-        if (!writer.setPageLayout(page)) throw t_pdf_error("The page size cannot be used for a PDF.");
+        if (!writer.setPageLayout(page))
+            throw t_pdf_error("The page size cannot be used for a PDF.");
         QPainter painter;
         if (!painter.begin(&writer)) throw t_pdf_error("Unable to start a PDF.");
         // The painter starts at the top-left corner of the printable area.
@@ -59,7 +60,8 @@ t_page_painted write_view_pdf(const std::string& path, const t_page_source& sour
     t_page_painted painted;
     const QByteArray bytes = view_pdf(source, page, black_and_white, &painted);
     try {
-        platform::safe_write(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        platform::safe_write(
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const platform::t_safe_write_error& e) {
         throw t_pdf_error("Unable to write to " + path + ": " + e.what());
     }

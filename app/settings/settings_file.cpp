@@ -226,6 +226,40 @@ bool centre_is_usable(double c) {
     return std::isfinite(c) && std::fabs(c) <= std::numeric_limits<std::int32_t>::max();
 }
 
+// The "Top Block" section's view for a calendar area of area_w x area_h, as load_settings
+// returns it.
+t_stored_view read_view(const platform::t_ini_file& ini, int area_w, int area_h) {
+    t_settings_record defaults;
+    t_settings_record loaded;
+    const double default_cen_x = area_w * 0.5;
+    const double default_cen_y = area_h * 0.5;
+    const t_stored_view first_start{default_cen_x,
+                                    default_cen_y,
+                                    default_cen_x - default_top_size * 0.5,
+                                    default_cen_y - default_top_size * 0.5,
+                                    default_top_size,
+                                    default_top_size};
+    defaults.view = first_start;
+    bool all_numbers = read_keys(
+        ini, top_block_section, [](std::string_view key) { return key.substr(0, 6) == "Centre"; },
+        defaults, loaded);
+    // A top block without a stored position is centred on the stored centre.
+    defaults.view.pos_x = loaded.view.centre_x - default_top_size * 0.5;
+    defaults.view.pos_y = loaded.view.centre_y - default_top_size * 0.5;
+    all_numbers = read_keys(ini, top_block_section,
+                            [](std::string_view key) { return key.substr(0, 6) != "Centre"; },
+                            defaults, loaded) &&
+                  all_numbers;
+
+    // A value that is no number in this locale (say, a file written with another decimal
+    // separator) or a view that cannot be shown gives the first-start view.
+    const t_stored_view& v = loaded.view;
+    if (all_numbers && centre_is_usable(v.centre_x) && centre_is_usable(v.centre_y) &&
+        view_is_usable(v.pos_x, v.pos_y, v.size_x, v.size_y, v.centre_x, v.centre_y))
+        return v;
+    return first_start;
+}
+
 }  // namespace
 
 t_stored_view load_settings(const std::string& ini_file_name, const std::string& program_dir,
@@ -260,33 +294,12 @@ t_stored_view load_settings(const std::string& ini_file_name, const std::string&
     settings = loaded.settings;
 
     const auto [area_w, area_h] = host.calendar_area_size();
-    const double default_cen_x = area_w * 0.5;
-    const double default_cen_y = area_h * 0.5;
-    const t_stored_view first_start{default_cen_x,
-                                    default_cen_y,
-                                    default_cen_x - default_top_size * 0.5,
-                                    default_cen_y - default_top_size * 0.5,
-                                    default_top_size,
-                                    default_top_size};
-    defaults.view = first_start;
-    bool all_numbers = read_keys(
-        ini, top_block_section, [](std::string_view key) { return key.substr(0, 6) == "Centre"; },
-        defaults, loaded);
-    // A top block without a stored position is centred on the stored centre.
-    defaults.view.pos_x = loaded.view.centre_x - default_top_size * 0.5;
-    defaults.view.pos_y = loaded.view.centre_y - default_top_size * 0.5;
-    all_numbers = read_keys(ini, top_block_section,
-                            [](std::string_view key) { return key.substr(0, 6) != "Centre"; },
-                            defaults, loaded) &&
-                  all_numbers;
+    return read_view(ini, area_w, area_h);
+}
 
-    // A value that is no number in this locale (say, a file written with another decimal
-    // separator) or a view that cannot be shown gives the first-start view.
-    const t_stored_view& v = loaded.view;
-    if (all_numbers && centre_is_usable(v.centre_x) && centre_is_usable(v.centre_y) &&
-        view_is_usable(v.pos_x, v.pos_y, v.size_x, v.size_y, v.centre_x, v.centre_y))
-        return v;
-    return first_start;
+t_stored_view load_stored_view(const std::string& ini_file_name, int area_w, int area_h,
+                               const QLocale& locale) {
+    return read_view(platform::t_ini_file(ini_file_name, locale), area_w, area_h);
 }
 
 void save_settings(const std::string& ini_file_name, const t_window_placement& placement,

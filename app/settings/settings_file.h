@@ -70,6 +70,11 @@ t_stored_view load_settings(const std::string& ini_file_name, const std::string&
                             t_settings_host& host, t_display_settings& settings,
                             const QLocale& locale = QLocale::system());
 
+// The view alone, as load_settings reads it, for a calendar area of area_w x area_h: a view that
+// the file gives only in part is completed from that area.
+t_stored_view load_stored_view(const std::string& ini_file_name, int area_w, int area_h,
+                               const QLocale& locale = QLocale::system());
+
 // Writes every key of sections "Window", "Options" and "Top Block" into ini_file_name, keeping
 // the file's other keys, sections, comments and order. The new file replaces the old one only once
 // it is complete, so a failed save leaves the old file whole (see ini_file::update). Throws

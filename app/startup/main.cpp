@@ -6,9 +6,11 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
+#include "app/run/program_run.h"
 #include "app/startup/command_line.h"
 #include "app/window/main_form.h"
 #include "app/startup/second_copy.h"
+#include "app/window/window_services.h"
 #include "platform/close_signals.h"
 #include "platform/program_location.h"
 #include "platform/program_lock.h"
@@ -42,9 +44,11 @@ int main(int argc, char** argv) {
     platform::t_program_lock lock(program_dir);
     if (!lock.try_lock()) return leave_to_running_copy(program_dir, lock);
 
-    TMainForm form(program_dir);
+    t_program_run run(program_dir);
+    t_window_services services;
+    TMainForm form(run, services);
     lock.listen_for_raise(&form, [&form] { form.bring_to_front(); });
-    platform::connect_close_signals(&form, [&form] { form.quit_request(); });
+    platform::connect_close_signals(&form, [&run] { run.closer().request(); });
     // A desktop session that ends saves what a close would save.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &form,
                      [&form](QSessionManager&) { form.save_for_session_end(); });

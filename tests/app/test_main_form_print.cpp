@@ -10,6 +10,7 @@
 
 #include "app/print/view_pdf.h"
 #include "app/window/main_form.h"
+#include "tests/app/test_window.h"
 #include "messages/data_file.h"
 #include "tests/pdf_tools.h"
 #include "tests/test_support.h"
@@ -31,7 +32,7 @@ protected:
         write_file(dir.file("vellamor.dat"), data_line(centre, "Dentist at nine") + "\r\n" +
                                                  data_line({2027, 3, 1, -1, -1}, "Far away") +
                                                  "\r\n");
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
         form->settings().bitmapped_background = false;
@@ -39,15 +40,15 @@ protected:
         ASSERT_TRUE(form->view()->centre_on(centre));
         form->CalendarPaintBox()->grab();
         ASSERT_EQ(form->centre_key(), centre);
-        form->print_dialogs.preview = [this](QPrinter& p,
-                                             const std::function<void(QPrinter&)>& paint) {
+        t_print_dialogs& print = form->services().print;
+        print.preview = [this](QPrinter& p, const std::function<void(QPrinter&)>& paint) {
             orientations.push_back(p.pageLayout().orientation());
             p.setOutputFormat(QPrinter::PdfFormat);
             p.setOutputFileName(QString::fromStdString(printed));
             paint(p);
         };
-        form->print_dialogs.save_file = [this](const QString&) { return chosen; };
-        form->print_dialogs.message = [this](const QString& t) { shown.push_back(t.toStdString()); };
+        print.save_file = [this](const QString&) { return chosen; };
+        print.message = [this](const QString& t) { shown.push_back(t.toStdString()); };
     }
     void TearDown() override {
         if (form && !form->is_closed()) form->close();
@@ -64,7 +65,7 @@ protected:
 
     fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
     temp_dir dir;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test_support::test_window> form;
     const std::string printed = dir.file("printed.pdf");
     QString chosen;
     std::vector<QPageLayout::Orientation> orientations;
@@ -73,7 +74,7 @@ protected:
 
 // Ctrl+P prints, also while the edit line has the keyboard focus.
 TEST_F(MainFormPrint, CtrlPPrintsTheViewFromThePreview) {
-    auto* print_itm = form->findChild<QAction*>(QStringLiteral("PrintItm"));
+    QAction* print_itm = form->action("PrintItm");
     ASSERT_NE(print_itm, nullptr);
     EXPECT_EQ(print_itm->text(), "&Print...");
     EXPECT_EQ(print_itm->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -86,7 +87,7 @@ TEST_F(MainFormPrint, CtrlPPrintsTheViewFromThePreview) {
 }
 
 TEST_F(MainFormPrint, ExportPdfWritesTheViewToTheChosenFile) {
-    auto* pdf_itm = form->findChild<QAction*>(QStringLiteral("ExportPdfItm"));
+    QAction* pdf_itm = form->action("ExportPdfItm");
     ASSERT_NE(pdf_itm, nullptr);
     EXPECT_EQ(pdf_itm->text(), "Export &PDF...");
     chosen = QString::fromStdString(dir.file("week.pdf"));
@@ -98,12 +99,12 @@ TEST_F(MainFormPrint, ExportPdfWritesTheViewToTheChosenFile) {
 }
 
 TEST_F(MainFormPrint, ARequestToEndTheProgramDuringTheFileDialogWritesNoFile) {
-    form->print_dialogs.save_file = [this](const QString&) {
+    form->services().print.save_file = [this](const QString&) {
         form->quit_request();
         QApplication::processEvents();
         return QString::fromStdString(dir.file("week.pdf"));
     };
-    form->ExportPdfItmClick();
+    form->trigger("ExportPdfItm");
     EXPECT_TRUE(form->is_closed());
     EXPECT_FALSE(file_exists(dir.file("week.pdf")));
     EXPECT_TRUE(shown.empty());

@@ -76,7 +76,8 @@ TEST_F(ViewPdf, PageSizeAndOrientation) {
     } cases[] = {
         {"the default elsewhere", default_pdf_page(QLocale(QLocale::German, QLocale::Germany)),
          841.89, 595.28, "A4 landscape"},
-        {"the default in the US", default_pdf_page(QLocale(QLocale::English, QLocale::UnitedStates)),
+        {"the default in the US",
+         default_pdf_page(QLocale(QLocale::English, QLocale::UnitedStates)),
          792, 612, "Letter landscape"},
         {"A4 portrait",
          QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18)),
@@ -190,7 +191,8 @@ TEST_F(ViewPdf, AFailedWriteLeavesTheOldFileWhole) {
         write_view_pdf(nowhere, source);
         ADD_FAILURE() << "no error";
     } catch (const t_pdf_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + nowhere + ": " + std::strerror(ENOENT));
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + nowhere + ": " + std::strerror(ENOENT));
     }
     EXPECT_FALSE(file_exists(nowhere));
 }
