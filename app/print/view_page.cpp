@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QDate>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTime>
 
@@ -28,6 +29,15 @@ t_block_key real_part(t_block_key key) {
 }
 
 std::string text(const QString& s) { return s.toStdString(); }
+
+// The canvas draws without antialiasing, pixel for pixel as on the screen. A page that is not
+// pixels (a printer, a PDF, the preview's recording) is drawn again at another scale, where a
+// line one page pixel wide can fall between the pixels of a small preview and vanish; drawn
+// smooth, it shows there as a fainter line, and a printer or a PDF is not changed by it.
+bool draws_pixels(QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Raster;
+}
 
 }  // namespace
 
@@ -70,7 +80,7 @@ namespace {
 
 t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi,
                           const t_page_source& source, const t_display_settings& settings,
-                          const QLocale& locale) {
+                          bool smooth, const QLocale& locale) {
     painter.save();
     // Page pixels from here on.
     const double k = dpi / page_pixels_per_inch;
@@ -96,6 +106,7 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
     painter.setClipRect(QRect(QPoint(0, 0), l.area.size()));
     {
         platform::t_canvas area_cv(painter);
+        if (smooth) painter.setRenderHint(QPainter::Antialiasing, true);
         const int aw = l.area.width(), ah = l.area.height();
         // The calendar panel is one pixel of bevel larger than the paint box on every side.
         t_pass_context ctx{t_paint_env{area_cv, settings, aw + 2, ah + 2}, *source.messages, aw,
@@ -127,8 +138,9 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
 t_page_painted paint_view_page(QPainter& painter, const QRectF& printable, double dpi,
                                const t_page_source& source, bool black_and_white,
                                const QLocale& locale) {
+    const bool smooth = !draws_pixels(painter);
     if (!black_and_white)
-        return paint_page(painter, printable, dpi, source, *source.settings, locale);
+        return paint_page(painter, printable, dpi, source, *source.settings, smooth, locale);
     // The user's colours give way first, so that a dark block colour does not turn the blocks
     // black under black titles; the device then maps the painter's own greys and reds.
     t_display_settings settings = *source.settings;
@@ -137,7 +149,8 @@ t_page_painted paint_view_page(QPainter& painter, const QRectF& printable, doubl
     settings.messages_font_colour = cl_black;
     t_black_and_white_device device(painter);
     QPainter mapped(&device);
-    const t_page_painted painted = paint_page(mapped, printable, dpi, source, settings, locale);
+    const t_page_painted painted =
+        paint_page(mapped, printable, dpi, source, settings, smooth, locale);
     mapped.end();
     return painted;
 }

@@ -1,14 +1,17 @@
 #include "app/print/view_page.h"
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <gtest/gtest.h>
 
 #include "app/print/black_and_white_device.h"
+#include "display/block_geometry.h"
 #include "display/centred_view.h"
 #include "display/top_level_block.h"
 #include "messages/mess_list.h"
@@ -208,6 +211,42 @@ TEST_F(ViewPage, BlackAndWhiteIsTheBlackAndWhitePageOfWhiteBlocksAndBlackTexts) 
     EXPECT_EQ(page, black_and_white_image(colour).convertToFormat(QImage::Format_RGB32));
     EXPECT_GT(black, page.width() * page.height() / 100);
     EXPECT_EQ(painted.heading, colour_painted.heading);
+}
+
+// A recorded page, as the print preview records it, shown at half its size: a line one page
+// pixel wide still shows wherever it falls, so no block loses an edge in a small preview.
+TEST_F(ViewPage, APageShownSmallerKeepsEveryOutline) {
+    QPicture picture;
+    t_page_painted painted;
+    {
+        QPainter painter(&picture);
+        painted = paint_view_page(painter, QRectF(0, 0, 1074, 745), 96, source, false,
+                                  QLocale::c());
+    }
+    QImage half(537, 373, QImage::Format_RGB32);
+    half.fill(Qt::white);
+    {
+        QPainter painter(&half);
+        painter.scale(0.5, 0.5);
+        painter.drawPicture(0, 0, picture);
+    }
+    const t_page_layout& l = painted.layout;
+    const t_view& v = source.view;
+    const t_block_rect top{l.area.x() + v.pos_x * l.scale, l.area.y() + v.pos_y * l.scale,
+                           v.size_x * l.scale, v.size_y * l.scale};
+    // The days from Sunday to Thursday, which lie wholly on the page.
+    for (int day : {2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 23, 24, 25, 26, 27}) {
+        SCOPED_TRACE(day);
+        const t_block_rect r = *block_rect({2024, 6, day, -1, -1}, top, 2024);
+        ASSERT_TRUE(QRectF(l.area).contains(QRectF(r.x, r.y, r.w, r.h)));
+        const int left = static_cast<int>(std::lround(r.x)) / 2;
+        const int right = static_cast<int>(std::lround(r.x + r.w)) / 2;
+        const int y = static_cast<int>((r.y + r.h * 0.6) / 2);
+        // The outline's grey, alone or blended into the yellow body.
+        const auto edge = [&](int x) { return qBlue(half.pixel(x, y)) > 0; };
+        EXPECT_TRUE(edge(left) || edge(left - 1)) << "left edge of the day";
+        EXPECT_TRUE(edge(right) || edge(right - 1)) << "right edge of the day";
+    }
 }
 
 TEST(BlackAndWhite, LightColoursBecomeWhiteAndDarkOnesBlack) {
