@@ -12,6 +12,7 @@
 
 #include "app/dialogs/option_commands.h"
 #include "app/reminders/reminder_scheduler.h"
+#include "app/undo/message_history.h"
 #include "messages/data_file.h"
 #include "platform/desktop_notifier.h"
 #include "platform/native_path.h"
@@ -38,7 +39,9 @@ std::string base_name(const std::string& path) {
 }  // namespace
 
 t_program_run::t_program_run(const std::string& program_dir)
-    : files_(make_program_files(program_dir)) {
+    : t_program_run(make_program_files(program_dir)) {}
+
+t_program_run::t_program_run(const t_program_files& files) : files_(files) {
     // The user's 12/24-hour preference and the regional names, read once for the run.
     set_time_format_source([] { return platform::itime_setting(); });
     read_time_format();
@@ -56,6 +59,7 @@ std::string t_program_run::start(t_date_time now) {
     store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name,
                                                files_.log_file_name);
     const std::string report = store_->load(settings_.values().expiry_days, now);
+    history_ = std::make_unique<t_message_history>(*store_);
     // Every change from now on reaches the data file soon after it was made.
     store_->on_messages_change([this] {
         if (!autosave_timer_->isActive()) autosave_timer_->start(autosave_delay_ms_);
@@ -171,6 +175,7 @@ void t_program_run::end() {
     if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();
     scheduler_.reset();
     notifier_.reset();
+    history_.reset();
     store_.reset();
 }
 
@@ -186,7 +191,7 @@ void t_program_run::start_reminders(t_date_time now) {
     const double kept = settings_.values().reminded_until;
     const t_date_time until = std::isfinite(kept) && kept > 0 && kept <= now ? kept : now;
     notifier_ = std::make_unique<platform::t_desktop_notifier>(
-        QStringLiteral("Vellamoor"), platform::qt_file_path(files_.program_dir + "vellamoor.png"));
+        QStringLiteral("Vellamoor"), platform::qt_file_path(files_.icon_file_name));
     connect(notifier_.get(), &platform::t_desktop_notifier::show_requested, this,
             [this](const t_block_key& key) {
                 if (!closer_.is_closed() && on_reminder_show) on_reminder_show(key);

@@ -20,6 +20,7 @@ class t_calendar_view;
 class t_date_time_panel;
 class t_find_bar;
 class t_message_edit;
+class t_message_history;
 class t_options_menu;
 class t_outer_placement;
 class t_program_run;
@@ -80,6 +81,8 @@ private:
     void ImportItmClick();
     void PrintItmClick();
     void ExportPdfItmClick();
+    void UndoItmClick();
+    void RedoItmClick();
     void zoom_in();
     void zoom_out();
 
@@ -95,6 +98,8 @@ private:
     // The help file at a keyword's topic, or at its index when keyword is empty.
     void show_help(const QString& keyword);
     void write_settings();
+    // Keeps the Edit menu's items to the history's steps; an undone step glides to its block.
+    void follow_history(t_message_history& history);
     // The iCalendar dialogs, stopped by a request to end the program.
     t_ical_dialogs guarded_ical_dialogs();
     // The calendar as the window shows it now, for a printed page.
@@ -114,6 +119,8 @@ private:
     QAction* view_itm_ = nullptr;
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
+    QAction* undo_itm_ = nullptr;
+    QAction* redo_itm_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
     // The view the show handler put up.
     t_stored_view first_view_;
