@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include "app/ical/ical_commands.h"
+#include "app/print/view_page.h"
 #include "app/settings/settings_file.h"
 #include "model/block_key.h"
 
@@ -78,6 +79,8 @@ private:
     void FindItmClick();
     void ExportItmClick();
     void ImportItmClick();
+    void PrintItmClick();
+    void ExportPdfItmClick();
     void UndoItmClick();
     void RedoItmClick();
     void zoom_in();
@@ -99,6 +102,8 @@ private:
     void follow_history(t_message_history& history);
     // The iCalendar dialogs, stopped by a request to end the program.
     t_ical_dialogs guarded_ical_dialogs();
+    // The calendar as the window shows it now, for a printed page.
+    t_page_source page_source() const;
 
     t_program_run& run_;
     t_window_services& services_;
