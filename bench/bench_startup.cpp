@@ -3,6 +3,10 @@
 // command to the moment the messages and the settings are on the disk. The start-up also
 // reports the heap the program holds per loaded message once it has settled after the first
 // paint (what start-up leaves for later included), as the counter bytes_per_message.
+//
+// The benchmark builds also against trees of this program from before the program's run held
+// the messages (the window made them itself), so that bench/compare-data can set start-up side
+// by side with such a tree.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +21,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#if __has_include("app/run/program_run.h")
+#include "app/run/program_run.h"
+#include "app/window/window_services.h"
+#define BENCH_HAS_PROGRAM_RUN 1
+#endif
+#include "app/window/calendar_view.h"
 #include "app/window/main_form.h"
 #include "messages/data_file.h"
 #include "model/block_key.h"
@@ -73,11 +83,32 @@ double seconds_since(bench_clock::time_point start) {
     return std::chrono::duration<double>(bench_clock::now() - start).count();
 }
 
+#ifdef BENCH_HAS_PROGRAM_RUN
+// A main window on a run of its own, with the standard services.
+struct bench_window {
+    explicit bench_window(const std::string& dir) : run(dir), form(run, services) {}
+    t_program_run run;
+    t_window_services services;
+    TMainForm form;
+    t_calendar_view* view() const {
+        return form.findChild<t_calendar_view*>(QStringLiteral("CalendarPaintBox"));
+    }
+    std::size_t messages() const { return run.store() ? run.store()->list().size() : 0; }
+};
+#else
+struct bench_window {
+    explicit bench_window(const std::string& dir) : form(dir) {}
+    TMainForm form;
+    t_calendar_view* view() const { return form.view(); }
+    std::size_t messages() const { return form.messages() ? form.messages()->size() : 0; }
+};
+#endif
+
 // Shows the window and handles events until its first repaint has finished.
-bool show_until_painted(TMainForm& form) {
-    form.show();
+bool show_until_painted(bench_window& window) {
+    window.form.show();
     const auto deadline = bench_clock::now() + std::chrono::seconds(10);
-    while (form.repaint_count() == 0) {
+    while (window.view()->repaint_count() == 0) {
         if (bench_clock::now() > deadline) return false;
         QApplication::processEvents();
     }
@@ -97,9 +128,9 @@ void settle() {
     while (bench_clock::now() < until) QApplication::processEvents();
 }
 
-void close_window(std::unique_ptr<TMainForm>& form) {
-    form->close();
-    form->FormDestroy();
+void close_window(std::unique_ptr<bench_window>& window) {
+    window->form.close();
+    window->form.FormDestroy();
 }
 
 void BM_start_to_first_repaint(benchmark::State& state) {
@@ -117,14 +148,14 @@ void BM_start_to_first_repaint(benchmark::State& state) {
         state.ResumeTiming();
 
         const auto start = bench_clock::now();
-        auto form = std::make_unique<TMainForm>(dir.path());
+        auto form = std::make_unique<bench_window>(dir.path());
         const bool painted = show_until_painted(*form);
         state.SetIterationTime(seconds_since(start));
 
         state.PauseTiming();
         settle();
         if (messages > 0) bytes_per_message = (heap_in_use() - heap_before) / messages;
-        const bool loaded = form->messages() && form->messages()->size() == messages;
+        const bool loaded = form->messages() == messages;
         close_window(form);
         form.reset();
         QApplication::processEvents();
@@ -148,7 +179,7 @@ void BM_close(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         dir.reset();
-        auto form = std::make_unique<TMainForm>(dir.path());
+        auto form = std::make_unique<bench_window>(dir.path());
         const bool painted = show_until_painted(*form);
         state.ResumeTiming();
 

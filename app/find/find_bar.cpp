@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/find/find_match_model.h"
+#include "messages/message_store.h"
 
 t_find_bar::t_find_bar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FindBar"));
@@ -41,6 +42,7 @@ t_find_bar::t_find_bar(QWidget* parent) : QWidget(parent) {
             [this](const QModelIndex& index) { choose(index.row()); });
     match_view_->installEventFilter(this);
     query_line_->installEventFilter(this);
+    if (parent) parent->installEventFilter(this);
 
     // The keys work wherever the focus is inside the bar.
     const struct {
@@ -68,18 +70,26 @@ void t_find_bar::set_messages(const t_mess_list& list) {
     refilter();
 }
 
-void t_find_bar::watch(t_message_store* store) {
+void t_find_bar::follow(t_message_store& store) {
     model_->clear();
-    store_ = store;
-    list_ = store ? &store->list() : nullptr;
+    store_ = &store;
+    list_ = &store.list();
     index_ = t_find_index();
     indexed_ = false;
-    if (!store) return;
     // A listener cannot be taken back from the store: it does nothing once the bar is gone or
-    // watches another store.
-    store->on_messages_change([bar = QPointer<t_find_bar>(this), store](const t_message_change& c) {
-        if (bar && bar->store_ == store) bar->messages_changed(c);
-    });
+    // follows no store or another one.
+    store.on_messages_change(
+        [bar = QPointer<t_find_bar>(this), from = &store](const t_message_change& change) {
+            if (bar && bar->store_ == from) bar->messages_changed(change);
+        });
+}
+
+void t_find_bar::unfollow() {
+    model_->clear();
+    store_ = nullptr;
+    list_ = nullptr;
+    index_ = t_find_index();
+    indexed_ = false;
 }
 
 void t_find_bar::messages_changed(const t_message_change& change) {
@@ -93,6 +103,18 @@ void t_find_bar::messages_changed(const t_message_change& change) {
         stale_ = true;
 }
 
+void t_find_bar::place() {
+    const QWidget* area = parentWidget();
+    if (!area) return;
+    constexpr int margin = 4;
+    const int right = area->width() - margin;
+    // The vertical arm is the centre column; the horizontal arms lie on the centre row.
+    const int left = std::max(right - 360, area->width() / 2 + 1 + margin);
+    const int line = minimumSizeHint().height();
+    const int h = std::max(line, std::min(260, area->height() / 2 - 24 - margin));
+    setGeometry(left, margin, std::max(right - left, 0), h);
+}
+
 void t_find_bar::open() {
     if (store_ && !indexed_) {
         index_ = t_find_index(*list_);
@@ -100,6 +122,8 @@ void t_find_bar::open() {
         stale_ = true;
     }
     if (stale_) refilter();
+    place();
+    raise();
     show();
     query_line_->setFocus(Qt::ShortcutFocusReason);
     query_line_->selectAll();
@@ -119,6 +143,7 @@ void t_find_bar::close_bar() {
 }
 
 bool t_find_bar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (watched == match_view_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -7,10 +7,10 @@
 
 #include "messages/find_matches.h"
 #include "messages/mess_list.h"
-#include "messages/message_store.h"
 #include "model/block_key.h"
 
 class QLineEdit;
+class t_message_store;
 class QListView;
 class t_find_match_model;
 
@@ -26,13 +26,16 @@ public:
     ~t_find_bar() override;
 
     // Takes the messages to search; the typed text stays and is looked for again. The list
-    // must outlive the bar, or the next set_messages or watch.
+    // must outlive the bar, or the next set_messages or follow.
     void set_messages(const t_mess_list& list);
-    // Searches the store's messages and follows their changes itself: the index is made when
-    // the bar first opens, and from then on every change of the store updates it in place.
-    // nullptr lets the store go (before it is destroyed).
-    void watch(t_message_store* store);
-    // Shows the bar with the keyboard focus in its line, the text there selected.
+    // Follows the store's messages from now on, taking each change itself: the index is made
+    // when the bar first opens, and every change after that updates it in place, while the bar
+    // is open or closed; the open bar then looks for the typed text again.
+    void follow(t_message_store& store);
+    // Lets the followed store go, before it is released: the bar shows nothing from then on.
+    void unfollow();
+    // Shows the bar at the top right of the widget it lies over, with the keyboard focus in its
+    // line, the text there selected.
     void open();
 
     QLineEdit* query_line() const { return query_line_; }
@@ -57,13 +60,16 @@ protected:
 private:
     void messages_changed(const t_message_change& change);
     void refilter();
+    // Keeps the bar at the top right of the calendar, above the crosshair's horizontal arms and
+    // to the right of its vertical arm, so that the block a match brings to the centre shows.
+    void place();
     void step(bool forward);
     void choose(int row);
 
     t_find_index index_;
     const t_mess_list* list_ = nullptr;
-    t_message_store* store_ = nullptr;
-    // The index holds list_'s messages (for a watched store, only once the bar has opened).
+    const t_message_store* store_ = nullptr;
+    // The index holds list_'s messages (for a followed store, only once the bar has opened).
     bool indexed_ = false;
     // The list shown was found before the last change and must be looked for again.
     bool stale_ = false;

@@ -281,7 +281,7 @@ TEST(FindBarOnAStore, TheBarFollowsTheStoresChanges) {
                           dir.file("vellamor.log"));
     store.load(7, -600000.0);
     auto bar = std::make_unique<t_find_bar>();
-    bar->watch(&store);
+    bar->follow(store);
     const auto listed = [&] {
         std::vector<std::string> out;
         const auto& m = bar->matches();
@@ -316,10 +316,10 @@ TEST(FindBarOnAStore, TheBarFollowsTheStoresChanges) {
     EXPECT_EQ(listed(), std::vector<std::string>{"Mon 4 Jan 2027 \u2014 Dentist first"});
 
     // Let go, the store's changes no longer reach it; gone, nothing reaches it.
-    bar->watch(nullptr);
+    bar->unfollow();
     store.enter({2027, 3, 2, -1, -1}, "Dentist again");
     EXPECT_TRUE(listed().empty());
-    bar->watch(&store);
+    bar->follow(store);
     bar.reset();
     store.enter({2027, 3, 3, -1, -1}, "Dentist once more");
     EXPECT_EQ(store.list().size(), 3u);
