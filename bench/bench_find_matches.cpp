@@ -30,7 +30,8 @@ t_mess_list make_list(std::size_t count) {
     std::mt19937 rng(3);
     std::vector<t_block_key> keys;
     std::vector<t_block_key> hours, quarters;
-    for (int yr = 2027; keys.size() + hours.size() / 5 + quarters.size() < count + count / 4; ++yr) {
+    for (int yr = 2027; keys.size() + hours.size() / 5 + quarters.size() < count + count / 4;
+         ++yr) {
         keys.push_back({yr, -1, -1, -1, -1});
         for (int mth = 1; mth <= 12; ++mth) {
             keys.push_back({yr, mth, -1, -1, -1});
@@ -195,11 +196,31 @@ void BM_find_index_edit(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_find_keystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_find_rare_keystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_rare_keystroke)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_find_rare_paste)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_find_every_match)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_find_keystroke_folding_every_message)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_find_index_build)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_find_index_edit)->Arg(10000)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_every_match)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_keystroke_folding_every_message)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_index_build)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_index_edit)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -30,7 +30,8 @@ t_mess_list make_list(std::size_t count) {
                       1 + static_cast<int>(rng() % 28), -1, -1};
         if (level >= 1) k.hr = static_cast<int>(rng() % 24);
         if (level >= 2) k.qtr_hr = 15 * static_cast<int>(rng() % 4);
-        items.emplace_back("message number " + std::to_string(i), k.yr, k.mth, k.day, k.hr, k.qtr_hr);
+        items.emplace_back("message number " + std::to_string(i), k.yr, k.mth, k.day, k.hr,
+                           k.qtr_hr);
     }
     t_mess_list list;
     list.assign(std::move(items));
@@ -70,9 +71,21 @@ void BM_entry_read_all_again(benchmark::State& state) { edits(state, false); }
 
 }  // namespace
 
-BENCHMARK(BM_schedule_whole_list)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_entry_followed_in_place)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_entry_read_all_again)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_schedule_whole_list)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_entry_followed_in_place)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_entry_read_all_again)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     set_local_clock([] { return bench_now; });

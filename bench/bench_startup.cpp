@@ -161,7 +161,8 @@ void BM_start_to_first_repaint(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
         if (!painted || !loaded) {
-            state.SkipWithError(painted ? "the messages did not all load" : "no repaint within 10 s");
+            state.SkipWithError(painted ? "the messages did not all load"
+                                        : "no repaint within 10 s");
             break;
         }
     }

@@ -76,7 +76,8 @@ public:
     // The bytes from offset up to the next byte, where they are still in the chunk.
     std::string_view taken_since(std::uint64_t offset) const {
         if (offset < start_ || offset > start_ + pos_) return {};
-        return {buffer_.data() + (offset - start_), static_cast<std::size_t>(start_ + pos_ - offset)};
+        return {buffer_.data() + (offset - start_),
+                static_cast<std::size_t>(start_ + pos_ - offset)};
     }
 
     // Keeps the unread bytes and reads more behind them; false when no more came (the end of
@@ -316,8 +317,10 @@ t_load_result read_messages(platform::t_input_file& file, const std::string& dat
         // file at once instead of growing in steps.
         if (!reserved && items.size() == 4096) {
             reserved = true;
-            const double per_byte = static_cast<double>(items.size()) / static_cast<double>(in.offset());
-            items.reserve(static_cast<std::size_t>(per_byte * static_cast<double>(file.size()) * 1.05) + 64);
+            const double per_byte =
+                static_cast<double>(items.size()) / static_cast<double>(in.offset());
+            items.reserve(
+                static_cast<std::size_t>(per_byte * static_cast<double>(file.size()) * 1.05) + 64);
         }
     };
     for (;;) {

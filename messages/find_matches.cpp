@@ -241,10 +241,12 @@ t_find_index::t_place t_find_index::place_of(const t_block_key& key) const {
         return order_less(order_of(c.keys.back()), o);
     });
     if (chunk == chunks_.end()) return {chunks_.size() - 1, chunks_.back().keys.size(), false};
-    const auto at = std::partition_point(chunk->keys.begin(), chunk->keys.end(),
-                                         [&](const t_block_key& k) { return order_less(order_of(k), o); });
+    const auto at =
+        std::partition_point(chunk->keys.begin(), chunk->keys.end(),
+                             [&](const t_block_key& k) { return order_less(order_of(k), o); });
     return {static_cast<std::size_t>(chunk - chunks_.begin()),
-            static_cast<std::size_t>(at - chunk->keys.begin()), at != chunk->keys.end() && *at == key};
+            static_cast<std::size_t>(at - chunk->keys.begin()),
+            at != chunk->keys.end() && *at == key};
 }
 
 void t_find_index::put(const t_place& where, const t_block_key& key, std::string folded) {
@@ -275,7 +277,8 @@ void t_find_index::put(const t_place& where, const t_block_key& key, std::string
     c.text.resize(cut);
     fill_filter(c);
     fill_filter(second);
-    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(where.chunk) + 1, std::move(second));
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(where.chunk) + 1,
+                   std::move(second));
 }
 
 void t_find_index::take(const t_place& where) {
@@ -386,22 +389,24 @@ std::size_t t_find_search::find_more(std::size_t n) {
     const auto& chunks = index_->chunks_;
     while (got < n && chunk_ < chunks.size()) {
         const t_find_index::t_chunk& c = chunks[chunk_];
-        const bool may_hold = at_ != 0 || std::all_of(filter_bits_.begin(), filter_bits_.end(), [&](std::size_t bit) {
-            return ((*c.filter)[bit / 64] >> (bit % 64) & 1) != 0;
-        });
+        const bool may_hold =
+            at_ != 0 || std::all_of(filter_bits_.begin(), filter_bits_.end(), [&](std::size_t bit) {
+                return ((*c.filter)[bit / 64] >> (bit % 64) & 1) != 0;
+            });
         if (may_hold) {
             const char* const base = c.text.data();
             std::size_t from = c.begin(at_);
             while (got < n && at_ < c.keys.size()) {
-                const void* hit = memmem(base + from, c.text.size() - from, query_.data(), query_.size());
+                const void* hit =
+                    memmem(base + from, c.text.size() - from, query_.data(), query_.size());
                 if (hit == nullptr) {
                     at_ = c.keys.size();
                     break;
                 }
                 const auto h = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
                 // The entry the hit begins in; a hit that runs on past its end is none.
-                const std::size_t e =
-                    static_cast<std::size_t>(std::lower_bound(c.ends.begin(), c.ends.end(), h) - c.ends.begin());
+                const std::size_t e = static_cast<std::size_t>(
+                    std::lower_bound(c.ends.begin(), c.ends.end(), h) - c.ends.begin());
                 if (h + query_.size() <= c.ends[e]) {
                     found_.push_back(index_->starts_[chunk_] + e);
                     ++got;

@@ -13,7 +13,9 @@ bool too_full(std::size_t size, std::size_t capacity) { return 4 * size > 3 * ca
 std::size_t t_key_table::hash(const t_block_key& k) {
     // The five fields folded into one word and mixed with the finaliser of splitmix64: keys
     // differ mostly in a few low bits, which this spreads over the whole word.
-    const auto u = [](std::int32_t v) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v)); };
+    const auto u = [](std::int32_t v) {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v));
+    };
     std::uint64_t h = (u(k.yr) << 32 | u(k.mth)) * 0x9E3779B97F4A7C15ull;
     h ^= u(k.day) << 40 ^ u(k.hr) << 20 ^ u(k.qtr_hr);
     h ^= h >> 30;

@@ -212,7 +212,8 @@ protected:
         std::vector<t_import_item> items;
         for (int day = 1; day <= 28; ++day)
             for (int hr = 0; hr < 24; ++hr)
-                items.push_back({{2027, 2, day, hr, -1}, "Lunch " + std::to_string(day * 100 + hr)});
+                items.push_back(
+                    {{2027, 2, day, hr, -1}, "Lunch " + std::to_string(day * 100 + hr)});
         list = ical_test::list_of(items);
         bar.resize(360, 260);
         bar.set_messages(list);
@@ -239,7 +240,8 @@ protected:
 TEST_F(FindBarManyMatches, ScrollingToTheEndListsMore) {
     QListView* view = bar.match_view();
     view->scrollToBottom();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.matches().count() > t_find_match_model::first_rows; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bar.matches().count() > t_find_match_model::first_rows; }));
     EXPECT_EQ(bar.matches().count(), 28u * 24);
     EXPECT_TRUE(bar.matches().complete());
     const QString last = bar.matches().data(bar.matches().index(28 * 24 - 1)).toString();

@@ -402,7 +402,8 @@ TEST_F(ReminderSchedulerTest, FollowingChangesAgreesWithReadingTheListAgain) {
             for (int i = 0; i < n; ++i) items.push_back({random_key(), random_text()});
             done.push_back(store.add(items));
         } else if (op < 10 && !done.empty()) {
-            done.push_back(store.revert(done[done.size() - 1 - rng() % std::min<std::size_t>(done.size(), 4)]));
+            done.push_back(store.revert(
+                done[done.size() - 1 - rng() % std::min<std::size_t>(done.size(), 4)]));
         } else if (op == 10 && !done.empty()) {
             done.push_back(store.apply(done[rng() % done.size()]));
         } else {
@@ -429,7 +430,8 @@ TEST_F(ReminderSchedulerTest, FollowingChangesAgreesWithReadingTheListAgain) {
     }
     // The run covered reminders of every kind.
     EXPECT_GE(followed.size(), 10u);
-    EXPECT_TRUE(std::any_of(followed.begin(), followed.end(), [](const t_notice& n) { return n.missed; }));
+    EXPECT_TRUE(
+        std::any_of(followed.begin(), followed.end(), [](const t_notice& n) { return n.missed; }));
 }
 
 }  // namespace

@@ -237,7 +237,8 @@ t_reference_load reference_load(const std::string& b, t_date_time oldest) {
         if (i < b.size() && b[i] == '\n') step();
         r.backup += key_numbers_text(key) + raw + "\r\n";
         if (oldest < key_to_date_time(key))
-            r.messages.push_back({key, text_encoding::text_from_file(raw.empty() ? raw : raw.substr(1))});
+            r.messages.push_back(
+                {key, text_encoding::text_from_file(raw.empty() ? raw : raw.substr(1))});
     }
     r.backup += r.kept_tail;
     return r;
@@ -393,7 +394,8 @@ TEST_F(DataFile, SaveThenLoadReproducesListAndBackup) {
         {{1998, 3, 23, -1, -1}, "Dentist again"},
         {{1998, 3, 23, 11, 15}, "  blanks both ends  "},
         {{1998, 12, -1, -1, -1}, ""},
-        {{1999, -1, -1, -1, -1}, "Z\xC3\xBCrich \xE2\x80\x94 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x8E\x89"},
+        {{1999, -1, -1, -1, -1},
+         "Z\xC3\xBCrich \xE2\x80\x94 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x8E\x89"},
         {{2000, 2, 29, 23, 45}, "tab\tinside"},
     };
     save_messages(dat, make_list(entries));
@@ -653,7 +655,8 @@ TEST_F(DataFile, WhatACutSaveLeftIsRemovedAtTheNextStart) {
     write_file(dat, dentist);
     write_file(dir.file("vellamor.dat.backup"), "the user's own copy");
     std::vector<t_entry> entries;
-    for (int i = 0; i < 5000; ++i) entries.push_back({{2100, 1, 1, -1, -1}, "x" + std::to_string(i)});
+    for (int i = 0; i < 5000; ++i)
+        entries.push_back({{2100, 1, 1, -1, -1}, "x" + std::to_string(i)});
     const t_mess_list big = make_list(entries);
     for (int cut = 0; cut < 2; ++cut) {
         const int status = run_in_child([&] {
@@ -815,9 +818,10 @@ TEST_F(DataFile, AFileBeyondTheSizeLimitIsRefusedAndLeftAlone) {
         load(list);
         ADD_FAILURE() << "no error";
     } catch (const t_file_error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot read \"" + dat +
-                      "\": File too large (268435457 bytes; a message file may hold at most 256 MiB)");
+        EXPECT_EQ(
+            std::string(e.what()),
+            "Cannot read \"" + dat +
+                "\": File too large (268435457 bytes; a message file may hold at most 256 MiB)");
         EXPECT_EQ(e.error_number(), EFBIG);
     }
     EXPECT_TRUE(list.empty());
@@ -860,7 +864,8 @@ TEST_F(DataFile, LoadingHoldsTheTextOnlyOnce) {
     const std::size_t megabyte = std::size_t{1} << 20;
     std::string data;
     for (int i = 0; i < 48; ++i)
-        data += data_line({2100, 1 + i % 12, 1, -1, -1}, std::string(megabyte, 'a' + i % 26)) + "\r\n";
+        data +=
+            data_line({2100, 1 + i % 12, 1, -1, -1}, std::string(megabyte, 'a' + i % 26)) + "\r\n";
     write_file(dat, data);
     const int status = run_in_child([&] {
         if (!test_support::limit_memory_to_now_plus(data.size() * 3 / 2)) return 10;

@@ -38,7 +38,8 @@ TEST(FindMatches, FoldingDropsAccentsAndCase) {
 // The texts of the matches of query, in their order.
 // Folding as Unicode's rules give it, straight from Qt: decomposition, no marks, case folding.
 std::string unicode_fold(const std::string& utf8) {
-    const QString decomposed = QString::fromStdString(utf8).normalized(QString::NormalizationForm_D);
+    const QString decomposed =
+        QString::fromStdString(utf8).normalized(QString::NormalizationForm_D);
     QString bare;
     for (const QChar c : decomposed) {
         const QChar::Category cat = c.category();
@@ -67,7 +68,8 @@ TEST(FindMatches, FoldingFollowsUnicodesRules) {
             const auto& r = ranges[rng() % (long_ones ? 11 : 8)];
             text += static_cast<char32_t>(r[0] + rng() % (r[1] - r[0]));
         }
-        const std::string utf8 = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+        const std::string utf8 =
+            QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())).toStdString();
         ASSERT_EQ(fold_for_find(utf8), unicode_fold(utf8)) << utf8;
     }
 }
@@ -155,7 +157,8 @@ TEST(FindMatches, NoMatchRunsFromOneMessageIntoTheNext) {
         {{2027, 3, 2, -1, -1}, "z begins this"},
     });
     const t_find_index index(list);
-    for (const char* query : {"yz", "y z", "y\nz", "xy\nz b", "y\n"}) EXPECT_TRUE(index.matches(query).empty()) << query;
+    for (const char* query : {"yz", "y z", "y\nz", "xy\nz b", "y\n"})
+        EXPECT_TRUE(index.matches(query).empty()) << query;
     EXPECT_EQ(index.matches("xy").size(), 1u);
     EXPECT_EQ(index.matches("z b").size(), 1u);
 }
@@ -171,7 +174,8 @@ const char* const probe_queries[] = {"a", "e", "Z", "an", "te", "caf", "CAFE", "
                                      "\u00e9cole", "ole z", "2", "#1", "zzz", "q", " "};
 
 // Every position's entry, and what each probe query finds, as keys.
-void expect_same_index(const t_find_index& got, const t_find_index& want, bool with_queries = true) {
+void expect_same_index(const t_find_index& got, const t_find_index& want,
+                       bool with_queries = true) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
         ASSERT_EQ(got.entry(i).key, want.entry(i).key) << i;
@@ -200,13 +204,15 @@ TEST(FindMatches, AnIndexFollowingTheStoreAgreesWithOneMadeAfresh) {
     const auto random_text = [&] {
         std::string t;
         for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n)
-            t += std::string(words[rng() % (sizeof words / sizeof *words)]) + (rng() % 2 ? " " : "");
+            t +=
+                std::string(words[rng() % (sizeof words / sizeof *words)]) + (rng() % 2 ? " " : "");
         if (rng() % 3 == 0)
             for (int n = 0; n < 5; ++n) t += static_cast<char>('a' + rng() % 26);
         return t;
     };
     const auto random_key = [&] {
-        t_block_key k{2027 + static_cast<int>(rng() % 2), 1 + static_cast<int>(rng() % 12), -1, -1, -1};
+        t_block_key k{2027 + static_cast<int>(rng() % 2), 1 + static_cast<int>(rng() % 12), -1, -1,
+                      -1};
         const unsigned level = rng() % 8;
         if (level == 0) k.mth = -1;
         if (level >= 2) k.day = 1 + static_cast<int>(rng() % 28);
@@ -233,7 +239,8 @@ TEST(FindMatches, AnIndexFollowingTheStoreAgreesWithOneMadeAfresh) {
             for (int i = 0; i < n; ++i) items.push_back({random_key(), random_text()});
             done.push_back(store.add(items));
         } else if (op < 18 && !done.empty()) {
-            const std::size_t which = done.size() - 1 - rng() % std::min<std::size_t>(done.size(), 3);
+            const std::size_t which =
+                done.size() - 1 - rng() % std::min<std::size_t>(done.size(), 3);
             done.push_back(store.revert(done[which]));
         } else if (!done.empty()) {
             done.push_back(store.apply(done[rng() % done.size()]));
@@ -296,9 +303,9 @@ TEST(FindMatches, AQueryTypedOnFindsWhatASearchOfEverythingFinds) {
         bool through;  // the search before found every match
     };
     const t_case cases[] = {
-        {"#1", "#12", true},  {"#12", "#120", true}, {"#120", "#1205", true}, {"tea", "tea #", true},
-        {"#1", "#12", false}, {"#12", "#21", true},  {"2", "#12", true},      {"#1", "#1", true},
-        {"t", "tea #9", true},
+        {"#1", "#12", true},    {"#12", "#120", true}, {"#120", "#1205", true},
+        {"tea", "tea #", true}, {"#1", "#12", false},  {"#12", "#21", true},
+        {"2", "#12", true},     {"#1", "#1", true},    {"t", "tea #9", true},
     };
     for (const t_case& c : cases) {
         SCOPED_TRACE(std::string(c.before) + " -> " + c.now);

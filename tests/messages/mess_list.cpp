@@ -223,7 +223,8 @@ TEST(MessList, IndexAgreesWithScan) {
             // One item in at a random place, at most one past the end.
             const std::size_t at = rng() % (reference.size() + 2);
             list.insert(at, item(e));
-            reference.insert(reference.begin() + static_cast<long>(std::min(at, reference.size())), e);
+            reference.insert(reference.begin() + static_cast<long>(std::min(at, reference.size())),
+                             e);
         } else if (op < 7) {
             // A few items out, the places given in any order and once twice.
             std::vector<std::size_t> places;
