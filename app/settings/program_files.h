@@ -9,6 +9,8 @@ struct t_program_files {
     std::string log_file_name;
     std::string dat_file_name;
     std::string bak_file_name;
+    // What the last sync with a calendar server left: kept beside the data file it belongs to.
+    std::string sync_state_file_name;
     std::string help_file_name;
     std::string default_bitmap_file;
 };

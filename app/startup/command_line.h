@@ -13,6 +13,7 @@ struct t_command_line {
         window,      // no arguments: the calendar window
         export_ics,  // --export FILE.ics
         import_ics,  // --import FILE.ics
+        sync,        // --sync
         help,        // --help
         version,     // --version
         invalid      // anything else; error says what is wrong
