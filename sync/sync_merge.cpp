@@ -156,7 +156,11 @@ private:
                 uids_made = true;
             }
             std::vector<long> matched;
-            if (auto it = by_uid.find(r.uid); it != by_uid.end() && is_free(it->second)) {
+            // A UID names our own event only while it still says what we sent; changed since,
+            // it is the server's version beside ours.
+            if (auto it = by_uid.find(r.uid);
+                it != by_uid.end() && is_free(it->second) &&
+                same_messages(r.messages, {message_at(list_, it->second)})) {
                 matched.push_back(static_cast<long>(it->second));
             } else {
                 for (const t_synced_message& m : r.messages) {
@@ -182,8 +186,14 @@ private:
             }
             events_.push_back(std::move(e));
             at_.push_back(matched);
+            found_here_.resize(events_.size(), false);
+            found_here_[index] = true;
             href_index_[r.href] = index;
         }
+    }
+
+    bool index_found_here(std::size_t e) const {
+        return e < found_here_.size() && found_here_[e];
     }
 
     long find_free(const t_synced_message& m) {
@@ -267,6 +277,37 @@ private:
         for (std::size_t j = 0; j < ev.messages.size(); ++j) {
             if (at_[e][j] >= 0) kept.push_back(ev.messages[j]);
             else if (!expired(ev.messages[j])) missing.push_back(ev.messages[j]);
+        }
+
+        if (index_found_here(e) && r) {
+            // An event the state did not know, found among the messages: what the server has
+            // beyond them is added, and nothing here is taken away.
+            std::vector<t_synced_message> rest = r->messages;
+            for (const t_synced_message& k : kept) {
+                auto it = std::find_if(rest.begin(), rest.end(), [&](const t_synced_message& m) {
+                    return m.key == k.key && trimmed(m.text) == trimmed(k.text);
+                });
+                if (it != rest.end()) rest.erase(it);
+            }
+            if (!rest.empty()) ++plan_.received;
+            add(rest, append_anchor);
+            t_synced_event found = event_from(*r);
+            found.messages = kept;
+            found.messages.insert(found.messages.end(), rest.begin(), rest.end());
+            if (replaced_by_[e] != unassigned) {
+                // Replaced here since it was sent: the replacement goes out as its change.
+                const t_synced_message ours =
+                    message_at(list_, static_cast<std::size_t>(replaced_by_[e]));
+                const std::string body =
+                    found.read_only ? std::string() : changed_event_body(r->body, ours.text, clock_.stamp);
+                if (body.empty())
+                    creates_.push_back(static_cast<std::size_t>(replaced_by_[e]));
+                else
+                    plan_.writes.push_back({t_outgoing_write::t_kind::update, r->href, r->etag,
+                                            r->uid, body, ours, kept});
+            }
+            plan_.next.events.push_back(std::move(found));
+            return;
         }
 
         if (ev.read_only) {
@@ -440,6 +481,8 @@ private:
     std::unordered_map<t_block_key, std::vector<std::size_t>, t_block_key_hash> free_by_key_;
     bool free_by_key_made_ = false;
     std::vector<long> replaced_by_;
+    // Events the state did not know that were found among the messages here.
+    std::vector<bool> found_here_;
     std::vector<std::size_t> creates_;
     std::vector<t_synced_message> history_;
     std::set<std::size_t> removals_;
