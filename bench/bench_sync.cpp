@@ -64,6 +64,11 @@ std::string calendar_of(int n) {
     send("MKCALENDAR", path, {});
     const int status = send("PUT", path, QByteArray::fromStdString(ics));
     if (status != 201 && status != 204) std::fprintf(stderr, "upload failed: %d\n", status);
+    // The server reads a calendar it was handed whole at its first report on it; that is the
+    // server's start, not a sync, so it happens here.
+    send("REPORT", path,
+         "<?xml version=\"1.0\"?><d:sync-collection xmlns:d=\"DAV:\"><d:sync-token/>"
+         "<d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>");
     made.insert(n);
     return path;
 }
@@ -111,15 +116,49 @@ void BM_no_change_sync(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string calendar = calendar_of(n);
     t_folder folder;
-    folder.sync(calendar);
+    const t_sync_result first = folder.sync(calendar);
+    if (!first.ok || first.received != static_cast<std::size_t>(n))
+        return state.SkipWithError(("the first sync failed: " + first.error).c_str());
     for (auto _ : state) {
         const t_sync_result r = folder.sync(calendar);
-        if (!r.ok || r.received + r.sent != 0) state.SkipWithError("the sync was not a no-change sync");
+        if (!r.ok || r.received + r.sent != 0)
+            return state.SkipWithError(("not a no-change sync: " + r.summary() + r.error).c_str());
     }
 }
 
+// The program's own share of a no-change sync: reading the sync state and merging it with the
+// messages and an empty report, without the server.
+void BM_no_change_merge(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string calendar = calendar_of(n);
+    t_folder folder;
+    const t_sync_result first = folder.sync(calendar);
+    if (!first.ok) return state.SkipWithError(first.error.c_str());
+    for (auto _ : state) {
+        const t_sync_state s = *read_sync_state(folder.state());
+        t_remote_changes none;
+        none.sync_token = s.sync_token;
+        t_sync_clock clock;
+        clock.oldest_kept = now_date_time() - 7;
+        const t_sync_plan plan = plan_sync(s, none, folder.store->list(), clock, calendar);
+        if (!plan.writes.empty() || !plan.local.empty()) state.SkipWithError("changes planned");
+        benchmark::DoNotOptimize(plan);
+    }
+}
+
+void BM_state_read(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string calendar = calendar_of(n);
+    t_folder folder;
+    const t_sync_result first = folder.sync(calendar);
+    if (!first.ok) return state.SkipWithError(first.error.c_str());
+    for (auto _ : state) benchmark::DoNotOptimize(read_sync_state(folder.state()));
+}
+BENCHMARK(BM_state_read)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_first_sync)->Arg(10)->Arg(10000)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_no_change_sync)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_no_change_merge)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -95,8 +95,9 @@ public:
     void abort_all();
 
     static constexpr std::size_t fetch_batch = 250;
-    // A request without an answer for this long fails.
-    static constexpr int timeout_ms = 30000;
+    // A request without an answer for this long fails. A large calendar that a server reads
+    // afresh can take it a minute.
+    static constexpr int timeout_ms = 90000;
 
     // The path under which a href is kept: resolved against base, percent-encoded.
     static std::string path_of(const QUrl& base, const std::string& href);
