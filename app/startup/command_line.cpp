@@ -11,6 +11,7 @@
 #include "app/ical/ical_commands.h"
 #include "app/settings/program_files.h"
 #include "app/settings/settings_file.h"
+#include "app/startup/program_version.h"
 #include "app/sync/password_source.h"
 #include "app/sync/sync_settings.h"
 #include "messages/data_file.h"
@@ -33,8 +34,8 @@ const char* const usage_text =
     "  --sync              sync the messages once with the calendar server of section \"Sync\"\n"
     "  --help              show this text\n"
     "  --version           show the program's version\n"
-    "These commands work on the files beside the program, and not while its window is open on "
-    "them.\n";
+    "These commands work on the program's files (beside it, or for a system install in\n"
+    "$XDG_DATA_HOME/vellamoor/), and not while its window is open on them.\n";
 
 // A failure that ends a command; its text is what the user is shown.
 class t_command_error : public std::runtime_error {
@@ -50,7 +51,7 @@ int stored_expiry_days(const t_program_files& files) {
     host.screen_size = [] { return std::pair<int, int>(1024, 768); };
     host.calendar_area_size = [] { return std::pair<int, int>(500, 500); };
     t_display_settings settings;
-    load_settings(files.ini_file_name, files.program_dir, host, settings);
+    load_settings(files.ini_file_name, files.shipped_dir, host, settings);
     return settings.expiry_days;
 }
 
@@ -190,6 +191,11 @@ t_command_line parse_command_line(const std::vector<std::string>& args) {
 
 int run_command_line(const t_command_line& command, const std::string& program_dir,
                      std::ostream& out, std::ostream& err) {
+    return run_command_line(command, make_program_files(program_dir), out, err);
+}
+
+int run_command_line(const t_command_line& command, const t_program_files& files,
+                     std::ostream& out, std::ostream& err) {
     using t_action = t_command_line::t_action;
     switch (command.action) {
     case t_action::window:
@@ -208,10 +214,13 @@ int run_command_line(const t_command_line& command, const std::string& program_d
     case t_action::sync:
         break;
     }
-    const t_program_files files = make_program_files(program_dir);
-    platform::t_program_lock lock(program_dir);
+    if (const std::string problem = make_user_dir(files); !problem.empty()) {
+        err << "vellamoor: " << problem << "\n";
+        return 1;
+    }
+    platform::t_program_lock lock(files.user_dir);
     if (!lock.try_lock()) {
-        err << "vellamoor: Vellamoor is running on the files in " << program_dir
+        err << "vellamoor: Vellamoor is running on the files in " << files.user_dir
             << "; close it first, nothing was done.\n";
         return 1;
     }

@@ -77,6 +77,26 @@ TEST_F(OneCopyPerDirectory, ASecondCopyLeavesTheFilesToTheRunningOne) {
     EXPECT_FALSE(file_exists(program.file("vellamor.lock")));
 }
 
+// The second copy's box ends on a request to end the program, as every box does: the copy
+// ends at once with status 0 and the running copy goes on.
+TEST_F(OneCopyPerDirectory, TheSecondCopysBoxEndsOnACloseSignal) {
+    program_under_x a(x, program);
+    ASSERT_TRUE(a.start());
+    ASSERT_FALSE(a.wait_for_window().empty());
+    for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signo);
+        program_under_x b(x, program);
+        ASSERT_TRUE(b.start());
+        ASSERT_FALSE(b.wait_for_window().empty()) << "the second copy showed nothing";
+        ::kill(static_cast<pid_t>(b.process.processId()), signo);
+        ASSERT_TRUE(b.process.waitForFinished(10000)) << "the box outlived the signal";
+        EXPECT_EQ(b.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(b.process.exitCode(), 0);
+        EXPECT_EQ(a.process.state(), QProcess::Running);
+    }
+    ASSERT_TRUE(a.stop_with(SIGTERM));
+}
+
 // A copy that was killed leaves its lock file behind; the next copy takes it over and runs.
 TEST_F(OneCopyPerDirectory, ALockLeftByAKilledCopyIsTakenOver) {
     {
