@@ -1,6 +1,7 @@
 #include "sync/sync_engine.h"
 
 #include <ctime>
+#include <unordered_map>
 #include <exception>
 #include <utility>
 
@@ -167,7 +168,32 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     result_.received = plan_.received;
     result_.conflicts = plan_.conflicts;
     result_.notes.insert(result_.notes.end(), plan_.notes.begin(), plan_.notes.end());
-    next_write();
+    fetch_bases();
+}
+
+void t_sync_engine::fetch_bases() {
+    std::vector<std::string> hrefs;
+    for (const t_outgoing_write& w : plan_.writes)
+        if (w.kind == t_outgoing_write::t_kind::update && w.body.empty()) hrefs.push_back(w.href);
+    if (hrefs.empty()) return next_write();
+    client_->fetch(
+        calendar_, hrefs,
+        [this](const std::vector<t_fetched_event>& copies) {
+            std::unordered_map<std::string, const t_fetched_event*> by_href;
+            for (const t_fetched_event& c : copies) by_href[c.href] = &c;
+            const std::time_t stamp = std::time(nullptr);
+            for (t_outgoing_write& w : plan_.writes) {
+                if (w.kind != t_outgoing_write::t_kind::update || !w.body.empty()) continue;
+                const auto it = by_href.find(w.href);
+                // Changed or gone on the server since its report: sent with the ETag the state
+                // holds, the server refuses it, and the next sync keeps both.
+                if (it != by_href.end() && it->second->etag == w.etag)
+                    w.body = changed_event_body(it->second->calendar_data, w.message.text, stamp);
+                if (w.body.empty()) w.body = new_event_body(w.message, w.uid, stamp);
+            }
+            next_write();
+        },
+        [this](const std::string& r) { fail(r); });
 }
 
 void t_sync_engine::next_write() {

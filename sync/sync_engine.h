@@ -75,6 +75,8 @@ private:
     void open_calendar();
     void list_changes();
     void fetched(std::vector<t_fetched_event> events, std::vector<std::string> removed);
+    // Fetches the server's copies that changes start from.
+    void fetch_bases();
     void next_write();
     void finish();
     void fail(const std::string& reason);

@@ -72,7 +72,6 @@ t_synced_event event_from(const t_remote_event& r) {
     e.etag = r.etag;
     e.uid = r.uid;
     e.read_only = r.read_only;
-    if (!r.read_only) e.body = r.body;
     e.messages = r.messages;
     return e;
 }
@@ -385,16 +384,8 @@ private:
         }
         // Unchanged on the server.
         if (changed_here) {
-            const std::string body = changed_event_body(ev.body, ours.text, clock_.stamp);
-            if (body.empty()) {
-                // No copy to change: the old event goes and the new text comes as a new one.
-                plan_.writes.push_back(
-                    {t_outgoing_write::t_kind::remove, ev.href, ev.etag, ev.uid, {}, {}, {}});
-                creates_.push_back(static_cast<std::size_t>(replaced_by_[e]));
-            } else {
-                plan_.writes.push_back({t_outgoing_write::t_kind::update, ev.href, ev.etag,
-                                        ev.uid, body, ours, present_messages(e)});
-            }
+            plan_.writes.push_back({t_outgoing_write::t_kind::update, ev.href, ev.etag, ev.uid,
+                                    {}, ours, present_messages(e)});
             plan_.next.events.push_back(ev);
             return;
         }
@@ -524,7 +515,7 @@ void record_write(t_sync_state& state, const t_outgoing_write& write,
     case t_kind::create:
         if (result.outcome == t_outcome::done) {
             state.events.push_back(
-                {write.href, result.etag, write.uid, false, write.body, {write.message}});
+                {write.href, result.etag, write.uid, false, {write.message}});
         } else {
             // Something else holds the name: the next sync lists the whole calendar and finds
             // it there by its UID.
@@ -534,7 +525,6 @@ void record_write(t_sync_state& state, const t_outgoing_write& write,
     case t_kind::update:
         if (result.outcome == t_outcome::done && found != state.events.end()) {
             found->etag = result.etag;
-            found->body = write.body;
             found->messages = {write.message};
             state.history.insert(state.history.end(), write.replaced.begin(),
                                  write.replaced.end());

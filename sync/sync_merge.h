@@ -40,6 +40,8 @@ struct t_outgoing_write {
     std::string href;
     std::string etag;  // the If-Match of an update or a removal
     std::string uid;
+    // What is sent. An update's body is made by the sync from the server's copy, fetched just
+    // before it, so that what the program does not show (a description, a location) stays.
     std::string body;
     t_synced_message message;  // what a create or an update stands for
     // An update's message before it: history once the update is made.

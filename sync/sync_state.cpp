@@ -67,7 +67,6 @@ std::string sync_state_text(const t_sync_state& state) {
                       {QStringLiteral("uid"), q(e.uid)},
                       {QStringLiteral("read_only"), e.read_only},
                       {QStringLiteral("messages"), messages_json(e.messages)}};
-        if (!e.body.empty()) o.insert(QStringLiteral("body"), q(e.body));
         events.append(o);
     }
     const QJsonObject root{{QStringLiteral("version"), format_version},
@@ -102,7 +101,6 @@ t_sync_state parse_sync_state(const std::string& text) {
         e.href = text_field(o, "href");
         e.etag = text_field(o, "etag");
         e.uid = text_field(o, "uid");
-        e.body = text_field(o, "body");
         e.read_only = o.value(QStringLiteral("read_only")).toBool();
         if (e.href.empty()) damaged("an event has no address");
         e.messages = messages_from(o.value(QStringLiteral("messages")));

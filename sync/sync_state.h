@@ -25,9 +25,6 @@ struct t_synced_event {
     // The program cannot hold the event exactly (it repeats, lasts longer than its block, has
     // attendees or alarms...): it is shown, but never changed or deleted on the server.
     bool read_only = false;
-    // The server's copy of an event the program may change: a change starts from it, so that
-    // what the program does not show (a description, a location) stays.
-    std::string body;
     // The messages it stands for: one for an event the program may change, one per block for
     // a read-only one, none for one that falls outside the messages kept.
     std::vector<t_synced_message> messages;

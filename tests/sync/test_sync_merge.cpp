@@ -95,7 +95,7 @@ TEST(sync_merge, only_the_shown_text_of_a_block_goes_out_and_events_sharing_a_bl
 TEST(sync_merge, an_expired_message_is_no_deletion) {
     const t_block_key old{local_now().yr - 1, 1, 1, 9, 0};
     t_sync_state state;
-    state.events.push_back({"/cal/a.ics", "\"1\"", "a", false, "body", {{old, "Long ago"}}});
+    state.events.push_back({"/cal/a.ics", "\"1\"", "a", false, {{old, "Long ago"}}});
     const t_sync_plan p = plan(state, {}, t_mess_list());
     EXPECT_TRUE(p.writes.empty());
     ASSERT_EQ(p.next.events.size(), 1u);
@@ -104,8 +104,8 @@ TEST(sync_merge, an_expired_message_is_no_deletion) {
 
 TEST(sync_merge, a_listing_fetches_only_what_changed_and_finds_what_is_gone) {
     t_sync_state state;
-    state.events.push_back({"/cal/a.ics", "\"1\"", "a", false, "", {}});
-    state.events.push_back({"/cal/b.ics", "\"2\"", "b", false, "", {}});
+    state.events.push_back({"/cal/a.ics", "\"1\"", "a", false, {}});
+    state.events.push_back({"/cal/b.ics", "\"2\"", "b", false, {}});
     t_calendar_listing listing;
     listing.full = true;
     listing.etags = {{"/cal/a.ics", "\"1\""}, {"/cal/c.ics", "\"3\""}};
