@@ -229,11 +229,13 @@ void t_sync_engine::next_write() {
 
 void t_sync_engine::finish() {
     if (!plan_.local.empty()) {
+        applying_ = true;
         try {
             store_.apply(plan_.local);
         } catch (const t_log_error& e) {
             result_.notes.push_back(std::string("The log could not be written: ") + e.what());
         }
+        applying_ = false;
         if (save_messages_) {
             try {
                 save_messages_();

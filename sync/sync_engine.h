@@ -58,6 +58,8 @@ public:
     void start(const t_sync_account& account, const std::string& password, int expiry_days,
                std::function<void(const t_sync_result&)> done);
     bool busy() const { return busy_; }
+    // True while the sync puts the server's changes into the messages.
+    bool applying() const { return applying_; }
     // Ends a sync under way at once; done is not called, and no file changes.
     void cancel();
 
@@ -88,6 +90,7 @@ private:
     std::function<void(std::size_t, std::size_t)> write_listener_;
 
     bool busy_ = false;
+    bool applying_ = false;
     std::unique_ptr<t_caldav_client> client_;
     t_sync_account account_;
     int expiry_days_ = 0;

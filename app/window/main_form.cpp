@@ -10,14 +10,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/dialogs/about_form.h"
+#include "app/dialogs/calendar_server_form.h"
 #include "app/dialogs/go_to_date_form.h"
 #include "app/find/find_bar.h"
 #include "app/run/program_run.h"
+#include "app/run/run_sync.h"
+#include "app/sync/password_source.h"
+#include "app/sync/sync_settings.h"
 #include "app/settings/settings_file.h"
 #include "app/undo/message_history.h"
 #include "app/window/button_panel.h"
@@ -132,6 +137,8 @@ void TMainForm::build_actions() {
         {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), &TMainForm::FindItmClick},
         {&file, "ExportItm", tr("&Export to iCalendar..."), {}, &TMainForm::ExportItmClick},
         {&file, "ImportItm", tr("&Import from iCalendar..."), {}, &TMainForm::ImportItmClick},
+        {&file, "SyncNowItm", tr("Sync &Now"), {QKeySequence(Qt::Key_F5)}, &TMainForm::SyncNowItmClick,
+         nullptr, -1, nullptr, &sync_now_itm_},
         {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), &TMainForm::ExitItmClick},
         {&edit, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z), &TMainForm::UndoItmClick, nullptr, -1,
          nullptr, &undo_itm_},
@@ -165,6 +172,7 @@ void TMainForm::build_actions() {
         {&options, "RemindersItm", tr("&Reminders..."), ctrl(Qt::Key_R), nullptr, &t_options_menu::RemindersItmClick},
         {&options, "AnimateItm", tr("&Animate Moves"), {}, nullptr, &t_options_menu::AnimateItmClick, -1, nullptr,
          &animate_itm_},
+        {&options, "CalendarServerItm", tr("Calendar &Server..."), {}, &TMainForm::CalendarServerItmClick},
         {&help, "TutorialItm", tr("&Tutorial..."), {}, &TMainForm::TutorialItmClick},
         {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)}, &TMainForm::IndexItmClick},
         {&help, "AboutItm", tr("&About..."), ctrl(Qt::Key_A), &TMainForm::AboutItmClick},
@@ -189,6 +197,60 @@ void TMainForm::build_actions() {
     animate_itm_->setCheckable(true);
     undo_itm_->setEnabled(false);
     redo_itm_->setEnabled(false);
+    sync_now_itm_->setEnabled(false);
+    // What the sync is doing and how the last one ended, at the right of the menu bar, where it
+    // takes nothing from the calendar; shown only while a server is set up.
+    sync_status_ = new QLabel(menuBar());
+    sync_status_->setObjectName(QStringLiteral("SyncStatus"));
+    sync_status_->setContentsMargins(0, 0, 6, 0);
+    menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
+    sync_status_->hide();
+}
+
+void TMainForm::follow_sync() {
+    t_run_sync* sync = run_.sync();
+    if (!sync) return;
+    sync->on_status = [this, sync](const QString& status) {
+        sync_status_->setVisible(sync->enabled());
+        // The whole reason is in the log; the bar shows its start.
+        sync_status_->setText(status.size() > 60 ? status.left(57) + QStringLiteral("...") : status);
+        sync_status_->setToolTip(status);
+    };
+    sync_now_itm_->setEnabled(sync->enabled());
+    sync_status_->setVisible(sync->enabled());
+}
+
+void TMainForm::SyncNowItmClick() {
+    if (run_.sync()) run_.sync()->sync_now();
+}
+
+void TMainForm::CalendarServerItmClick() {
+    t_run_sync* sync = run_.sync();
+    if (!sync) return;
+    t_calendar_server_form form(sync->settings(), this);
+    if (dialogs_->run(form) != QDialog::Accepted || run_.closer().is_closed() || !run_.sync())
+        return;
+    const t_sync_settings settings = form.settings();
+    try {
+        write_sync_settings(run_.files().ini_file_name, settings);
+    } catch (const std::exception& e) {
+        dialogs_->error(q(e.what()));
+        return;
+    }
+    const std::string password = form.password();
+    if (!password.empty()) {
+        sync->set_password(password);
+        if (settings.password_command.empty())
+            store_password(settings, password, [this](const std::string& error) {
+                if (!error.empty())
+                    dialogs_->message(tr("The password is used until the program ends: %1. It "
+                                         "will be asked for again at the next start.")
+                                          .arg(q(error)));
+            });
+    }
+    sync->reconfigure(settings);
+    sync_now_itm_->setEnabled(sync->enabled());
+    sync_status_->setVisible(sync->enabled());
 }
 
 void TMainForm::connect_run() {
@@ -237,6 +299,7 @@ void TMainForm::FormShow() {
     });
     find_bar_->follow(store);
     follow_history(*run_.history());
+    follow_sync();
     view_->set_messages(&store.list());
     if (!report.isEmpty())
         QTimer::singleShot(0, this, [this, report] { dialogs_->error(report); });
