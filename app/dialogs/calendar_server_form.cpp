@@ -65,12 +65,14 @@ QWidget* t_calendar_server_form::create_calendar_group() {
     auto* row = new QHBoxLayout;
     row->addWidget(calendar_, 1);
     row->addWidget(connect_);
-    form->addRow(tr("C&alendar:"), row);
+    auto* label = new QLabel(tr("C&alendar:"), group);
+    label->setBuddy(calendar_);
+    form->addRow(label, row);
     interval_ = new QSpinBox(group);
     interval_->setObjectName(QStringLiteral("IntervalBox"));
     interval_->setRange(0, 1440);
     interval_->setValue(settings_.interval);
-    interval_->setSuffix(tr(" minutes"));
+    interval_->setSuffix(tr(" min"));
     interval_->setSpecialValueText(tr("only when asked"));
     form->addRow(tr("Sync &every:"), interval_);
     result_ = new QLabel(group);
@@ -117,9 +119,13 @@ void t_calendar_server_form::connect_clicked() {
                 result_->setText(tr("Connected. The server has no calendar for events yet; the "
                                     "first sync makes one named \"%1\".")
                                      .arg(QString::fromLatin1(default_calendar_name)));
-            else
-                result_->setText(tr("Connected. The server has %n calendar(s) for events.", "",
-                                    static_cast<int>(d.calendars.size())));
+            else {
+                QStringList names;
+                for (const t_calendar_info& c : d.calendars)
+                    names << QStringLiteral("\"%1\"").arg(QString::fromStdString(c.name));
+                result_->setText(tr("Connected. Calendars for events on the server: %1.")
+                                     .arg(names.join(QStringLiteral(", "))));
+            }
         },
         [this](const std::string& reason) {
             connect_->setEnabled(true);

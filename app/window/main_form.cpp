@@ -215,6 +215,8 @@ void TMainForm::follow_sync() {
         // The whole reason is in the log; the bar shows its start.
         sync_status_->setText(status.size() > 60 ? status.left(57) + QStringLiteral("...") : status);
         sync_status_->setToolTip(status);
+        // The menu bar sizes its corner when the corner is set: set again, it fits the new text.
+        menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
     };
     sync_now_itm_->setEnabled(sync->enabled());
     sync_status_->setVisible(sync->enabled());

@@ -3,6 +3,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/dialogs/calendar_server_form.h"
 #include "app/run/run_sync.h"
 #include "display/block.h"
 #include "model/block_mover.h"
@@ -118,6 +123,49 @@ TEST_F(WindowSync, AFailureShowsInThePlaceAndTheWholeReasonInTheLog) {
     EXPECT_NE(log.find("Sync failed: 127.0.0.1"), std::string::npos) << log;
     EXPECT_EQ(log.find("looking-glass"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("vellamor.ini")).find("looking-glass"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CalendarServerForm, ConnectReportsTheCalendarsFoundOrWhyNone) {
+    test_support::t_radicale_server server;
+    ASSERT_TRUE(server.start()) << server.error();
+    test_support::t_phone phone(server.url());
+    ASSERT_EQ(phone.send("MKCALENDAR", "/alice/family/", mkcalendar_body("Family")).status, 201);
+
+    t_sync_settings settings;
+    settings.server = server.url() + "/";
+    settings.user = "alice";
+    settings.interval = 15;
+    t_calendar_server_form form(settings);
+    auto* password = form.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+    auto* connect = form.findChild<QPushButton*>(QStringLiteral("ConnectButton"));
+    auto* calendars = form.findChild<QComboBox*>(QStringLiteral("CalendarBox"));
+    ASSERT_TRUE(password && connect && calendars);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+
+    struct t_case {
+        const char* password;
+        const char* result;
+    };
+    for (const t_case& c : {t_case{"looking-glass", "Not connected: 127.0.0.1"},
+                            t_case{"wonderland", "\"Family\""}}) {
+        SCOPED_TRACE(c.password);
+        password->setText(QString::fromLatin1(c.password));
+        connect->click();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return form.connect_result().contains(QString::fromLatin1(c.result)); }, 30000))
+            << form.connect_result().toStdString();
+        EXPECT_FALSE(form.connect_result().contains(QString::fromLatin1(c.password)));
+    }
+    EXPECT_EQ(calendars->findText(QStringLiteral("Family")), 0);
+    calendars->setCurrentIndex(0);
+    const t_sync_settings chosen = form.settings();
+    EXPECT_EQ(chosen.calendar, "Family");
+    EXPECT_EQ(chosen.interval, 15);
+    EXPECT_EQ(form.password(), "wonderland");
 }
 
 }  // namespace

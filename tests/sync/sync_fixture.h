@@ -82,6 +82,10 @@ public:
     explicit t_phone(std::string base = {}) : base_(std::move(base)) {}
     void set_base(std::string base) { base_ = std::move(base); }
 
+    t_answer send(const QByteArray& method, const std::string& path, const QByteArray& body,
+                  std::vector<std::pair<QByteArray, QByteArray>> headers = {}) {
+        return send(method, path, body.toStdString(), std::move(headers));
+    }
     t_answer send(const QByteArray& method, const std::string& path, const std::string& body = {},
                   std::vector<std::pair<QByteArray, QByteArray>> headers = {}) {
         QNetworkRequest request(QUrl(QString::fromStdString(base_ + path)));
