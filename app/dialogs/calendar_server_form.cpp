@@ -6,11 +6,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/sync/password_source.h"
 #include "sync/caldav_client.h"
 #include "sync/sync_engine.h"
 
@@ -100,13 +102,33 @@ QString t_calendar_server_form::connect_result() const { return result_->text();
 void t_calendar_server_form::connect_clicked() {
     const QUrl server = QUrl::fromUserInput(server_->text().trimmed());
     if (!server.isValid() || server.host().isEmpty()) {
-        result_->setText(tr("Enter the server's address first."));
+        show_result(tr("Enter the server's address first."));
         return;
     }
-    client_ = std::make_unique<t_caldav_client>(t_caldav_account{
-        server, user_->text().trimmed().toStdString(), password_->text().toStdString()});
     connect_->setEnabled(false);
-    result_->setText(tr("Asking %1...").arg(server.host()));
+    show_result(tr("Asking %1...").arg(server.host()));
+    // A password typed here is tried; without one, the one the syncs use.
+    if (!password_->text().isEmpty()) return discover(server, password_->text().toStdString());
+    QPointer<t_calendar_server_form> self(this);
+    find_password(settings(), [self, server](const std::string& p, const std::string& error) {
+        if (!self) return;
+        if (!error.empty()) {
+            self->connect_->setEnabled(true);
+            return self->show_result(tr("Not connected: %1").arg(QString::fromStdString(error)));
+        }
+        self->discover(server, p);
+    });
+}
+
+void t_calendar_server_form::show_result(const QString& text) {
+    result_->setText(text);
+    // A longer text takes more lines: the dialog grows to show them.
+    adjustSize();
+}
+
+void t_calendar_server_form::discover(const QUrl& server, const std::string& password) {
+    client_ = std::make_unique<t_caldav_client>(
+        t_caldav_account{server, user_->text().trimmed().toStdString(), password});
     client_->discover(
         [this](const t_discovery& d) {
             connect_->setEnabled(true);
@@ -116,19 +138,19 @@ void t_calendar_server_form::connect_clicked() {
                 calendar_->addItem(QString::fromStdString(c.name), c.url.toString());
             calendar_->setEditText(current);
             if (d.calendars.empty())
-                result_->setText(tr("Connected. The server has no calendar for events yet; the "
+                show_result(tr("Connected. The server has no calendar for events yet; the "
                                     "first sync makes one named \"%1\".")
                                      .arg(QString::fromLatin1(default_calendar_name)));
             else {
                 QStringList names;
                 for (const t_calendar_info& c : d.calendars)
                     names << QStringLiteral("\"%1\"").arg(QString::fromStdString(c.name));
-                result_->setText(tr("Connected. Calendars for events on the server: %1.")
+                show_result(tr("Connected. Calendars for events on the server: %1.")
                                      .arg(names.join(QStringLiteral(", "))));
             }
         },
         [this](const std::string& reason) {
             connect_->setEnabled(true);
-            result_->setText(tr("Not connected: %1").arg(QString::fromStdString(reason)));
+            show_result(tr("Not connected: %1").arg(QString::fromStdString(reason)));
         });
 }

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QUrl;
 class t_caldav_client;
 
 // Options > Calendar Server: the server's address, the user name and password, the calendar
@@ -34,6 +35,8 @@ private:
     QWidget* create_account_group();
     QWidget* create_calendar_group();
     void connect_clicked();
+    void discover(const QUrl& server, const std::string& password);
+    void show_result(const QString& text);
 
     t_sync_settings settings_;
     QLineEdit* server_ = nullptr;

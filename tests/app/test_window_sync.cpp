@@ -139,6 +139,9 @@ TEST(CalendarServerForm, ConnectReportsTheCalendarsFoundOrWhyNone) {
     settings.server = server.url() + "/";
     settings.user = "alice";
     settings.interval = 15;
+    temp_dir dir;
+    write_file(dir.file("password"), "wonderland\n");
+    settings.password_command = "cat \"" + dir.file("password") + "\"";
     t_calendar_server_form form(settings);
     auto* password = form.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
     auto* connect = form.findChild<QPushButton*>(QStringLiteral("ConnectButton"));
@@ -150,15 +153,18 @@ TEST(CalendarServerForm, ConnectReportsTheCalendarsFoundOrWhyNone) {
         const char* password;
         const char* result;
     };
+    // A password typed is tried; without one, the password command's.
     for (const t_case& c : {t_case{"looking-glass", "Not connected: 127.0.0.1"},
-                            t_case{"wonderland", "\"Family\""}}) {
+                            t_case{"", "\"Family\""}, t_case{"wonderland", "\"Family\""}}) {
         SCOPED_TRACE(c.password);
         password->setText(QString::fromLatin1(c.password));
         connect->click();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return form.connect_result().contains(QString::fromLatin1(c.result)); }, 30000))
             << form.connect_result().toStdString();
-        EXPECT_FALSE(form.connect_result().contains(QString::fromLatin1(c.password)));
+        if (*c.password) {
+            EXPECT_FALSE(form.connect_result().contains(QString::fromLatin1(c.password)));
+        }
     }
     EXPECT_EQ(calendars->findText(QStringLiteral("Family")), 0);
     calendars->setCurrentIndex(0);
