@@ -137,6 +137,8 @@ void TMainForm::build_actions() {
         {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), &TMainForm::FindItmClick},
         {&file, "ExportItm", tr("&Export to iCalendar..."), {}, &TMainForm::ExportItmClick},
         {&file, "ImportItm", tr("&Import from iCalendar..."), {}, &TMainForm::ImportItmClick},
+        {&file, "PrintItm", tr("&Print..."), ctrl(Qt::Key_P), &TMainForm::PrintItmClick},
+        {&file, "ExportPdfItm", tr("Export &PDF..."), {}, &TMainForm::ExportPdfItmClick},
         {&file, "SyncNowItm", tr("Sync &Now"), {QKeySequence(Qt::Key_F5)}, &TMainForm::SyncNowItmClick,
          nullptr, -1, nullptr, &sync_now_itm_},
         {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), &TMainForm::ExitItmClick},
@@ -492,6 +494,31 @@ void TMainForm::ImportItmClick() {
 
 t_ical_dialogs TMainForm::guarded_ical_dialogs() {
     return run_.closer().stopped_on_request(services_.ical_dialogs(this));
+}
+
+t_page_source TMainForm::page_source() const {
+    t_page_source source;
+    source.settings = &run_.settings().values();
+    source.messages = &run_.store()->list();
+    const t_block_mover& m = *view_->mover();
+    source.view = {m.get_pos_x(), m.get_pos_y(), m.get_size_x(), m.get_size_y()};
+    source.area_width = view_->width();
+    source.area_height = view_->height();
+    return source;
+}
+
+void TMainForm::PrintItmClick() {
+    if (!run_.store() || !view_->mover()) return;
+    // The page shows where the view is going, not a frame of the way there.
+    view_->finish_glide();
+    print_command(page_source(), run_.closer().stopped_on_request(services_.print_dialogs(this)));
+}
+
+void TMainForm::ExportPdfItmClick() {
+    if (!run_.store() || !view_->mover()) return;
+    view_->finish_glide();
+    export_pdf_command(page_source(), QDir::homePath().toStdString() + "/",
+                       run_.closer().stopped_on_request(services_.print_dialogs(this)));
 }
 
 void TMainForm::ViewItmClick() {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include "app/ical/ical_commands.h"
+#include "app/print/view_page.h"
 #include "app/settings/settings_file.h"
 #include "model/block_key.h"
 
@@ -79,6 +80,8 @@ private:
     void FindItmClick();
     void ExportItmClick();
     void ImportItmClick();
+    void PrintItmClick();
+    void ExportPdfItmClick();
     void UndoItmClick();
     void RedoItmClick();
     void SyncNowItmClick();
@@ -104,6 +107,8 @@ private:
     void follow_sync();
     // The iCalendar dialogs, stopped by a request to end the program.
     t_ical_dialogs guarded_ical_dialogs();
+    // The calendar as the window shows it now, for a printed page.
+    t_page_source page_source() const;
 
     t_program_run& run_;
     t_window_services& services_;
