@@ -288,18 +288,3 @@ void t_sync_engine::end(t_sync_result result) {
     done_ = nullptr;
     if (done) done(result);
 }
-
-void t_sync_engine::discover(const t_sync_account& account, const std::string& password,
-                             std::function<void(const t_discovery&)> done,
-                             std::function<void(const std::string&)> fail_with) {
-    auto* client = new t_caldav_client({account.server, account.user, password}, this);
-    client->discover(
-        [client, done](const t_discovery& d) {
-            client->deleteLater();
-            done(d);
-        },
-        [client, fail_with](const std::string& r) {
-            client->deleteLater();
-            fail_with(r);
-        });
-}

@@ -68,11 +68,6 @@ public:
     void on_write(std::function<void(std::size_t done, std::size_t total)> listener) {
         write_listener_ = std::move(listener);
     }
-    // Only lists the calendars the server offers, for the settings dialog.
-    void discover(const t_sync_account& account, const std::string& password,
-                  std::function<void(const t_discovery&)> done,
-                  std::function<void(const std::string&)> fail);
-
 private:
     void open_calendar();
     void list_changes();

@@ -11,6 +11,7 @@
 #include "messages/message_store.h"
 #include "model/local_clock.h"
 #include "sync/sync_engine.h"
+#include "sync/sync_state.h"
 
 t_run_sync::t_run_sync(t_message_store& store, std::string state_file_name, int expiry_days,
                        t_sync_settings settings, QObject* parent)
@@ -30,6 +31,27 @@ t_run_sync::t_run_sync(t_message_store& store, std::string state_file_name, int 
         else self->schedule(self->change_delay_ms_);
     });
     restart_timers();
+    if (enabled()) read_read_only();
+}
+
+void t_run_sync::read_read_only() {
+    read_only_.clear();
+    try {
+        const std::optional<t_sync_state> state = read_sync_state(state_file_name_);
+        if (!state) return;
+        for (const t_synced_event& e : state->events)
+            if (e.read_only)
+                for (const t_synced_message& m : e.messages) read_only_.emplace_back(m.key, m.text);
+    } catch (const t_sync_state_error&) {
+        // The next sync makes the state afresh; until then no message counts as read-only.
+    }
+}
+
+std::vector<std::string> t_run_sync::read_only_texts(const t_block_key& key) const {
+    std::vector<std::string> out;
+    for (const auto& [k, text] : read_only_)
+        if (k == key) out.push_back(text);
+    return out;
 }
 
 t_run_sync::~t_run_sync() { engine_->cancel(); }
@@ -87,6 +109,7 @@ void t_run_sync::sync_now() {
         const QUrl server = QUrl::fromUserInput(QString::fromStdString(settings_.server));
         engine_->start({server, settings_.user, settings_.calendar}, password, expiry_days_,
                        [this, failed](const t_sync_result& r) {
+                           if (r.ok) read_read_only();
                            if (r.ok)
                                set_status(tr("Synced %1").arg(
                                    QTime::currentTime().toString(QStringLiteral("HH:mm"))));

@@ -3,11 +3,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QObject>
 #include <QString>
 
 #include "app/sync/sync_settings.h"
+#include "model/block_key.h"
 
 class QTimer;
 class t_message_store;
@@ -43,6 +46,11 @@ public:
     bool busy() const;
     void set_change_delay(int msecs) { change_delay_ms_ = msecs; }
 
+    // The texts on a block that stand for read-only events of the server (repeating ones, ones
+    // longer than their block...), as the last sync left them; the program never changes or
+    // deletes those on the server.
+    std::vector<std::string> read_only_texts(const t_block_key& key) const;
+
     // What the sync is doing, or how the last one ended: "Syncing...", "Synced 10:42",
     // "Sync failed: the server refused the password". Empty without a server.
     const QString& status() const { return status_; }
@@ -54,6 +62,8 @@ private:
     void set_status(const QString& text);
     void schedule(int msecs);
     void restart_timers();
+    // Reads again which messages stand for read-only events.
+    void read_read_only();
 
     t_message_store& store_;
     std::string state_file_name_;
@@ -67,4 +77,5 @@ private:
     bool again_ = false;
     bool watching_network_ = false;
     QString status_;
+    std::vector<std::pair<t_block_key, std::string>> read_only_;
 };

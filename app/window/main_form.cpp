@@ -1,5 +1,6 @@
 #include "app/window/main_form.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -381,6 +382,14 @@ void TMainForm::show_found(const t_view_found& found) {
     const t_pass_result& result = found.pass;
     date_time_panel_->show_texts(result.panel);
     message_edit_->show_message(result.centre_key, result.panel.message);
+    // The edit line says which messages of its block belong to the server's calendar.
+    const std::vector<std::string> theirs =
+        run_.sync() ? run_.sync()->read_only_texts(result.centre_key) : std::vector<std::string>{};
+    QString tip;
+    for (const std::string& t : theirs)
+        tip += (tip.isEmpty() ? tr("Read-only, kept by the server's calendar: ") : QStringLiteral("; ")) +
+               q(t);
+    message_edit_->setToolTip(tip);
     const bool had_focus = message_edit_->hasFocus();
     message_edit_->setVisible(found.edit_line_wanted);
     // A hidden line must not keep taking keys. While the find bar has the keyboard, the edit
@@ -423,11 +432,45 @@ void TMainForm::MessageEditKeyDown(int key) {
     const auto report = [this](const QString& text, bool entry_refused) {
         entry_refused ? dialogs_->message(text) : dialogs_->error(text);
     };
+    if (message_edit_->text().isEmpty() && delete_own_messages()) return;
     if (const auto change = message_edit_->enter(*run_.store(), report)) {
         view_itm_->setEnabled(true);
         using t_step = t_message_history::t_step;
         run_.history()->record(*change, change->added.empty() ? t_step::deletion : t_step::entry);
     }
+}
+
+bool TMainForm::delete_own_messages() {
+    if (!run_.sync() || !run_.sync()->enabled()) return false;
+    std::vector<std::string> theirs = run_.sync()->read_only_texts(message_edit_->key());
+    if (theirs.empty()) return false;
+    // Enter on an empty line deletes the block's own messages; those of read-only events stay,
+    // since the server's calendar keeps them.
+    t_message_change change;
+    std::size_t i = 0;
+    for (const t_list_itm& item : run_.store()->list()) {
+        if (item.key() == message_edit_->key()) {
+            const auto it = std::find(theirs.begin(), theirs.end(), item.mess);
+            if (it != theirs.end()) theirs.erase(it);
+            else change.removed.push_back({i, item});
+        }
+        ++i;
+    }
+    if (!change.removed.empty()) {
+        try {
+            const t_message_change done = run_.store()->apply(change);
+            run_.history()->record(done, t_message_history::t_step::deletion);
+        } catch (const t_log_error& e) {
+            // The deletion stands; only its log line is missing.
+            run_.history()->record(e.change(), t_message_history::t_step::deletion);
+            dialogs_->error(q(e.what()));
+        }
+    }
+    message_edit_->setModified(false);
+    dialogs_->message(tr("The other messages of this block belong to the server's calendar (an "
+                         "event that repeats or lasts longer than the block): change or delete "
+                         "them there."));
+    return true;
 }
 
 void TMainForm::UndoItmClick() {

@@ -103,6 +103,9 @@ private:
     void write_settings();
     // Keeps the Edit menu's items to the history's steps; an undone step glides to its block.
     void follow_history(t_message_history& history);
+    // Enter on an empty line over a block holding read-only events of the calendar server:
+    // deletes only the block's own messages and says so. False when the block holds none.
+    bool delete_own_messages();
     // Shows what the calendar server's syncs do, once the run has started them.
     void follow_sync();
     // The iCalendar dialogs, stopped by a request to end the program.

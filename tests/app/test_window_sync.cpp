@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "app/dialogs/calendar_server_form.h"
@@ -111,6 +112,41 @@ TEST_F(WindowSync, SyncsAtStartAfterAnEntryAndOnF5) {
         },
         30000));
     EXPECT_TRUE(status_starts("Synced"));
+}
+
+TEST_F(WindowSync, EnterOnAnEmptyLineLeavesTheServersReadOnlyEventsAndSaysSo) {
+    ASSERT_TRUE(server.start()) << server.error();
+    test_support::t_phone phone(server.url());
+    ASSERT_EQ(phone.send("MKCALENDAR", "/alice/vellamoor/", mkcalendar_body("Vellamoor")).status, 201);
+    const std::string weekly = "/alice/vellamoor/weekly.ics";
+    ASSERT_EQ(phone.put_event(weekly, "weekly-1",
+                              "DTSTART;VALUE=DATE:20261221\r\nDTEND;VALUE=DATE:20261222\r\n"
+                              "RRULE:FREQ=WEEKLY;COUNT=4\r\nSUMMARY:Choir\r\n"),
+              201);
+    const std::string before = phone.send("GET", weekly).body;
+    open(section());
+    ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    form->CalendarPaintBox()->grab();
+    EXPECT_NE(form->MessageEdit()->toolTip().indexOf(QStringLiteral("Choir")), -1);
+
+    QString told;
+    form->services().dialog = [&](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d)) told = box->text();
+        return int(QMessageBox::Ok);
+    };
+    form->MessageEdit()->setText(QStringLiteral("Bring sheet music"));
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    form->CalendarPaintBox()->grab();
+    form->MessageEdit()->setText(QString());
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    std::vector<std::string> left;
+    for (const t_list_itm& i : *form->messages())
+        if (i.key() == t_block_key{2026, 12, 21, -1, -1}) left.push_back(i.mess);
+    EXPECT_EQ(left, std::vector<std::string>{"Choir"});
+    EXPECT_NE(told.indexOf(QStringLiteral("server's calendar")), -1) << told.toStdString();
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->run().sync()->busy(); }, 30000));
+    EXPECT_EQ(phone.send("GET", weekly).body, before);
 }
 
 TEST_F(WindowSync, AFailureShowsInThePlaceAndTheWholeReasonInTheLog) {
