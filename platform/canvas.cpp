@@ -40,6 +40,10 @@ void fill_row(std::uint32_t* p, int n, std::uint32_t value) {
             _mm_stream_si128(reinterpret_cast<__m128i*>(p + 12), v);
         }
     }
+    if (n >= 8) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+        for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    }
 #endif
     fill_short(p, n, value);
 }
@@ -165,13 +169,13 @@ void t_canvas::fill_value(int l, int t, int r, int b, std::uint32_t value) {
     const int n = r - l;
     std::uint32_t* row = row_at(t) + l;
     const std::ptrdiff_t step = bytes_per_line_ / 4;
-    if (n < streamed) {
+    if (n < 8) {
         for (int y = t; y < b; ++y, row += step) fill_short(row, n, value);
         return;
     }
     for (int y = t; y < b; ++y, row += step) fill_row(row, n, value);
 #if defined(__SSE2__)
-    _mm_sfence();
+    if (n >= streamed) _mm_sfence();
 #endif
 }
 
