@@ -67,9 +67,10 @@ std::int64_t round_wide(double v) {
     return static_cast<std::int64_t>(r);
 }
 
-t_block_metrics block_metrics(platform::t_canvas& cv, int messages_font_size,
+t_block_metrics block_metrics(platform::t_canvas& cv, const t_display_settings& settings,
                               const std::string& title, double x, double y, double width,
                               double height) {
+    const int messages_font_size = settings.messages_font_size;
     t_block_metrics m{};
     m.x = round_wide(x);
     m.y = round_wide(y);
@@ -79,16 +80,17 @@ t_block_metrics block_metrics(platform::t_canvas& cv, int messages_font_size,
     m.natural_title_size = natural_title_size(m.h);
     m.raised = messages_font_size > m.natural_title_size;
     m.title_size = m.raised ? messages_font_size : m.natural_title_size;
+    m.drawn_title_size = m.title_size;
 
     // The style stays as the previous drawing left it, so a bold title measures bold.
     cv.set_font_name(measuring_font);
-    cv.set_font_size(m.title_size);
+    cv.set_font_size(m.drawn_title_size);
     m.title_height = cv.text_height(height_sample);
     m.title_width = cv.text_width(title);
     m.title_x = round_wide(static_cast<double>(m.x) + static_cast<double>(m.w) * 0.5 -
                            m.title_width * 0.5);
     m.title_y = m.y + 2;
-    m.shadow = static_cast<int>(std::nearbyint(m.title_height * 6 * 0.01));
+    m.shadow = static_cast<int>(std::nearbyint(static_cast<double>(m.title_height) * 6 * 0.01));
 
     cv.set_font_size(messages_font_size);
     m.mess_height = cv.text_height(height_sample) + 2;
@@ -104,7 +106,7 @@ bool block_covers_view(double x, double y, double width, double height, int pane
     return x < 0 && y < 0 && x + width > panel_width && y + height > panel_height;
 }
 
-std::size_t shown_part(const std::string& mess, std::int64_t visible_width) {
+std::size_t shown_part(std::string_view mess, std::int64_t visible_width) {
     // A character that shows is at least a pixel wide; with a combining mark or two on each
     // and a margin for the glyphs cut at the edges, this many UTF-16 units are plenty.
     const std::int64_t units = std::max<std::int64_t>(0, visible_width) * 4 + 64;
@@ -116,16 +118,38 @@ std::size_t shown_part(const std::string& mess, std::int64_t visible_width) {
     return end;
 }
 
-void draw_block(const t_paint_env& env, const std::string& title, const std::string& mess,
-                bool is_current, double x, double y, double width, double height,
-                bool has_hidden, const t_children_shown& children) {
-    if (block_covers_view(x, y, width, height, env.panel_width, env.panel_height)) return;
+t_font_style title_style(const t_block_paint& block) {
+    t_font_style style = fs_bold;
+    if (block.is_current) style |= fs_italic;
+    if (block.has_hidden) style |= fs_underline;
+    return style;
+}
+
+void block_rows(const t_block_metrics& m, std::int64_t& top, std::int64_t& bottom) {
+    const std::int64_t px = platform::points_to_pixels(std::max(1, m.drawn_title_size));
+    top = std::min(m.y, m.title_y - px) - 1;
+    bottom = std::max({m.y + m.h + 3, m.mess_bottom,
+                       m.title_y + m.shadow + m.title_height + 2 * px}) + 1;
+}
+
+void draw_block(const t_paint_env& env, const t_block_paint& block) {
+    if (block_covers_view(block.x, block.y, block.width, block.height, env.panel_width,
+                          env.panel_height))
+        return;
+    const t_block_metrics m =
+        block_metrics(env.cv, env.settings, block.title, block.x, block.y, block.width, block.height);
+    draw_block(env, block, m);
+}
+
+void draw_block(const t_paint_env& env, const t_block_paint& block, const t_block_metrics& m) {
+    if (block_covers_view(block.x, block.y, block.width, block.height, env.panel_width,
+                          env.panel_height))
+        return;
 
     platform::t_canvas& cv = env.cv;
     const t_display_settings& s = env.settings;
     const int level = s.graphics_level;
     const int ms = s.messages_font_size;
-    const t_block_metrics m = block_metrics(cv, ms, title, x, y, width, height);
     const int X = to_canvas(m.x), Y = to_canvas(m.y);
     const int XW = to_canvas(m.x + m.w), YH = to_canvas(m.y + m.h);
     const int MT = to_canvas(m.mess_top), MB = to_canvas(m.mess_bottom);
@@ -134,7 +158,8 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
     const auto right = [&](int d) { return to_canvas(m.x + m.w + d); };
 
     platform::t_cover_grid cover;
-    const bool covered = cover_grid(children, x, y, width, height, cover);
+    const bool covered =
+        cover_grid(block.children, block.x, block.y, block.width, block.height, cover);
     // The title band is drawn next with the body's own outline and covers its top rows down
     // to the band's bottom corners.
     const int band_hidden = level == graphics_minimal
@@ -191,11 +216,12 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
     // Only the characters that can reach the visible part of the message line are handed
     // on: those from where the text starts to the nearer of the line's right edge and the
     // panel's, so a long message costs what fits and not what it holds.
+    const std::string_view mess = block.mess;
     const std::int64_t text_left = m.x + 5;
     const std::int64_t visible_right = std::min<std::int64_t>(m.mess_right, env.panel_width);
     const std::size_t shown = shown_part(mess, visible_right - text_left);
     cv.text_rect(to_canvas(m.mess_left), MT, to_canvas(m.mess_right), MB, to_canvas(text_left),
-                 to_canvas(m.mess_top + 1), shown == mess.size() ? mess : mess.substr(0, shown));
+                 to_canvas(m.mess_top + 1), std::string(mess.substr(0, shown)));
 
     if (level == graphics_3d && !mess.empty()) {
         cv.set_pen_colour(cl_gray);
@@ -212,22 +238,20 @@ void draw_block(const t_paint_env& env, const std::string& title, const std::str
                     {right(-4), MT + 3}});
     }
 
-    t_font_style title_style = fs_bold;
-    if (is_current) title_style |= fs_italic;
-    if (has_hidden) title_style |= fs_underline;
     cv.set_font_name(s.titles_font_name);
-    cv.set_font_size(m.title_size);
-    cv.set_font_style(title_style);
+    cv.set_font_size(m.drawn_title_size);
+    cv.set_font_style(title_style(block));
 
     const int TX = to_canvas(m.title_x), TY = to_canvas(m.title_y);
     // Only a title at its natural size casts a shadow; a raised one is drawn plain.
     if (level == graphics_3d) {
         cv.set_font_colour(cl_gray);
         cv.set_brush_colour(cl_silver);
-        if (!m.raised) cv.text_out(to_canvas(m.title_x + m.shadow), to_canvas(m.title_y + m.shadow), title);
+        if (!m.raised)
+            cv.text_out(to_canvas(m.title_x + m.shadow), to_canvas(m.title_y + m.shadow), block.title);
     }
 
-    cv.set_font_colour(is_current ? cl_red : s.titles_font_colour);
+    cv.set_font_colour(block.is_current ? cl_red : s.titles_font_colour);
     cv.set_brush_solid(false);
-    cv.text_out(TX, TY, title);
+    cv.text_out(TX, TY, block.title);
 }

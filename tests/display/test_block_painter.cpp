@@ -19,6 +19,20 @@ using platform::to_qcolor;
 namespace {
 
 constexpr t_colour background = cl_aqua;
+
+t_block_paint block(const std::string& title, const std::string& mess, bool is_current, double x,
+                    double y, double w, double h, bool has_hidden) {
+    t_block_paint b;
+    b.title = title;
+    b.mess = mess;
+    b.is_current = is_current;
+    b.has_hidden = has_hidden;
+    b.x = x;
+    b.y = y;
+    b.width = w;
+    b.height = h;
+    return b;
+}
 constexpr t_colour green = 0x008000;
 
 // A calendar panel of the image's size, painted in the background colour, with one canvas
@@ -39,7 +53,7 @@ struct scene {
     void draw(const std::string& title, const std::string& mess, bool is_current, double x,
               double y, double w, double h, bool has_hidden) {
         t_paint_env env{cv, settings, img.width(), img.height()};
-        draw_block(env, title, mess, is_current, x, y, w, h, has_hidden);
+        draw_block(env, block(title, mess, is_current, x, y, w, h, has_hidden));
     }
     const QImage& finish() {
         if (painter.isActive()) painter.end();
@@ -89,7 +103,9 @@ t_block_metrics fresh_metrics(const std::string& title, double x, double y, doub
     QPainter p(&scratch);
     t_canvas cv(p);
     cv.set_font_style(style);
-    return block_metrics(cv, ms, title, x, y, w, h);
+    t_display_settings settings;
+    settings.messages_font_size = static_cast<std::uint16_t>(ms);
+    return block_metrics(cv, settings, title, x, y, w, h);
 }
 
 int measured_height(int points) {
@@ -198,7 +214,7 @@ TEST(block_painter_metrics, measuring_keeps_the_style_the_previous_title_left) {
         scene s(300, 260);
         s.draw(title, "", r.cur, 0, 0, 300, 250, r.hidden);
         EXPECT_EQ(s.cv.font_style(), r.left);
-        const t_block_metrics after = block_metrics(s.cv, 9, title, 0, 0, 300, 250);
+        const t_block_metrics after = block_metrics(s.cv, s.settings, title, 0, 0, 300, 250);
         EXPECT_EQ(s.cv.font_style(), r.left) << "measuring keeps the style";
         EXPECT_EQ(s.cv.font_name(), "Times New Roman");
         EXPECT_EQ(s.cv.font_size(), 9);
@@ -401,7 +417,7 @@ TEST(block_painter_long_message, only_what_can_show_is_drawn) {
             t_canvas cv(p);
             t_display_settings settings;
             t_paint_env env{cv, settings, 300, 260};
-            draw_block(env, "Wed 14", mess, false, 20, 20, 240, 200, false);
+            draw_block(env, block("Wed 14", mess, false, 20, 20, 240, 200, false));
         }
         return picture.size();
     };
