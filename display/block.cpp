@@ -83,7 +83,7 @@ void paint_block(t_pass_context& ctx, t_block_paint block) {
 namespace {
 
 // The tracker's report of each level, by t_level.
-using t_report = void (t_vis_block_processor::*)(const std::string&, int, double, double,
+using t_report = void (t_vis_block_processor::*)(std::string_view, int, double, double,
                                                  const t_block_key&);
 constexpr t_report level_report[5] = {
     &t_vis_block_processor::set_yr, &t_vis_block_processor::set_mth,
@@ -94,7 +94,7 @@ constexpr t_report level_report[5] = {
 
 void t_block::show(t_level level, std::string title) {
     bool found_below = false;
-    ctx.messages.find_mess(yr, mth, day, hr, qtr_hr, mess, found_below);
+    mess = ctx.messages.find_mess(yr, mth, day, hr, qtr_hr, found_below);
 
     const t_block_key& now = ctx.pass_now_key;
     const int own[5] = {yr, mth, day, hr, qtr_hr};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "display/block_geometry.h"
 #include "display/top_level_block.h"
@@ -56,14 +57,15 @@ public:
     double get_gap_y() const { return gap_y; }
     double get_title_h() const { return title_h; }
     t_block_key key() const { return {yr, mth, day, hr, qtr_hr}; }
-    const std::string& get_mess() const { return mess; }
+    std::string_view get_mess() const { return mess; }
 
 protected:
     bool visible_at(t_level level) const;
     // Looks the block's own message up, paints the block and reports it to the tracker.
     void show(t_level level, std::string title);
 
-    std::string mess;
+    // The block's message, in the message list, which does not change while a pass runs.
+    std::string_view mess;
     double title_h = 0;
     int yr = -1;
     int mth = -1;

@@ -57,6 +57,106 @@ bool cover_grid(const t_children_shown& children, double x, double y, double wid
     return true;
 }
 
+// Blocks whose edges lie further out than this are drawn shape by shape: the pictures below
+// are stamped only where no edge is held at the canvas limit.
+constexpr std::int64_t picture_limit = canvas_limit - 64;
+
+bool within_pictures(const t_block_metrics& m) {
+    return m.x > -picture_limit && m.x + m.w < picture_limit && m.y > -picture_limit &&
+           m.y + m.h < picture_limit && m.mess_top > -picture_limit &&
+           m.mess_bottom < picture_limit;
+}
+
+// The 3D look's drop shadow, two gray outlines two pixels wide offset one and two pixels to the
+// lower right, as far as the body drawn over them leaves it showing: a thin edge along the
+// right and the bottom and a few pixels at the corners. Drawn at a small size and stretched,
+// it gives the pixels of the two outlines drawn in full and then covered by the body, for
+// every block at least shadow_side pixels wide and high.
+constexpr int shadow_side = 26;
+
+constexpr std::uint64_t shadow_key = 1;
+
+platform::t_stretch_picture make_shadow(std::uint64_t) {
+    const int side = shadow_side;
+    const int n = side + 2;
+    const auto drawn = [&](bool body) {
+        QImage image(n, n, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        platform::t_canvas cv(p);
+        cv.set_pen_colour(cl_gray);
+        if (body) {
+            cv.set_pen_width(1);
+            cv.set_brush_colour(cl_yellow);
+            cv.set_brush_solid(true);
+            cv.round_rect(0, 0, side, side, block_corner, block_corner);
+        } else {
+            cv.set_pen_width(2);
+            cv.set_brush_solid(false);
+            cv.round_rect(2, 2, side + 2, side + 2, block_corner, block_corner);
+            cv.round_rect(1, 1, side + 1, side + 1, block_corner, block_corner);
+        }
+        p.end();
+        return image;
+    };
+    QImage shadow = drawn(false);
+    const QImage body = drawn(true);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (qAlpha(body.pixel(x, y)) != 0) shadow.setPixel(x, y, 0);
+    const int fixed = platform::t_canvas::corner_extent(block_corner) + 2;
+    return platform::t_stretch_picture(shadow, fixed, fixed, fixed, fixed);
+}
+
+// The sunken field of the 3D message line between columns X and XW and rows MT and MB: the
+// gray left and top edges and the white right edge, two polygons whose outline and fill have
+// one colour. There is no bottom edge.
+void draw_field_polygons(platform::t_canvas& cv, int X, int XW, int MT, int MB) {
+    cv.set_pen_colour(cl_gray);
+    cv.set_brush_colour(cl_gray);
+    cv.set_brush_solid(true);
+    cv.polygon({{X + 1, MB - 1}, {X + 1, MT}, {XW - 2, MT}, {XW - 4, MT + 2}, {X + 3, MT + 2},
+                {X + 3, MB - 1}});
+    cv.set_pen_colour(cl_white);
+    cv.set_brush_colour(cl_white);
+    cv.polygon({{XW - 2, MT + 1}, {XW - 2, MB - 1}, {XW - 4, MB - 1}, {XW - 4, MT + 3}});
+}
+
+// The sunken field drawn polygon by polygon, each point held at the canvas limit on its own.
+void draw_field_far(platform::t_canvas& cv, const t_block_metrics& m, int MT, int MB) {
+    const auto right = [&](int d) { return to_canvas(m.x + m.w + d); };
+    cv.set_pen_colour(cl_gray);
+    cv.set_brush_colour(cl_gray);
+    cv.polygon({{to_canvas(m.x + 1), MB - 1},
+                {to_canvas(m.x + 1), MT},
+                {right(-2), MT},
+                {right(-4), MT + 2},
+                {to_canvas(m.x + 3), MT + 2},
+                {to_canvas(m.x + 3), MB - 1}});
+    cv.set_pen_colour(cl_white);
+    cv.set_brush_colour(cl_white);
+    cv.polygon({{right(-2), MT + 1}, {right(-2), MB - 1}, {right(-4), MB - 1},
+                {right(-4), MT + 3}});
+}
+
+// The field drawn once per line height at a small width and stretched along the line; its
+// fixed columns hold the slanted and vertical edges at both ends.
+constexpr int field_left = 5, field_right = 6;
+constexpr std::uint64_t field_key = std::uint64_t{1} << 32;
+
+platform::t_stretch_picture make_field(std::uint64_t key) {
+    const int height = static_cast<int>(key & 0xFFFFFFFFu);
+    const int width = field_left + field_right + 4;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        platform::t_canvas cv(p);
+        draw_field_polygons(cv, 0, width, 0, height);
+    }
+    return platform::t_stretch_picture(image, field_left, field_right, height, 0);
+}
+
 }  // namespace
 
 std::int64_t round_wide(double v) {
@@ -157,6 +257,8 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
     // stay where they are while they can show.
     const auto right = [&](int d) { return to_canvas(m.x + m.w + d); };
 
+    // Shapes stamped from pictures where no edge is held at the canvas limit.
+    const bool pictures = within_pictures(m);
     platform::t_cover_grid cover;
     const bool covered =
         cover_grid(block.children, block.x, block.y, block.width, block.height, cover);
@@ -182,20 +284,31 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
         cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
                       band_fast ? band_hidden : 0);
         break;
-    case graphics_3d:
-        // Two outlines offset to the lower right make the drop shadow under the body.
-        cv.set_pen_width(2);
-        cv.set_brush_solid(false);
-        cv.round_rect(to_canvas(m.x + 2), to_canvas(m.y + 2), right(2), to_canvas(m.y + m.h + 2),
-                      block_corner, block_corner);
-        cv.round_rect(to_canvas(m.x + 1), to_canvas(m.y + 1), right(1), to_canvas(m.y + m.h + 1),
-                      block_corner, block_corner);
+    case graphics_3d: {
+        // Two outlines offset to the lower right make the drop shadow under the body; where
+        // the block is large enough, only what the body leaves of them is stamped.
+        const platform::t_stretch_picture* shadow = nullptr;
+        if (pictures && m.w >= shadow_side && m.h >= shadow_side) {
+            shadow = &platform::t_canvas::kept_picture(shadow_key, make_shadow);
+            if (!shadow->valid()) shadow = nullptr;
+        }
+        if (shadow != nullptr) {
+            cv.stamp(*shadow, X, Y, XW - X + 2, YH - Y + 2);
+        } else {
+            cv.set_pen_width(2);
+            cv.set_brush_solid(false);
+            cv.round_rect(to_canvas(m.x + 2), to_canvas(m.y + 2), right(2),
+                          to_canvas(m.y + m.h + 2), block_corner, block_corner);
+            cv.round_rect(to_canvas(m.x + 1), to_canvas(m.y + 1), right(1),
+                          to_canvas(m.y + m.h + 1), block_corner, block_corner);
+        }
         cv.set_pen_width(1);
         cv.set_brush_colour(s.block_colour);
         cv.set_brush_solid(true);
         cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
                       band_fast ? band_hidden : 0);
         break;
+    }
     default:
         break;
     }
@@ -224,18 +337,21 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
                  to_canvas(m.mess_top + 1), std::string(mess.substr(0, shown)));
 
     if (level == graphics_3d && !mess.empty()) {
-        cv.set_pen_colour(cl_gray);
-        cv.set_brush_colour(cl_gray);
-        cv.polygon({{to_canvas(m.x + 1), MB - 1},
-                    {to_canvas(m.x + 1), MT},
-                    {right(-2), MT},
-                    {right(-4), MT + 2},
-                    {to_canvas(m.x + 3), MT + 2},
-                    {to_canvas(m.x + 3), MB - 1}});
-        cv.set_pen_colour(cl_white);
-        cv.set_brush_colour(cl_white);
-        cv.polygon({{right(-2), MT + 1}, {right(-2), MB - 1}, {right(-4), MB - 1},
-                    {right(-4), MT + 3}});
+        const int line_height = MB - MT;
+        const platform::t_stretch_picture* field = nullptr;
+        if (pictures && m.w >= field_left + field_right + 4 && line_height > 0 && line_height < 4096) {
+            field = &platform::t_canvas::kept_picture(field_key | static_cast<std::uint64_t>(line_height),
+                                                      make_field);
+            if (!field->valid()) field = nullptr;
+        }
+        if (field != nullptr) {
+            cv.stamp(*field, X, MT, XW - X, line_height);
+            // As the polygons leave it.
+            cv.set_pen_colour(cl_white);
+            cv.set_brush_colour(cl_white);
+        } else {
+            draw_field_far(cv, m, MT, MB);
+        }
     }
 
     cv.set_font_name(s.titles_font_name);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     // found_below: some item lies strictly inside the queried block.
     void find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,
                    bool& found_below) const;
+    // The same without a copy of the text: it stays valid until the list next changes.
+    std::string_view find_mess(int yr, int mth, int day, int hr, int qtr_hr,
+                               bool& found_below) const;
     void delete_messages(const t_block_key& key);
     // Puts item at place index (at most size()); the items from there on move one down.
     void insert(std::size_t index, t_list_itm item);

@@ -113,6 +113,7 @@ t_canvas::t_canvas(QPainter& painter) : painter_(painter) {
     if (surface == nullptr || surface->devType() != QInternal::Image) return;
     QImage* image = static_cast<QImage*>(surface);
     const QImage::Format f = image->format();
+    // The device transformation holds the painter's own as well as the surface's offset.
     const QTransform device = painter_.deviceTransform();
     const QTransform& world = painter_.worldTransform();
     const auto whole_move = [](const QTransform& t) {
@@ -133,8 +134,8 @@ t_canvas::t_canvas(QPainter& painter) : painter_(painter) {
     if (allowed.isEmpty()) return;
     world_dx_ = world.dx();
     world_dy_ = world.dy();
-    const int origin_x = static_cast<int>(device.dx() + world.dx());
-    const int origin_y = static_cast<int>(device.dy() + world.dy());
+    const int origin_x = static_cast<int>(device.dx());
+    const int origin_y = static_cast<int>(device.dy());
     pixels_ = image->bits() + std::ptrdiff_t{allowed.top()} * image->bytesPerLine() +
               std::ptrdiff_t{allowed.left()} * 4;
     bytes_per_line_ = image->bytesPerLine();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #include <QAction>
@@ -65,10 +66,11 @@ t_block_key today_key() {
 
 // The first max_chars characters of a UTF-8 text: an edit line holds no more, so a long
 // message costs what the line can hold and not what the message holds.
-QString first_chars(const std::string& s, int max_chars) {
+QString first_chars(std::string_view s, int max_chars) {
     // A character takes at most four bytes; the cut is moved back to a character boundary.
     std::size_t bytes = static_cast<std::size_t>(std::max(0, max_chars)) * 4;
-    if (bytes >= s.size()) return q(s).left(max_chars);
+    if (bytes >= s.size())
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).left(max_chars);
     while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) --bytes;
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(bytes)).left(max_chars);
 }
