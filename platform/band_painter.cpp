@@ -80,7 +80,7 @@ void t_band_painter::paint(QPainter& painter, int w, int h, const t_draw& draw) 
     QImage* image = nullptr;
     QRect part;
     int origin_x = 0, origin_y = 0;
-    if (threads() == 1 || w <= 0 || h <= 0 ||
+    if (w <= 0 || h <= 0 ||
         !split_surface(painter, w, h, image, part, origin_x, origin_y)) {
         t_canvas cv(painter);
         draw(cv, 0, h);
@@ -124,13 +124,16 @@ void t_band_painter::run_bands() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         busy_ = workers_.size();
+        next_band_ = 0;
         ++round_;
         failures_.assign(workers_.size(), nullptr);
     }
     start_.notify_all();
     try {
-        t_band& b = bands_.front();
-        paint_band(b.image, b.left, b.top, b.bottom, *draw_);
+        for (std::size_t i; (i = next_band_++) < bands_.size();) {
+            t_band& b = bands_[i];
+            paint_band(b.image, b.left, b.top, b.bottom, *draw_);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -152,13 +155,13 @@ void t_band_painter::work(std::size_t worker) {
             seen = round_;
         }
         std::exception_ptr failure;
-        if (worker < bands_.size()) {
-            try {
-                t_band& b = bands_[worker];
+        try {
+            for (std::size_t i; (i = next_band_++) < bands_.size();) {
+                t_band& b = bands_[i];
                 paint_band(b.image, b.left, b.top, b.bottom, *draw_);
-            } catch (...) {
-                failure = std::current_exception();
             }
+        } catch (...) {
+            failure = std::current_exception();
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -61,6 +62,8 @@ private:
     std::size_t busy_ = 0;
     // The job of the round under way.
     std::vector<t_band> bands_;
+    // The next band to paint; each thread takes bands until none is left.
+    std::atomic<std::size_t> next_band_{0};
     const t_draw* draw_ = nullptr;
     // What each worker's band threw, if anything; thrown again to the caller.
     std::vector<std::exception_ptr> failures_;

@@ -20,6 +20,16 @@ namespace {
 constexpr int streamed = 64;
 
 inline void fill_short(std::uint32_t* p, int n, std::uint32_t value) {
+#if defined(__SSE2__)
+    // Four pixels a store; the last store may overlap the one before it.
+    if (n >= 4) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+        int i = 0;
+        for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+        return;
+    }
+#endif
     for (int i = 0; i < n; ++i) p[i] = value;
 }
 
@@ -39,10 +49,6 @@ void fill_row(std::uint32_t* p, int n, std::uint32_t value) {
             _mm_stream_si128(reinterpret_cast<__m128i*>(p + 8), v);
             _mm_stream_si128(reinterpret_cast<__m128i*>(p + 12), v);
         }
-    }
-    if (n >= 8) {
-        const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-        for (; n >= 4; n -= 4, p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
     }
 #endif
     fill_short(p, n, value);
@@ -170,13 +176,17 @@ void t_canvas::fill_value(int l, int t, int r, int b, std::uint32_t value) {
     const int n = r - l;
     std::uint32_t* row = row_at(t) + l;
     const std::ptrdiff_t step = bytes_per_line_ / 4;
-    if (n < 8) {
+    if (n == 1) {
+        for (int y = t; y < b; ++y, row += step) *row = value;
+        return;
+    }
+    if (n < streamed) {
         for (int y = t; y < b; ++y, row += step) fill_short(row, n, value);
         return;
     }
     for (int y = t; y < b; ++y, row += step) fill_row(row, n, value);
 #if defined(__SSE2__)
-    if (n >= streamed) _mm_sfence();
+    _mm_sfence();
 #endif
 }
 
@@ -193,6 +203,38 @@ void t_canvas::blit_corner(int x, int y, const t_corner_set& c, int sx, int sy, 
     const int left = std::max(x, pixels_rect_.left());
     const int right = std::min(x + sw, pixels_rect_.left() + pixels_rect_.width());
     if (top >= bottom || left >= right) return;
+    // A whole quadrant's width that lies on the surface: its runs need no cutting.
+    if (sw == c.extent_x && (sx == 0 || sx == c.extent_x) && left == x && right == x + sw &&
+        (sy < c.extent_y) == (sy + sh <= c.extent_y)) {
+        const int q = (sx == 0 ? 0 : 1) + (sy < c.extent_y ? 0 : 2);
+        const int r0 = sy % c.extent_y + (top - y);
+        std::uint32_t* row = row_at(top) + x;
+        const std::ptrdiff_t step = bytes_per_line_ / 4;
+        for (int r = r0; r < r0 + (bottom - top); ++r, row += step) {
+            const std::size_t at = static_cast<std::size_t>(q * c.extent_y + r);
+            const int end = c.quadrant_row_start[at + 1];
+            for (int i = c.quadrant_row_start[at]; i < end; ++i) {
+                const t_corner_set::t_quadrant_run& run = c.quadrant_runs[static_cast<std::size_t>(i)];
+                if (run.n == 1)
+                    row[run.x] = run.value;
+                else
+                    fill_short(row + run.x, run.n, run.value);
+            }
+        }
+        return;
+    }
+    // The outermost column of a quadrant.
+    if (sw == 1 && (sx == 0 || sx == 2 * c.extent_x - 1) && left == x &&
+        (sy < c.extent_y) == (sy + sh <= c.extent_y)) {
+        const int q = (sx == 0 ? 0 : 1) + (sy < c.extent_y ? 0 : 2);
+        const int r0 = sy % c.extent_y + (top - y);
+        std::uint32_t* row = row_at(top) + x;
+        const std::ptrdiff_t step = bytes_per_line_ / 4;
+        const std::uint32_t* outer = c.outer.data() + q * c.extent_y;
+        for (int r = r0; r < r0 + (bottom - top); ++r, row += step)
+            if (outer[r] != 0) *row = outer[r];
+        return;
+    }
     // Columns of the corner picture that land on [left, right).
     const int from = sx + left - x, to = sx + right - x;
     for (int ty = top; ty < bottom; ++ty) {
@@ -342,27 +384,33 @@ bool t_canvas::make_runs(t_text_entry& e) {
         e.layout->draw(&p, QPointF(margin, margin + font_->metrics.ascent()));
     }
     const int origin_y = margin + font_->metrics.ascent();
+    // The box of the painted pixels; pixels at the border may have been cut off, and such a
+    // text is drawn by QPainter.
+    int top = h, bottom = 0, left = w, right = 0;
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < w;) {
+        for (int x = 0; x < w; ++x) {
             const int a = qAlpha(row[x]);
-            if (a != 0 && a != 255) return false;
-            if (a == 0) {
-                ++x;
-                continue;
-            }
-            // Pixels at the border may have been cut off: such a text is drawn by QPainter.
-            if (y == 0 || y == h - 1 || x == 0) return false;
-            int end = x;
-            while (end < w && qAlpha(row[end]) == 255) ++end;
-            if (end == w) return false;
-            e.runs.push_back({x - margin, y - origin_y, end - x});
-            x = end;
+            if (a == 0) continue;
+            if (a != 255 || y == 0 || y == h - 1 || x == 0 || x == w - 1) return false;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
         }
     }
-    if (!e.runs.empty()) {
-        e.runs_top = e.runs.front().y;
-        e.runs_bottom = e.runs.back().y + 1;
+    if (top >= bottom) return true;
+    e.runs_top = top - origin_y;
+    e.runs_bottom = bottom - origin_y;
+    e.runs_left = left - margin;
+    e.runs_right = right - margin;
+    e.mask_stride = (right - left + 3) / 4 * 4;
+    e.mask.assign(static_cast<std::size_t>(e.mask_stride) * static_cast<std::size_t>(bottom - top), 0);
+    for (int y = top; y < bottom; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        std::uint32_t* out = e.mask.data() + std::ptrdiff_t{y - top} * e.mask_stride;
+        for (int x = left; x < right; ++x)
+            if (qAlpha(row[x]) != 0) out[x - left] = 0xFFFFFFFFu;
     }
     return true;
 }
@@ -379,13 +427,31 @@ void t_canvas::draw_text_at(int x, int baseline, const std::string& text, const 
             if (top >= bottom) return;
             const int left = area.left(), right = area.left() + area.width();
             const std::uint32_t value = pixel_of(font_colour_);
-            for (const t_text_entry::t_run& r : e->runs) {
-                const int y = baseline + r.y;
-                if (y < top || y >= bottom) continue;
-                const int l = std::max(x + r.x, left);
-                const int rr = std::min(x + r.x + r.n, right);
-                if (l >= rr) continue;
-                fill_short(row_at(y) + l, rr - l, value);
+            // The columns of the text's mask that show; its pixels outside the text are clear
+            // and keep what lies under them.
+            const int box_left = x + e->runs_left;
+            const int c0 = std::max(left, box_left);
+            const int c1 = std::min(right, box_left + e->mask_stride);
+            if (c0 >= c1) return;
+            const int n = c1 - c0;
+            const std::ptrdiff_t step = bytes_per_line_ / 4;
+            std::uint32_t* row = row_at(top) + c0;
+            const std::uint32_t* mask = e->mask.data() +
+                                        std::ptrdiff_t{top - (baseline + e->runs_top)} * e->mask_stride +
+                                        (c0 - box_left);
+            for (int y = top; y < bottom; ++y, row += step, mask += e->mask_stride) {
+                int i = 0;
+#if defined(__SSE2__)
+                const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+                for (; i + 4 <= n; i += 4) {
+                    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+                    __m128i* p = reinterpret_cast<__m128i*>(row + i);
+                    const __m128i d = _mm_loadu_si128(p);
+                    _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(m, d), _mm_and_si128(m, v)));
+                }
+#endif
+                for (; i < n; ++i)
+                    if (mask[i] != 0) row[i] = value;
             }
             return;
         }
@@ -605,6 +671,24 @@ const t_canvas::t_corner_set& t_canvas::corners(int ellipse_w, int ellipse_h) {
             while (end < c.image.width() && row[end] == row[x]) ++end;
             c.rows[static_cast<std::size_t>(y)].push_back({x, end, row[x]});
             x = end;
+        }
+    }
+    for (int q = 0; q < 4; ++q) {
+        const int qx = q % 2 * c.extent_x, qy = q / 2 * c.extent_y;
+        for (int r = 0; r < c.extent_y; ++r) {
+            c.quadrant_row_start.push_back(static_cast<int>(c.quadrant_runs.size()));
+            for (const t_corner_set::t_run& run : c.rows[static_cast<std::size_t>(qy + r)]) {
+                const int a = std::max(run.x0, qx), e = std::min(run.x1, qx + c.extent_x);
+                if (a < e) c.quadrant_runs.push_back({a - qx, e - a, run.value});
+            }
+        }
+    }
+    c.quadrant_row_start.push_back(static_cast<int>(c.quadrant_runs.size()));
+    for (int q = 0; q < 4; ++q) {
+        const int ox = q % 2 == 0 ? 0 : 2 * c.extent_x - 1, qy = q / 2 * c.extent_y;
+        for (int r = 0; r < c.extent_y; ++r) {
+            const QRgb p = reinterpret_cast<const QRgb*>(c.image.constScanLine(qy + r))[ox];
+            c.outer.push_back(qAlpha(p) == 255 ? p : 0);
         }
     }
     sets.push_back(std::move(c));

@@ -160,15 +160,14 @@ private:
     struct t_text_entry {
         int advance = 0;
         std::unique_ptr<QTextLayout> layout;
-        // The pixels the text paints, as runs along rows relative to the pen position on the
-        // baseline; made at the first drawing on an image the canvas writes itself.
-        struct t_run {
-            int x, y, n;
-        };
-        std::vector<t_run> runs;
+        // The pixels the text paints, as a mask over the box they lie in, relative to the pen
+        // position on the baseline: [left, right) x [top, bottom); all bits set where the text
+        // paints, in rows of mask_stride pixels (the width rounded up to four, the rest clear).
+        // Made at the first drawing on an image the canvas writes itself.
         int runs_state = 0;  // 0 not made yet, 1 made, -1 the text cannot be kept so
-        // The rows the runs lie on, relative to the baseline: [top, bottom).
-        int runs_top = 0, runs_bottom = 0;
+        int runs_left = 0, runs_right = 0, runs_top = 0, runs_bottom = 0;
+        std::vector<std::uint32_t> mask;
+        int mask_stride = 0;
     };
     // One font the canvas has used, kept with its metrics and the texts shaped in it, so
     // that switching back to it costs a lookup and not a font resolution. The fonts are
@@ -199,6 +198,16 @@ private:
             std::uint32_t value;
         };
         std::vector<std::vector<t_run>> rows;
+        // The same runs cut at the quadrants: quadrant q (0 top left, 1 top right, 2 bottom left,
+        // 3 bottom right), row r of it, from column 0 of the quadrant.
+        struct t_quadrant_run {
+            int x, n;
+            std::uint32_t value;
+        };
+        std::vector<t_quadrant_run> quadrant_runs;
+        std::vector<int> quadrant_row_start;  // (q * extent_y + r): first run; one more at the end
+        // The pixel of the quadrant's outermost column in each of its rows, 0 when clear.
+        std::vector<std::uint32_t> outer;
     };
 
     // Decides, for one drawing call, whether the pixels are written directly.
@@ -216,7 +225,7 @@ private:
     // Draws text with its baseline at (x, baseline) in the current font and font colour,
     // inside clip when one is given.
     void draw_text_at(int x, int baseline, const std::string& text, const QRect* clip = nullptr);
-    // Works out the runs of a text's pixels; false when the text cannot be kept as runs.
+    // Works out the mask of a text's pixels; false when the text cannot be kept so.
     bool make_runs(t_text_entry& e);
     const t_corner_set& corners(int ellipse_w, int ellipse_h);
     void round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h);

@@ -292,13 +292,16 @@ int main(int argc, char** argv) {
     }
 
     double total_us = 0;
+    double least_us = 0;
     if (o.have_repeat) {
         // The timed passes paint over the saved picture; only the passes are timed.
         for (long i = 0; i < o.repeat; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
             result = run_pass(image, settings, list, o, nullptr, bands.get(), paint_list);
             const auto t1 = std::chrono::steady_clock::now();
-            total_us += std::chrono::duration<double, std::micro>(t1 - t0).count();
+            const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+            total_us += us;
+            least_us = i == 0 ? us : std::min(least_us, us);
         }
     }
 
@@ -312,6 +315,9 @@ int main(int argc, char** argv) {
     std::printf("YearLabel: \"%s\"\n", result.panel.year.c_str());
     std::printf("MessageEdit: \"%.*s\"\n", static_cast<int>(result.panel.message.size()),
                 result.panel.message.data());
-    if (o.have_repeat) std::printf("mean pass time: %.1f us\n", total_us / o.repeat);
+    if (o.have_repeat) {
+        std::printf("mean pass time: %.1f us\n", total_us / o.repeat);
+        std::printf("least pass time: %.1f us\n", least_us);
+    }
     return 0;
 }
