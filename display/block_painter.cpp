@@ -206,18 +206,6 @@ bool block_covers_view(double x, double y, double width, double height, int pane
     return x < 0 && y < 0 && x + width > panel_width && y + height > panel_height;
 }
 
-std::size_t shown_part(std::string_view mess, std::int64_t visible_width) {
-    // A character that shows is at least a pixel wide; with a combining mark or two on each
-    // and a margin for the glyphs cut at the edges, this many UTF-16 units are plenty.
-    const std::int64_t units = std::max<std::int64_t>(0, visible_width) * 4 + 64;
-    // A UTF-16 unit takes at most three bytes of UTF-8 (four bytes make two units).
-    const std::int64_t bytes = units * 3;
-    if (static_cast<std::int64_t>(mess.size()) <= bytes) return mess.size();
-    std::size_t end = static_cast<std::size_t>(bytes);
-    while (end > 0 && (static_cast<unsigned char>(mess[end]) & 0xC0) == 0x80) --end;
-    return end;
-}
-
 t_font_style title_style(const t_block_paint& block) {
     t_font_style style = fs_bold;
     if (block.is_current) style |= fs_italic;
@@ -326,15 +314,11 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
     cv.set_font_style(s.messages_font_style);
     cv.set_brush_colour(cl_silver);
     cv.set_brush_solid(level != graphics_minimal);
-    // Only the characters that can reach the visible part of the message line are handed
-    // on: those from where the text starts to the nearer of the line's right edge and the
-    // panel's, so a long message costs what fits and not what it holds.
+    // The canvas lays out only what can reach the visible part of the line, so a long message
+    // costs what fits and not what it holds.
     const std::string_view mess = block.mess;
-    const std::int64_t text_left = m.x + 5;
-    const std::int64_t visible_right = std::min<std::int64_t>(m.mess_right, env.panel_width);
-    const std::size_t shown = shown_part(mess, visible_right - text_left);
-    cv.text_rect(to_canvas(m.mess_left), MT, to_canvas(m.mess_right), MB, to_canvas(text_left),
-                 to_canvas(m.mess_top + 1), std::string(mess.substr(0, shown)));
+    cv.text_rect(to_canvas(m.mess_left), MT, to_canvas(m.mess_right), MB, to_canvas(m.x + 5),
+                 to_canvas(m.mess_top + 1), mess);
 
     if (level == graphics_3d && !mess.empty()) {
         const int line_height = MB - MT;

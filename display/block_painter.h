@@ -96,12 +96,6 @@ void draw_block(const t_paint_env& env, const t_block_paint& block);
 // state as env's (a pass painted later, or in parts of the area at once).
 void draw_block(const t_paint_env& env, const t_block_paint& block, const t_block_metrics& m);
 
-// How many bytes from the start of a message can show in a message line whose text reaches
-// visible_width pixels from its start to the line's visible right edge: every character that
-// can reach that far, however long the message is. Cut at a character boundary of the UTF-8
-// text.
-std::size_t shown_part(std::string_view mess, std::int64_t visible_width);
-
 // The rows [top, bottom) outside which drawing the block changes no pixel: its shadow, a
 // message line below its bottom edge and its title with room for the glyphs' reach.
 void block_rows(const t_block_metrics& m, std::int64_t& top, std::int64_t& bottom);

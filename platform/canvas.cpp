@@ -337,8 +337,9 @@ const t_canvas::t_font_entry& t_canvas::current_font() {
     return *font_;
 }
 
-// The line is laid out as QPainter::drawText lays out a single line, and placed so that the
-// position handed to draw() is its baseline.
+// A text is drawn as QPainter::drawText draws one line, which underlines each run of glyphs in
+// its own font's underline position: a line that falls back to another font keeps its underline
+// inside the line.
 t_canvas::t_text_entry* t_canvas::shaped(const std::string& text) {
     current_font();
     if (text.size() > max_kept_text) return nullptr;
@@ -346,21 +347,8 @@ t_canvas::t_text_entry* t_canvas::shaped(const std::string& text) {
     if (found != font_->texts.end()) return &found->second;
     if (font_->texts.size() >= max_kept_texts) font_->texts.clear();
     t_text_entry entry;
-    const QString s = QString::fromStdString(text);
-    entry.advance = font_->metrics.horizontalAdvance(s);
-    entry.layout = std::make_unique<QTextLayout>(s, font_->font, painter_.device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(painter_.layoutDirection());
-    entry.layout->setTextOption(option);
-    entry.layout->setCacheEnabled(true);
-    entry.layout->beginLayout();
-    QTextLine line = entry.layout->createLine();
-    if (line.isValid()) {
-        line.setNumColumns(s.size());
-        line.setPosition(QPointF(0, -line.ascent()));
-    }
-    entry.layout->endLayout();
+    entry.text = QString::fromStdString(text);
+    entry.advance = font_->metrics.horizontalAdvance(entry.text);
     return &font_->texts.emplace(text, std::move(entry)).first->second;
 }
 
@@ -381,7 +369,9 @@ bool t_canvas::make_runs(t_text_entry& e) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setPen(Qt::black);
-        e.layout->draw(&p, QPointF(margin, margin + font_->metrics.ascent()));
+        p.setFont(font_->font);
+        p.setLayoutDirection(painter_.layoutDirection());
+        p.drawText(margin, margin + font_->metrics.ascent(), e.text);
     }
     const int origin_y = margin + font_->metrics.ascent();
     // The box of the painted pixels; pixels at the border may have been cut off, and such a
@@ -468,12 +458,8 @@ void t_canvas::draw_text_at(int x, int baseline, const std::string& text, const 
         }
     }
     painter_.setPen(to_qcolor(font_colour_));
-    if (e != nullptr) {
-        e->layout->draw(&painter_, QPointF(x, baseline));
-    } else {
-        painter_.setFont(font_->font);
-        painter_.drawText(x, baseline, QString::fromStdString(text));
-    }
+    painter_.setFont(font_->font);
+    painter_.drawText(x, baseline, e != nullptr ? e->text : QString::fromStdString(text));
     if (clipped) {
         // Without a clip of its own the painter needs no saved state: the clip is undone.
         if (had_clip) {
@@ -825,7 +811,7 @@ void t_canvas::text_out(int x, int y, const std::string& text) {
     draw_text_at(x, y + f.metrics.ascent(), text);
 }
 
-void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::string& text) {
+void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, std::string_view text) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
     begin_draw();
@@ -834,7 +820,151 @@ void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::st
              brush_colour_);
     if (text.empty()) return;
     const t_font_entry& f = current_font();
-    draw_text_at(x, y + f.metrics.ascent(), text, &box);
+    // What can show ends at the rectangle's right edge or the surface's, whichever is nearer.
+    std::int64_t right = std::int64_t{box.left()} + box.width();
+    if (pixels_ != nullptr) {
+        right = std::min<std::int64_t>(right, std::int64_t{pixels_rect_.left()} + pixels_rect_.width());
+    } else if (const QPaintDevice* d = painter_.device()) {
+        const QRect device = painter_.worldTransform().inverted().mapRect(QRect(0, 0, d->width(), d->height()));
+        right = std::min<std::int64_t>(right, std::int64_t{device.left()} + device.width());
+    }
+    const std::string part(shown_part(text, right - x));
+    draw_text_at(x, y + f.metrics.ascent(), part, &box);
+}
+
+namespace {
+
+// The code point at byte i of UTF-8 text, i moved past it; a byte that starts no valid
+// sequence counts as one character of its own.
+char32_t next_code(std::string_view s, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int n = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (n <= 0 || i + static_cast<std::size_t>(n) >= s.size()) {
+        ++i;
+        return n == 0 ? b : 0xFFFD;
+    }
+    char32_t c = b & (0x3F >> n);
+    for (int k = 1; k <= n; ++k) {
+        const auto f = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((f & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = c << 6 | (f & 0x3F);
+    }
+    i += static_cast<std::size_t>(n) + 1;
+    return c;
+}
+
+// The characters that open or close an embedding, an override or an isolate: a text holding
+// one is never cut.
+bool explicit_direction(char32_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QChar::Direction direction_of(char32_t c) { return QChar::direction(c); }
+
+// Just after the first left-to-right character that ends at or after byte `from`, or npos when
+// there is none, or an explicit direction character comes first.
+std::size_t cut_after_left_to_right(std::string_view s, std::size_t from) {
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t c = next_code(s, i);
+        if (explicit_direction(c)) return std::string_view::npos;
+        if (i >= from && direction_of(c) == QChar::DirL) return i;
+    }
+    return std::string_view::npos;
+}
+
+// Where the first right-to-left character at or after byte `from` starts, or npos.
+std::size_t cut_before_right_to_left(std::string_view s, std::size_t from) {
+    while (from < s.size() && (static_cast<unsigned char>(s[from]) & 0xC0) == 0x80) ++from;
+    for (std::size_t i = from; i < s.size();) {
+        const std::size_t at = i;
+        const QChar::Direction d = direction_of(next_code(s, i));
+        if (d == QChar::DirR || d == QChar::DirAL) return at;
+    }
+    return std::string_view::npos;
+}
+
+// Whether the text holds a character of the given direction, or an explicit direction
+// character.
+bool holds(std::string_view s, QChar::Direction d, bool& explicit_found) {
+    bool found = false;
+    explicit_found = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t c = next_code(s, i);
+        if (explicit_direction(c)) {
+            explicit_found = true;
+            return found;
+        }
+        const QChar::Direction cd = direction_of(c);
+        if (cd == d || (d == QChar::DirR && cd == QChar::DirAL)) found = true;
+    }
+    return found;
+}
+
+// The direction of the first character that has one of its own, as a paragraph laid out in
+// the automatic direction takes it: 1 left to right, -1 right to left, 0 none before the end
+// or an explicit direction character.
+int first_strong(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t c = next_code(s, i);
+        if (explicit_direction(c)) return 0;
+        const QChar::Direction d = direction_of(c);
+        if (d == QChar::DirL) return 1;
+        if (d == QChar::DirR || d == QChar::DirAL) return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string_view t_canvas::shown_part(std::string_view text, std::int64_t visible) {
+    // Short texts are laid out whole.
+    constexpr std::size_t whole_up_to = 4096;
+    if (text.size() <= whole_up_to) return text;
+    // The paragraph's own direction: the painter's, or in the automatic direction that of the
+    // first character that has one.
+    int base = painter_.layoutDirection() == Qt::LeftToRight   ? 1
+               : painter_.layoutDirection() == Qt::RightToLeft ? -1
+                                                               : first_strong(text);
+    if (base == 0) return text;
+    const t_font_entry& f = current_font();
+    // The glyphs at a cut may change (a ligature, a joining form, a mark), so the part reaches
+    // some characters' widths past what shows.
+    const std::int64_t need = std::max<std::int64_t>(0, visible) + 4 * std::int64_t{f.pixel_size};
+    const auto width = [&](std::string_view part) {
+        return std::int64_t{f.metrics.horizontalAdvance(
+            QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())))};
+    };
+    const std::size_t first_guess =
+        static_cast<std::size_t>(std::min<std::int64_t>(need / 4 + 16, 1 << 20));
+    bool explicit_found = false;
+    if (base > 0) {
+        // Left to right: the start shows first. A cut just after a left-to-right character
+        // leaves every character before it at the level and in the place it has in the whole.
+        for (std::size_t guess = first_guess;;) {
+            const std::size_t cut = cut_after_left_to_right(text, guess);
+            if (cut == std::string_view::npos) break;
+            if (cut >= text.size()) return text;
+            const std::string_view part = text.substr(0, cut);
+            if (width(part) >= need) return part;
+            guess = std::max(guess * 2, cut + 1);
+        }
+        // With no left-to-right character at all, the runs are reversed and the end shows first.
+        if (holds(text, QChar::DirL, explicit_found) || explicit_found) return text;
+    } else if (holds(text, QChar::DirR, explicit_found), explicit_found) {
+        return text;
+    }
+    // The end shows first: a cut just before a right-to-left character keeps the levels of
+    // the characters after it, and their order from the left.
+    for (std::size_t guess = first_guess; guess < text.size(); guess *= 2) {
+        const std::size_t start = cut_before_right_to_left(text, text.size() - guess);
+        if (start == std::string_view::npos || start == 0) return text;
+        const std::string_view part = text.substr(start);
+        if (width(part) >= need) return part;
+    }
+    return text;
 }
 
 int t_canvas::text_width(const std::string& text) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -134,7 +135,16 @@ public:
     void set_pixel(int x, int y, t_colour c);
 
     void text_out(int x, int y, const std::string& text);
-    void text_rect(int l, int t, int r, int b, int x, int y, const std::string& text);
+    // A long text is laid out only as far as it can show: the part handed on gives the same
+    // pixels in the rectangle as the whole text laid out and clipped (see shown_part).
+    void text_rect(int l, int t, int r, int b, int x, int y, std::string_view text);
+    // The part of a text that a line starting at x shows up to visible pixels to the right of
+    // x, in the current font: as much of its start as reaches past that, cut just after a
+    // character of left-to-right direction so that no run of text changes its direction or
+    // order; for a text of right-to-left runs alone, as much of its end, which is what its
+    // reversed order puts first. Measured, never assuming a width for a character; the whole
+    // text where no such cut exists, and for texts up to some kilobytes.
+    std::string_view shown_part(std::string_view text, std::int64_t visible);
     int text_width(const std::string& text);
     int text_height(const std::string& text);
 
@@ -159,7 +169,7 @@ private:
     // drawn again costs no shaping.
     struct t_text_entry {
         int advance = 0;
-        std::unique_ptr<QTextLayout> layout;
+        QString text;
         // The pixels the text paints, as a mask over the box they lie in, relative to the pen
         // position on the baseline: [left, right) x [top, bottom); all bits set where the text
         // paints, in rows of mask_stride pixels (the width rounded up to four, the rest clear).

@@ -425,16 +425,6 @@ TEST(block_painter_long_message, only_what_can_show_is_drawn) {
     EXPECT_EQ(recorded_size(long_text), small);
     EXPECT_LT(small, 64 << 10);
 
-    // The part kept ends on a character boundary and covers the visible width many times.
-    for (const std::int64_t width : {0, 1, 235, 1900, 100000}) {
-        const std::size_t n = shown_part(long_text, width);
-        EXPECT_GE(n, static_cast<std::size_t>(std::min<std::int64_t>(width * 4, 10 << 20)));
-        EXPECT_LE(n, static_cast<std::size_t>(width * 12 + 192));
-        EXPECT_NE(static_cast<unsigned char>(long_text[n]) & 0xC0, 0x80) << "cut inside a character";
-    }
-    EXPECT_EQ(shown_part("short", 10), 5u);
-    EXPECT_EQ(shown_part("", 10), 0u);
-
     // The pixels are those of the message cut to what fits.
     const auto paint = [](const std::string& mess, int level) {
         scene s(300, 260);
