@@ -10,6 +10,9 @@ namespace {
 const char* const measuring_font = "Times New Roman";
 const char* const height_sample = "X";
 
+// Below this title size every font's metrics hold; above it they are checked.
+constexpr int sound_sizes_checked_from = 8000;
+
 // Canvas coordinates are ints; everything beyond this lies far off any panel, so holding a
 // coordinate here changes no pixel that shows, and sums of two of them cannot overflow.
 constexpr std::int64_t canvas_limit = std::int64_t{1} << 24;
@@ -182,10 +185,23 @@ t_block_metrics block_metrics(platform::t_canvas& cv, const t_display_settings& 
     m.title_size = m.raised ? messages_font_size : m.natural_title_size;
     m.drawn_title_size = m.title_size;
 
+    // Beyond the size at which Qt's metrics hold, for the measuring font and the titles font,
+    // the title is drawn and measured at that size, and its height grows on in proportion.
+    const t_font_style carried = cv.font_style();
+    if (m.title_size > sound_sizes_checked_from) {
+        int drawn = cv.largest_sound_size(measuring_font, carried, m.title_size);
+        for (const t_font_style style : {fs_bold, fs_bold | fs_italic})
+            drawn = cv.largest_sound_size(settings.titles_font_name, style, drawn);
+        m.drawn_title_size = std::max(1, drawn);
+    }
+
     // The style stays as the previous drawing left it, so a bold title measures bold.
     cv.set_font_name(measuring_font);
     cv.set_font_size(m.drawn_title_size);
     m.title_height = cv.text_height(height_sample);
+    if (m.drawn_title_size < m.title_size)
+        m.title_height = round_wide(static_cast<double>(m.title_height) * m.title_size /
+                                    m.drawn_title_size);
     m.title_width = cv.text_width(title);
     m.title_x = round_wide(static_cast<double>(m.x) + static_cast<double>(m.w) * 0.5 -
                            m.title_width * 0.5);

@@ -972,6 +972,49 @@ int t_canvas::text_width(const std::string& text) {
     return current_font().metrics.horizontalAdvance(QString::fromStdString(text));
 }
 
+int t_canvas::largest_sound_size(const std::string& name, t_font_style style, int limit) {
+    QPaintDevice* device = painter_.device();
+    const int dpi = device != nullptr ? device->logicalDpiY() : 0;
+    const auto sound = [&](int points) {
+        QFont f;
+        f.setFamily(QString::fromStdString(name));
+        f.setPixelSize(std::max(1, points_to_pixels(points)));
+        f.setBold((style & fs_bold) != 0);
+        f.setItalic((style & fs_italic) != 0);
+        f.setStyleStrategy(QFont::NoAntialias);
+        const QFontMetrics m = device != nullptr ? QFontMetrics(f, device) : QFontMetrics(f);
+        return m.ascent() > 0 && m.descent() >= 0 && m.height() >= m.ascent();
+    };
+    // Found once per font, style and resolution: the sizes are sound up to a limit and fail
+    // beyond it, up to the largest size searched (far beyond, the failed values wrap round).
+    struct t_known {
+        std::string name;
+        t_font_style style;
+        int dpi;
+        int largest;
+    };
+    thread_local std::vector<t_known> known;
+    constexpr int search_up_to = 20000;
+    int largest = -1;
+    for (const t_known& k : known)
+        if (k.name == name && k.style == style && k.dpi == dpi) largest = k.largest;
+    if (largest < 0) {
+        int lo = 1, hi = search_up_to;
+        if (sound(hi)) {
+            lo = hi;
+        } else {
+            while (hi - lo > 1) {
+                const int mid = lo + (hi - lo) / 2;
+                (sound(mid) ? lo : hi) = mid;
+            }
+        }
+        largest = lo;
+        if (known.size() >= 64) known.clear();
+        known.push_back({name, style, dpi, largest});
+    }
+    return std::min(limit, largest);
+}
+
 // The height of a line of the current font, whatever characters the text holds.
 int t_canvas::text_height(const std::string&) { return current_font().metrics.height(); }
 

@@ -146,6 +146,12 @@ public:
     // text where no such cut exists, and for texts up to some kilobytes.
     std::string_view shown_part(std::string_view text, std::int64_t visible);
     int text_width(const std::string& text);
+    // The largest size in points, at most limit (and at most 20 000), at which the named font
+    // in that style still
+    // has sound metrics: a positive ascent, no negative descent, a line at least as high as
+    // its ascent. Qt's metrics fail for very large sizes (at some 18 000 pixels), and text
+    // cannot be placed by them beyond.
+    int largest_sound_size(const std::string& name, t_font_style style, int limit);
     int text_height(const std::string& text);
 
     void draw_image(int x, int y, const QImage& image);
