@@ -435,3 +435,118 @@ TEST(block_painter_long_message, only_what_can_show_is_drawn) {
     for (int level : {graphics_minimal, graphics_2d, graphics_3d})
         EXPECT_EQ(paint(long_text, level), paint(long_text.substr(0, 2000), level));
 }
+
+namespace {
+
+// The block with an empty message line, and then the message drawn by QPainter as one whole
+// line clipped to the message rectangle: the picture the message line must show.
+QImage whole_line_picture(const std::string& mess, const t_display_settings& settings, double x,
+                          double y, double w, double h, int img_w, int img_h) {
+    scene s(img_w, img_h);
+    s.settings = settings;
+    s.draw("Wed 14", "", false, x, y, w, h, false);
+    const t_block_metrics m = fresh_metrics("Wed 14", x, y, w, h, settings.messages_font_size);
+    QPainter& p = s.painter;
+    QFont f(QString::fromStdString(settings.messages_font_name));
+    f.setPixelSize(platform::points_to_pixels(settings.messages_font_size));
+    f.setBold((settings.messages_font_style & fs_bold) != 0);
+    f.setItalic((settings.messages_font_style & fs_italic) != 0);
+    f.setUnderline((settings.messages_font_style & fs_underline) != 0);
+    f.setStyleStrategy(QFont::NoAntialias);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(f);
+    p.setPen(to_qcolor(settings.messages_font_colour));
+    p.setClipRect(mess_area(m));
+    p.drawText(static_cast<int>(m.x + 5), static_cast<int>(m.mess_top + 1) + QFontMetrics(f, &s.img).ascent(),
+               QString::fromStdString(mess));
+    return s.finish().copy();
+}
+
+std::string repeated(const std::string& unit, std::size_t bytes) {
+    std::string s;
+    while (s.size() < bytes) s += unit;
+    return s;
+}
+
+}  // namespace
+
+// A long message shows what the whole text shows laid out on one line and clipped, whatever
+// its direction: the start of a left-to-right text, the end of a right-to-left one, which its
+// reversed order puts first, and never a middle part; characters of no width are measured, not
+// counted as a pixel each.
+TEST(block_painter_long_message, the_line_shows_the_whole_text_laid_out_and_clipped) {
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ";
+    const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83 ";
+    const std::string zero_width_space = "\xE2\x80\x8B";
+    struct row {
+        const char* name;
+        std::string mess;
+    };
+    const row rows[] = {
+        {"a long Hebrew message", repeated(hebrew, 9000) + "1234"},
+        {"a long Arabic message", repeated(arabic, 9000)},
+        {"a Hebrew message of 500 letters", repeated(hebrew, 1000)},
+        {"Hebrew, then English", repeated(hebrew, 6000) + repeated("English words ", 6000)},
+        {"English, then Hebrew", repeated("English words ", 6000) + repeated(hebrew, 6000)},
+        {"i and zero-width spaces", repeated("i" + repeated(zero_width_space, 60), 40000)},
+        {"a long English message", repeated("many words ", 20000)},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        t_display_settings settings;
+        scene s(700, 260);
+        s.draw("Wed 14", r.mess, false, 20, 20, 640, 200, false);
+        EXPECT_EQ(s.finish(), whole_line_picture(r.mess, settings, 20, 20, 640, 200, 700, 260));
+    }
+}
+
+// An underlined message line whose text falls back to another font for some characters keeps
+// its underline inside the line, where Qt's own drawing of one line puts it.
+TEST(block_painter_message, an_underline_stays_in_a_line_that_falls_back_to_another_font) {
+    for (int points = 13; points <= 18; ++points) {
+        SCOPED_TRACE(points);
+        t_display_settings settings;
+        settings.messages_font_size = static_cast<std::uint16_t>(points);
+        settings.messages_font_style = fs_underline;
+        // Han characters are not in the messages font; a fallback font draws them.
+        const std::string mess = "Note \xE6\xBC\xA2\xE5\xAD\x97\xE4\xBC\x9A\xE8\xAD\xB0";
+        scene s(400, 300);
+        s.settings = settings;
+        s.draw("Wed 14", mess, false, 20, 20, 360, 260, false);
+        const t_block_metrics m = fresh_metrics("Wed 14", 20, 20, 360, 260, points);
+        EXPECT_EQ(s.finish(), whole_line_picture(mess, settings, 20, 20, 360, 260, 400, 300));
+        // Under the words of the fallback font runs a line of their own width.
+        scene t(400, 300);
+        t.settings = settings;
+        t.draw("Wed 14", mess, false, 20, 20, 360, 260, false);
+        const QRect line = mess_area(m);
+        QFont f("Arial");
+        f.setPixelSize(platform::points_to_pixels(points));
+        const QFontMetrics fm(f);
+        const int start = static_cast<int>(m.x) + 5 + fm.horizontalAdvance("Note ");
+        const int width = fm.horizontalAdvance(QString::fromStdString(mess)) - fm.horizontalAdvance("Note ");
+        EXPECT_GE(t.longest_run(QRect(start, line.top(), width, line.height()), cl_blue), width * 8 / 10)
+            << "an underline under the fallback font's words";
+    }
+}
+
+// A view far beyond the zoom range keeps the title band over the part of the "Years" block it
+// shows: the title is held at a size whose metrics hold, and the band grows on with it.
+TEST(block_painter_title, a_view_far_beyond_the_zoom_range_keeps_its_title_band) {
+    for (const double size : {1e6, 1e12}) {
+        SCOPED_TRACE(size);
+        for (int level : {graphics_2d, graphics_3d}) {
+            scene s(632, 341);
+            s.settings.graphics_level = static_cast<std::uint8_t>(level);
+            s.draw("Years", "", false, 0, 0, size, size, false);
+            EXPECT_EQ(s.at(316, 170), cl_silver);
+            EXPECT_GT(s.count(cl_silver), 632 * 341 * 9 / 10);
+            EXPECT_EQ(s.count(cl_yellow), 0) << "no body shows above the band";
+            const t_block_metrics m = fresh_metrics("Years", 0, 0, size, size);
+            EXPECT_EQ(m.title_size, max_title_size);
+            EXPECT_LT(m.drawn_title_size, m.title_size);
+            EXPECT_GT(m.title_height, 0);
+            EXPECT_GT(m.mess_top, 341);
+        }
+    }
+}
