@@ -710,7 +710,7 @@ TEST(canvas_shapes, stretched_picture_is_the_shape_drawn_at_the_larger_size) {
     const int fixed = t_canvas::corner_extent(18) + 1;
     const platform::t_stretch_picture picture(drawn(30, 26), fixed, fixed, fixed, fixed);
     ASSERT_TRUE(picture.valid());
-    for (const auto [w, h] : std::vector<std::pair<int, int>>{{30, 26}, {31, 26}, {30, 90}, {173, 41}, {400, 300}}) {
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{30, 26}, {31, 26}, {30, 90}, {173, 41}, {400, 300}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         surface s(w + 20, h + 20, cl_aqua);
         s.cv.stamp(picture, 7, 9, w, h);
