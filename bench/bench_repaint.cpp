@@ -30,10 +30,12 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "app/run/program_run.h"
 #include "app/settings/settings_file.h"
 #include "app/window/calendar_view.h"
 #include "app/window/hinter.h"
 #include "app/window/main_form.h"
+#include "app/window/window_services.h"
 #include "display/block_geometry.h"
 #include "messages/data_file.h"
 #include "messages/mess_list.h"
@@ -232,35 +234,38 @@ std::string data_file_bytes(std::size_t long_message) {
     return bytes;
 }
 
-// Resizes the window until its calendar area has the wanted size.
-bool set_calendar_area(TMainForm& form, int w, int h) {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        const QSize box = form.CalendarPaintBox()->size();
-        form.resize(form.size() + QSize(w - box.width(), h - box.height()));
-        QApplication::processEvents();
-    }
-    return form.CalendarPaintBox()->size() == QSize(w, h);
-}
-
-// A main window in a folder of its own whose data file holds data_bytes, its calendar area
-// 1920 x 1080 and its view on the centre day at the day size.
+// A main window on a run of its own, with the standard services, in a folder of its own whose
+// data file holds data_bytes, its calendar area 1920 x 1080 and its view on the centre day at
+// the day size.
 struct t_window {
     QTemporaryDir dir;
+    std::unique_ptr<t_program_run> run;
+    t_window_services services;
     std::unique_ptr<TMainForm> form;
 
+    t_calendar_view* view() const {
+        return form->findChild<t_calendar_view*>(QStringLiteral("CalendarPaintBox"));
+    }
     bool open(const std::string& data_bytes, int look) {
         const std::string path = dir.path().toStdString() + "/";
         std::ofstream(path + "vellamor.dat", std::ios::binary) << data_bytes;
-        form = std::make_unique<TMainForm>(path);
+        run = std::make_unique<t_program_run>(path);
+        form = std::make_unique<TMainForm>(*run, services);
         form->show();
-        if (!set_calendar_area(*form, areas[0][0], areas[0][1])) return false;
-        form->settings().bitmapped_background = false;
-        form->settings().animate_moves = false;
-        form->settings().graphics_level = static_cast<std::uint8_t>(look);
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            const QSize box = view()->size();
+            form->resize(form->size() + QSize(areas[0][0] - box.width(), areas[0][1] - box.height()));
+            QApplication::processEvents();
+        }
+        if (view()->size() != QSize(areas[0][0], areas[0][1])) return false;
+        t_display_settings& s = run->settings().values();
+        s.bitmapped_background = false;
+        s.animate_moves = false;
+        s.graphics_level = static_cast<std::uint8_t>(look);
         const t_stored_view v = view_centred_on_now(level_size[level_day], areas[0][0], areas[0][1]);
-        *form->mover() = t_block_mover(v.pos_x, v.pos_y, v.size_x, v.size_y, v.centre_x, v.centre_y);
-        form->CalendarPaintBox()->repaint();
+        *view()->mover() = t_block_mover(v.pos_x, v.pos_y, v.size_x, v.size_y, v.centre_x, v.centre_y);
+        view()->repaint();
         return true;
     }
     ~t_window() {
@@ -284,10 +289,10 @@ void long_message(benchmark::State& state) {
     double best_short = 1e300, best_long = 1e300;
     for (auto _ : state) {
         auto t0 = bench_clock::now();
-        short_one.form->CalendarPaintBox()->repaint();
+        short_one.view()->repaint();
         best_short = std::min(best_short, us_since(t0));
         t0 = bench_clock::now();
-        long_one.form->CalendarPaintBox()->repaint();
+        long_one.view()->repaint();
         const double us = us_since(t0);
         best_long = std::min(best_long, us);
         state.SetIterationTime(us * 1e-6);
@@ -315,15 +320,23 @@ void background(benchmark::State& state) {
     set_local_clock([] { return bench_now; });
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/";
-    auto form = std::make_unique<TMainForm>(path);
+    t_program_run run(path);
+    t_window_services services;
+    auto form = std::make_unique<TMainForm>(run, services);
     form->show();
-    if (!set_calendar_area(*form, w, h)) {
+    t_calendar_view* box = form->findChild<t_calendar_view*>(QStringLiteral("CalendarPaintBox"));
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        form->resize(form->size() + QSize(w - box->width(), h - box->height()));
+        QApplication::processEvents();
+    }
+    if (box->size() != QSize(w, h)) {
         state.SkipWithError("the calendar area cannot be made 3800 x 2100");
         set_local_clock({});
         return;
     }
     const int side = static_cast<int>(state.range(0));
-    form->settings().bitmapped_background = side > 0;
+    run.settings().values().bitmapped_background = side > 0;
     if (side > 0) {
         QImage tile(side, side, QImage::Format_RGB32);
         for (int y = 0; y < side; ++y)
@@ -334,9 +347,8 @@ void background(benchmark::State& state) {
             set_local_clock({});
             return;
         }
-        form->settings().background_bitmap_file = file;
+        run.settings().values().background_bitmap_file = file;
     }
-    QWidget* box = form->CalendarPaintBox();
     box->repaint();
     for (auto _ : state) box->repaint();
     state.SetLabel(side > 0 ? "tiles of " + std::to_string(side) + " x " + std::to_string(side)

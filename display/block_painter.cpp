@@ -262,7 +262,8 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
     const auto right = [&](int d) { return to_canvas(m.x + m.w + d); };
 
     // Shapes stamped from pictures where no edge is held at the canvas limit.
-    const bool pictures = within_pictures(m);
+    // On a surface that keeps shapes the shapes are drawn as they are.
+    const bool pictures = cv.draws_pixels() && within_pictures(m);
     platform::t_cover_grid cover;
     const bool covered =
         cover_grid(block.children, block.x, block.y, block.width, block.height, cover);

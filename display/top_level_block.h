@@ -21,6 +21,9 @@ struct t_pass_context {
     // When set, the pass measures its blocks and adds them here instead of painting them, to
     // be painted from the list afterwards; the canvas is left as the painting would leave it.
     t_paint_list* list = nullptr;
+    // Every level's threshold is multiplied by this. A picture drawn at a multiple of the
+    // window's size, such as a printed page, shows the levels the window shows.
+    double level_scale = 1;
 };
 
 // Paints one block of the pass, or adds it to the pass's paint list.

@@ -168,6 +168,8 @@ public:
                                                  t_stretch_picture (*make)(std::uint64_t key));
 
     QPainter& painter() { return painter_; }
+    // The painter draws pixels; a PDF, a printer or a recorded picture keeps shapes instead.
+    bool draws_pixels() const { return pixel_surface_; }
 
 private:
     friend struct t_canvas_font_cache;
@@ -262,6 +264,8 @@ private:
     }
 
     QPainter& painter_;
+    // The painter draws pixels; elsewhere rounded corners are drawn as paths.
+    bool pixel_surface_ = false;
     t_colour pen_colour_ = cl_black;
     int pen_width_ = 1;
     t_colour brush_colour_ = cl_white;

@@ -271,7 +271,9 @@ t_background_bitmap::t_result t_calendar_view::background_picture(const std::str
 t_calendar_view::t_background t_calendar_view::background() {
     t_background b;
     if (settings_.bitmapped_background) {
-        const t_background_bitmap::t_result got = background_picture(settings_.background_bitmap_file);
+        const std::string& name = settings_.background_bitmap_file;
+        const t_background_bitmap::t_result got =
+            background_picture(locate_bitmap ? locate_bitmap(name) : name);
         if (got.outcome == t_background_bitmap::t_outcome::picture) {
             b.picture = got.image;
             return b;
