@@ -91,9 +91,25 @@ std::string read_ical_file(const std::string& path) {
     return text;
 }
 
-void write_ical_file(const std::string& path, const std::string& text) {
+t_ical_export_count export_ical_file(const t_mess_list& list, const std::string& path) {
+    const std::time_t dtstamp = std::time(nullptr);
+    const auto write_to = [&](platform::t_safe_file_writer& file) {
+        const t_ical_export_count count =
+            write_ical(list, dtstamp, [&file](std::string_view piece) { file.write(piece); });
+        file.commit();
+        return count;
+    };
     try {
-        platform::safe_write(path, text);
+        {
+            platform::t_safe_file_writer file(path);
+            if (!file.in_place()) return write_to(file);
+        }
+        // A file rewritten in place has its space claimed before the first byte is written, so
+        // that a full disk leaves the old contents whole; a first run counts the bytes.
+        std::uint64_t size = 0;
+        write_ical(list, dtstamp, [&size](std::string_view piece) { size += piece.size(); });
+        platform::t_safe_file_writer file(path, size);
+        return write_to(file);
     } catch (const platform::t_safe_write_error& e) {
         throw std::runtime_error("Unable to write to " + path + ": " + e.what());
     }
@@ -142,8 +158,7 @@ bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
     if (chosen.isEmpty()) return false;
     const std::string path = chosen.toLocal8Bit().toStdString();
     try {
-        const t_ical_export result = export_ical(list, std::time(nullptr));
-        write_ical_file(path, result.text);
+        const t_ical_export_count result = export_ical_file(list, path);
         std::string text = "Exported " + count_of(result.exported, "message", "messages") +
                            " to " + quoted(path) + ".";
         if (result.skipped != 0)

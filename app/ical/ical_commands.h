@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "app/dialogs/option_commands.h"
+#include "messages/ical_export.h"
 #include "messages/ical_import.h"
 #include "messages/mess_list.h"
 #include "messages/message_store.h"
@@ -44,9 +45,10 @@ t_ical_dialogs standard_ical_dialogs(QWidget* parent);
 // given as the file cannot stall or flood the program. Throws t_ical_error naming the file.
 std::string read_ical_file(const std::string& path);
 
-// Replaces path with text through the safe writer, so that it holds either its old contents or
-// all of the new ones. Throws std::runtime_error naming the file.
-void write_ical_file(const std::string& path, const std::string& text);
+// Writes the messages the calendar shows to path as iCalendar, an event at a time through the
+// safe writer, so that path holds either its old contents or the whole new calendar and the
+// export never holds more than one event. Throws std::runtime_error naming the file.
+t_ical_export_count export_ical_file(const t_mess_list& list, const std::string& path);
 
 // Why messages were skipped, one group per reason with its count, each line as
 // "2 older than the Expiry Days, which the next start would drop anyway"; empty when none was.

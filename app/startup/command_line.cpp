@@ -76,8 +76,7 @@ std::string run_export(const t_program_files& files, const std::string& ics_file
         QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak"))).toStdString(),
         files.log_file_name);
     load_data(store, expiry_days);
-    const t_ical_export result = export_ical(store.list(), std::time(nullptr));
-    write_ical_file(ics_file, result.text);
+    const t_ical_export_count result = export_ical_file(store.list(), ics_file);
     std::string line = "Exported " + count_of(result.exported, "message", "messages") + " to " +
                        ics_file;
     if (result.skipped != 0)

@@ -96,10 +96,13 @@ TEST_F(CommandLineRun, ExportThenImportIntoAnEmptyDirectoryGivesTheSameMessages)
                                               {{2027, 3, 1, 9, -1}, "Caf\u00e9; at nine"},
                                               {{2027, 3, 1, 9, -1}, "Caf\u00e9; at nine"},
                                               {{2028, 12, 31, -1, -1}, "Last day"}};
+    // The first of the two identical messages is hidden by the second and stays out.
+    std::vector<t_import_item> shown = items;
+    shown.erase(shown.begin() + 3);
     write_file(program.file("vellamor.dat"), data_of(items));
     const std::string ics = work.file("all.ics");
     ASSERT_EQ(run({"--export", ics}, program), 0) << err.str();
-    EXPECT_EQ(out.str(), "Exported 6 messages to " + ics + "\n");
+    EXPECT_EQ(out.str(), "Exported 5 messages to " + ics + "\n");
     EXPECT_TRUE(err.str().empty());
     // The export changed none of the program's files.
     EXPECT_EQ(read_file(program.file("vellamor.dat")), data_of(items));
@@ -108,18 +111,18 @@ TEST_F(CommandLineRun, ExportThenImportIntoAnEmptyDirectoryGivesTheSameMessages)
 
     temp_dir empty;
     ASSERT_EQ(run({"--import", ics}, empty), 0) << err.str();
-    EXPECT_EQ(out.str(), "Added 6 messages from " + ics + "\n");
-    EXPECT_EQ(read_file(empty.file("vellamor.dat")), data_of(items));
+    EXPECT_EQ(out.str(), "Added 5 messages from " + ics + "\n");
+    EXPECT_EQ(read_file(empty.file("vellamor.dat")), data_of(shown));
     std::string log;
-    for (const t_import_item& i : items)
+    for (const t_import_item& i : shown)
         log += log_line(i.key, i.text, log_date_time_text(now)) + "\r\n";
     EXPECT_EQ(read_file(empty.file("vellamor.log")), log);
 
     // A second import finds every event already there and changes nothing.
     ASSERT_EQ(run({"--import", ics}, empty), 0) << err.str();
     EXPECT_EQ(out.str(), "Added 0 messages from " + ics +
-                             "; skipped 6 already here with the same text on the same block\n");
-    EXPECT_EQ(read_file(empty.file("vellamor.dat")), data_of(items));
+                             "; skipped 5 already here with the same text on the same block\n");
+    EXPECT_EQ(read_file(empty.file("vellamor.dat")), data_of(shown));
     EXPECT_EQ(read_file(empty.file("vellamor.log")), log);
 }
 
