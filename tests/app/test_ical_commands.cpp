@@ -92,8 +92,11 @@ TEST_F(IcalCommands, ImportAsksOnceSayingWhatIsAddedAndSkippedThenAddsAndLogsEac
     ASSERT_EQ(store.load(target.expiry_days, now_date_time()), "");
     EXPECT_EQ(import_file(mixed_calendar()), 3u);
     ASSERT_EQ(questions.size(), 1u);
+    // The dentist at 10:17 without an end goes on the quarter-hour from 10:15.
     EXPECT_EQ(questions[0], "Add 3 messages from \"" + open_path +
-                                "\"?\n\nSkipped (4):\n"
+                                "\"?\n\nChanged to fit the calendar:\n"
+                                "1 event shortened or lengthened to its block (a quarter-hour or "
+                                "an hour)\n\nSkipped (4):\n"
                                 "2 older than the Expiry Days, which the next start would drop "
                                 "anyway\n"
                                 "1 already here with the same text on the same block\n"

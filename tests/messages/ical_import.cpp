@@ -321,17 +321,17 @@ TEST_F(IcalImport, RepeatsAreExpandedOverTheFourYearsShown) {
 }
 
 TEST_F(IcalImport, ExcludedOccurrencesDoNotCountTowardsTheBound) {
-    // Half-hourly, 2010 times; the EXDATEs take ten out, which leaves exactly the bound.
+    // Hourly, 2010 times; the EXDATEs take ten out, which leaves exactly the bound.
     std::string exdates = "EXDATE:";
     for (int i = 0; i < 10; ++i)
         exdates += (i ? ",20270301T" : "20270301T") + std::to_string(10 + i) + "0000";
     const std::string text =
-        calendar(event("DTSTART:20270301T000000\nRRULE:FREQ=MINUTELY;INTERVAL=30;COUNT=2010\n" +
-                       exdates + "\nSUMMARY:Busy\n"));
+        calendar(event("DTSTART:20270301T000000\nRRULE:FREQ=HOURLY;COUNT=2010\n" + exdates +
+                       "\nSUMMARY:Busy\n"));
     const t_import_plan p = plan(text);
     EXPECT_EQ(p.to_add.size(), max_repeats_per_event);
     EXPECT_TRUE(p.skipped.empty());
-    EXPECT_EQ(p.to_add.back().key, (t_block_key{2027, 4, 11, 20, 30}));
+    EXPECT_EQ(p.to_add.back().key, (t_block_key{2027, 5, 23, 17, 0}));
 }
 
 TEST_F(IcalImport, ExtraAndExcludedDatesHaveZonesOfTheirOwn) {
@@ -364,18 +364,19 @@ TEST_F(IcalImport, CountAndUntilEndASeries) {
 TEST_F(IcalImport, RepeatsAreBoundedInCount) {
     const std::string text = calendar(
         event("DTSTART:20270301T100000\nRRULE:FREQ=HOURLY\nSUMMARY:Hourly\n") +
-        event("DTSTART:19900101T000000\nRRULE:FREQ=MINUTELY;COUNT=100000000\n"
-              "SUMMARY:Minutely since 1990\n") +
+        event("DTSTART:20270401T000000\nRRULE:FREQ=HOURLY;COUNT=100000000\n"
+              "SUMMARY:Hourly with a count\n") +
         event("DTSTART;VALUE=DATE:20270301\nSUMMARY:After them\n"));
     const t_import_plan p = plan(text);
-    ASSERT_EQ(p.to_add.size(), max_repeats_per_event + 1);
+    ASSERT_EQ(p.to_add.size(), 2 * max_repeats_per_event + 1);
     EXPECT_EQ(p.to_add[0].key, (t_block_key{2027, 3, 1, 10, 0}));
     EXPECT_EQ(p.to_add[max_repeats_per_event - 1].text, "Hourly");
+    EXPECT_EQ(p.to_add[2 * max_repeats_per_event - 1].text, "Hourly with a count");
     EXPECT_EQ(p.to_add.back().text, "After them");
     EXPECT_EQ(p.skipped, (std::vector<t_skipped_event>{
                              {t_skip_reason::too_many_repeats, {2027, 3, 1, 10, 0}, "Hourly"},
-                             {t_skip_reason::too_many_repeats, {1990, 1, 1, 0, 0},
-                              "Minutely since 1990"}}));
+                             {t_skip_reason::too_many_repeats, {2027, 4, 1, 0, 0},
+                              "Hourly with a count"}}));
 }
 
 TEST_F(IcalImport, SeriesOutsideTheYearsShownAreReported) {
