@@ -116,18 +116,25 @@ void t_message_store::check_room(const std::vector<t_import_item>& items) const 
 
 t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_order order) {
     check_room(items);
-    t_message_change change;
-    change.added.reserve(items.size());
-    for (t_import_item& i : items) {
-        t_list_itm item(std::move(i.text), i.key.yr, i.key.mth, i.key.day, i.key.hr,
-                        i.key.qtr_hr);
-        change.added.push_back({list_.size(), item});
-        list_.append(std::move(item));
-    }
+    const std::size_t first = list_.size();
+    for (t_import_item& i : items)
+        list_.append(
+            t_list_itm(std::move(i.text), i.key.yr, i.key.mth, i.key.day, i.key.hr, i.key.qtr_hr));
     items = {};
-    changed(change);
+    // The change holds a copy of every message added. A large import makes it only when it is
+    // needed, the listeners first, so that it is never held beside the log being written.
+    t_message_change change;
+    const auto make_change = [&] {
+        change.added.reserve(list_.size() - first);
+        for (std::size_t i = first; i < list_.size(); ++i) change.added.push_back({i, list_[i]});
+    };
+    if (!listeners_.empty()) {
+        make_change();
+        changed(change);
+    }
     if (order == t_log_order::after_the_save) save();
-    log(change);
+    log_added(first);
+    if (listeners_.empty()) make_change();
     return change;
 }
 
@@ -186,6 +193,24 @@ void t_message_store::log(const t_message_change& change) const {
         lines += log_line(a.item.key(), a.item.mess, when) + "\r\n";
     try {
         append_log_lines(log_file_name_, lines);
+    } catch (const t_file_error& e) {
+        throw t_log_error(e);
+    }
+}
+
+void t_message_store::log_added(std::size_t first) const {
+    // The lines go out in pieces, so that a large import is never held again as its log.
+    constexpr std::size_t piece = 1 << 20;
+    const std::string when = log_time_now();
+    std::string lines;
+    try {
+        for (std::size_t i = first; i < list_.size(); ++i) {
+            lines += log_line(list_[i].key(), list_[i].mess, when) + "\r\n";
+            if (lines.size() >= piece || i + 1 == list_.size()) {
+                append_log_lines(log_file_name_, lines);
+                lines.clear();
+            }
+        }
     } catch (const t_file_error& e) {
         throw t_log_error(e);
     }

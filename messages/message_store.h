@@ -111,6 +111,8 @@ private:
     void changed(const t_message_change& change) const;
     // Appends a line for each message added and one empty line for each block that lost any.
     void log(const t_message_change& change) const;
+    // Appends a line for each message from place first to the end of the list.
+    void log_added(std::size_t first) const;
     // A name beside the data file for this run's messages, stamped with the local time.
     std::string unsaved_file_name() const;
 
