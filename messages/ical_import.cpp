@@ -121,10 +121,11 @@ private:
             }
             if (list->num_elements > 0) {
                 auto* zone = static_cast<icaltimezone*>(icalarray_element_at(list, 0));
+                // Loading the zone for its TZID replaces the text of its location.
                 const char* location = icaltimezone_get_location(zone);
+                const std::string place = location ? location : "";
                 const char* tzid = icaltimezone_get_tzid(zone);
                 const std::string id = tzid ? tzid : "";
-                const std::string place = location ? location : "";
                 if (!place.empty() && id.size() > place.size() &&
                     id.compare(id.size() - place.size(), place.size(), place) == 0)
                     prefix_ = id.substr(0, id.size() - place.size());
