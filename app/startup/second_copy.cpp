@@ -10,8 +10,11 @@ QString second_copy_text(const std::string& program_dir, bool raised) {
     return QStringLiteral("Vellamoor is already running on the files in \"%1\".\n\n%2 This copy "
                           "ends without opening or changing any of them.")
         .arg(platform::display_path(program_dir),
+             // A copy that does not answer may have no window at all: a command such as
+             // --import holds the files without one.
              raised ? QStringLiteral("Its window has been brought to the front.")
-                    : QStringLiteral("Switch to its window to go on."));
+                    : QStringLiteral("No window of it answered: it may be a command such as "
+                                     "--import, which ends by itself, or a window that is busy."));
 }
 
 int leave_to_running_copy(const std::string& program_dir, const platform::t_program_lock& lock) {
