@@ -18,7 +18,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "app/run/program_run.h"
+#include "app/window/calendar_view.h"
 #include "app/window/main_form.h"
+#include "app/window/window_services.h"
 #include "display/block.h"
 #include "display/block_geometry.h"
 #include "display/level_blocks.h"
@@ -72,15 +75,26 @@ void centred_view(double size, double& x, double& y) {
     y = area_h / 2 - (r.y + r.h * 0.5);
 }
 
+// A main window on a run of its own, with the standard services.
+struct bench_window {
+    explicit bench_window(const std::string& dir) : run(dir), form(run, services) {}
+    t_program_run run;
+    t_window_services services;
+    TMainForm form;
+    t_calendar_view* view() const {
+        return form.findChild<t_calendar_view*>(QStringLiteral("CalendarPaintBox"));
+    }
+};
+
 // Resizes the window until its calendar area has the wanted size.
-bool set_calendar_area(TMainForm& form, int w, int h) {
+bool set_calendar_area(bench_window& window, int w, int h) {
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
-        const QSize box = form.CalendarPaintBox()->size();
-        form.resize(form.size() + QSize(w - box.width(), h - box.height()));
+        const QSize box = window.view()->size();
+        window.form.resize(window.form.size() + QSize(w - box.width(), h - box.height()));
         QApplication::processEvents();
     }
-    return form.CalendarPaintBox()->size() == QSize(w, h);
+    return window.view()->size() == QSize(w, h);
 }
 
 void window_repaint(benchmark::State& state) {
@@ -89,32 +103,32 @@ void window_repaint(benchmark::State& state) {
     const std::string path = dir.path().toStdString() + "/";
     const auto long_message = static_cast<std::size_t>(state.range(2));
     std::ofstream(path + "vellamor.dat", std::ios::binary) << data_file_bytes(long_message);
-    auto form = std::make_unique<TMainForm>(path);
-    form->show();
+    auto form = std::make_unique<bench_window>(path);
+    form->form.show();
     if (!set_calendar_area(*form, area_w, area_h)) {
         state.SkipWithError("the calendar area cannot be made 1920 x 1080");
         set_local_clock({});
         return;
     }
-    form->settings().bitmapped_background = false;
-    form->settings().graphics_level = static_cast<std::uint8_t>(state.range(1));
+    form->run.settings().values().bitmapped_background = false;
+    form->run.settings().values().graphics_level = static_cast<std::uint8_t>(state.range(1));
     const double size = level_size[state.range(0)];
     double x = 0, y = 0;
     centred_view(size, x, y);
-    t_block_mover& m = *form->mover();
+    t_block_mover& m = *form->view()->mover();
     m = t_block_mover(x, y, size, size, area_w / 2, area_h / 2);
-    QWidget* box = form->CalendarPaintBox();
+    QWidget* box = form->view();
     box->repaint();
-    const long before = form->repaint_count();
+    const long before = form->view()->repaint_count();
     for (auto _ : state) box->repaint();
-    if (form->repaint_count() - before != static_cast<long>(state.iterations()))
+    if (form->view()->repaint_count() - before != static_cast<long>(state.iterations()))
         state.SkipWithError("a repaint did not run the paint event");
     state.SetLabel("size " + std::to_string(static_cast<int>(size)) +
                    (state.range(1) == 2 ? ", 3D" : ", 2D") +
                    (long_message > 0 ? ", a message of " + std::to_string(long_message) +
                                            " bytes on the centre day"
                                      : std::string()));
-    form->close();
+    form->form.close();
     form.reset();
     set_local_clock({});
 }
@@ -135,15 +149,15 @@ void background(benchmark::State& state) {
     set_local_clock([] { return bench_now; });
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/";
-    auto form = std::make_unique<TMainForm>(path);
-    form->show();
+    auto form = std::make_unique<bench_window>(path);
+    form->form.show();
     if (!set_calendar_area(*form, w, h)) {
         state.SkipWithError("the calendar area cannot be made 3800 x 2100");
         set_local_clock({});
         return;
     }
     const int side = static_cast<int>(state.range(0));
-    form->settings().bitmapped_background = side > 0;
+    form->run.settings().values().bitmapped_background = side > 0;
     if (side > 0) {
         QImage tile(side, side, QImage::Format_RGB32);
         for (int y = 0; y < side; ++y)
@@ -154,14 +168,14 @@ void background(benchmark::State& state) {
             set_local_clock({});
             return;
         }
-        form->settings().background_bitmap_file = file;
+        form->run.settings().values().background_bitmap_file = file;
     }
-    QWidget* box = form->CalendarPaintBox();
+    QWidget* box = form->view();
     box->repaint();
     for (auto _ : state) box->repaint();
     state.SetLabel(side > 0 ? "tiles of " + std::to_string(side) + " x " + std::to_string(side)
                             : "solid colour");
-    form->close();
+    form->form.close();
     form.reset();
     set_local_clock({});
 }

@@ -14,7 +14,10 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "app/run/program_run.h"
+#include "app/window/calendar_view.h"
 #include "app/window/main_form.h"
+#include "app/window/window_services.h"
 #include "messages/data_file.h"
 #include "model/block_key.h"
 #include "model/local_clock.h"
@@ -70,20 +73,31 @@ double seconds_since(bench_clock::time_point start) {
     return std::chrono::duration<double>(bench_clock::now() - start).count();
 }
 
+// A main window on a run of its own, with the standard services.
+struct bench_window {
+    explicit bench_window(const std::string& dir) : run(dir), form(run, services) {}
+    t_program_run run;
+    t_window_services services;
+    TMainForm form;
+    t_calendar_view* view() const {
+        return form.findChild<t_calendar_view*>(QStringLiteral("CalendarPaintBox"));
+    }
+};
+
 // Shows the window and handles events until its first repaint has finished.
-bool show_until_painted(TMainForm& form) {
-    form.show();
+bool show_until_painted(bench_window& window) {
+    window.form.show();
     const auto deadline = bench_clock::now() + std::chrono::seconds(10);
-    while (form.repaint_count() == 0) {
+    while (window.view()->repaint_count() == 0) {
         if (bench_clock::now() > deadline) return false;
         QApplication::processEvents();
     }
     return true;
 }
 
-void close_window(std::unique_ptr<TMainForm>& form) {
-    form->close();
-    form->FormDestroy();
+void close_window(std::unique_ptr<bench_window>& window) {
+    window->form.close();
+    window->form.FormDestroy();
 }
 
 void BM_start_to_first_repaint(benchmark::State& state) {
@@ -99,12 +113,12 @@ void BM_start_to_first_repaint(benchmark::State& state) {
         state.ResumeTiming();
 
         const auto start = bench_clock::now();
-        auto form = std::make_unique<TMainForm>(dir.path());
+        auto form = std::make_unique<bench_window>(dir.path());
         const bool painted = show_until_painted(*form);
         state.SetIterationTime(seconds_since(start));
 
         state.PauseTiming();
-        const bool loaded = form->messages() && form->messages()->size() == messages;
+        const bool loaded = form->run.store() && form->run.store()->list().size() == messages;
         close_window(form);
         form.reset();
         QApplication::processEvents();
@@ -127,7 +141,7 @@ void BM_close(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         dir.reset();
-        auto form = std::make_unique<TMainForm>(dir.path());
+        auto form = std::make_unique<bench_window>(dir.path());
         const bool painted = show_until_painted(*form);
         state.ResumeTiming();
 

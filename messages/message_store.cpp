@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <ctime>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "messages/ical_import.h"
@@ -91,7 +93,7 @@ t_message_change t_message_store::enter(const t_block_key& key, const std::strin
     try {
         append_log(log_file_name_, key, text, log_time_now());
     } catch (const t_file_error& e) {
-        throw t_log_error(e);
+        throw t_log_error(e, change);
     }
     return change;
 }
@@ -133,7 +135,12 @@ t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_or
         changed(change);
     }
     if (order == t_log_order::after_the_save) save();
-    log_added(first);
+    try {
+        log_added(first);
+    } catch (const t_file_error& e) {
+        if (listeners_.empty()) make_change();
+        throw t_log_error(e, change);
+    }
     if (listeners_.empty()) make_change();
     return change;
 }
@@ -182,19 +189,27 @@ t_message_change t_message_store::apply(const t_message_change& change) {
 void t_message_store::log(const t_message_change& change) const {
     if (change.removed.empty() && change.added.empty()) return;
     const std::string when = log_time_now();
+    // A block that lost messages is logged as its empty entry followed by an entry of each
+    // message it still holds, in list order, so that the log read from the start gives the
+    // messages as they are.
+    std::vector<t_block_key> touched;
+    std::unordered_set<t_block_key, t_block_key_hash> is_touched;
+    for (const t_placed_item& r : change.removed)
+        if (is_touched.insert(r.item.key()).second) touched.push_back(r.item.key());
+    std::unordered_map<t_block_key, std::string, t_block_key_hash> still_there;
+    if (!touched.empty())
+        for (const t_list_itm& item : list_)
+            if (is_touched.count(item.key()))
+                still_there[item.key()] += log_line(item.key(), item.mess, when) + "\r\n";
     std::string lines;
-    std::vector<t_block_key> emptied;
-    for (const t_placed_item& r : change.removed) {
-        if (std::find(emptied.begin(), emptied.end(), r.item.key()) != emptied.end()) continue;
-        emptied.push_back(r.item.key());
-        lines += log_line(r.item.key(), "", when) + "\r\n";
-    }
+    for (const t_block_key& k : touched) lines += log_line(k, "", when) + "\r\n" + still_there[k];
     for (const t_placed_item& a : change.added)
-        lines += log_line(a.item.key(), a.item.mess, when) + "\r\n";
+        if (!is_touched.count(a.item.key()))
+            lines += log_line(a.item.key(), a.item.mess, when) + "\r\n";
     try {
         append_log_lines(log_file_name_, lines);
     } catch (const t_file_error& e) {
-        throw t_log_error(e);
+        throw t_log_error(e, change);
     }
 }
 
@@ -203,16 +218,12 @@ void t_message_store::log_added(std::size_t first) const {
     constexpr std::size_t piece = 1 << 20;
     const std::string when = log_time_now();
     std::string lines;
-    try {
-        for (std::size_t i = first; i < list_.size(); ++i) {
-            lines += log_line(list_[i].key(), list_[i].mess, when) + "\r\n";
-            if (lines.size() >= piece || i + 1 == list_.size()) {
-                append_log_lines(log_file_name_, lines);
-                lines.clear();
-            }
+    for (std::size_t i = first; i < list_.size(); ++i) {
+        lines += log_line(list_[i].key(), list_[i].mess, when) + "\r\n";
+        if (lines.size() >= piece || i + 1 == list_.size()) {
+            append_log_lines(log_file_name_, lines);
+            lines.clear();
         }
-    } catch (const t_file_error& e) {
-        throw t_log_error(e);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "messages/data_file.h"
@@ -32,11 +33,15 @@ struct t_message_change {
     t_message_change inverse() const;
 };
 
-// A log line could not be written. The change it tells of is made all the same.
+// A log line could not be written. The change it tells of is made all the same, and is here.
 class t_log_error : public t_file_error {
 public:
-    using t_file_error::t_file_error;
-    explicit t_log_error(const t_file_error& e) : t_file_error(e) {}
+    t_log_error(const t_file_error& e, t_message_change change)
+        : t_file_error(e), change_(std::move(change)) {}
+    const t_message_change& change() const { return change_; }
+
+private:
+    t_message_change change_;
 };
 
 // The program's messages and the files they live in: the list, the data file and its backup,
@@ -83,7 +88,9 @@ public:
     // Makes a change that was made before or elsewhere (a redo, a change from a server): takes
     // out the messages it removed, each found by its block and text at or nearest its place, and
     // puts in what it added at its places. Messages no longer there are passed over. Returns
-    // what it did, and logs it. Throws t_log_error as enter does.
+    // what it did, and logs it in the log's own form: an entry of each message put in, and for
+    // a block that lost any, its empty entry followed by an entry of each message it still
+    // holds. Throws t_log_error as enter does.
     t_message_change apply(const t_message_change& change);
     // Takes back a change made before: apply(change.inverse()).
     t_message_change revert(const t_message_change& change) { return apply(change.inverse()); }
@@ -109,9 +116,10 @@ public:
 
 private:
     void changed(const t_message_change& change) const;
-    // Appends a line for each message added and one empty line for each block that lost any.
+    // Appends the log lines of a change made again or taken back.
     void log(const t_message_change& change) const;
-    // Appends a line for each message from place first to the end of the list.
+    // Appends a line for each message from place first to the end of the list. Throws
+    // t_file_error.
     void log_added(std::size_t first) const;
     // A name beside the data file for this run's messages, stamped with the local time.
     std::string unsaved_file_name() const;

@@ -6,7 +6,7 @@
 
 #include "model/local_clock.h"
 
-class TMainForm;
+class QWidget;
 
 namespace test_support {
 
@@ -42,7 +42,11 @@ bool file_exists(const std::string& path);
 // something could not be copied.
 bool install_program(const temp_dir& dir);
 
+// Lays out the built program as a system install under prefix: prefix/bin/vellamoor and the
+// files it ships in prefix/share/vellamoor/; false when something could not be copied.
+bool install_system_program(const temp_dir& prefix);
+
 // Resizes the window until its calendar paint box is w x h; false when that cannot be had.
-bool set_calendar_area(TMainForm& form, int w, int h);
+bool set_calendar_area(QWidget& form, int w, int h);
 
 }  // namespace test_support

@@ -8,7 +8,7 @@ namespace test_support {
 
 x_program::x_program(const x_session& x, const temp_dir& dir) : x_(x) {
     process_.setProcessEnvironment(x.environment());
-    process_.setProcessChannelMode(QProcess::ForwardedChannels);
+    process_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
     process_.start(QString::fromStdString(dir.file("vellamoor")), {});
     started_ = process_.waitForStarted(10000);
 }
@@ -79,6 +79,15 @@ bool x_program::wait_for_exit(int timeout_ms) {
 
 bool x_program::exited_normally() const {
     return process_.state() == QProcess::NotRunning && process_.exitStatus() == QProcess::NormalExit;
+}
+
+}  // namespace test_support
+
+namespace test_support {
+
+std::string x_program::error_output() {
+    error_output_ += process_.readAllStandardError().toStdString();
+    return error_output_;
 }
 
 }  // namespace test_support

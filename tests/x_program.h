@@ -42,11 +42,14 @@ public:
     bool wait_for_exit(int timeout_ms = 10000);
     bool exited_normally() const;
     int exit_code() const { return process_.exitCode(); }
+    // What the program wrote to its standard error so far.
+    std::string error_output();
 
 private:
     const x_session& x_;
     QProcess process_;
     bool started_ = false;
+    std::string error_output_;
 };
 
 }  // namespace test_support

@@ -23,6 +23,22 @@ TGoToDateForm::TGoToDateForm(const QDate& initial, const QDate& first, const QDa
     DateCalendar->setFocus();
 }
 
+namespace {
+
+QDate initial_day(const t_block_key& today, const t_block_key& centre) {
+    const QDate first(today.yr, 1, 1);
+    const QDate last(today.yr + 3, 12, 31);
+    const QDate day = centre.day >= 1 ? QDate(centre.yr, centre.mth, centre.day) : QDate();
+    return day.isValid() && day >= first && day <= last ? day
+                                                        : QDate(today.yr, today.mth, today.day);
+}
+
+}  // namespace
+
+TGoToDateForm::TGoToDateForm(const t_block_key& today, const t_block_key& centre, QWidget* parent)
+    : TGoToDateForm(initial_day(today, centre), QDate(today.yr, 1, 1), QDate(today.yr + 3, 12, 31),
+                    parent) {}
+
 QDate TGoToDateForm::date() const { return DateCalendar->selectedDate(); }
 
 void TGoToDateForm::createCalendar(const QDate& initial, const QDate& first, const QDate& last) {

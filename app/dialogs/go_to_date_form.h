@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include "model/block_key.h"
+
 class QCalendarWidget;
 class QDialogButtonBox;
 
@@ -16,6 +18,10 @@ public:
     // Opens on initial, moved into first .. last when it lies outside.
     TGoToDateForm(const QDate& initial, const QDate& first, const QDate& last,
                   QWidget* parent = nullptr);
+
+    // The days of the years the calendar shows, from today's year on; it opens on the centre
+    // block's day, or on today when the centre is no day of those years.
+    TGoToDateForm(const t_block_key& today, const t_block_key& centre, QWidget* parent = nullptr);
 
     // The chosen day; meaningful once the dialog was accepted.
     QDate date() const;

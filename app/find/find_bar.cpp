@@ -6,10 +6,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/find/find_match_model.h"
+#include "messages/message_store.h"
 
 t_find_bar::t_find_bar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FindBar"));
@@ -39,6 +42,7 @@ t_find_bar::t_find_bar(QWidget* parent) : QWidget(parent) {
             [this](const QModelIndex& index) { choose(index.row()); });
     match_view_->installEventFilter(this);
     query_line_->installEventFilter(this);
+    if (parent) parent->installEventFilter(this);
 
     // The keys work wherever the focus is inside the bar.
     const struct {
@@ -63,7 +67,41 @@ void t_find_bar::set_messages(const t_mess_list& list) {
     refilter();
 }
 
+void t_find_bar::follow(t_message_store& store) {
+    store_ = &store;
+    stale_ = true;
+    QPointer<t_find_bar> bar(this);
+    // The store outlives the bar's interest in it: the window lets go of the store only at the
+    // close, and a change after that finds the bar gone or hidden.
+    store.on_messages_change([bar] {
+        if (!bar || bar->stale_) return;
+        bar->stale_ = true;
+        if (bar->isVisible()) QTimer::singleShot(0, bar, [bar] { bar->refresh(); });
+    });
+}
+
+void t_find_bar::refresh() {
+    if (!store_ || !stale_) return;
+    stale_ = false;
+    set_messages(store_->list());
+}
+
+void t_find_bar::place() {
+    const QWidget* area = parentWidget();
+    if (!area) return;
+    constexpr int margin = 4;
+    const int right = area->width() - margin;
+    // The vertical arm is the centre column; the horizontal arms lie on the centre row.
+    const int left = std::max(right - 360, area->width() / 2 + 1 + margin);
+    const int line = minimumSizeHint().height();
+    const int h = std::max(line, std::min(260, area->height() / 2 - 24 - margin));
+    setGeometry(left, margin, std::max(right - left, 0), h);
+}
+
 void t_find_bar::open() {
+    refresh();
+    place();
+    raise();
     show();
     query_line_->setFocus(Qt::ShortcutFocusReason);
     query_line_->selectAll();
@@ -83,6 +121,7 @@ void t_find_bar::close_bar() {
 }
 
 bool t_find_bar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible()) place();
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (watched == match_view_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -10,6 +10,7 @@
 #include "model/block_key.h"
 
 class QLineEdit;
+class t_message_store;
 class QListView;
 class t_find_match_model;
 
@@ -26,7 +27,11 @@ public:
 
     // Takes the messages to search; the typed text stays and is looked for again.
     void set_messages(const t_mess_list& list);
-    // Shows the bar with the keyboard focus in its line, the text there selected.
+    // Follows the store's messages from now on: the open bar takes a change once the run of
+    // changes it belongs to is over (an import adds many in a row), a closed bar when it opens.
+    void follow(t_message_store& store);
+    // Shows the bar at the top right of the widget it lies over, with the keyboard focus in its
+    // line, the text there selected.
     void open();
 
     QLineEdit* query_line() const { return query_line_; }
@@ -50,10 +55,17 @@ protected:
 
 private:
     void refilter();
+    // Takes the followed store's messages if they changed since the bar last took them.
+    void refresh();
+    // Keeps the bar at the top right of the calendar, above the crosshair's horizontal arms and
+    // to the right of its vertical arm, so that the block a match brings to the centre shows.
+    void place();
     void step(bool forward);
     void choose(int row);
 
     t_find_index index_;
+    const t_message_store* store_ = nullptr;
+    bool stale_ = false;
     QLineEdit* query_line_ = nullptr;
     QListView* match_view_ = nullptr;
     t_find_match_model* model_ = nullptr;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/settings/program_files.h"
 #include "model/block_mover.h"
 #include "model/reminder_schedule.h"
 #include "model/view_defaults.h"
@@ -226,40 +227,11 @@ bool centre_is_usable(double c) {
     return std::isfinite(c) && std::fabs(c) <= std::numeric_limits<std::int32_t>::max();
 }
 
-}  // namespace
-
-t_stored_view load_settings(const std::string& ini_file_name, const std::string& program_dir,
-                            t_settings_host& host, t_display_settings& settings,
-                            const QLocale& locale) {
-    const platform::t_ini_file ini(ini_file_name, locale);
-    platform::remove_leftovers(ini_file_name);
-    const auto every = [](std::string_view) { return true; };
-
+// The "Top Block" section's view for a calendar area of area_w x area_h, as load_settings
+// returns it.
+t_stored_view read_view(const platform::t_ini_file& ini, int area_w, int area_h) {
     t_settings_record defaults;
     t_settings_record loaded;
-    // The window's state comes first: only a normal window asks for the screen and is placed.
-    read_keys(ini, window_section, [](std::string_view key) { return key == "State"; }, defaults,
-              loaded);
-    host.set_window_state(loaded.placement.state);
-    if (loaded.placement.state == window_state_normal) {
-        const auto [screen_w, screen_h] = host.screen_size();
-        defaults.placement = {screen_w / 4, screen_h / 4, screen_w / 2, screen_h / 2,
-                              window_state_normal};
-        read_keys(ini, window_section, [](std::string_view key) { return key != "State"; },
-                  defaults, loaded);
-        const t_window_placement& p = loaded.placement;
-        host.set_placement(p.x, p.y, p.width, p.height);
-    }
-
-    // Font styles are stored one key per style, all off by default; strike-out is cleared.
-    defaults.settings.messages_font_style = 0;
-    defaults.settings.background_bitmap_file = program_dir + "jade.bmp";
-    loaded.settings = settings;
-    loaded.settings.messages_font_style = 0;
-    read_keys(ini, options_section, every, defaults, loaded);
-    settings = loaded.settings;
-
-    const auto [area_w, area_h] = host.calendar_area_size();
     const double default_cen_x = area_w * 0.5;
     const double default_cen_y = area_h * 0.5;
     const t_stored_view first_start{default_cen_x,
@@ -287,6 +259,48 @@ t_stored_view load_settings(const std::string& ini_file_name, const std::string&
         view_is_usable(v.pos_x, v.pos_y, v.size_x, v.size_y, v.centre_x, v.centre_y))
         return v;
     return first_start;
+}
+
+}  // namespace
+
+t_stored_view load_settings(const std::string& ini_file_name, const std::string& shipped_dir,
+                            t_settings_host& host, t_display_settings& settings,
+                            const QLocale& locale) {
+    const platform::t_ini_file ini(ini_file_name, locale);
+    platform::remove_leftovers(ini_file_name);
+    const auto every = [](std::string_view) { return true; };
+
+    t_settings_record defaults;
+    t_settings_record loaded;
+    // The window's state comes first: only a normal window asks for the screen and is placed.
+    read_keys(ini, window_section, [](std::string_view key) { return key == "State"; }, defaults,
+              loaded);
+    host.set_window_state(loaded.placement.state);
+    if (loaded.placement.state == window_state_normal) {
+        const auto [screen_w, screen_h] = host.screen_size();
+        defaults.placement = {screen_w / 4, screen_h / 4, screen_w / 2, screen_h / 2,
+                              window_state_normal};
+        read_keys(ini, window_section, [](std::string_view key) { return key != "State"; },
+                  defaults, loaded);
+        const t_window_placement& p = loaded.placement;
+        host.set_placement(p.x, p.y, p.width, p.height);
+    }
+
+    // Font styles are stored one key per style, all off by default; strike-out is cleared.
+    defaults.settings.messages_font_style = 0;
+    defaults.settings.background_bitmap_file = shipped_dir + bitmap_base_name;
+    loaded.settings = settings;
+    loaded.settings.messages_font_style = 0;
+    read_keys(ini, options_section, every, defaults, loaded);
+    settings = loaded.settings;
+
+    const auto [area_w, area_h] = host.calendar_area_size();
+    return read_view(ini, area_w, area_h);
+}
+
+t_stored_view load_stored_view(const std::string& ini_file_name, int area_w, int area_h,
+                               const QLocale& locale) {
+    return read_view(platform::t_ini_file(ini_file_name, locale), area_w, area_h);
 }
 
 void save_settings(const std::string& ini_file_name, const t_window_placement& placement,

@@ -1,14 +1,18 @@
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "app/window/main_form.h"
+#include "tests/app/test_window.h"
 #include "display/block.h"
 #include "model/block_mover.h"
 #include "tests/dialog_closer.h"
+#include "tests/small_disk.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
 
@@ -25,7 +29,7 @@ using test_support::wait_until;
 class Autosave : public testing::Test {
 protected:
     void SetUp() override {
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
         form->settings().bitmapped_background = false;
@@ -65,15 +69,18 @@ protected:
 
     fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
     temp_dir dir;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test_support::test_window> form;
 };
 
 TEST_F(Autosave, ABurstOfEntriesIsWrittenOnceSoonAfterTheFirst) {
+    EXPECT_EQ(form->SaveTimer()->interval(), t_program_run::default_autosave_delay_ms);
+    EXPECT_LE(t_program_run::default_autosave_delay_ms, 1000);
+    // Long enough for the burst, shorter than the real delay.
+    form->run().set_autosave_delay(300);
     ASSERT_FALSE(form->SaveTimer()->isActive());
     enter("one");
     ASSERT_TRUE(form->SaveTimer()->isActive());
     EXPECT_TRUE(form->SaveTimer()->isSingleShot());
-    EXPECT_LE(form->SaveTimer()->interval(), 1000);
     const int left_after_first = form->SaveTimer()->remainingTime();
     for (const char* text : {"two", "three", "", "four", "five"}) enter(QString::fromLatin1(text));
     // Later entries of the burst do not put the write off.
@@ -91,36 +98,79 @@ TEST_F(Autosave, ABurstOfEntriesIsWrittenOnceSoonAfterTheFirst) {
     EXPECT_EQ(data(), line("four") + line("five") + line("six"));
 }
 
-TEST_F(Autosave, AFailingWriteIsReportedOnceAndTriedAgainAtTheNextChange) {
+TEST_F(Autosave, AFailingWriteIsReportedOnceAndTriedAgainOnItsOwn) {
+    form->run().set_autosave_delay(20);
+    form->run().set_autosave_retry(20);
     // A directory where the data file should be: every write of it fails, the log still works.
     const QString blocker = QString::fromStdString(dir.file("vellamor.dat"));
     ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/inside")));
     dialog_closer closer;
 
     enter("first");
-    ASSERT_TRUE(wait_until([&] { return closer.texts.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == 1; }));
     EXPECT_TRUE(closer.texts[0].contains(QStringLiteral("still in memory"))) << closer.texts[0].toStdString();
-    EXPECT_FALSE(form->SaveTimer()->isActive());  // no retrying on its own
+    // The write is tried again without another entry, and the box is not shown again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->run().autosave_failures() >= 3; }));
     enter("second");
-    ASSERT_TRUE(form->SaveTimer()->isActive());
-    ASSERT_TRUE(wait_until([&] { return !form->SaveTimer()->isActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->run().autosave_failures() >= 5; }));
     QApplication::processEvents();
     EXPECT_EQ(closer.texts.size(), 1) << "a second box for the same trouble";
     EXPECT_EQ(form->autosave_count(), 0);
 
-    // Once the trouble is gone, the next change writes everything the run holds.
+    // Once the trouble is gone, the next try writes everything the run holds, with no entry.
     ASSERT_TRUE(QDir(blocker).removeRecursively());
-    enter("third");
-    ASSERT_TRUE(wait_until([&] { return form->autosave_count() == 1; }, 5000));
-    EXPECT_EQ(data(), line("first") + line("second") + line("third"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->autosave_count() == 1; }));
+    EXPECT_EQ(data(), line("first") + line("second"));
+    EXPECT_EQ(form->run().autosave_failures(), 0);
+    EXPECT_FALSE(form->SaveTimer()->isActive());
     EXPECT_EQ(closer.texts.size(), 1);
 
     // A new failure after a success is news again.
     ASSERT_TRUE(QFile::remove(blocker));
     ASSERT_TRUE(QDir().mkpath(blocker + QStringLiteral("/inside")));
-    enter("fourth");
-    ASSERT_TRUE(wait_until([&] { return closer.texts.size() == 2; }, 5000));
+    enter("third");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == 2; }));
     ASSERT_TRUE(QDir(blocker).removeRecursively());
+}
+
+// An entry made on a full disk reaches the data file once there is room again, with nothing
+// more done in the window.
+TEST(AutosaveOnAFullDisk, TheEntryIsWrittenOnceSpaceReturns) {
+    test_support::small_disk disk(256);
+    if (!disk.ok()) GTEST_SKIP() << "no file system could be mounted (needs root)";
+    fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    dialog_closer closer;
+    test_support::test_window form(disk.path());
+    form.run().set_autosave_delay(20);
+    form.run().set_autosave_retry(20);
+    form.show();
+    ASSERT_TRUE(test_support::set_calendar_area(form, 632, 341));
+    ASSERT_TRUE(form.view()->centre_on({2026, 12, 21, -1, -1}));
+    form.view()->finish_glide();
+    form.CalendarPaintBox()->grab();
+    ASSERT_EQ(form.centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    // Fill the disk, all but one page: room for the log line and not for the data file.
+    const std::string filler = disk.path() + "filler";
+    {
+        QFile f(QString::fromStdString(filler));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+    }
+    QFile::resize(QString::fromStdString(filler), QFileInfo(QString::fromStdString(filler)).size() - 4096);
+    form.MessageEdit()->setText(QString(2000, QLatin1Char('m')));
+    QTest::keyClick(form.MessageEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.run().autosave_failures() >= 2; }));
+    ASSERT_EQ(closer.texts.size(), 1);
+    EXPECT_TRUE(closer.texts[0].contains(QStringLiteral("still in memory"))) << closer.texts[0].toStdString();
+    EXPECT_FALSE(test_support::file_exists(disk.path() + "vellamor.dat"));
+
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(filler)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.autosave_count() == 1; }));
+    EXPECT_EQ(read_file(disk.path() + "vellamor.dat"),
+              "  2026  12  21  -1  -1 " + std::string(2000, 'm') + "\r\n");
+    form.close();
 }
 
 TEST_F(Autosave, ClosingWithAWritePendingWritesOnceAndStopsTheTimer) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,13 @@
 #include "app/find/find_bar.h"
 #include "app/find/find_match_model.h"
 #include "app/window/main_form.h"
+#include "tests/app/test_window.h"
 #include "messages/data_file.h"
 #include "messages/message_log.h"
 #include "model/block_mover.h"
 #include "platform/help_viewer.h"
 #include "tests/messages/ical_helpers.h"
+#include "platform/canvas.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
 
@@ -46,7 +49,7 @@ protected:
                                                               {{2027, 4, 1, -1, -1}, "Library"}})
             data += data_line(key, text) + "\r\n";
         write_file(dir.file("vellamor.dat"), data);
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
         form->settings().bitmapped_background = false;
@@ -70,14 +73,15 @@ protected:
 
     fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
     temp_dir dir;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test_support::test_window> form;
 };
 
 TEST_F(FindWiring, CtrlFOpensTheBarInTheFileMenuWithTheFocusInItsLine) {
     QStringList items;
     for (QAction* a : qobject_cast<QWidget*>(form->FindItm()->parent())->actions()) items << a->text();
     EXPECT_EQ(items, (QStringList{"View &Log...", "&Find...", "&Export to iCalendar...",
-                                  "&Import from iCalendar...", "E&xit"}));
+                                  "&Import from iCalendar...", "&Print...", "Export &PDF...",
+                                  "E&xit"}));
     EXPECT_EQ(form->FindItm()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     EXPECT_FALSE(form->FindBar()->isVisible());
     const QSize area = form->CalendarPaintBox()->size();
@@ -87,6 +91,34 @@ TEST_F(FindWiring, CtrlFOpensTheBarInTheFileMenuWithTheFocusInItsLine) {
     // The bar lies over the calendar: the view keeps its size.
     EXPECT_EQ(form->CalendarPaintBox()->size(), area);
     EXPECT_TRUE(form->CalendarPaintBox()->rect().contains(form->FindBar()->geometry()));
+}
+
+// The open bar leaves the crosshair's upper arm whole at every size the window may have, and
+// the right arm too wherever the bar's least height fits above the centre.
+TEST_F(FindWiring, TheOpenBarLeavesTheCrosshairWhole) {
+    form->settings().background_colour = cl_white;
+    form->settings().crosshair_colour = cl_red;
+    // Nothing of the calendar near the centre.
+    t_block_mover& m = *form->mover();
+    m = t_block_mover(-100000, -100000, 50, 50, m.get_cen_x(), m.get_cen_y());
+    QTest::keyClick(focused(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(form->FindBar()->isVisible());
+    const QRgb red = platform::to_qcolor(cl_red).rgb();
+    for (const QSize area : {QSize(632, 411), QSize(632, 341), QSize(1200, 800), QSize(420, 200)}) {
+        SCOPED_TRACE(testing::Message() << area.width() << "x" << area.height());
+        ASSERT_TRUE(test_support::set_calendar_area(*form, area.width(), area.height()));
+        // The calendar with the bar over it, as the screen shows it.
+        const QImage shown = form->CalendarPaintBox()->grab().toImage();
+        const int cx = area.width() / 2, cy = area.height() / 2;
+        const QRect bar = form->FindBar()->geometry();
+        EXPECT_GT(bar.width(), 0);
+        EXPECT_GE(bar.height(), form->FindBar()->minimumSizeHint().height());
+        for (int y = std::max(cy - 90, 0); y <= cy - 11; ++y)
+            EXPECT_EQ(shown.pixel(cx, y), red) << "upper arm, row " << y;
+        if (form->FindBar()->minimumSizeHint().height() + 4 >= cy) continue;
+        for (int x = cx + 10; x <= std::min(cx + 90, area.width() - 1); ++x)
+            EXPECT_EQ(shown.pixel(x, cy), red) << "right arm, column " << x;
+    }
 }
 
 TEST_F(FindWiring, AChosenMatchIsAtTheCentreAtItsLevelsSizeAndF3GoesOn) {
@@ -136,15 +168,15 @@ TEST_F(FindWiring, AnEntryAndAnImportReachTheOpenBarThroughTheStore) {
                    ical_test::event("DTSTART:20270201T101700\nSUMMARY:Library books\n") +
                    ical_test::event("DTSTART;VALUE=DATE:20270401\nSUMMARY:Library\n")));
     std::vector<std::string> questions;
-    form->ical_dialogs.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
-    form->ical_dialogs.confirm = [&](const QString& text) {
+    form->services().ical.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->services().ical.confirm = [&](const QString& text) {
         questions.push_back(text.toStdString());
         return true;
     };
-    form->ical_dialogs.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    form->ical_dialogs.progress = [](const QString&) { return [](double) { return true; }; };
+    form->services().ical.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    form->services().ical.progress = [](const QString&) { return [](double) { return true; }; };
     const long repaints = form->repaint_count();
-    form->ImportItmClick();
+    form->trigger("ImportItm");
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].rfind("Add 1 message from", 0), 0u) << questions[0];
     EXPECT_NE(questions[0].find("1 already here"), std::string::npos) << questions[0];
@@ -185,12 +217,12 @@ TEST_F(FindWiring, ARequestToEndTheProgramStopsAnImportOrExportAtItsNextStep) {
                ical_test::calendar(ical_test::event("DTSTART:20270201T101700\nSUMMARY:Late\n")));
     const std::string before = read_file(dir.file("vellamor.dat"));
     int questions = 0;
-    form->ical_dialogs.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
-    form->ical_dialogs.confirm = [&](const QString&) { return ++questions, true; };
-    form->ical_dialogs.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    form->services().ical.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->services().ical.confirm = [&](const QString&) { return ++questions, true; };
+    form->services().ical.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
     // The request comes while the file is read, and the window closes at once, as it does
     // when the progress display lets the events through.
-    form->ical_dialogs.progress = [&](const QString&) -> t_progress_fn {
+    form->services().ical.progress = [&](const QString&) -> t_progress_fn {
         return [&](double) {
             if (!form->quit_requested()) {
                 form->quit_request();
@@ -199,7 +231,7 @@ TEST_F(FindWiring, ARequestToEndTheProgramStopsAnImportOrExportAtItsNextStep) {
             return true;
         };
     };
-    form->ImportItmClick();
+    form->trigger("ImportItm");
     EXPECT_EQ(questions, 0);
     ASSERT_TRUE(form->is_closed());
     EXPECT_EQ(read_file(dir.file("vellamor.dat")), before);
@@ -207,13 +239,13 @@ TEST_F(FindWiring, ARequestToEndTheProgramStopsAnImportOrExportAtItsNextStep) {
 }
 
 TEST_F(FindWiring, ARequestToEndTheProgramDuringTheExportDialogWritesNoFile) {
-    form->ical_dialogs.save_file = [&](const QString&) {
+    form->services().ical.save_file = [&](const QString&) {
         form->quit_request();
         QApplication::processEvents();
         return QString::fromStdString(dir.file("out.ics"));
     };
-    form->ical_dialogs.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
-    form->ExportItmClick();
+    form->services().ical.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    form->trigger("ExportItm");
     EXPECT_TRUE(form->is_closed());
     EXPECT_FALSE(file_exists(dir.file("out.ics")));
 }
@@ -226,14 +258,14 @@ namespace {
 TEST(FindHelp, TheHelpFileHasTheFindImportAndExportTopics) {
     const temp_dir dir;
     ASSERT_TRUE(test_support::install_program(dir));
-    TMainForm form(dir.path());
+    test_support::test_window form(dir.path());
     for (const char* topic : {"Find", "Export", "Import"}) {
         SCOPED_TRACE(topic);
         const std::string help = read_file(form.files().help_file_name);
         EXPECT_NE(help.find(std::string("<li><a href=\"#") + topic + "\">"), std::string::npos);
-        ASSERT_TRUE(form.help().show_keyword(QString::fromStdString(form.files().help_file_name),
+        ASSERT_TRUE(form.services().viewer.show_keyword(QString::fromStdString(form.files().help_file_name),
                                              QString::fromLatin1(topic)));
-        EXPECT_EQ(form.help().current_anchor(), QString::fromLatin1(topic));
+        EXPECT_EQ(form.services().viewer.current_anchor(), QString::fromLatin1(topic));
     }
     form.FormDestroy();
 }

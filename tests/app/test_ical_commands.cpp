@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "app/window/main_form.h"
+#include "tests/app/test_window.h"
 
 #include "messages/ical_import.h"
 #include "messages/data_file.h"
@@ -290,7 +290,7 @@ namespace {
 TEST(IcalCommandTexts, TheLongestImportedTextIsWhatTheEditLineHolds) {
     const temp_dir dir;
     ASSERT_TRUE(test_support::install_program(dir));
-    TMainForm form(dir.path());
+    test_support::test_window form(dir.path());
     EXPECT_EQ(form.MessageEdit()->maxLength(), static_cast<int>(max_message_length));
 }
 

@@ -16,9 +16,11 @@
 #include <gtest/gtest.h>
 
 #include "app/window/main_form.h"
+#include "tests/app/test_window.h"
 #include "display/block.h"
 #include "app/dialogs/option_commands.h"
 #include "platform/help_viewer.h"
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QPushButton>
@@ -54,7 +56,7 @@ using test_support::temp_dir;
 class MainFormTest : public testing::Test {
 protected:
     void SetUp() override {
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         set_area(632, 341);
         form->settings().bitmapped_background = false;
@@ -90,7 +92,7 @@ protected:
 
     fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
     temp_dir dir;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test_support::test_window> form;
 };
 
 TEST_F(MainFormTest, ControlsAndCaptions) {
@@ -114,7 +116,8 @@ TEST_F(MainFormTest, ControlsAndCaptions) {
 
     QStringList menus;
     for (QAction* a : form->menuBar()->actions()) menus << a->text();
-    EXPECT_EQ(menus.mid(0, 2), (QStringList{"&File", "&Level"}));
+    // The Edit menu (Undo, Redo) sits between the File and Level menus.
+    EXPECT_EQ(menus.mid(0, 3), (QStringList{"&File", "&Edit", "&Level"}));
     QStringList levels;
     for (QAction* a : form->LevelMenu()->actions())
         levels << a->text() + "|" + a->shortcut().toString() + "|" + a->data().toString();
@@ -223,7 +226,7 @@ TEST_F(MainFormTest, WithoutABitmapFileThePanelColourShows) {
     form->settings().bitmapped_background = true;
     form->settings().background_colour = cl_red;
     set_view(-100000, -100000, 50);
-    if (form->settings().hints_on) form->HintItmClick();
+    if (form->settings().hints_on) form->trigger("HintItm");
     const QRgb panel = form->CalendarPanel()->palette().color(QPalette::Window).rgb();
     const QRgb stale = qRgb(1, 2, 3);
     ASSERT_NE(panel, stale);
@@ -571,7 +574,7 @@ TEST(MainFormPlacement, MinimumSizeAndCentredPanelFromTheFirstShow) {
     temp_dir dir;
     test_support::write_file(dir.file("vellamor.ini"),
                              "[Window]\nX=10\nY=20\nSize X=300\nSize Y=100\n");
-    TMainForm form(dir.path());
+    test_support::test_window form(dir.path());
     form.show();
     EXPECT_EQ(form.frameGeometry(), QRect(10, 20, 410, 171));
     EXPECT_EQ(form.DateTimePanel()->x(), 410 / 2 - 102);
@@ -649,21 +652,22 @@ TEST_F(MainFormEntryTest, AnEntryAndAChangedSettingRepaintTheCalendar) {
     centre_on_tomorrow();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->run().set_autosave_delay(10);
     long before = repaints_after_events();
     form->MessageEdit()->setText(QStringLiteral("Ferry"));
     QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    // Read before the events run: the short autosave delay may end while they do.
+    EXPECT_TRUE(form->SaveTimer()->isActive());
     EXPECT_GT(repaints_after_events(), before);
     EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Ferry");
-    EXPECT_TRUE(form->SaveTimer()->isActive());
-
-    form->SaveTimer()->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->SaveTimer()->isActive(); }));
 
     const struct {
         const char* name;
         std::function<void()> command;
     } commands[] = {
-        {"hints", [&] { form->HintItmClick(); }},
-        {"hints again", [&] { form->HintItmClick(); }},
+        {"hints", [&] { form->trigger("HintItm"); }},
+        {"hints again", [&] { form->trigger("HintItm"); }},
     };
     for (const auto& c : commands) {
         SCOPED_TRACE(c.name);
@@ -687,8 +691,8 @@ TEST_F(MainFormEntryTest, TypedTextSurvivesRepaintsOfTheSameBlock) {
     const std::function<void()> repaints[] = {
         [&] { paint(); },
         [&] { form->settings().block_colour = cl_red; },
-        [&] { form->HintItmClick(); },
-        [&] { form->HintItmClick(); },
+        [&] { form->trigger("HintItm"); },
+        [&] { form->trigger("HintItm"); },
         [&] { set_area(600, 320); },
     };
     for (const auto& repaint : repaints) {
@@ -730,7 +734,7 @@ TEST_F(MainFormEntryTest, CloseSavesMessagesThenSettings) {
     EXPECT_NE(test_support::read_file(ini).find("Size X=4800"), std::string::npos);
 
     // The next start finds the message where it was.
-    form = std::make_unique<TMainForm>(dir.path());
+    form = std::make_unique<test_support::test_window>(dir.path());
     form->show();
     EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Dentist");
     EXPECT_EQ(form->mover()->get_size_x(), 4800);
@@ -755,20 +759,21 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
                                   "&About...|Ctrl+A"}));
     EXPECT_TRUE(form->HintItm()->isChecked());
     EXPECT_NE(form->hinter(), nullptr);
-    form->HintItmClick();
+    form->trigger("HintItm");
     EXPECT_FALSE(form->HintItm()->isChecked());
     EXPECT_EQ(form->hinter(), nullptr);
-    form->HintItmClick();
+    form->trigger("HintItm");
     EXPECT_TRUE(form->settings().hints_on);
     EXPECT_NE(form->hinter(), nullptr);
 }
 
 TEST_F(MainFormTest, CtrlCInTheEditLineOpensTheCrosshairColours) {
     int runs = 0;
-    form->ColorDialog().set_runner([&](QDialog&) {
+    form->services().dialog = [&](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<QColorDialog*>(&dialog), nullptr);
         ++runs;
         return int(QDialog::Rejected);
-    });
+    };
     form->MessageEdit()->setVisible(true);
     form->MessageEdit()->setFocus();
     form->MessageEdit()->setText("text");
@@ -782,11 +787,11 @@ TEST_F(MainFormTest, CtrlCInTheEditLineOpensTheCrosshairColours) {
 
 TEST_F(MainFormTest, F1OpensTheHelpIndex) {
     QTest::keyClick(form.get(), Qt::Key_F1);
-    ASSERT_NE(form->help().window(), nullptr);
-    EXPECT_TRUE(form->help().window()->isVisible());
+    ASSERT_NE(form->services().viewer.window(), nullptr);
+    EXPECT_TRUE(form->services().viewer.window()->isVisible());
     // Closing the main window takes the help window with it, so the program can end.
     form->close();
-    EXPECT_FALSE(form->help().window()->isVisible());
+    EXPECT_FALSE(form->services().viewer.window()->isVisible());
 }
 
 TEST_F(MainFormTest, HintLineIsDrawnOnTheBottomEdge) {
@@ -799,7 +804,7 @@ TEST_F(MainFormTest, HintLineIsDrawnOnTheBottomEdge) {
         for (int y = 328; y < 341; ++y)
             if (img.pixel(x, y) != QColor(Qt::white).rgb()) text_pixels = true;
     EXPECT_TRUE(text_pixels);
-    form->HintItmClick();
+    form->trigger("HintItm");
     img = paint();
     for (int x = 200; x < 430; ++x)
         for (int y = 328; y < 341; ++y) ASSERT_EQ(img.pixel(x, y), QColor(Qt::white).rgb());
@@ -812,7 +817,7 @@ TEST_F(MainFormEntryTest, AnUnreadableDataFileIsNeverReplaced) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("vellamor.dat"))));
     test_support::write_file(dir.file("vellamor.dat/keep.txt"), "mine");
     dialog_closer closer;
-    form = std::make_unique<TMainForm>(dir.path());
+    form = std::make_unique<test_support::test_window>(dir.path());
     form->show();
     set_area(632, 341);
     form->settings().bitmapped_background = false;
@@ -839,7 +844,7 @@ TEST_F(MainFormEntryTest, NoFileBesideAnUnreadableDataFileWhenNothingWasEntered)
     QFile::remove(QString::fromStdString(dir.file("vellamor.dat")));
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("vellamor.dat"))));
     dialog_closer closer;
-    form = std::make_unique<TMainForm>(dir.path());
+    form = std::make_unique<test_support::test_window>(dir.path());
     form->show();
     WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
     ASSERT_EQ(closer.texts.size(), 1);
@@ -860,7 +865,7 @@ TEST_F(MainFormEntryTest, ADataFileBeyondTheSizeLimitSurvivesTheRun) {
     test_support::write_file(dat, first_line);
     ASSERT_EQ(::truncate(dat.c_str(), static_cast<off_t>(max_data_file_size + 10)), 0);
     dialog_closer closer;
-    form = std::make_unique<TMainForm>(dir.path());
+    form = std::make_unique<test_support::test_window>(dir.path());
     form->show();
     set_area(632, 341);
     WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
@@ -891,7 +896,7 @@ TEST_F(MainFormEntryTest, ABadLineIsReportedAndKept) {
     const std::string rest = "  2027  13  -1  -1  -1 bad month\r\n  2027   2  -1  -1  -1 after\r\n";
     test_support::write_file(dir.file("vellamor.dat"), good + rest);
     dialog_closer closer;
-    form = std::make_unique<TMainForm>(dir.path());
+    form = std::make_unique<test_support::test_window>(dir.path());
     form->show();
     WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
     ASSERT_EQ(closer.texts.size(), 1);
@@ -907,9 +912,10 @@ TEST_F(MainFormEntryTest, ABadLineIsReportedAndKept) {
 namespace {
 
 TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
-    form->editor_program = QString::fromStdString(dir.file("no-such-editor"));
+    form->services().program = QString::fromStdString(dir.file("no-such-editor"));
     dialog_closer closer;
-    form->ViewItmClick();
+    form->ViewItm()->setEnabled(true);  // as it is once the log exists
+    form->trigger("ViewItm");
     QTest::qWait(50);
     EXPECT_EQ(closer.texts, QStringList{"Unable to run NotePad"});
 }
@@ -919,9 +925,10 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheOpenerFails) {
     const std::string opener = dir.file("opener");
     test_support::write_file(opener, "#!/bin/sh\necho \"$1\" > \"$0.ran\"\nexit 3\n");
     QFile::setPermissions(QString::fromStdString(opener), QFile::ReadOwner | QFile::ExeOwner);
-    form->editor_program = QString::fromStdString(opener);
+    form->services().program = QString::fromStdString(opener);
     dialog_closer closer;
-    form->ViewItmClick();
+    form->ViewItm()->setEnabled(true);  // as it is once the log exists
+    form->trigger("ViewItm");
     WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
     EXPECT_EQ(closer.texts, QStringList{"Unable to run NotePad"});
     EXPECT_EQ(test_support::read_file(opener + ".ran"), form->files().log_file_name + "\n");
@@ -945,7 +952,9 @@ TEST_F(MainFormTest, TheHelpRefusalIsAPlainBox) {
         }
     });
     closer.start(10);
-    form->help_refused();
+    // A help request the viewer refuses.
+    form->services().help = [](const QString&, const QString&) { return false; };
+    form->trigger("IndexItm");
     ASSERT_TRUE(shown);
     EXPECT_EQ(box.icon, QMessageBox::NoIcon);
     EXPECT_EQ(box.title, QApplication::applicationName());
@@ -992,24 +1001,24 @@ private:
 TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
     const struct {
         const char* name;
-        void (TMainForm::*command)();
+        const char* command;
         const char* nested_button;  // pressed in the dialog to open a dialog inside it
     } cases[] = {
-        {"titles font", &TMainForm::TitlesFontItmClick, nullptr},
-        {"messages font", &TMainForm::MessagesFontItmClick, nullptr},
-        {"block colour", &TMainForm::BlocksItmClick, nullptr},
-        {"crosshair colour", &TMainForm::CrossHairItmClick, nullptr},
-        {"background colour", &TMainForm::BackgroundItmClick, nullptr},
-        {"graphics", &TMainForm::GraphicsLevelItmClick, nullptr},
-        {"graphics, load bitmap", &TMainForm::GraphicsLevelItmClick, "BackgroundButton"},
-        {"expiry days", &TMainForm::ExpiryDaysClick, nullptr},
-        {"reminders", &TMainForm::RemindersItmClick, nullptr},
-        {"about", &TMainForm::AboutItmClick, nullptr},
-        {"go to date", &TMainForm::GoToDateItmClick, nullptr},
+        {"titles font", "TitlesFontItm", nullptr},
+        {"messages font", "MessagesFontItm", nullptr},
+        {"block colour", "BlocksItm", nullptr},
+        {"crosshair colour", "CrossHairItm", nullptr},
+        {"background colour", "BackgroundItm", nullptr},
+        {"graphics", "GraphicsLevelItm", nullptr},
+        {"graphics, load bitmap", "GraphicsLevelItm", "BackgroundButton"},
+        {"expiry days", "ExpiryDays", nullptr},
+        {"reminders", "RemindersItm", nullptr},
+        {"about", "AboutItm", nullptr},
+        {"go to date", "GoToDateItm", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         form->settings().bitmapped_background = true;
         int requests = 0;
@@ -1032,7 +1041,7 @@ TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
         });
         system.start(10);
         loop_watchdog watchdog("a dialog did not end on a quit request");
-        (form.get()->*c.command)();
+        form->trigger(c.command);
         watchdog.done();
         EXPECT_EQ(requests, 1);
         EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
@@ -1071,7 +1080,7 @@ TEST_F(MainFormTest, SessionEndEndsTheExpiryDaysLoopAndCloses) {
         }
     });
     user.start(10);
-    form->ExpiryDaysClick();
+    form->trigger("ExpiryDays");
     user.stop();
     watchdog.done();
     EXPECT_EQ(step, 2);
@@ -1083,28 +1092,65 @@ TEST_F(MainFormTest, SessionEndEndsTheExpiryDaysLoopAndCloses) {
     EXPECT_TRUE(test_support::file_exists(form->files().ini_file_name));
 }
 
-// A request to end the program while the data file cannot be written: the Retry box of the
-// close ends with the request, and the messages go to a file beside the data file.
+// A request to end the program while the data file cannot be written: nobody is asked, the
+// close's Retry box ends with the request when the user's own close opened it, and the messages
+// go to a file beside the data file.
 TEST_F(MainFormEntryTest, QuitRequestWithAnUnwritableDataFileKeepsTheMessages) {
+    const struct {
+        const char* name;
+        bool user_closes_first;  // the user's close opens the Retry box; the request comes then
+        int boxes;
+    } cases[] = {{"request", false, 0}, {"request at the close's box", true, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form = std::make_unique<test_support::test_window>(dir.path());
+        form->show();
+        set_area(632, 341);
+        form->settings().animate_moves = false;
+        centre_on_tomorrow();
+        type_and_enter("Dentist");
+        // A directory in the data file's place cannot be replaced by the new file.
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(form->files().dat_file_name)));
+        int boxes = 0;
+        QTimer system;
+        QObject::connect(&system, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            if (++boxes > 3) box->reject();
+            if (!form->quit_requested()) form->quit_request();
+        });
+        system.start(10);
+        if (c.user_closes_first)
+            form->trigger("ExitItm");
+        else
+            form->quit_request();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->is_closed(); }));
+        system.stop();
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(form->services().ended_at_once, 0);
+        QDir folder(QString::fromStdString(dir.path()));
+        const QStringList rescued = folder.entryList({QStringLiteral("vellamor.dat.unsaved-*")});
+        ASSERT_EQ(rescued.size(), 1);
+        EXPECT_EQ(test_support::read_file(dir.file(rescued[0].toStdString())),
+                  "  2026  12  21  -1  -1 Dentist\r\n");
+        form->FormDestroy();
+        form.reset();
+        ASSERT_TRUE(folder.remove(rescued[0]));
+        ASSERT_TRUE(folder.rmdir(QStringLiteral("vellamor.dat")));
+        ASSERT_TRUE(folder.remove(QStringLiteral("vellamor.ini")));
+    }
+}
+
+// A second request ends the program at once: the messages are saved, or rescued when they
+// cannot be, and nothing waits for the close.
+TEST_F(MainFormEntryTest, ASecondRequestEndsAtOnce) {
     centre_on_tomorrow();
     type_and_enter("Dentist");
-    // A directory in the data file's place cannot be replaced by the new file.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(form->files().dat_file_name)));
-    int boxes = 0;
-    QTimer system;
-    QObject::connect(&system, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        // The first box is the close's own; the request that started the close does not end
-        // it, a second one does.
-        if (++boxes > 3) box->reject();
-        form->quit_request();
-    });
-    system.start(10);
     form->quit_request();
-    EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
-    system.stop();
-    EXPECT_EQ(boxes, 1);
+    form->quit_request();
+    EXPECT_EQ(form->services().ended_at_once, 1);
+    EXPECT_TRUE(form->is_closed());
     const QStringList rescued = QDir(QString::fromStdString(dir.path()))
                                     .entryList({QStringLiteral("vellamor.dat.unsaved-*")});
     ASSERT_EQ(rescued.size(), 1);
@@ -1121,6 +1167,80 @@ TEST_F(MainFormEntryTest, AnEndingSessionSavesMessagesAndSettings) {
               "  2026  12  21  -1  -1 before logout\r\n");
     EXPECT_NE(test_support::read_file(form->files().ini_file_name).find("[Top Block]"),
               std::string::npos);
+}
+
+// Undo from the edit line: an accidental empty Enter takes every message of the block, Ctrl+Z
+// brings them back, Ctrl+Shift+Z takes them again; the Edit menu names each step or is grey.
+TEST_F(MainFormEntryTest, CtrlZInTheEditLineUndoesAnAccidentalDelete) {
+    form->run().set_autosave_delay(10);
+    QAction* undo = form->action("UndoItm");
+    QAction* redo = form->action("RedoItm");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(undo->text(), "&Undo");
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+
+    centre_on_tomorrow();
+    type_and_enter("Dentist");
+    type_and_enter("Dentist at 3");
+    EXPECT_EQ(undo->text(), "&Undo Entry \"Dentist at 3\"");
+    type_and_enter("");
+    ASSERT_EQ(form->messages()->size(), 0u);
+    EXPECT_EQ(undo->text(), "&Undo Delete \"Dentist at 3\"");
+
+    ASSERT_EQ(focused(), form->MessageEdit());
+    QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier);
+    paint();
+    ASSERT_EQ(form->messages()->size(), 2u);
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Dentist at 3");
+    EXPECT_EQ(form->MessageEdit()->text(), "Dentist at 3");
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), "&Redo Delete \"Dentist at 3\"");
+    EXPECT_EQ(undo->text(), "&Undo Entry \"Dentist at 3\"");
+    // The step reaches the data file like any change.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return test_support::read_file(form->files().dat_file_name) ==
+               "  2026  12  21  -1  -1 Dentist\r\n  2026  12  21  -1  -1 Dentist at 3\r\n";
+    }));
+
+    QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    paint();
+    EXPECT_EQ(form->messages()->size(), 0u);
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), "&Redo");
+}
+
+// An undone step brings its block to the centre, wherever the view was.
+TEST_F(MainFormEntryTest, AnUndoneStepShowsItsBlock) {
+    centre_on_tomorrow();
+    type_and_enter("Dentist");
+    form->level(0);
+    paint();
+    ASSERT_NE(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    form->trigger("UndoItm");
+    paint();
+    EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    EXPECT_EQ(form->messages()->size(), 0u);
+}
+
+// A whole import is one step.
+TEST_F(MainFormEntryTest, AnImportIsUndoneAsOneStep) {
+    test_support::write_file(dir.file("in.ics"),
+                             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                             "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20270301\r\n"
+                             "SUMMARY:Rent\r\nEND:VEVENT\r\n"
+                             "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20270401\r\n"
+                             "SUMMARY:Tax\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    form->services().ical.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->services().ical.confirm = [](const QString&) { return true; };
+    form->services().ical.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    form->services().ical.progress = [](const QString&) { return [](double) { return true; }; };
+    form->trigger("ImportItm");
+    ASSERT_EQ(form->messages()->size(), 2u);
+    EXPECT_EQ(form->action("UndoItm")->text(), "&Undo Import of 2 Messages");
+    form->trigger("UndoItm");
+    EXPECT_EQ(form->messages()->size(), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window/main_form.h"
+#include "tests/app/test_window.h"
 #include "app/reminders/reminder_scheduler.h"
 #include "app/reminders/reminders_form.h"
 #include "model/local_clock.h"
@@ -40,7 +41,7 @@ protected:
     void TearDown() override { close(); }
 
     void open() {
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
         form->settings().bitmapped_background = false;
@@ -72,7 +73,7 @@ protected:
 
     fixed_clock clock{{2026, 12, 21, 10, 5, 0, 0}};
     temp_dir dir;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test_support::test_window> form;
 };
 
 TEST_F(MainFormReminders, AMessageForTenMinutesFromNowNotifiesAndShowPutsItsBlockAtTheCentre) {
@@ -91,7 +92,7 @@ TEST_F(MainFormReminders, AMessageForTenMinutesFromNowNotifiesAndShowPutsItsBloc
     EXPECT_EQ(call.actions.value(0), QStringLiteral("show"));
 
     // The view goes elsewhere; Show brings the block back to the centre.
-    form->LevelItmClick(0);
+    form->level(0);
     paint();
     ASSERT_NE(form->centre_key(), dentist_key);
     service.invoke_action(service.last_id(), QStringLiteral("show"));
@@ -214,7 +215,7 @@ TEST_F(MainFormReminders, TheRemindersItemOpensTheDialogAndOkReschedules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int runs = 0;
-        form->run_reminders_form = [&](QDialog& dialog) {
+        form->services().dialog = [&](QDialog& dialog) {
             ++runs;
             auto* reminders = dynamic_cast<TRemindersForm*>(&dialog);
             EXPECT_NE(reminders, nullptr);

@@ -22,6 +22,7 @@
 
 #include "app/dialogs/go_to_date_form.h"
 #include "app/window/main_form.h"
+#include "tests/app/test_window.h"
 #include "display/block_geometry.h"
 #include "model/block_mover.h"
 #include "model/view_glide.h"
@@ -56,7 +57,7 @@ const t_view day_view{cen_x - 2400.0 + 7.25, cen_y - 2400.0 - 3.5, 4800, 4800};
 class NavigationTest : public testing::Test {
 public:
     void SetUp() override {
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         ASSERT_TRUE(test_support::set_calendar_area(*form, area_w, area_h));
         form->settings().bitmapped_background = false;
@@ -83,7 +84,7 @@ public:
     }
 
     void set_animate(bool on) {
-        if (form->settings().animate_moves != on) form->AnimateItmClick();
+        if (form->settings().animate_moves != on) form->trigger("AnimateItm");
         ASSERT_EQ(form->settings().animate_moves, on);
     }
 
@@ -114,7 +115,7 @@ public:
 
     fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
     temp_dir dir;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test_support::test_window> form;
 };
 
 // The content under (x, y) in units of the top-level block.
@@ -364,7 +365,7 @@ TEST_F(NavigationTest, AnimateMovesIsAnOptionKeptInTheSettings) {
     const std::size_t animate = ini.find("\nAnimate=0\n");
     ASSERT_NE(animate, std::string::npos) << ini;
     EXPECT_LT(ini.find("Expiry Days=7\n"), animate) << ini;
-    form = std::make_unique<TMainForm>(dir.path());
+    form = std::make_unique<test_support::test_window>(dir.path());
     form->show();
     EXPECT_FALSE(form->settings().animate_moves);
     EXPECT_FALSE(form->AnimateItm()->isChecked());
@@ -411,7 +412,7 @@ TEST_F(NavigationTest, TodayAndGoToDatePutTheDayAtTheCentre) {
             ASSERT_NE(qobject_cast<TGoToDateForm*>(dialog), nullptr);
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        form->GoToDateItmClick();
+        form->trigger("GoToDateItm");
         EXPECT_FALSE(view().gliding());
         EXPECT_TRUE(same_bits(mover_view(), before));
     }
@@ -431,7 +432,7 @@ TEST_F(NavigationTest, GoToDateOffersTheYearsOnShow) {
         last = dialog->DateCalendar->maximumDate();
         dialog->reject();
     });
-    form->GoToDateItmClick();
+    form->trigger("GoToDateItm");
     EXPECT_EQ(opened, QDate(2026, 12, 20));
     EXPECT_EQ(first, QDate(2026, 1, 1));
     EXPECT_EQ(last, QDate(2029, 12, 31));

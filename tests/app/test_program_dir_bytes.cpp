@@ -9,6 +9,7 @@
 
 #include "app/dialogs/graphics_form.h"
 #include "app/window/main_form.h"
+#include "tests/app/test_window.h"
 #include "messages/data_file.h"
 #include "platform/help_viewer.h"
 #include "tests/test_support.h"
@@ -54,11 +55,11 @@ protected:
     temp_dir base;
     std::string dir = base.path() + "caf\xE9/";
     const std::string data = data_line({2027, 3, -1, -1, -1}, "spring") + "\r\n";
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test_support::test_window> form;
 };
 
 TEST_F(ProgramDirectoryBytes, EveryFileIsFoundAndWrittenThere) {
-    form = std::make_unique<TMainForm>(dir);
+    form = std::make_unique<test_support::test_window>(dir);
     form->show();
     ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
     // Settings, messages and log were found.
@@ -72,16 +73,16 @@ TEST_F(ProgramDirectoryBytes, EveryFileIsFoundAndWrittenThere) {
     const QImage painted = form->CalendarPaintBox()->grab().toImage();
     EXPECT_EQ(painted.pixel(1, 1), QColor(Qt::red).rgb());
     // The help file opens at its tutorial.
-    form->TutorialItmClick();
-    EXPECT_EQ(form->help().current_page(), platform::t_help_viewer::page::topic);
-    if (QWidget* help = form->help().window()) help->close();
+    form->trigger("TutorialItm");
+    EXPECT_EQ(form->services().viewer.current_page(), platform::t_help_viewer::page::topic);
+    if (QWidget* help = form->services().viewer.window()) help->close();
 
     // The editor is handed the log's path as it is.
     const std::string editor = base.file("editor");
     write_file(editor, "#!/bin/sh\nprintf %s \"$1\" > \"$0.arg\"\n");
     ASSERT_EQ(::chmod(editor.c_str(), 0755), 0);
-    form->editor_program = QString::fromStdString(editor);
-    form->ViewItmClick();
+    form->services().program = QString::fromStdString(editor);
+    form->trigger("ViewItm");
     EXPECT_TRUE(wait_until([&] { return read_file(editor + ".arg") == dir + "vellamor.log"; }))
         << read_file(editor + ".arg");
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/window/main_form.h"
+#include "tests/app/test_window.h"
 #include "display/block.h"
 #include "messages/data_file.h"
 #include "messages/mess_list.h"
@@ -160,7 +161,7 @@ protected:
     }
 
     void start_form() {
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         // Every check holds for the view on show once a glide has ended; the run checks after
         // each action, so its moves are instant (the glides have tests of their own).
@@ -334,7 +335,7 @@ protected:
         static const Qt::Key letters[] = {Qt::Key_Y, Qt::Key_M, Qt::Key_D, Qt::Key_H, Qt::Key_Q};
         if (chance(50)) {
             describe() << "Level menu tag " << tag;
-            form->LevelItmClick(tag);
+            form->level(tag);
         } else {
             QWidget* target = form->MessageEdit()->isVisible() ? form->MessageEdit() : key_target();
             describe() << "ctrl+" << QKeySequence(letters[tag]).toString().toStdString() << " to "
@@ -428,7 +429,7 @@ protected:
 
     void toggle_hints() {
         describe() << "hints " << (form->settings().hints_on ? "off" : "on");
-        form->HintItmClick();
+        form->trigger("HintItm");
         EXPECT_EQ(form->hinter() != nullptr, form->settings().hints_on);
         EXPECT_EQ(form->HintItm()->isChecked(), form->settings().hints_on);
     }
@@ -538,7 +539,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(check_data_file());
         const std::string saved = test_support::read_file(form->files().dat_file_name);
         form.reset();
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         QApplication::processEvents();
         QApplication::processEvents();
@@ -587,7 +588,7 @@ protected:
     std::mt19937_64 rng;
     fixed_clock clock{{2026, 3, 10, 9, 20, 0, 0}};
     temp_dir dir;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test_support::test_window> form;
     std::vector<t_entry> model;
     std::vector<std::string> log_ends;
     std::vector<std::string> boxes;
@@ -666,7 +667,7 @@ protected:
     }
 
     void start() {
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         // These faults are those of instant moves.
         form->settings().animate_moves = false;
@@ -705,7 +706,7 @@ protected:
 
     fixed_clock clock{{2026, 3, 10, 9, 20, 0, 0}};
     temp_dir dir;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<test_support::test_window> form;
 };
 
 // At the year size the edit line is hidden even over a future year. It must not keep the
@@ -789,7 +790,7 @@ TEST_F(SoakFindingsTest, WindowComesBackWhereItWas) {
     for (int run = 0; run < 2; ++run) {
         form->close();
         form->FormDestroy();
-        form = std::make_unique<TMainForm>(dir.path());
+        form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         QApplication::processEvents();
         EXPECT_EQ(rect_text(form->frameGeometry()), rect_text(frame)) << "start " << run + 2;
@@ -801,7 +802,7 @@ TEST_F(SoakFindingsTest, WindowComesBackWhereItWas) {
 TEST(SoakFindings, FirstResizeAfterStartIsKept) {
     fixed_clock clock{{2026, 3, 10, 9, 20, 0, 0}};
     temp_dir dir;
-    TMainForm form(dir.path());
+    test_support::test_window form(dir.path());
     form.show();
     QApplication::processEvents();
     const QSize wanted = form.size() + QSize(150, 90);

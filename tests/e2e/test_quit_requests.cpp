@@ -72,29 +72,43 @@ TEST_F(QuitRequest, SignalEndsTheExpiryDaysDialogs) {
     }
 }
 
-// When the settings cannot be written at close, the error shows; a further request, or the
-// user's OK, then ends the program.
-TEST_F(QuitRequest, FailedSettingsSaveEndsAfterItsErrorBox) {
+// When the settings cannot be written at close: after a request to end the program nobody is
+// asked, the error goes to standard error and the program ends by itself; after the user's own
+// close the error shows, and the user's OK or a request then ends the program.
+TEST_F(QuitRequest, FailedSettingsSaveEndsWithoutWaitingOnARequest) {
     // A directory in the settings file's place: it reads as no file and cannot be replaced.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("vellamor.ini"))));
-    for (bool second_signal : {true, false}) {
-        SCOPED_TRACE(second_signal ? "second SIGTERM" : "OK pressed");
+    const struct {
+        const char* name;
+        bool user_closes;  // Ctrl+X first, and the box shows
+        bool signal_at_box;
+    } cases[] = {{"SIGTERM", false, false}, {"Ctrl+X, then SIGTERM at the box", true, true},
+                 {"Ctrl+X, then OK", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QFile::remove(QString::fromStdString(dir.file("vellamor.dat")));
         x_program p(x, dir);
         ASSERT_TRUE(p.started());
         ASSERT_FALSE(main_window(p).empty());
-        p.send_signal(SIGTERM);
-        const std::string box = p.wait_for_window(QStringLiteral("Error"));
-        ASSERT_FALSE(box.empty());
+        if (!c.user_closes) {
+            p.send_signal(SIGTERM);
+            ASSERT_TRUE(p.wait_for_exit()) << "the program waited after the request";
+            EXPECT_NE(p.error_output().find("Unable to write to"), std::string::npos)
+                << p.error_output();
+        } else {
+            p.key(QStringLiteral("ctrl+x"));
+            const std::string box = p.wait_for_window(QStringLiteral("Error"));
+            ASSERT_FALSE(box.empty());
+            if (c.signal_at_box) {
+                p.send_signal(SIGTERM);
+            } else {
+                p.activate(box);
+                p.key(QStringLiteral("Return"));
+            }
+            ASSERT_TRUE(p.wait_for_exit()) << "the program did not end";
+        }
         // The messages were saved before the settings were tried.
         EXPECT_TRUE(has("vellamor.dat"));
-        if (second_signal) {
-            p.send_signal(SIGTERM);
-        } else {
-            p.activate(box);
-            p.key(QStringLiteral("Return"));
-        }
-        ASSERT_TRUE(p.wait_for_exit()) << "the program did not end";
         EXPECT_TRUE(p.exited_normally());
         EXPECT_EQ(p.exit_code(), 0);
     }

@@ -14,8 +14,9 @@ using test_support::temp_dir;
 using test_support::wait_until;
 using test_support::x_program;
 
-// The keys of the settings file's "Window" section.
-std::map<std::string, std::string> window_keys(const std::string& ini) {
+// The keys of one section of the settings file, "Window" unless named.
+std::map<std::string, std::string> window_keys(const std::string& ini,
+                                               const std::string& section = "[Window]") {
     std::map<std::string, std::string> keys;
     bool in_window = false;
     size_t start = 0;
@@ -26,7 +27,7 @@ std::map<std::string, std::string> window_keys(const std::string& ini) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         start = end + 1;
         if (!line.empty() && line.front() == '[') {
-            in_window = line == "[Window]";
+            in_window = line == section;
             continue;
         }
         const size_t eq = line.find('=');
@@ -79,6 +80,22 @@ TEST_F(WindowPlacement, FirstStartAndEveryStartAfterKeepTheOuterPlacement) {
         SCOPED_TRACE(cycle);
         run_once(640);
         EXPECT_EQ(stored_placement(dir), "320,256 640x512 0");
+    }
+}
+
+// The first start's top block is centred in the calendar area the framed window really has,
+// and so is a top block whose file gives only its centre's X.
+TEST_F(WindowPlacement, FirstStartCentresTheTopBlockInTheFramedArea) {
+    const struct {
+        const char* top_block;
+        const char* pos_y;
+    } cases[] = {{"", "155"}, {"[Top Block]\r\nCentre X=300\r\n", "155"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top_block);
+        test_support::write_file(dir.file("vellamor.ini"), c.top_block);
+        run_once(640);
+        const auto top = window_keys(test_support::read_file(dir.file("vellamor.ini")), "[Top Block]");
+        EXPECT_EQ(top.at("Pos Y"), c.pos_y);
     }
 }
 

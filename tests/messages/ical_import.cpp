@@ -1,9 +1,6 @@
 #include "messages/ical_import.h"
 
-#include <atomic>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,6 +10,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include "tests/fifo_guard.h"
 #include "tests/messages/ical_helpers.h"
 
 using ical_test::calendar;
@@ -645,28 +643,18 @@ TEST_F(IcalImport, ZoneNamesAreLookedUpOnlyAmongTheZonesThereAre) {
 
 // A zone name that leads to a named pipe would hang libical in open() for ever; the import
 // never looks the name up, reads the time as floating and ends. Should the pipe be opened all
-// the same, the test opens its other end after a while, so that it ends either way, and fails.
+// the same, the guard opens its other end after a while, so that the test ends either way, and
+// fails.
 TEST_F(IcalImport, AZoneNameBehindWhichLiesANamedPipeEnds) {
     const test_support::temp_dir dir;
     const std::string pipe = dir.file("zone");
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    test_support::fifo_guard guard(pipe);
+    ASSERT_TRUE(guard.made());
     std::string climb = "Europe";
     for (int i = 0; i < 12; ++i) climb += "/..";
-    const std::string text = calendar(event("DTSTART;TZID=" + climb + pipe +
-                                            ":20270705T120000\nSUMMARY:Stuck?\n"));
-    std::atomic<bool> finished{false}, rescued{false};
-    std::thread watchdog([&] {
-        for (int i = 0; i < 100 && !finished; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (finished) return;
-        rescued = true;
-        const int fd = ::open(pipe.c_str(), O_WRONLY);
-        if (fd >= 0) ::close(fd);
-    });
-    const t_import_plan p = plan(text);
-    finished = true;
-    watchdog.join();
-    EXPECT_FALSE(rescued) << "the zone name opened the pipe";
+    const t_import_plan p = plan(calendar(event("DTSTART;TZID=" + climb + pipe +
+                                                ":20270705T120000\nSUMMARY:Stuck?\n")));
+    EXPECT_FALSE(guard.intervened()) << "the zone name opened the pipe";
     ASSERT_EQ(p.to_add.size(), 1u);
     EXPECT_EQ(p.to_add[0].key, (t_block_key{2027, 7, 5, 12, 0}));
     EXPECT_EQ(p.notes.unknown_zones, 1u);

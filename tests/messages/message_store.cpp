@@ -214,6 +214,25 @@ TEST_F(MessageStore, TakingBackAfterAChangeFromElsewhereTouchesOnlyItsOwnMessage
     EXPECT_EQ(told, 0);
 }
 
+// Read from its start, the log gives the messages as they are, also after a change was taken
+// back: a block that lost a message is logged empty and then with each message it still holds.
+TEST_F(MessageStore, TakingBackAnEntryLogsTheBlockAsItIsLeft) {
+    const t_block_key day{2027, 1, 5, -1, -1};
+    write_file(dat, "  2027   1   5  -1  -1 Dentist\r\n  2027   1   5  -1  -1 Dentist at 3\r\n");
+    ASSERT_EQ(store.load(1, long_ago), "");
+    const t_message_change entry = store.enter(day, "Dentist at 4");
+    std::remove(store.log_file_name().c_str());
+    store.revert(entry);
+    std::vector<std::string> texts;
+    const std::string log = read_file(store.log_file_name());
+    for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        const std::string l = log.substr(at, end - at);
+        EXPECT_NE(l.find("  2027   1   5  -1  -1  "), std::string::npos) << l;
+        texts.push_back(l.substr(l.rfind("  -1  ") + 6));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"", "Dentist", "Dentist at 3"}));
+}
+
 TEST_F(MessageStore, ALogThatCannotBeWrittenIsReportedAfterTheChange) {
     t_message_store unlogged(dat, bak, dir.file("no such folder/vellamor.log"));
     ASSERT_EQ(unlogged.load(1, long_ago), "");

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+
+#include "app/ical/ical_commands.h"
+#include "app/print/print_commands.h"
+
+// How far the program's run has come towards its end, and the requests from outside to end it
+// (a close signal, the end of the desktop session). It is the one place that knows whether the
+// window may still ask the user something.
+class t_close_coordinator : public QObject {
+    Q_OBJECT
+public:
+    enum class t_phase {
+        starting,  // the window's show handler has not run yet
+        open,      // the program runs; the user may close it
+        closing,   // the close is saving the messages
+        closed,    // the messages are saved (or rescued) and released
+        finished,  // the settings are written; nothing is left to do
+    };
+
+    // Watches the application for the Quit event that the end of a desktop session sends.
+    t_close_coordinator();
+    ~t_close_coordinator() override;
+
+    t_phase phase() const { return phase_; }
+    void set_phase(t_phase phase) { phase_ = phase; }
+    bool is_open() const { return phase_ == t_phase::open; }
+    bool is_closed() const { return phase_ >= t_phase::closed; }
+
+    // A request to end the program. The first calls on_request (the window closes its dialogs
+    // and then itself); any further one calls on_end_now, which ends the program at once.
+    void request();
+    bool quit_requested() const { return requests_ > 0; }
+    // Whether a box may be shown now and wait for the user: not once the program is asked to
+    // end, since nobody may be there to answer it.
+    bool may_ask() const { return requests_ == 0; }
+
+    // Ends every dialog open now, menus included, as if it were cancelled.
+    static void close_open_dialogs();
+    // The iCalendar dialogs, stopped by a request to end the program, which may come while one
+    // of them runs: no file is chosen, the reading is cancelled and the question is answered No,
+    // so that nothing touches the messages once the window has closed.
+    t_ical_dialogs stopped_on_request(t_ical_dialogs dialogs) const;
+    // The same for printing: the preview and the print dialog close, a file chosen as the
+    // request came is not written to, and a result reaches standard error.
+    t_print_dialogs stopped_on_request(t_print_dialogs dialogs) const;
+
+    std::function<void()> on_request;
+    std::function<void()> on_end_now;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    t_phase phase_ = t_phase::starting;
+    int requests_ = 0;
+};

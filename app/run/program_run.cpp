@@ -1,0 +1,212 @@
+#include "app/run/program_run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "app/dialogs/option_commands.h"
+#include "app/reminders/reminder_scheduler.h"
+#include "app/undo/message_history.h"
+#include "messages/data_file.h"
+#include "platform/desktop_notifier.h"
+#include "platform/native_path.h"
+#include "platform/regional.h"
+
+namespace {
+
+// The folders a rescue tries once the data file's own folder cannot take the messages: the
+// user's data folder, then the runtime folder. Each is made if it is missing.
+std::vector<std::string> second_places() {
+    std::vector<std::string> folders;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.isEmpty()) folders.push_back((data + QStringLiteral("/vellamoor")).toStdString());
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty()) folders.push_back(runtime.toStdString());
+    return folders;
+}
+
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+t_program_run::t_program_run(const std::string& program_dir)
+    : t_program_run(make_program_files(program_dir)) {}
+
+t_program_run::t_program_run(const t_program_files& files) : files_(files) {
+    // The user's 12/24-hour preference and the regional names, read once for the run.
+    set_time_format_source([] { return platform::itime_setting(); });
+    read_time_format();
+    platform::install_regional_names();
+    settings_.values().background_bitmap_file = files_.default_bitmap_file;
+    autosave_timer_ = new QTimer(this);
+    autosave_timer_->setSingleShot(true);
+    autosave_timer_->setInterval(autosave_delay_ms_);
+    connect(autosave_timer_, &QTimer::timeout, this, [this] { autosave(); });
+}
+
+t_program_run::~t_program_run() = default;
+
+std::string t_program_run::start(t_date_time now) {
+    store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name,
+                                               files_.log_file_name);
+    const std::string report = store_->load(settings_.values().expiry_days, now);
+    history_ = std::make_unique<t_message_history>(*store_);
+    // Every change from now on reaches the data file soon after it was made.
+    store_->on_messages_change([this] {
+        if (!autosave_timer_->isActive()) autosave_timer_->start(autosave_delay_ms_);
+    });
+    start_reminders(now);
+    return report;
+}
+
+void t_program_run::set_autosave_delay(int msecs) {
+    autosave_delay_ms_ = msecs;
+    autosave_timer_->setInterval(msecs);
+}
+
+void t_program_run::set_autosave_retry(int msecs) { autosave_retry_ms_ = msecs; }
+
+void t_program_run::autosave() {
+    if (!store_ || closer_.is_closed()) return;
+    try {
+        store_->save();
+        ++autosave_count_;
+        autosave_failures_ = 0;
+    } catch (const std::exception& e) {
+        // The write is tried again on its own, so that the messages reach the file once the
+        // cause is gone, without another entry.
+        autosave_timer_->start(autosave_retry_ms_);
+        // One report for a run of failures, not one per try.
+        if (++autosave_failures_ == 1 && on_autosave_failed)
+            on_autosave_failed(QString::fromStdString(e.what()) +
+                               tr("\n\nThe messages are still in memory. Saving is tried again "
+                                  "every few seconds, after the next change and when Vellamoor "
+                                  "closes."));
+    }
+}
+
+bool t_program_run::save_messages(const std::function<bool(const QString& text)>& retry) {
+    autosave_timer_->stop();
+    if (!store_) return true;
+    for (;;) {
+        try {
+            store_->save();
+            autosave_failures_ = 0;
+            return true;
+        } catch (const t_file_error& e) {
+            if (retry(QString::fromStdString(e.what()))) continue;
+            // The messages are still only in memory: the autosave goes on trying.
+            ++autosave_failures_;
+            autosave_timer_->start(autosave_retry_ms_);
+            return false;
+        }
+    }
+}
+
+void t_program_run::rescue_messages() {
+    if (!store_) return;
+    const std::string& dat = files_.dat_file_name;
+    std::string first_error;
+    try {
+        const std::string path = store_->rescue();
+        std::fprintf(stderr, "vellamoor: the messages could not be saved to %s; they are in %s\n",
+                     dat.c_str(), path.c_str());
+        return;
+    } catch (const t_file_error& e) {
+        first_error = e.what();
+    }
+    const std::string name =
+        base_name(dat) + ".unsaved-" +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+    for (const std::string& folder : second_places()) {
+        if (!QDir().mkpath(platform::qt_file_path(folder))) continue;
+        const std::string path = folder + "/" + name;
+        try {
+            ::save_messages(path, store_->list(), store_->last_load().kept_tail);
+            std::fprintf(stderr,
+                         "vellamoor: the messages could not be saved to %s or beside it (%s); "
+                         "they are in %s\n",
+                         dat.c_str(), first_error.c_str(), path.c_str());
+            return;
+        } catch (const t_file_error&) {
+        }
+    }
+    // Nowhere to write: the lines of the data file go to standard error, where a session log
+    // or a terminal keeps them.
+    std::fprintf(stderr,
+                 "vellamoor: the messages could not be saved anywhere (%s); these are the lines "
+                 "of %s:\n",
+                 first_error.c_str(), dat.c_str());
+    for (const t_list_itm& item : store_->list())
+        std::fprintf(stderr, "%s\n", data_line(item.key(), item.mess).c_str());
+    std::fwrite(store_->last_load().kept_tail.data(), 1, store_->last_load().kept_tail.size(),
+                stderr);
+    std::fflush(stderr);
+}
+
+bool t_program_run::close(const std::function<bool(const QString& text)>& retry) {
+    using t_phase = t_close_coordinator::t_phase;
+    if (closer_.phase() >= t_phase::closing) return closer_.is_closed();
+    closer_.set_phase(t_phase::closing);
+    if (!save_messages([&](const QString& text) { return retry(text) && closer_.may_ask(); })) {
+        // Without a request to end, the user may still fix the cause and close again.
+        if (closer_.may_ask()) {
+            closer_.set_phase(t_phase::open);
+            return false;
+        }
+        rescue_messages();
+    }
+    closer_.set_phase(t_phase::closed);
+    end();
+    return true;
+}
+
+void t_program_run::end() {
+    autosave_timer_->stop();
+    if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();
+    scheduler_.reset();
+    notifier_.reset();
+    history_.reset();
+    store_.reset();
+}
+
+void t_program_run::write_settings(const t_window_placement& placement,
+                                   const t_stored_view& view) {
+    if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();
+    save_settings(files_.ini_file_name, placement, settings_.values(), view);
+}
+
+void t_program_run::start_reminders(t_date_time now) {
+    // A kept moment that is none, or lies ahead of the clock, is no guide: reminders start from
+    // now, so a first start shows nothing old and a wrong value never silences reminders.
+    const double kept = settings_.values().reminded_until;
+    const t_date_time until = std::isfinite(kept) && kept > 0 && kept <= now ? kept : now;
+    notifier_ = std::make_unique<platform::t_desktop_notifier>(
+        QStringLiteral("Vellamoor"), platform::qt_file_path(files_.icon_file_name));
+    connect(notifier_.get(), &platform::t_desktop_notifier::show_requested, this,
+            [this](const t_block_key& key) {
+                if (!closer_.is_closed() && on_reminder_show) on_reminder_show(key);
+            });
+    scheduler_ =
+        std::make_unique<t_reminder_scheduler>(until, reminder_settings_of(settings_.values()));
+    connect(scheduler_.get(), &t_reminder_scheduler::reminders_due, notifier_.get(),
+            &platform::t_desktop_notifier::notify);
+    store_->on_messages_change([this] {
+        if (scheduler_ && store_) scheduler_->set_message_list(store_->list());
+    });
+    settings_.on_settings_change([this] {
+        const t_reminder_settings wanted = reminder_settings_of(settings_.values());
+        if (scheduler_ && wanted != scheduler_->settings()) scheduler_->set_settings(wanted);
+    });
+    // The first list shows, once, what fell due while the program was closed.
+    scheduler_->set_message_list(store_->list());
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+#include "app/run/close_coordinator.h"
+#include "app/settings/program_files.h"
+#include "app/settings/settings_file.h"
+#include "app/settings/settings_store.h"
+#include "messages/message_store.h"
+#include "model/block_key.h"
+
+class QTimer;
+class t_message_history;
+class t_reminder_scheduler;
+
+namespace platform {
+class t_desktop_notifier;
+}
+
+// What lives for the program's run without being a widget: the files, the settings, the
+// message store from the load to the close, the autosave, the reminders and the close
+// coordinator, the history of the user's changes for Undo. The window shows and drives them; it
+// owns none of them. (A calendar server's sync belongs here too, beside the store it changes.)
+class t_program_run : public QObject {
+    Q_OBJECT
+public:
+    // An entry reaches the data file this long after it was made at the latest; the entries
+    // made meanwhile go with it in the same write.
+    static constexpr int default_autosave_delay_ms = 1000;
+    // After a failed write the data file is tried again this often, so that an entry made on a
+    // full disk reaches the file once there is room again.
+    static constexpr int default_autosave_retry_ms = 5000;
+
+    // The program's files are those of a portable copy in program_dir (with its trailing '/').
+    explicit t_program_run(const std::string& program_dir);
+    explicit t_program_run(const t_program_files& files);
+    ~t_program_run() override;
+
+    const t_program_files& files() const { return files_; }
+    t_settings_store& settings() { return settings_; }
+    t_close_coordinator& closer() { return closer_; }
+
+    // Reads the messages (after the settings, which give the expiry days) and starts the
+    // autosave and the reminders. Returns what the load has to tell the user, empty when
+    // nothing.
+    std::string start(t_date_time now);
+    // The messages from start() until end(); none before and after.
+    t_message_store* store() const { return store_.get(); }
+    // The user's own changes of the messages, for Undo and Redo; lives as long as the store.
+    t_message_history* history() const { return history_.get(); }
+
+    // The autosave: each change of the messages starts the timer, which writes the data file.
+    void set_autosave_delay(int msecs);
+    void set_autosave_retry(int msecs);
+    const QTimer& autosave_timer() const { return *autosave_timer_; }
+    long autosave_count() const { return autosave_count_; }
+    // How many writes in a row have failed since the last one that succeeded.
+    int autosave_failures() const { return autosave_failures_; }
+    // Told once for a run of failed writes, with the text for the user.
+    std::function<void(const QString& text)> on_autosave_failed;
+
+    t_reminder_scheduler* reminder_scheduler() const { return scheduler_.get(); }
+    platform::t_desktop_notifier* notifier() const { return notifier_.get(); }
+    // A reminder's Show: the block is to be brought to the centre.
+    std::function<void(const t_block_key& key)> on_reminder_show;
+
+    // Saves the messages for the close. When a write fails, retry(text) says whether to try
+    // again; false ends the attempt and the result is false.
+    bool save_messages(const std::function<bool(const QString& text)>& retry);
+    // The messages could not be saved and nobody can be asked: they go to a file beside the
+    // data file, else to the user's data or runtime folder, else to standard error, and standard
+    // error says where.
+    void rescue_messages();
+    // The close of the messages: saves them, asking retry(text) whether to try again after a
+    // failed write. When the write fails for good they stay while the user may still be asked
+    // (the result is false: the close is refused), and are rescued once the program is asked to
+    // end. Then the autosave and the reminders stop and the messages are released. True once
+    // closed, also when it was closed before.
+    bool close(const std::function<bool(const QString& text)>& retry);
+
+    // Writes the settings file with the window's placement and view. Throws
+    // t_settings_write_error.
+    void write_settings(const t_window_placement& placement, const t_stored_view& view);
+
+private:
+    void autosave();
+    // Stops the autosave and the reminders and releases the messages.
+    void end();
+    void start_reminders(t_date_time now);
+
+    t_program_files files_;
+    t_settings_store settings_;
+    t_close_coordinator closer_;
+    std::unique_ptr<t_message_store> store_;
+    std::unique_ptr<t_message_history> history_;
+    QTimer* autosave_timer_ = nullptr;
+    int autosave_delay_ms_ = default_autosave_delay_ms;
+    int autosave_retry_ms_ = default_autosave_retry_ms;
+    long autosave_count_ = 0;
+    int autosave_failures_ = 0;
+    std::unique_ptr<t_reminder_scheduler> scheduler_;
+    std::unique_ptr<platform::t_desktop_notifier> notifier_;
+};
