@@ -1,9 +1,8 @@
 #include "messages/ical_import.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <cctype>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -455,10 +454,8 @@ public:
     void take_zone(std::size_t calendar, icalcomponent* zone) {
         t_component owned(zone);
         if (zones_taken_ >= limits_.zones_per_file) return;
-        const char* tzid = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY)
-                               ? icalproperty_get_tzid(icalcomponent_get_first_property(
-                                     zone, ICAL_TZID_PROPERTY))
-                               : nullptr;
+        icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+        const char* tzid = id ? icalproperty_get_tzid(id) : nullptr;
         if (!tzid || !*tzid) return;
         std::size_t parts = 0, ruled = 0;
         for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
