@@ -1,10 +1,10 @@
 #include "app/ical/ical_commands.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
+
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,10 +13,10 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include "app/ical/ical_plan_job.h"
 #include "messages/data_file.h"
 #include "messages/ical_export.h"
 #include "messages/message_log.h"
-#include "app/ical/ical_plan_job.h"
 #include "platform/safe_write.h"
 
 namespace {
@@ -213,6 +213,11 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
     const QString chosen = dialogs.open_file();
     if (chosen.isEmpty()) return 0;
     const std::string path = chosen.toLocal8Bit().toStdString();
+    // Whatever becomes of the plan, added, answered No or cancelled, the memory it took goes
+    // back to the system once it is dropped, not only to the allocator.
+    struct t_give_back {
+        ~t_give_back() { ::malloc_trim(0); }
+    } give_back;
     t_import_plan plan;
     try {
         // The plan is worked out by a child process while this one keeps the window going:
