@@ -111,12 +111,6 @@ void t_mess_list::erase(const std::vector<std::size_t>& indices) {
     reindex_last();
 }
 
-bool t_mess_list::is_shown(std::size_t index) const {
-    if (index >= items_.size()) return false;
-    const auto it = exact_.find(items_[index].key());
-    return it != exact_.end() && it->second.last == index;
-}
-
 void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,
                             bool& found_below) const {
     text.clear();
@@ -147,4 +141,10 @@ void t_mess_list::delete_messages(const t_block_key& key) {
                  items_.end());
     // The items after the removed ones have moved up.
     for (std::size_t i = 0; i < items_.size(); ++i) exact_[items_[i].key()].last = i;
+}
+
+bool t_mess_list::is_shown(std::size_t index) const {
+    if (index >= items_.size()) return false;
+    const auto it = exact_.find(items_[index].key());
+    return it != exact_.end() && it->second.last == index;
 }
