@@ -183,15 +183,25 @@ void t_mess_list::erase(const std::vector<std::size_t>& indices) {
 
 void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,
                             bool& found_below) const {
-    text.clear();
+    text = find_mess(yr, mth, day, hr, qtr_hr, found_below);
+}
+
+std::string_view t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr,
+                                        bool& found_below) const {
     found_below = false;
     const t_block_key q{yr, mth, day, hr, qtr_hr};
     const t_key_counts* c = index_.find(q);
-    if (c == nullptr) return;
-    if (c->exact != 0) text = items_[c->last].mess;
+    if (c == nullptr) return {};
     // Nothing lies below a quarter-hour or the key that names no block. (No item is counted
     // below a quarter-hour, but the key of all -1 does hold counts from odd keys.)
     found_below = c->below != 0 && q.qtr_hr == -1 && q != no_block_key;
+    return c->exact != 0 ? std::string_view(items_[c->last].mess) : std::string_view();
+}
+
+bool t_mess_list::is_shown(std::size_t index) const {
+    if (index >= items_.size()) return false;
+    const t_key_counts* c = index_.find(items_[index].key());
+    return c != nullptr && c->exact != 0 && c->last == index;
 }
 
 const std::string* t_mess_list::shown_text(const t_block_key& key) const {

@@ -14,6 +14,7 @@
 class QAction;
 class t_button_panel;
 class QDialog;
+class QLabel;
 class QMenu;
 class t_calendar_panel;
 class t_calendar_view;
@@ -83,6 +84,8 @@ private:
     void ExportPdfItmClick();
     void UndoItmClick();
     void RedoItmClick();
+    void SyncNowItmClick();
+    void CalendarServerItmClick();
     void zoom_in();
     void zoom_out();
 
@@ -100,6 +103,11 @@ private:
     void write_settings();
     // Keeps the Edit menu's items to the history's steps; an undone step glides to its block.
     void follow_history(t_message_history& history);
+    // Enter on an empty line over a block holding read-only events of the calendar server:
+    // deletes only the block's own messages and says so. False when the block holds none.
+    bool delete_own_messages();
+    // Shows what the calendar server's syncs do, once the run has started them.
+    void follow_sync();
     // The iCalendar dialogs, stopped by a request to end the program.
     t_ical_dialogs guarded_ical_dialogs();
     // The calendar as the window shows it now, for a printed page.
@@ -121,6 +129,8 @@ private:
     QAction* animate_itm_ = nullptr;
     QAction* undo_itm_ = nullptr;
     QAction* redo_itm_ = nullptr;
+    QAction* sync_now_itm_ = nullptr;
+    QLabel* sync_status_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
     // The view the show handler put up.
     t_stored_view first_view_;
