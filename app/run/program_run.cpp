@@ -19,9 +19,9 @@
 
 namespace {
 
-// The folders a rescue tries once the data file's own folder cannot take the messages: the
-// user's data folder, then the runtime folder. Each is made if it is missing.
-std::vector<std::string> second_places() {
+// The folders a rescue tries by default once the data file's own folder cannot take the
+// messages: the user's data folder, then the runtime folder.
+std::vector<std::string> default_second_places() {
     std::vector<std::string> folders;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!data.isEmpty()) folders.push_back((data + QStringLiteral("/vellamoor")).toStdString());
@@ -123,7 +123,8 @@ void t_program_run::rescue_messages() {
     const std::string name =
         base_name(dat) + ".unsaved-" +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-    for (const std::string& folder : second_places()) {
+    // Each folder is made if it is missing.
+    for (const std::string& folder : second_places_ ? *second_places_ : default_second_places()) {
         if (!QDir().mkpath(platform::qt_file_path(folder))) continue;
         const std::string path = folder + "/" + name;
         try {
