@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
@@ -11,7 +12,6 @@
 namespace {
 
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::x_program;
 
 class QuitRequest : public testing::Test {
@@ -58,10 +58,10 @@ TEST_F(QuitRequest, SignalEndsTheExpiryDaysDialogs) {
         if (c.at_prompt) {
             p.activate(box);
             p.key(QStringLiteral("Return"));
-            ASSERT_TRUE(wait_until([&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
                 return p.wait_for_window(QStringLiteral("Vallamoor"), true, 0).empty() &&
                        !p.wait_for_window(QStringLiteral("Expiry Days"), true, 0).empty();
-            }));
+            }, 10000));
         }
         p.send_signal(c.signo);
         ASSERT_TRUE(p.wait_for_exit()) << "the program did not end";
@@ -122,7 +122,7 @@ TEST_F(QuitRequest, RequestDuringStartUpEndsCleanly) {
     ASSERT_TRUE(p.started());
     // The handler is in place once the process catches SIGTERM.
     const QString status = QStringLiteral("/proc/%1/status").arg(p.pid());
-    const bool caught = wait_until([&] {
+    const bool caught = QTest::qWaitFor([&] {
         QFile f(status);
         if (!f.open(QIODevice::ReadOnly)) return false;
         for (const QByteArray& line : f.readAll().split('\n'))

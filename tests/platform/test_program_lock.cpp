@@ -2,6 +2,7 @@
 #include <thread>
 
 #include <QObject>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/program_lock.h"
@@ -12,7 +13,6 @@ namespace {
 
 using test_support::file_exists;
 using test_support::temp_dir;
-using test_support::wait_until;
 
 TEST(ProgramLock, OneHolderPerDirectoryUntilItGoes) {
     temp_dir dir;
@@ -64,7 +64,7 @@ TEST(ProgramLock, TheHolderIsAskedToRaiseItsWindow) {
         const platform::t_program_lock other(dir.path());
         asked = other.ask_owner_to_raise() ? 1 : 0;
     });
-    EXPECT_TRUE(wait_until([&] { return raised == 1 && asked != -1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1 && asked != -1; }, 10000));
     asker.join();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(raised, 1);
