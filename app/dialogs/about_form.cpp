@@ -121,7 +121,7 @@ QIcon program_icon(const std::string& program_dir) {
 
 TAboutForm::TAboutForm(const std::string& program_dir, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);
@@ -142,14 +142,14 @@ TAboutForm::TAboutForm(const std::string& program_dir, QWidget* parent) : QDialo
     ProductLabel->setFont(arial_px(28, true, true));
 
     VersionLabel = make_label(MainGroupBox, "VersionLabel",
-                              QStringLiteral("V e r s i o n    1 . 0 2"), QRect(56, 42, 125, 16),
+                              tr("V e r s i o n    1 . 0 2"), QRect(56, 42, 125, 16),
                               Qt::AlignLeft);
     VersionLabel->setFont(arial_px(13));
 
     CreditBevel = make_bevel(MainGroupBox, "CreditBevel", QRect(56, 68, 137, 65));
 
     CreditLabel = make_label(MainGroupBox, "CreditLabel",
-                             QStringLiteral("Written by the\nVellamoor team"),
+                             tr("Written by the\nVellamoor team"),
                              QRect(70, 79, 109, 47), Qt::AlignHCenter);
     CreditLabel->setWordWrap(true);
 
@@ -169,7 +169,7 @@ TAboutForm::TAboutForm(const std::string& program_dir, QWidget* parent) : QDialo
     AboutIcon->setScaledContents(true);
     AboutIcon->setPixmap(icon.pixmap(64, 64));
 
-    OKBitBtn = new QPushButton(check_mark_glyph(), QStringLiteral("&OK"), this);
+    OKBitBtn = new QPushButton(check_mark_glyph(), tr("&OK"), this);
     OKBitBtn->setObjectName(QStringLiteral("OKBitBtn"));
     OKBitBtn->setGeometry(2, 224, 57, 49);
     OKBitBtn->setFont(arial_px(12));

@@ -43,7 +43,7 @@ t_block_key day_key(const t_local_time& t) { return {t.yr, t.mth, t.day, -1, -1}
 
 TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     : run_(run), services_(services) {
-    setWindowTitle(QStringLiteral("Vellamoor"));
+    setWindowTitle(tr("Vellamoor"));
     QFont form_font(QStringLiteral("MS Sans Serif"));
     form_font.setPixelSize(11);
     setFont(form_font);
