@@ -86,20 +86,6 @@ bool graphics_command(QWidget* parent, t_display_settings& settings, const t_mod
     return run(form) == QDialog::Accepted;
 }
 
-t_input_fn standard_input(QWidget* parent) {
-    return [parent](const QString& caption, const QString& prompt, QString& text) {
-        QInputDialog dialog(parent);
-        dialog.setInputMode(QInputDialog::TextInput);
-        dialog.setWindowTitle(caption);
-        dialog.setLabelText(prompt);
-        dialog.setTextValue(text);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        text = dialog.textValue();
-        return true;
-    };
-}
-
 t_message_fn standard_message(QWidget* parent) {
     return [parent](const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text,

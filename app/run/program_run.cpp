@@ -40,8 +40,7 @@ std::string base_name(const std::string& path) {
 t_program_run::t_program_run(const std::string& program_dir)
     : files_(make_program_files(program_dir)) {
     // The user's 12/24-hour preference and the regional names, read once for the run.
-    set_time_format_source([] { return platform::itime_setting(); });
-    read_time_format();
+    read_time_format(platform::itime_setting());
     platform::install_regional_names();
     settings_.values().background_bitmap_file = files_.default_bitmap_file;
     autosave_timer_ = new QTimer(this);
