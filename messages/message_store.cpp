@@ -81,7 +81,7 @@ t_message_change t_message_store::enter(const t_block_key& key, const std::strin
     try {
         append_log(log_file_name_, key, text, log_time_now());
     } catch (const t_file_error& e) {
-        throw t_log_error(e);
+        throw t_log_error(e, change);
     }
     return change;
 }
@@ -164,7 +164,7 @@ void t_message_store::log(const t_message_change& change) const {
     try {
         append_log_lines(log_file_name_, lines);
     } catch (const t_file_error& e) {
-        throw t_log_error(e);
+        throw t_log_error(e, change);
     }
 }
 

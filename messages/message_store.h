@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "messages/data_file.h"
@@ -31,11 +32,15 @@ struct t_message_change {
     t_message_change inverse() const;
 };
 
-// A log line could not be written. The change it tells of is made all the same.
+// A log line could not be written. The change it tells of is made all the same, and is here.
 class t_log_error : public t_file_error {
 public:
-    using t_file_error::t_file_error;
-    explicit t_log_error(const t_file_error& e) : t_file_error(e) {}
+    t_log_error(const t_file_error& e, t_message_change change)
+        : t_file_error(e), change_(std::move(change)) {}
+    const t_message_change& change() const { return change_; }
+
+private:
+    t_message_change change_;
 };
 
 // The program's messages and the files they live in: the list, the data file and its backup,

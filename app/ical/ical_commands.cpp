@@ -184,7 +184,14 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
     try {
         // Every message is in before the log is written, so that a log that fails cannot
         // leave half of the file imported.
-        target.store->add(plan.to_add);
+        t_message_change change;
+        try {
+            change = target.store->add(plan.to_add);
+        } catch (const t_log_error& e) {
+            if (target.added) target.added(e.change());
+            throw;
+        }
+        if (target.added) target.added(change);
     } catch (const std::exception& e) {
         dialogs.message(q(e.what()));
     }

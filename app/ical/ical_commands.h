@@ -64,6 +64,8 @@ bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
 struct t_import_target {
     t_message_store* store = nullptr;
     int expiry_days = 0;
+    // Told what the import added, as one change (for Undo); may be empty.
+    std::function<void(const t_message_change&)> added;
 };
 
 // "File > Import from iCalendar...": asks for the file, reads and plans it with a progress

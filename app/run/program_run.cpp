@@ -12,6 +12,7 @@
 
 #include "app/dialogs/option_commands.h"
 #include "app/reminders/reminder_scheduler.h"
+#include "app/undo/message_history.h"
 #include "messages/data_file.h"
 #include "platform/desktop_notifier.h"
 #include "platform/native_path.h"
@@ -55,6 +56,7 @@ std::string t_program_run::start(t_date_time now) {
     store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name,
                                                files_.log_file_name);
     const std::string report = store_->load(settings_.values().expiry_days, now);
+    history_ = std::make_unique<t_message_history>(*store_);
     // Every change from now on reaches the data file soon after it was made.
     store_->on_messages_change([this] {
         if (!autosave_timer_->isActive()) autosave_timer_->start(autosave_delay_ms_);
@@ -171,6 +173,7 @@ void t_program_run::end() {
     if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();
     scheduler_.reset();
     notifier_.reset();
+    history_.reset();
     store_.reset();
 }
 

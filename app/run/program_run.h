@@ -17,6 +17,7 @@
 #include "model/block_key.h"
 
 class QTimer;
+class t_message_history;
 class t_reminder_scheduler;
 
 namespace platform {
@@ -25,8 +26,8 @@ class t_desktop_notifier;
 
 // What lives for the program's run without being a widget: the files, the settings, the
 // message store from the load to the close, the autosave, the reminders and the close
-// coordinator. The window shows and drives them; it owns none of them. (Undo and a calendar
-// server's sync belong here too, beside the store they change.)
+// coordinator, the history of the user's changes for Undo. The window shows and drives them; it
+// owns none of them. (A calendar server's sync belongs here too, beside the store it changes.)
 class t_program_run : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +52,8 @@ public:
     std::string start(t_date_time now);
     // The messages from start() until end(); none before and after.
     t_message_store* store() const { return store_.get(); }
+    // The user's own changes of the messages, for Undo and Redo; lives as long as the store.
+    t_message_history* history() const { return history_.get(); }
 
     // The autosave: each change of the messages starts the timer, which writes the data file.
     void set_autosave_delay(int msecs);
@@ -98,6 +101,7 @@ private:
     t_settings_store settings_;
     t_close_coordinator closer_;
     std::unique_ptr<t_message_store> store_;
+    std::unique_ptr<t_message_history> history_;
     QTimer* autosave_timer_ = nullptr;
     int autosave_delay_ms_ = default_autosave_delay_ms;
     int autosave_retry_ms_ = default_autosave_retry_ms;

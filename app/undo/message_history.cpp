@@ -31,7 +31,7 @@ public:
         : QUndoCommand(name), history_(history), made_(std::move(change)) {}
 
     void undo() override {
-        run([this] { undone_ = history_.store_.revert(made_); });
+        undone_ = run([this] { return history_.store_.revert(made_); });
         history_.step_taken(block_of(made_));
     }
 
@@ -41,18 +41,19 @@ public:
             first_ = false;
             return;
         }
-        run([this] { made_ = history_.store_.apply(undone_.inverse()); });
+        made_ = run([this] { return history_.store_.apply(undone_.inverse()); });
         history_.step_taken(block_of(undone_.inverse()));
     }
 
 private:
     // A log that cannot be written must not cross the event loop; the change itself stands.
     template <typename F>
-    void run(F&& f) {
+    t_message_change run(F&& f) {
         try {
-            f();
+            return f();
         } catch (const t_log_error& e) {
             history_.log_failed(QString::fromStdString(e.what()));
+            return e.change();
         }
     }
 

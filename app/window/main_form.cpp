@@ -19,6 +19,7 @@
 #include "app/find/find_bar.h"
 #include "app/run/program_run.h"
 #include "app/settings/settings_file.h"
+#include "app/undo/message_history.h"
 #include "app/window/button_panel.h"
 #include "app/window/calendar_panel.h"
 #include "app/window/calendar_view.h"
@@ -88,6 +89,8 @@ void TMainForm::build_controls() {
 
 void TMainForm::build_actions() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
     QMenu* level = menuBar()->addMenu(tr("&Level"));
     level->setObjectName(QStringLiteral("Level1"));
     QMenu* options = menuBar()->addMenu(tr("&Options"));
@@ -107,7 +110,9 @@ void TMainForm::build_actions() {
     using handler = void (TMainForm::*)();
     // Every command of the window: where it goes (a menu, or the window itself for a key of its
     // own), its object name, caption, keys and handler. A row with a submenu opens it; a Level
-    // row carries its level. Ctrl+V and Ctrl+Z stay with the edit line.
+    // row carries its level. Ctrl+V stays with the edit line; Ctrl+Z and Ctrl+Shift+Z are Undo and
+    // Redo everywhere, set here rather than as the platform's keys (whose Redo may be Ctrl+Y, the
+    // Year jump).
     const struct {
         QMenu** menu;
         const char* name;
@@ -125,6 +130,10 @@ void TMainForm::build_actions() {
         {&file, "ExportItm", tr("&Export to iCalendar..."), {}, &TMainForm::ExportItmClick},
         {&file, "ImportItm", tr("&Import from iCalendar..."), {}, &TMainForm::ImportItmClick},
         {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), &TMainForm::ExitItmClick},
+        {&edit, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z), &TMainForm::UndoItmClick, nullptr, -1,
+         nullptr, &undo_itm_},
+        {&edit, "RedoItm", tr("&Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+         &TMainForm::RedoItmClick, nullptr, -1, nullptr, &redo_itm_},
         {&level, "YrItm", tr("&Year"), ctrl(Qt::Key_Y), nullptr, nullptr, 0},
         {&level, "MthhItm", tr("&Month"), ctrl(Qt::Key_M), nullptr, nullptr, 1},
         {&level, "DayItm", tr("&Day"), ctrl(Qt::Key_D), nullptr, nullptr, 2},
@@ -175,6 +184,8 @@ void TMainForm::build_actions() {
     }
     hint_itm_->setCheckable(true);
     animate_itm_->setCheckable(true);
+    undo_itm_->setEnabled(false);
+    redo_itm_->setEnabled(false);
 }
 
 void TMainForm::connect_run() {
@@ -222,6 +233,7 @@ void TMainForm::FormShow() {
         if (view) view->update();
     });
     find_bar_->follow(store);
+    follow_history(*run_.history());
     view_->set_messages(&store.list());
     if (!report.isEmpty())
         QTimer::singleShot(0, this, [this, report] { dialogs_->error(report); });
@@ -341,7 +353,36 @@ void TMainForm::MessageEditKeyDown(int key) {
     const auto report = [this](const QString& text, bool entry_refused) {
         entry_refused ? dialogs_->message(text) : dialogs_->error(text);
     };
-    if (message_edit_->enter(*run_.store(), report)) view_itm_->setEnabled(true);
+    if (const auto change = message_edit_->enter(*run_.store(), report)) {
+        view_itm_->setEnabled(true);
+        using t_step = t_message_history::t_step;
+        run_.history()->record(*change, change->added.empty() ? t_step::deletion : t_step::entry);
+    }
+}
+
+void TMainForm::UndoItmClick() {
+    if (run_.history()) run_.history()->stack().undo();
+}
+
+void TMainForm::RedoItmClick() {
+    if (run_.history()) run_.history()->stack().redo();
+}
+
+void TMainForm::follow_history(t_message_history& history) {
+    // The Edit menu names the steps there are to take, and is grey where there is none.
+    const auto show = [this, stack = &history.stack()] {
+        undo_itm_->setEnabled(stack->canUndo());
+        undo_itm_->setText(stack->canUndo() ? tr("&Undo %1").arg(stack->undoText()) : tr("&Undo"));
+        redo_itm_->setEnabled(stack->canRedo());
+        redo_itm_->setText(stack->canRedo() ? tr("&Redo %1").arg(stack->redoText()) : tr("&Redo"));
+    };
+    connect(&history.stack(), &QUndoStack::indexChanged, this, show);
+    connect(&history.stack(), &QUndoStack::cleanChanged, this, show);
+    connect(&history, &t_message_history::step_taken, this,
+            [this](const t_block_key& key) { view_->centre_on(key); });
+    connect(&history, &t_message_history::log_failed, this,
+            [this](const QString& text) { dialogs_->error(text); });
+    show();
 }
 
 void TMainForm::TutorialItmClick() { show_help(QStringLiteral("Tutorial")); }
@@ -375,6 +416,9 @@ void TMainForm::ImportItmClick() {
     t_import_target target;
     target.store = run_.store();
     target.expiry_days = run_.settings().values().expiry_days;
+    target.added = [this](const t_message_change& change) {
+        if (run_.history()) run_.history()->record(change, t_message_history::t_step::import);
+    };
     if (import_ical_command(target, guarded_ical_dialogs()) > 0) view_itm_->setEnabled(true);
 }
 

@@ -37,21 +37,23 @@ void t_message_edit::show_message(const t_block_key& key, const std::string& mes
     key_ = key;
 }
 
-bool t_message_edit::enter(
+std::optional<t_message_change> t_message_edit::enter(
     t_message_store& store,
     const std::function<void(const QString& text, bool entry_refused)>& report) {
+    t_message_change change;
     try {
-        store.enter(key_, text().toStdString());
+        change = store.enter(key_, text().toStdString());
     } catch (const t_entry_error& e) {
         report(QString::fromStdString(e.what()), true);
-        return false;
+        return std::nullopt;
     } catch (const t_log_error& e) {
         // The entry stands; only its log line is missing.
+        change = e.change();
         report(QString::fromStdString(e.what()), false);
     }
     // The next repaint shows the message as it is stored now.
     setModified(false);
-    return true;
+    return change;
 }
 
 bool t_message_edit::event(QEvent* event) {

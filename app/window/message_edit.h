@@ -1,16 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QLineEdit>
 
+#include "messages/message_store.h"
 #include "model/block_key.h"
 
 // The message edit line. It shows the message of one block, the block an entry goes to, and
 // leaves the keys that are menu shortcuts to the menus, so that Ctrl+X exits and Ctrl+C opens
 // the crosshair colours also while it has the focus.
-class t_message_store;
 
 class t_message_edit : public QLineEdit {
     Q_OBJECT
@@ -22,9 +23,11 @@ public:
     void show_message(const t_block_key& key, const std::string& message);
     // Enters the line's text on its block: a text attaches to it, an empty line deletes its
     // messages. A refused entry is reported as report(text, true) and changes nothing; a log line
-    // that could not be written as report(text, false), the entry standing. True once entered.
-    bool enter(t_message_store& store,
-               const std::function<void(const QString& text, bool entry_refused)>& report);
+    // that could not be written as report(text, false), the entry standing. Gives what the entry
+    // changed, nothing when it was refused.
+    std::optional<t_message_change> enter(
+        t_message_store& store,
+        const std::function<void(const QString& text, bool entry_refused)>& report);
     // The block whose message the line was last given.
     const t_block_key& key() const { return key_; }
 

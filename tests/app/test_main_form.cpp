@@ -107,7 +107,8 @@ TEST_F(MainFormTest, ControlsAndCaptions) {
 
     QStringList menus;
     for (QAction* a : form->menuBar()->actions()) menus << a->text();
-    EXPECT_EQ(menus.mid(0, 2), (QStringList{"&File", "&Level"}));
+    // The Edit menu (Undo, Redo) sits between the File and Level menus.
+    EXPECT_EQ(menus.mid(0, 3), (QStringList{"&File", "&Edit", "&Level"}));
     QStringList levels;
     for (QAction* a : form->LevelMenu()->actions())
         levels << a->text() + "|" + a->shortcut().toString() + "|" + a->data().toString();
@@ -1156,6 +1157,80 @@ TEST_F(MainFormEntryTest, AnEndingSessionSavesMessagesAndSettings) {
               "  2026  12  21  -1  -1 before logout\r\n");
     EXPECT_NE(test_support::read_file(form->files().ini_file_name).find("[Top Block]"),
               std::string::npos);
+}
+
+// Undo from the edit line: an accidental empty Enter takes every message of the block, Ctrl+Z
+// brings them back, Ctrl+Shift+Z takes them again; the Edit menu names each step or is grey.
+TEST_F(MainFormEntryTest, CtrlZInTheEditLineUndoesAnAccidentalDelete) {
+    form->run().set_autosave_delay(10);
+    QAction* undo = form->action("UndoItm");
+    QAction* redo = form->action("RedoItm");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(undo->text(), "&Undo");
+    EXPECT_EQ(undo->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(redo->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+
+    centre_on_tomorrow();
+    type_and_enter("Dentist");
+    type_and_enter("Dentist at 3");
+    EXPECT_EQ(undo->text(), "&Undo Entry \"Dentist at 3\"");
+    type_and_enter("");
+    ASSERT_EQ(form->messages()->size(), 0u);
+    EXPECT_EQ(undo->text(), "&Undo Delete \"Dentist at 3\"");
+
+    ASSERT_EQ(focused(), form->MessageEdit());
+    QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier);
+    paint();
+    ASSERT_EQ(form->messages()->size(), 2u);
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Dentist at 3");
+    EXPECT_EQ(form->MessageEdit()->text(), "Dentist at 3");
+    EXPECT_TRUE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), "&Redo Delete \"Dentist at 3\"");
+    EXPECT_EQ(undo->text(), "&Undo Entry \"Dentist at 3\"");
+    // The step reaches the data file like any change.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return test_support::read_file(form->files().dat_file_name) ==
+               "  2026  12  21  -1  -1 Dentist\r\n  2026  12  21  -1  -1 Dentist at 3\r\n";
+    }));
+
+    QTest::keyClick(focused(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    paint();
+    EXPECT_EQ(form->messages()->size(), 0u);
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(redo->text(), "&Redo");
+}
+
+// An undone step brings its block to the centre, wherever the view was.
+TEST_F(MainFormEntryTest, AnUndoneStepShowsItsBlock) {
+    centre_on_tomorrow();
+    type_and_enter("Dentist");
+    form->level(0);
+    paint();
+    ASSERT_NE(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    form->trigger("UndoItm");
+    paint();
+    EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    EXPECT_EQ(form->messages()->size(), 0u);
+}
+
+// A whole import is one step.
+TEST_F(MainFormEntryTest, AnImportIsUndoneAsOneStep) {
+    test_support::write_file(dir.file("in.ics"),
+                             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                             "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20270301\r\n"
+                             "SUMMARY:Rent\r\nEND:VEVENT\r\n"
+                             "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20270401\r\n"
+                             "SUMMARY:Tax\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    form->services().ical.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->services().ical.confirm = [](const QString&) { return true; };
+    form->services().ical.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    form->services().ical.progress = [](const QString&) { return [](double) { return true; }; };
+    form->trigger("ImportItm");
+    ASSERT_EQ(form->messages()->size(), 2u);
+    EXPECT_EQ(form->action("UndoItm")->text(), "&Undo Import of 2 Messages");
+    form->trigger("UndoItm");
+    EXPECT_EQ(form->messages()->size(), 0u);
 }
 
 }  // namespace
