@@ -24,6 +24,7 @@
 #include "app/window/calendar_panel.h"
 #include "app/window/calendar_view.h"
 #include "app/window/date_time_panel.h"
+#include "app/window/edit_menu.h"
 #include "app/window/hinter.h"
 #include "app/window/message_edit.h"
 #include "app/window/options_menu.h"
@@ -58,6 +59,7 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     build_controls();
     options_ = std::make_unique<t_options_menu>(*this, run_.settings(), *dialogs_, *view_,
                                                 [this] { return run_.closer().quit_requested(); });
+    edit_menu_ = new t_edit_menu(run_, this);
     build_actions();
     connect_run();
 }
@@ -89,8 +91,8 @@ void TMainForm::build_controls() {
 
 void TMainForm::build_actions() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    edit->setObjectName(QStringLiteral("EditMenu"));
+    QMenu* edit_menu = menuBar()->addMenu(tr("&Edit"));
+    edit_menu->setObjectName(QStringLiteral("EditMenu"));
     QMenu* level = menuBar()->addMenu(tr("&Level"));
     level->setObjectName(QStringLiteral("Level1"));
     QMenu* options = menuBar()->addMenu(tr("&Options"));
@@ -107,65 +109,80 @@ void TMainForm::build_actions() {
         if (!extra.isEmpty() && !k.contains(extra)) k << extra;
         return k;
     };
-    using handler = void (TMainForm::*)();
+    QAction* undo_itm = nullptr;
+    QAction* redo_itm = nullptr;
+    using handler = std::function<void()>;
+    const auto form = [this](void (TMainForm::*f)()) { return handler([this, f] { (this->*f)(); }); };
+    const auto option = [o = options_.get()](void (t_options_menu::*f)()) {
+        return handler([o, f] { (o->*f)(); });
+    };
+    const auto edit = [e = edit_menu_](void (t_edit_menu::*f)()) { return handler([e, f] { (e->*f)(); }); };
+    const auto level_jump = [this](int tag) { return handler([this, tag] { LevelItmClick(tag); }); };
     // Every command of the window: where it goes (a menu, or the window itself for a key of its
-    // own), its object name, caption, keys and handler. A row with a submenu opens it; a Level
-    // row carries its level. Ctrl+V stays with the edit line; Ctrl+Z and Ctrl+Shift+Z are Undo and
-    // Redo everywhere, set here rather than as the platform's keys (whose Redo may be Ctrl+Y, the
-    // Year jump).
+    // own), its object name, caption, keys and handler; a row without a handler opens a submenu.
+    // Ctrl+V stays with the edit line; Ctrl+Z and Ctrl+Shift+Z are Undo and Redo everywhere, set
+    // here rather than as the platform's keys (whose Redo may be Ctrl+Y, the Year jump).
     const struct {
         QMenu** menu;
         const char* name;
         QString caption;
         keys shortcuts;
-        handler run = nullptr;
-        void (t_options_menu::*option)() = nullptr;
-        int level = -1;
-        QMenu** submenu = nullptr;
+        handler run;
         QAction** action = nullptr;
+        QMenu** submenu = nullptr;
     } rows[] = {
-        {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L), &TMainForm::ViewItmClick, nullptr,
-         -1, nullptr, &view_itm_},
-        {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), &TMainForm::FindItmClick},
-        {&file, "ExportItm", tr("&Export to iCalendar..."), {}, &TMainForm::ExportItmClick},
-        {&file, "ImportItm", tr("&Import from iCalendar..."), {}, &TMainForm::ImportItmClick},
-        {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), &TMainForm::ExitItmClick},
-        {&edit, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z), &TMainForm::UndoItmClick, nullptr, -1,
-         nullptr, &undo_itm_},
-        {&edit, "RedoItm", tr("&Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-         &TMainForm::RedoItmClick, nullptr, -1, nullptr, &redo_itm_},
-        {&level, "YrItm", tr("&Year"), ctrl(Qt::Key_Y), nullptr, nullptr, 0},
-        {&level, "MthhItm", tr("&Month"), ctrl(Qt::Key_M), nullptr, nullptr, 1},
-        {&level, "DayItm", tr("&Day"), ctrl(Qt::Key_D), nullptr, nullptr, 2},
-        {&level, "HrItm", tr("&Hour"), ctrl(Qt::Key_H), nullptr, nullptr, 3},
-        {&level, "QtrhrItm", tr("&Qtr. Hour"), ctrl(Qt::Key_Q), nullptr, nullptr, 4},
-        {&level, "TodayItm", tr("&Today"), ctrl(Qt::Key_N), &TMainForm::TodayItmClick},
-        {&level, "GoToDateItm", tr("&Go to Date..."), ctrl(Qt::Key_J), &TMainForm::GoToDateItmClick},
+        {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L), form(&TMainForm::ViewItmClick),
+         &view_itm_},
+        {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), form(&TMainForm::FindItmClick)},
+        {&file, "ExportItm", tr("&Export to iCalendar..."), {}, form(&TMainForm::ExportItmClick)},
+        {&file, "ImportItm", tr("&Import from iCalendar..."), {}, form(&TMainForm::ImportItmClick)},
+        {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), form(&TMainForm::ExitItmClick)},
+        {&edit_menu, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z), edit(&t_edit_menu::UndoItmClick),
+         &undo_itm},
+        {&edit_menu, "RedoItm", tr("&Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+         edit(&t_edit_menu::RedoItmClick), &redo_itm},
+        {&level, "YrItm", tr("&Year"), ctrl(Qt::Key_Y), level_jump(0)},
+        {&level, "MthhItm", tr("&Month"), ctrl(Qt::Key_M), level_jump(1)},
+        {&level, "DayItm", tr("&Day"), ctrl(Qt::Key_D), level_jump(2)},
+        {&level, "HrItm", tr("&Hour"), ctrl(Qt::Key_H), level_jump(3)},
+        {&level, "QtrhrItm", tr("&Qtr. Hour"), ctrl(Qt::Key_Q), level_jump(4)},
+        {&level, "TodayItm", tr("&Today"), ctrl(Qt::Key_N), form(&TMainForm::TodayItmClick)},
+        {&level, "GoToDateItm", tr("&Go to Date..."), ctrl(Qt::Key_J),
+         form(&TMainForm::GoToDateItmClick)},
         // The usual zoom keys step the ladder like Shift+Page Up and Shift+Page Down.
-        {nullptr, "ZoomInKey", {}, zoom_keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)),
-         &TMainForm::zoom_in},
-        {nullptr, "ZoomOutKey", {}, zoom_keys(QKeySequence::ZoomOut, {}), &TMainForm::zoom_out},
-        {&options, "HintItm", tr("&Hints"), {}, nullptr, &t_options_menu::HintItmClick, -1, nullptr,
-         &hint_itm_},
-        {&options, "SetFontsItm", tr("Set &Fonts..."), {}, nullptr, nullptr, -1, &fonts},
+        {nullptr, "ZoomInKey", {},
+         zoom_keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)),
+         [this] { view_->zoom_step(true); }},
+        {nullptr, "ZoomOutKey", {}, zoom_keys(QKeySequence::ZoomOut, {}),
+         [this] { view_->zoom_step(false); }},
+        {&options, "HintItm", tr("&Hints"), {}, option(&t_options_menu::HintItmClick), &hint_itm_},
+        {&options, "SetFontsItm", tr("Set &Fonts..."), {}, {}, nullptr, &fonts},
         {&fonts, "TitlesFontItm", tr("&Titles (Font and Color only)..."), ctrl(Qt::Key_T),
-         nullptr, &t_options_menu::TitlesFontItmClick},
+         option(&t_options_menu::TitlesFontItmClick)},
         // Ctrl+M belongs to the Month level; this item only shows it.
-        {&fonts, "MessagesFontItm", tr("&Messages...\tCtrl+M"), {}, nullptr, &t_options_menu::MessagesFontItmClick},
-        {&options, "SetColrsItm", tr("Set &Colors..."), {}, nullptr, nullptr, -1, &colours},
-        {&colours, "BlocksItm", tr("&Blocks..."), ctrl(Qt::Key_B), nullptr, &t_options_menu::BlocksItmClick},
-        {&colours, "CrossHairItm", tr("&Crosshair..."), ctrl(Qt::Key_C), nullptr, &t_options_menu::CrossHairItmClick},
-        {&colours, "BackgroundItm", tr("Bac&kground..."), ctrl(Qt::Key_K), nullptr, &t_options_menu::BackgroundItmClick},
+        {&fonts, "MessagesFontItm", tr("&Messages...\tCtrl+M"), {},
+         option(&t_options_menu::MessagesFontItmClick)},
+        {&options, "SetColrsItm", tr("Set &Colors..."), {}, {}, nullptr, &colours},
+        {&colours, "BlocksItm", tr("&Blocks..."), ctrl(Qt::Key_B),
+         option(&t_options_menu::BlocksItmClick)},
+        {&colours, "CrossHairItm", tr("&Crosshair..."), ctrl(Qt::Key_C),
+         option(&t_options_menu::CrossHairItmClick)},
+        {&colours, "BackgroundItm", tr("Bac&kground..."), ctrl(Qt::Key_K),
+         option(&t_options_menu::BackgroundItmClick)},
         {&options, "GraphicsLevelItm", tr("&Graphics..."), ctrl(Qt::Key_G),
-         nullptr, &t_options_menu::GraphicsLevelItmClick},
-        {&options, "ExpiryDays", tr("&Expiry Days..."), ctrl(Qt::Key_E), nullptr, &t_options_menu::ExpiryDaysClick},
-        {&options, "RemindersItm", tr("&Reminders..."), ctrl(Qt::Key_R), nullptr, &t_options_menu::RemindersItmClick},
-        {&options, "AnimateItm", tr("&Animate Moves"), {}, nullptr, &t_options_menu::AnimateItmClick, -1, nullptr,
+         option(&t_options_menu::GraphicsLevelItmClick)},
+        {&options, "ExpiryDays", tr("&Expiry Days..."), ctrl(Qt::Key_E),
+         option(&t_options_menu::ExpiryDaysClick)},
+        {&options, "RemindersItm", tr("&Reminders..."), ctrl(Qt::Key_R),
+         option(&t_options_menu::RemindersItmClick)},
+        {&options, "AnimateItm", tr("&Animate Moves"), {}, option(&t_options_menu::AnimateItmClick),
          &animate_itm_},
-        {&help, "TutorialItm", tr("&Tutorial..."), {}, &TMainForm::TutorialItmClick},
-        {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)}, &TMainForm::IndexItmClick},
-        {&help, "AboutItm", tr("&About..."), ctrl(Qt::Key_A), &TMainForm::AboutItmClick},
+        {&help, "TutorialItm", tr("&Tutorial..."), {}, form(&TMainForm::TutorialItmClick)},
+        {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)},
+         form(&TMainForm::IndexItmClick)},
+        {&help, "AboutItm", tr("&About..."), ctrl(Qt::Key_A), form(&TMainForm::AboutItmClick)},
     };
+    int level_tag = 0;
     for (const auto& row : rows) {
         QAction* a = row.submenu ? (*row.submenu = (*row.menu)->addMenu(row.caption))->menuAction()
                      : row.menu  ? (*row.menu)->addAction(row.caption)
@@ -174,18 +191,13 @@ void TMainForm::build_actions() {
         a->setObjectName(QString::fromLatin1(row.name));
         if (!row.shortcuts.isEmpty()) a->setShortcuts(row.shortcuts);
         if (row.run) connect(a, &QAction::triggered, this, row.run);
-        if (row.option)
-            connect(a, &QAction::triggered, this, [o = options_.get(), f = row.option] { (o->*f)(); });
-        if (row.level >= 0) {
-            a->setData(row.level);
-            connect(a, &QAction::triggered, this, [this, a] { LevelItmClick(a->data().toInt()); });
-        }
+        // The Level items carry their levels, as the menu's tags.
+        if (row.menu == &level && level_tag < 5) a->setData(level_tag++);
         if (row.action) *row.action = a;
     }
     hint_itm_->setCheckable(true);
     animate_itm_->setCheckable(true);
-    undo_itm_->setEnabled(false);
-    redo_itm_->setEnabled(false);
+    edit_menu_->set_items(undo_itm, redo_itm);
 }
 
 void TMainForm::connect_run() {
@@ -233,7 +245,13 @@ void TMainForm::FormShow() {
         if (view) view->update();
     });
     find_bar_->follow(store);
-    follow_history(*run_.history());
+    t_message_history& history = *run_.history();
+    edit_menu_->follow(history);
+    // An undone or redone step glides to its block.
+    connect(&history, &t_message_history::step_taken, this,
+            [this](const t_block_key& key) { view_->centre_on(key); });
+    connect(&history, &t_message_history::log_failed, this,
+            [this](const QString& text) { dialogs_->error(text); });
     view_->set_messages(&store.list());
     if (!report.isEmpty())
         QTimer::singleShot(0, this, [this, report] { dialogs_->error(report); });
@@ -360,31 +378,6 @@ void TMainForm::MessageEditKeyDown(int key) {
     }
 }
 
-void TMainForm::UndoItmClick() {
-    if (run_.history()) run_.history()->stack().undo();
-}
-
-void TMainForm::RedoItmClick() {
-    if (run_.history()) run_.history()->stack().redo();
-}
-
-void TMainForm::follow_history(t_message_history& history) {
-    // The Edit menu names the steps there are to take, and is grey where there is none.
-    const auto show = [this, stack = &history.stack()] {
-        undo_itm_->setEnabled(stack->canUndo());
-        undo_itm_->setText(stack->canUndo() ? tr("&Undo %1").arg(stack->undoText()) : tr("&Undo"));
-        redo_itm_->setEnabled(stack->canRedo());
-        redo_itm_->setText(stack->canRedo() ? tr("&Redo %1").arg(stack->redoText()) : tr("&Redo"));
-    };
-    connect(&history.stack(), &QUndoStack::indexChanged, this, show);
-    connect(&history.stack(), &QUndoStack::cleanChanged, this, show);
-    connect(&history, &t_message_history::step_taken, this,
-            [this](const t_block_key& key) { view_->centre_on(key); });
-    connect(&history, &t_message_history::log_failed, this,
-            [this](const QString& text) { dialogs_->error(text); });
-    show();
-}
-
 void TMainForm::TutorialItmClick() { show_help(QStringLiteral("Tutorial")); }
 
 void TMainForm::IndexItmClick() { show_help({}); }
@@ -503,6 +496,3 @@ void TMainForm::bring_to_front() {
     activateWindow();
 }
 
-void TMainForm::zoom_in() { view_->zoom_step(true); }
-
-void TMainForm::zoom_out() { view_->zoom_step(false); }

@@ -17,6 +17,7 @@ class QMenu;
 class t_calendar_panel;
 class t_calendar_view;
 class t_date_time_panel;
+class t_edit_menu;
 class t_find_bar;
 class t_message_edit;
 class t_message_history;
@@ -78,10 +79,6 @@ private:
     void FindItmClick();
     void ExportItmClick();
     void ImportItmClick();
-    void UndoItmClick();
-    void RedoItmClick();
-    void zoom_in();
-    void zoom_out();
 
     // The first request to end the program: the dialogs open now close, then the window does.
     void quit_request();
@@ -95,8 +92,6 @@ private:
     // The help file at a keyword's topic, or at its index when keyword is empty.
     void show_help(const QString& keyword);
     void write_settings();
-    // Keeps the Edit menu's items to the history's steps; an undone step glides to its block.
-    void follow_history(t_message_history& history);
     // The iCalendar dialogs, stopped by a request to end the program.
     t_ical_dialogs guarded_ical_dialogs();
 
@@ -114,8 +109,7 @@ private:
     QAction* view_itm_ = nullptr;
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
-    QAction* undo_itm_ = nullptr;
-    QAction* redo_itm_ = nullptr;
+    t_edit_menu* edit_menu_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
     // The view the show handler put up.
     t_stored_view first_view_;
