@@ -168,6 +168,14 @@ bool t_program_run::close(const std::function<bool(const QString& text)>& retry)
     return true;
 }
 
+void t_program_run::end_now() {
+    t_close_coordinator::close_open_dialogs();
+    if (closer_.phase() == t_close_coordinator::t_phase::closing)
+        rescue_messages();  // the close under way never returns
+    else
+        close([](const QString&) { return false; });
+}
+
 void t_program_run::end() {
     autosave_timer_->stop();
     if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();

@@ -87,6 +87,10 @@ public:
     // closed, also when it was closed before.
     bool close(const std::function<bool(const QString& text)>& retry);
 
+    // A second request to end the program: whatever is still under way is left, every dialog
+    // closes, and the messages are saved or rescued without asking.
+    void end_now();
+
     // Writes the settings file with the window's placement and view. Throws
     // t_settings_write_error.
     void write_settings(const t_window_placement& placement, const t_stored_view& view);

@@ -207,7 +207,10 @@ void TMainForm::connect_run() {
         hint_itm_->setChecked(run_.settings().values().hints_on);
         animate_itm_->setChecked(run_.settings().values().animate_moves);
     });
-    view_->on_found = [this](const t_view_found& found) { show_found(found); };
+    // While the find bar has the keyboard, the edit line waits for it to close.
+    view_->on_found = [this](const t_view_found& found) {
+        button_panel_->show_found(found, find_bar_->isAncestorOf(QApplication::focusWidget()));
+    };
     view_->on_error = [this](const QString& text) { dialogs_->error(text); };
     settings.on_settings_change([this] { view_->update(); });
     connect(find_bar_, &t_find_bar::match_chosen, this,
@@ -225,7 +228,10 @@ void TMainForm::connect_run() {
     };
     t_close_coordinator& closer = run_.closer();
     closer.on_request = [this] { quit_request(); };
-    closer.on_end_now = [this] { end_now(); };
+    closer.on_end_now = [this] {
+        run_.end_now();
+        services_.end_at_once();
+    };
 }
 
 void TMainForm::setVisible(bool visible) {
@@ -323,20 +329,6 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
     if (QApplication::focusWidget() != message_edit_ && !run_.closer().is_closed())
         FormKeyDown(event->key(), event->modifiers());
     QMainWindow::keyPressEvent(event);
-}
-
-void TMainForm::show_found(const t_view_found& found) {
-    const t_pass_result& result = found.pass;
-    date_time_panel_->show_texts(result.panel);
-    message_edit_->show_message(result.centre_key, result.panel.message);
-    const bool had_focus = message_edit_->hasFocus();
-    message_edit_->setVisible(found.edit_line_wanted);
-    // A hidden line must not keep taking keys. While the find bar has the keyboard, the edit
-    // line waits for it to close.
-    if (found.edit_line_wanted && !find_bar_->isAncestorOf(QApplication::focusWidget()))
-        message_edit_->setFocus();
-    else if (had_focus)
-        setFocus();
 }
 
 void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -455,16 +447,6 @@ void TMainForm::quit_request() {
     t_close_coordinator::close_open_dialogs();
     // The close waits until the loops of the dialogs just closed have returned.
     if (!run_.closer().is_closed()) QTimer::singleShot(0, this, [this] { close(); });
-}
-
-void TMainForm::end_now() {
-    // Whatever is still under way is left, and nothing asks any more.
-    t_close_coordinator::close_open_dialogs();
-    if (run_.closer().phase() == t_close_coordinator::t_phase::closing)
-        run_.rescue_messages();  // the close under way never returns
-    else
-        run_.close([](const QString&) { return false; });
-    services_.end_at_once();
 }
 
 void TMainForm::FormDestroy() {

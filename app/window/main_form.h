@@ -82,13 +82,10 @@ private:
 
     // The first request to end the program: the dialogs open now close, then the window does.
     void quit_request();
-    // A second request: the messages are saved or rescued without asking, and the program ends.
-    void end_now();
     // The calendar area's width and height as the window is laid out now.
     std::pair<int, int> calendar_area();
     // Places the view read at the show again once the frame is known.
     void place_first_view();
-    void show_found(const t_view_found& found);
     // The help file at a keyword's topic, or at its index when keyword is empty.
     void show_help(const QString& keyword);
     void write_settings();
