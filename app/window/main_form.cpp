@@ -264,7 +264,7 @@ void TMainForm::FormShow() {
 
     message_edit_->move(3, message_edit_->y());
     view_->set_view(view);
-    first_view_ = view;
+    first_view_ = view_of(*view_->mover());
     if (settings.values().hints_on) view_->hinter() = std::make_unique<t_hinter>();
     settings.changed();
     view_itm_->setEnabled(QFileInfo::exists(platform::qt_file_path(run_.files().log_file_name)));
@@ -281,11 +281,13 @@ std::pair<int, int> TMainForm::calendar_area() {
 void TMainForm::place_first_view() {
     // The view was read for the calendar area the window had before its frame was known; a
     // view that the file gives only in part is completed again from the area it has now, unless
-    // the user has moved it since.
+    // the user has moved it since. A repaint may have moved the centre, and the block with it.
     if (!view_->mover()) return;
     const t_stored_view v = view_of(*view_->mover());
     const t_stored_view& f = first_view_;
-    if (v.pos_x != f.pos_x || v.pos_y != f.pos_y || v.size_x != f.size_x || v.size_y != f.size_y)
+    if (v.pos_x - v.centre_x != f.pos_x - f.centre_x ||
+        v.pos_y - v.centre_y != f.pos_y - f.centre_y || v.size_x != f.size_x ||
+        v.size_y != f.size_y)
         return;
     const auto [w, h] = calendar_area();
     view_->set_view(load_stored_view(run_.files().ini_file_name, w, h));
@@ -293,8 +295,8 @@ void TMainForm::place_first_view() {
 
 void TMainForm::FormResize() {
     // The minimum size (kept as the outer size less the frame) holds the window at its least
-    // size; the edit line follows the button panel's width through the event filter. The
-    // date/time panel is centred on the window's outer width, not on its own panel's.
+    // size; the edit line follows the button panel's width by itself. The date/time panel is
+    // centred on the window's outer width, not on its own panel's.
     placement_->settle();
     date_time_panel_->centre_on(frameGeometry().width());
 }

@@ -108,6 +108,6 @@ private:
     QAction* animate_itm_ = nullptr;
     t_edit_menu* edit_menu_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
-    // The view the show handler put up.
+    // The view the show handler put up, as the mover took it.
     t_stored_view first_view_;
 };
