@@ -5,6 +5,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDate>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
@@ -15,6 +16,13 @@
 namespace platform {
 
 namespace {
+
+// The name of the menu entry the program was installed with, as the program told the toolkit;
+// "vellamoor", the entry scripts/run writes, when it told nothing.
+QString desktop_entry() {
+    const QString name = QGuiApplication::desktopFileName();
+    return name.isEmpty() ? QStringLiteral("vellamoor") : name;
+}
 
 // Between a block's date and its text where several reminders are listed together.
 const QString separator = QStringLiteral(" \u2013 ");
@@ -81,8 +89,8 @@ void t_desktop_notifier::notify(const std::vector<t_reminder>& reminders, bool m
          << body_text(reminders, missed).toHtmlEscaped()
          << QStringList{QString::fromLatin1(show_action), tr("Show")}
          << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-vellamoor.reminder")},
-                        // The menu entry the installer writes, so desktops group them under it.
-                        {QStringLiteral("desktop-entry"), QStringLiteral("vellamoor")}}
+                        // The program's menu entry, so desktops group them under it.
+                        {QStringLiteral("desktop-entry"), desktop_entry()}}
          << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, reply_timeout_), this);
     ++pending_;

@@ -1,6 +1,11 @@
 #include "platform/program_location.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -41,6 +46,55 @@ std::string executable_dir() {
         if (dir.empty() || dir.back() != '/') dir += '/';
     }
     return dir;
+}
+
+std::string data_home() {
+    // A relative XDG_DATA_HOME is no base folder at all and is passed over, as the XDG base
+    // directory rules ask.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        std::string home_dir = home && home[0] == '/' ? home : "";
+        if (home_dir.empty()) {
+            if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+                home_dir = pw->pw_dir;
+        }
+        if (home_dir.empty()) return {};
+        while (home_dir.size() > 1 && home_dir.back() == '/') home_dir.pop_back();
+        base = home_dir + (home_dir == "/" ? "" : "/") + ".local/share";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base == "/" ? base : base + "/";
+}
+
+bool is_directory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string make_private_folder(const std::string& dir) {
+    if (dir.empty() || dir.front() != '/') return "not an absolute path";
+    // Each folder on the way down is made in turn, so the missing ones above dir are private too.
+    std::size_t at = 1;
+    for (;;) {
+        const std::size_t slash = dir.find('/', at);
+        const std::string part = dir.substr(0, slash);
+        if (!part.empty() && part.back() != '/' && !is_directory(part)) {
+            if (::mkdir(part.c_str(), 0700) == 0) {
+                // The mode is the one asked for, whatever the umask takes away.
+                ::chmod(part.c_str(), 0700);
+            } else if (errno != EEXIST) {
+                return std::strerror(errno);
+            }
+            if (!is_directory(part)) return std::strerror(ENOTDIR);
+        }
+        if (slash == std::string::npos || slash + 1 >= dir.size()) break;
+        at = slash + 1;
+    }
+    return {};
 }
 
 }  // namespace platform

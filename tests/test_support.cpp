@@ -49,6 +49,28 @@ bool install_program(const temp_dir& dir) {
     return QFile::exists(QString::fromStdString(dir.file("vellamoor")));
 }
 
+bool install_system_program(const temp_dir& prefix) {
+    const QDir build(QStringLiteral(VELLAMOOR_BUILD_DIR));
+    const QDir root(QString::fromStdString(prefix.path()));
+    if (!root.mkpath(QStringLiteral("bin")) || !root.mkpath(QStringLiteral("share/vellamoor")))
+        return false;
+    const struct {
+        const char* name;
+        const char* folder;
+    } files[] = {{"vellamoor", "bin"},
+                 {"jade.bmp", "share/vellamoor"},
+                 {"Vellamor.hlp", "share/vellamoor"},
+                 {"vellamoor.png", "share/vellamoor"}};
+    for (const auto& f : files) {
+        const QString from = build.filePath(QString::fromLatin1(f.name));
+        const QString to = root.filePath(QString::fromLatin1(f.folder) + QLatin1Char('/') +
+                                         QString::fromLatin1(f.name));
+        if (!QFile::copy(from, to)) return false;
+        QFile::setPermissions(to, QFile::permissions(from));
+    }
+    return true;
+}
+
 bool set_calendar_area(QWidget& form, int w, int h) {
     QWidget* const area = form.findChild<QWidget*>(QStringLiteral("CalendarPaintBox"));
     if (!area) return false;

@@ -42,6 +42,10 @@ bool file_exists(const std::string& path);
 // something could not be copied.
 bool install_program(const temp_dir& dir);
 
+// Lays out the built program as a system install under prefix: prefix/bin/vellamoor and the
+// files it ships in prefix/share/vellamoor/; false when something could not be copied.
+bool install_system_program(const temp_dir& prefix);
+
 // Resizes the window until its calendar paint box is w x h; false when that cannot be had.
 bool set_calendar_area(QWidget& form, int w, int h);
 

@@ -1,6 +1,8 @@
-// Writes the program's drawn files: the jade background "jade.bmp" and the icon "vellamoor.png".
+// Writes the program's drawn files: the jade background "jade.bmp" and the icon "vellamoor.png"
+// into a directory, and with a second directory the icon at each size of the desktop's icon
+// theme, as <size>x<size>/apps/<desktop id>.png under it.
 //
-//   make_assets <directory>
+//   make_assets <directory> [<icon theme directory>]
 //
 // The output is deterministic, so running it again over assets/ changes nothing.
 
@@ -12,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 
 #include "app/dialogs/about_form.h"
+#include "app/settings/program_files.h"
 
 namespace {
 
@@ -178,14 +182,17 @@ bool write_bmp24(const QImage& image, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_assets <directory>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_assets <directory> [<icon theme directory>]\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    std::string dir = argv[1];
-    if (!dir.empty() && dir.back() != '/') dir += '/';
+    const auto folder = [](std::string dir) {
+        if (!dir.empty() && dir.back() != '/') dir += '/';
+        return dir;
+    };
+    const std::string dir = folder(argv[1]);
 
     const std::string bmp_path = dir + "jade.bmp";
     if (!write_bmp24(make_jade(), bmp_path)) {
@@ -198,5 +205,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("wrote %s and %s\n", bmp_path.c_str(), png_path.c_str());
+    if (argc == 3) {
+        const std::string theme = folder(argv[2]);
+        for (const int size : desktop_icon_sizes) {
+            const std::string sub = std::to_string(size) + "x" + std::to_string(size) + "/apps/";
+            const std::string path = theme + sub + desktop_id + ".png";
+            if (!QDir().mkpath(QString::fromStdString(theme + sub)) ||
+                !draw_program_icon(size).save(QString::fromStdString(path), "PNG")) {
+                std::fprintf(stderr, "make_assets: cannot write %s\n", path.c_str());
+                return 1;
+            }
+            std::printf("wrote %s\n", path.c_str());
+        }
+    }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "app/startup/program_version.h"
 #include "platform/native_path.h"
 
 namespace {
@@ -112,14 +113,14 @@ QImage draw_program_icon(int size) {
     return image;
 }
 
-QIcon program_icon(const std::string& program_dir) {
+QIcon program_icon(const std::string& shipped_dir) {
     QPixmap pm;
-    if (pm.load(platform::qt_file_path(program_dir + "vellamoor.png")) && !pm.isNull())
+    if (pm.load(platform::qt_file_path(shipped_dir + "vellamoor.png")) && !pm.isNull())
         return QIcon(pm);
     return QIcon(QPixmap::fromImage(draw_program_icon(64)));
 }
 
-TAboutForm::TAboutForm(const std::string& program_dir, QWidget* parent) : QDialog(parent) {
+TAboutForm::TAboutForm(const std::string& shipped_dir, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(tr("About"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -130,7 +131,7 @@ TAboutForm::TAboutForm(const std::string& program_dir, QWidget* parent) : QDialo
     QFont window_font(QStringLiteral("MS Sans Serif"));
     window_font.setPixelSize(11);
     setFont(window_font);
-    const QIcon icon = program_icon(program_dir);
+    const QIcon icon = program_icon(shipped_dir);
     setWindowIcon(icon);
 
     MainGroupBox = new QGroupBox(this);
@@ -142,8 +143,8 @@ TAboutForm::TAboutForm(const std::string& program_dir, QWidget* parent) : QDialo
     ProductLabel->setFont(arial_px(28, true, true));
 
     VersionLabel = make_label(MainGroupBox, "VersionLabel",
-                              tr("V e r s i o n    1 . 0 2"), QRect(56, 42, 125, 16),
-                              Qt::AlignLeft);
+                              QString::fromStdString(spaced_version_text(program_version)),
+                              QRect(56, 42, 125, 16), Qt::AlignLeft);
     VersionLabel->setFont(arial_px(13));
 
     CreditBevel = make_bevel(MainGroupBox, "CreditBevel", QRect(56, 68, 137, 65));

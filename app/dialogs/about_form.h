@@ -12,12 +12,18 @@ class QLabel;
 class QPushButton;
 
 // The program icon drawn at size x size pixels: nested rounded blocks in yellow and silver on
-// aqua, with the red mark of the present. The committed vellamoor.png is this drawing at 64.
+// aqua, with the red mark of the present. The committed vellamoor.png is this drawing at 64, and
+// the icons under share/icons/hicolor/ are it at their sizes.
 QImage draw_program_icon(int size);
 
-// The icon of the main window and the About box: "vellamoor.png" from program_dir (which ends
-// with the path separator), or the drawing above when that file is missing or unreadable.
-QIcon program_icon(const std::string& program_dir);
+// The sizes at which a system install gives the desktop's icon theme the drawing, as
+// share/icons/hicolor/<size>x<size>/apps/<desktop id>.png.
+inline constexpr int desktop_icon_sizes[] = {16, 32, 48, 64, 128, 256};
+
+// The icon of the main window and the About box: "vellamoor.png" from shipped_dir, the folder of
+// the files the program ships (ending with the path separator), or the drawing above when that
+// file is missing or unreadable.
+QIcon program_icon(const std::string& shipped_dir);
 
 // The About box. All texts are fixed; OK, Enter, Esc and the close box all close it with the
 // Accepted result.
@@ -25,7 +31,7 @@ class TAboutForm : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TAboutForm(const std::string& program_dir, QWidget* parent = nullptr);
+    explicit TAboutForm(const std::string& shipped_dir, QWidget* parent = nullptr);
 
     // Esc and the close box press OK rather than cancelling.
     void reject() override;

@@ -39,7 +39,9 @@ std::string base_name(const std::string& path) {
 }  // namespace
 
 t_program_run::t_program_run(const std::string& program_dir)
-    : files_(make_program_files(program_dir)) {
+    : t_program_run(make_program_files(program_dir)) {}
+
+t_program_run::t_program_run(const t_program_files& files) : files_(files) {
     // The user's 12/24-hour preference and the regional names, read once for the run.
     read_time_format(platform::itime_setting());
     platform::install_regional_names();
@@ -197,7 +199,7 @@ void t_program_run::start_reminders(t_date_time now) {
     const double kept = settings_.values().reminded_until;
     const t_date_time until = std::isfinite(kept) && kept > 0 && kept <= now ? kept : now;
     notifier_ = std::make_unique<platform::t_desktop_notifier>(
-        QStringLiteral("Vellamoor"), platform::qt_file_path(files_.program_dir + "vellamoor.png"));
+        QStringLiteral("Vellamoor"), platform::qt_file_path(files_.icon_file_name));
     connect(notifier_.get(), &platform::t_desktop_notifier::show_requested, this,
             [this](const t_block_key& key) {
                 if (!closer_.is_closed() && on_reminder_show) on_reminder_show(key);

@@ -38,8 +38,9 @@ public:
     // full disk reaches the file once there is room again.
     static constexpr int default_autosave_retry_ms = 5000;
 
-    // The program's files are those in program_dir (with its trailing '/').
+    // The program's files are those of a portable copy in program_dir (with its trailing '/').
     explicit t_program_run(const std::string& program_dir);
+    explicit t_program_run(const t_program_files& files);
     ~t_program_run() override;
 
     const t_program_files& files() const { return files_; }

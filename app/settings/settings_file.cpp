@@ -7,6 +7,7 @@
 #include <string_view>
 #include <variant>
 
+#include "app/settings/program_files.h"
 #include "model/block_mover.h"
 #include "model/reminder_schedule.h"
 #include "model/view_defaults.h"
@@ -262,7 +263,7 @@ t_stored_view read_view(const platform::t_ini_file& ini, int area_w, int area_h)
 
 }  // namespace
 
-t_stored_view load_settings(const std::string& ini_file_name, const std::string& program_dir,
+t_stored_view load_settings(const std::string& ini_file_name, const std::string& shipped_dir,
                             t_settings_host& host, t_display_settings& settings,
                             const QLocale& locale) {
     const platform::t_ini_file ini(ini_file_name, locale);
@@ -287,7 +288,7 @@ t_stored_view load_settings(const std::string& ini_file_name, const std::string&
 
     // Font styles are stored one key per style, all off by default; strike-out is cleared.
     defaults.settings.messages_font_style = 0;
-    defaults.settings.background_bitmap_file = program_dir + "jade.bmp";
+    defaults.settings.background_bitmap_file = shipped_dir + bitmap_base_name;
     loaded.settings = settings;
     loaded.settings.messages_font_style = 0;
     read_keys(ini, options_section, every, defaults, loaded);

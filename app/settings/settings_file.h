@@ -65,8 +65,9 @@ inline constexpr int max_stored_font_size = 72;
 // and fit 32 bits), gives the first-start
 // view: a default_top_size square centred in the calendar area. Reals use the locale's decimal
 // separator. Never throws for anything in the file. Once the file has been read, what saves cut
-// short left beside it is removed.
-t_stored_view load_settings(const std::string& ini_file_name, const std::string& program_dir,
+// short left beside it is removed. The default background bitmap is "jade.bmp" in shipped_dir,
+// the folder of the program's shipped files.
+t_stored_view load_settings(const std::string& ini_file_name, const std::string& shipped_dir,
                             t_settings_host& host, t_display_settings& settings,
                             const QLocale& locale = QLocale::system());
 

@@ -10,6 +10,7 @@
 #include "app/ical/ical_commands.h"
 #include "app/settings/program_files.h"
 #include "app/settings/settings_file.h"
+#include "app/startup/program_version.h"
 #include "messages/data_file.h"
 #include "messages/ical_export.h"
 #include "messages/ical_import.h"
@@ -28,8 +29,8 @@ const char* const usage_text =
     "  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new\n"
     "  --help              show this text\n"
     "  --version           show the program's version\n"
-    "Both commands work on the files beside the program, and not while its window is open on "
-    "them.\n";
+    "Both commands work on the program's files (beside it, or for a system install in\n"
+    "$XDG_DATA_HOME/vellamoor/), and not while its window is open on them.\n";
 
 // A failure that ends a command; its text is what the user is shown.
 class t_command_error : public std::runtime_error {
@@ -45,7 +46,7 @@ int stored_expiry_days(const t_program_files& files) {
     host.screen_size = [] { return std::pair<int, int>(1024, 768); };
     host.calendar_area_size = [] { return std::pair<int, int>(500, 500); };
     t_display_settings settings;
-    load_settings(files.ini_file_name, files.program_dir, host, settings);
+    load_settings(files.ini_file_name, files.shipped_dir, host, settings);
     return settings.expiry_days;
 }
 
@@ -136,6 +137,11 @@ t_command_line parse_command_line(const std::vector<std::string>& args) {
 
 int run_command_line(const t_command_line& command, const std::string& program_dir,
                      std::ostream& out, std::ostream& err) {
+    return run_command_line(command, make_program_files(program_dir), out, err);
+}
+
+int run_command_line(const t_command_line& command, const t_program_files& files,
+                     std::ostream& out, std::ostream& err) {
     using t_action = t_command_line::t_action;
     switch (command.action) {
     case t_action::window:
@@ -153,14 +159,17 @@ int run_command_line(const t_command_line& command, const std::string& program_d
     case t_action::import_ics:
         break;
     }
-    const t_program_files files = make_program_files(program_dir);
-    platform::t_program_lock lock(program_dir);
-    if (!lock.try_lock()) {
-        err << "vellamoor: Vellamoor is running on the files in " << program_dir
-            << "; close it first, nothing was done.\n";
+    if (const std::string problem = make_user_dir(files); !problem.empty()) {
+        err << "vellamoor: " << problem << "\n";
         return 1;
     }
+    platform::t_program_lock lock(files.user_dir);
     try {
+        if (!lock.try_lock()) {
+            err << "vellamoor: Vellamoor is running on the files in " << files.user_dir
+                << "; close it first, nothing was done.\n";
+            return 1;
+        }
         out << (command.action == t_action::export_ics ? run_export(files, command.file)
                                                        : run_import(files, command.file))
             << "\n";

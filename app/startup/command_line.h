@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-// The program's version, as the About box shows it.
-inline const char* const program_version = "1.02";
+#include "app/settings/program_files.h"
 
 // What the program was asked to do by its arguments.
 struct t_command_line {
@@ -26,9 +25,13 @@ struct t_command_line {
 // -platform) are left to the window when no option of the program's is given.
 t_command_line parse_command_line(const std::vector<std::string>& args);
 
-// Runs a command other than the window on the files in program_dir (with its trailing '/'),
-// without a window. Prints a one-line summary to out, or the error to err, and returns the exit
-// status: 0 when it worked, 1 when it failed, 2 for arguments it cannot use. An export or import
-// is refused while a copy of the program runs on the same files. Needs a QCoreApplication.
+// Runs a command other than the window on the files of a portable copy in program_dir (with
+// its trailing '/'), without a window. Prints a one-line summary to out, or the error to err,
+// and returns the exit status: 0 when it worked, 1 when it failed, 2 for arguments it cannot
+// use. An export or import is refused while a copy of the program runs on the same files.
+// Needs a QCoreApplication.
 int run_command_line(const t_command_line& command, const std::string& program_dir,
+                     std::ostream& out, std::ostream& err);
+// The same on the files of either layout; the user's folder is made when it is missing.
+int run_command_line(const t_command_line& command, const t_program_files& files,
                      std::ostream& out, std::ostream& err);

@@ -3,15 +3,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QSessionManager>
 
 #include "app/run/program_run.h"
+#include "app/settings/program_files.h"
 #include "app/startup/command_line.h"
 #include "app/window/main_form.h"
 #include "app/startup/second_copy.h"
 #include "app/window/window_services.h"
 #include "platform/close_signals.h"
-#include "platform/program_location.h"
 #include "platform/program_lock.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     if (command.action != t_command_line::t_action::window) {
         std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
         QCoreApplication app(argc, argv);
-        return run_command_line(command, platform::executable_dir(), std::cout, std::cerr);
+        return run_command_line(command, running_program_files(), std::cout, std::cerr);
     }
 
     // First of all, so that a request to end the program in its first moments is kept.
@@ -30,13 +31,27 @@ int main(int argc, char** argv) {
     // The title of the program's plain message boxes.
     QApplication::setApplicationName(QStringLiteral("Vallamoor"));
     QApplication::setApplicationDisplayName(QString());
-    QApplication::setDesktopFileName(QStringLiteral("vellamoor"));
 
-    const std::string program_dir = platform::executable_dir();
-    platform::t_program_lock lock(program_dir);
-    if (!lock.try_lock()) return leave_to_running_copy(program_dir, lock);
+    const t_program_files files = running_program_files();
+    // The desktop entry a system install ships has the program's reverse-DNS name; a portable
+    // copy's own entry is the one scripts/run writes.
+    QApplication::setDesktopFileName(files.layout == t_program_files::t_layout::system
+                                         ? QString::fromLatin1(desktop_id)
+                                         : QStringLiteral("vellamoor"));
+    if (const std::string problem = make_user_dir(files); !problem.empty()) {
+        QMessageBox::critical(nullptr, QApplication::applicationName(),
+                              QString::fromStdString(problem));
+        return 1;
+    }
+    // One copy runs on one user's files, wherever the program itself lives.
+    platform::t_program_lock lock(files.user_dir);
+    try {
+        if (!lock.try_lock()) return leave_to_running_copy(files.user_dir, lock);
+    } catch (const platform::t_lock_refused& e) {
+        return refuse_to_start(e.what());
+    }
 
-    t_program_run run(program_dir);
+    t_program_run run(files);
     t_window_services services;
     TMainForm form(run, services);
     lock.listen_for_raise(&form, [&form] { form.bring_to_front(); });

@@ -259,7 +259,9 @@ t_background_bitmap::t_result t_calendar_view::background_picture(const std::str
 
 void t_calendar_view::paint_background(platform::t_canvas& cv, int w, int h) {
     if (settings_.bitmapped_background) {
-        const t_background_bitmap::t_result got = background_picture(settings_.background_bitmap_file);
+        const std::string& name = settings_.background_bitmap_file;
+        const t_background_bitmap::t_result got =
+            background_picture(locate_bitmap ? locate_bitmap(name) : name);
         if (got.outcome == t_background_bitmap::t_outcome::picture) {
             // One tiling fill gives the tiles of background_tiles, clipped to the area.
             cv.tile_image(w, h, *got.image);

@@ -92,6 +92,9 @@ public:
     std::function<void(const t_view_found&)> on_found;
     // Called, outside the repaint, with a text the user must be shown.
     std::function<void(const QString&)> on_error;
+    // The file a background bitmap name from the settings stands for; without it the name is
+    // the file.
+    std::function<std::string(const std::string&)> locate_bitmap;
 
     t_block_mover* mover() const { return mover_.get(); }
     QTimer* ZoomTimer() const { return zoom_timer_; }

@@ -49,7 +49,7 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     QFont form_font(QStringLiteral("MS Sans Serif"));
     form_font.setPixelSize(11);
     setFont(form_font);
-    setWindowIcon(program_icon(run_.files().program_dir));
+    setWindowIcon(program_icon(run_.files().shipped_dir));
     dialogs_ = std::make_unique<t_window_dialogs>(*this, services_, run_.closer());
     // The resize rule: the outer size stays at least twice the date/time panel wide and three
     // button panels high.
@@ -74,6 +74,9 @@ void TMainForm::build_controls() {
 
     calendar_panel_ = new t_calendar_panel(run_.settings().values(), central);
     view_ = calendar_panel_->view();
+    view_->locate_bitmap = [this](const std::string& name) {
+        return run_.files().bitmap_file(name);
+    };
     layout->addWidget(calendar_panel_, 1);
 
     // The find bar lies over the calendar, so that opening it leaves the view's size alone.
@@ -244,7 +247,7 @@ void TMainForm::FormShow() {
     t_settings_host host = placement_->settings_host([this] { return calendar_area(); });
     t_settings_store& settings = run_.settings();
     const t_stored_view view =
-        load_settings(run_.files().ini_file_name, run_.files().program_dir, host, settings.values());
+        load_settings(run_.files().ini_file_name, run_.files().shipped_dir, host, settings.values());
     const QString report = q(run_.start(to_date_time(services_.now())));
     t_message_store& store = *run_.store();
     store.on_messages_change([view = QPointer<t_calendar_view>(view_)] {
@@ -382,7 +385,7 @@ void TMainForm::show_help(const QString& keyword) {
 }
 
 void TMainForm::AboutItmClick() {
-    TAboutForm about(run_.files().program_dir, this);
+    TAboutForm about(run_.files().shipped_dir, this);
     dialogs_->run(about);
 }
 

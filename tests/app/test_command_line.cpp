@@ -1,8 +1,11 @@
 #include "app/startup/command_line.h"
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,60 @@ TEST_F(CommandLineRun, BothCommandsRefuseWhileACopyRunsOnTheFiles) {
     EXPECT_FALSE(file_exists(work.file("out.ics")));
     EXPECT_EQ(read_file(program.file("vellamor.dat")), dat);
     EXPECT_FALSE(file_exists(program.file("vellamor.log")));
+}
+
+}  // namespace
+
+namespace {
+
+// Two users of one system install: each command works on its user's own folder, made at the
+// first use, and one user's running copy does not hold back the other.
+TEST_F(CommandLineRun, ASystemInstallWorksOnEachUsersOwnFolder) {
+    temp_dir prefix;
+    ASSERT_TRUE(std::filesystem::create_directories(prefix.path() + "share/vellamoor"));
+    const t_program_files ann = find_program_files(prefix.path() + "bin/", work.path() + "ann/");
+    const t_program_files bob = find_program_files(prefix.path() + "bin/", work.path() + "bob/");
+    ASSERT_EQ(ann.layout, t_program_files::t_layout::system);
+    ASSERT_EQ(make_user_dir(ann), "");
+    platform::t_program_lock ann_running(ann.user_dir);
+    ASSERT_TRUE(ann_running.try_lock());
+
+    write_file(work.file("in.ics"), calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\n")));
+    const t_command_line import = parse_command_line({"--import", work.file("in.ics")});
+    out.str({});
+    err.str({});
+    EXPECT_EQ(run_command_line(import, ann, out, err), 1);
+    EXPECT_EQ(err.str(), "vellamoor: Vellamoor is running on the files in " + ann.user_dir +
+                             "; close it first, nothing was done.\n");
+    EXPECT_FALSE(file_exists(ann.dat_file_name));
+
+    err.str({});
+    EXPECT_EQ(run_command_line(import, bob, out, err), 0) << err.str();
+    EXPECT_EQ(read_file(bob.dat_file_name), data_line({2027, 3, 1, -1, -1}, "Rent") + "\r\n");
+    EXPECT_TRUE(file_exists(bob.log_file_name));
+    struct stat st {};
+    ASSERT_EQ(::stat(bob.user_dir.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // Nothing was written beside the program.
+    EXPECT_FALSE(file_exists(prefix.path() + "bin"));
+    EXPECT_FALSE(file_exists(prefix.path() + "share/vellamoor/vellamor.dat"));
+}
+
+// A user's folder that cannot be made ends the command with the reason, before anything else.
+TEST_F(CommandLineRun, AUsersFolderThatCannotBeMadeEndsTheCommand) {
+    temp_dir prefix;
+    ASSERT_TRUE(std::filesystem::create_directories(prefix.path() + "share/vellamoor"));
+    write_file(work.file("blocked"), "");
+    const t_program_files files =
+        find_program_files(prefix.path() + "bin/", work.path() + "blocked/");
+    write_file(work.file("in.ics"), calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\n")));
+    out.str({});
+    err.str({});
+    EXPECT_EQ(run_command_line(parse_command_line({"--import", work.file("in.ics")}), files, out, err),
+              1);
+    EXPECT_EQ(err.str(), "vellamoor: Cannot make the folder \"" + work.path() +
+                             "blocked/vellamoor/\" for your files: Not a directory\n");
+    EXPECT_TRUE(out.str().empty());
 }
 
 }  // namespace

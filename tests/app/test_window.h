@@ -66,6 +66,7 @@ public:
 // after it.
 struct window_ground {
     explicit window_ground(const std::string& dir) : run(dir) {}
+    explicit window_ground(const t_program_files& files) : run(files) {}
     test_services services;
     t_program_run run;
 };
@@ -76,6 +77,9 @@ class test_window : private window_ground, public TMainForm {
 public:
     explicit test_window(const std::string& dir)
         : window_ground(dir), TMainForm(window_ground::run, window_ground::services) {}
+    // The same on the files of either layout.
+    explicit test_window(const t_program_files& files)
+        : window_ground(files), TMainForm(window_ground::run, window_ground::services) {}
 
     test_services& services() { return window_ground::services; }
     t_program_run& run() { return window_ground::run; }

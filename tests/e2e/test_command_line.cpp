@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -179,6 +181,43 @@ TEST_F(CommandLineProgram, ARunningWindowMakesTheCommandsRefuse) {
     EXPECT_EQ(added.exit_code, 0) << added.err;
     EXPECT_EQ(read_file(program.file("vellamor.dat")),
               data + data_line({next_year, 3, 1, -1, -1}, "Rent") + "\r\n");
+}
+
+// A lock file that is a link to another file once had that file cut to the program's process
+// number. Now neither command runs, the error names the lock file, and the link and the file it
+// points at stay as they were.
+TEST_F(CommandLineProgram, ALockFileThatIsALinkIsRefusedAndItsTargetLeftAlone) {
+    const std::string data = data_of({{{next_year, 2, 1, -1, -1}, "Kept"}});
+    write_file(program.file("vellamor.dat"), data);
+    write_file(program.file("victim"), "important\n");
+    ASSERT_EQ(::symlink("victim", program.file("vellamor.lock").c_str()), 0);
+    write_file(work.file("in.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+                                    "BEGIN:VEVENT\r\nUID:1@test\r\nDTSTAMP:20261201T000000Z\r\n"
+                                    "DTSTART;VALUE=DATE:" + std::to_string(next_year) +
+                                    "0301\r\nSUMMARY:Rent\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    const QStringList commands[] = {
+        {QStringLiteral("--export"), QString::fromStdString(work.file("x.ics"))},
+        {QStringLiteral("--import"), QString::fromStdString(work.file("in.ics"))},
+    };
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const t_run r = run(program, args, work);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err.rfind("vellamoor: The lock file \"" + program.file("vellamor.lock") +
+                                  "\" is a symbolic link",
+                              0),
+                  0u)
+            << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_EQ(read_file(program.file("victim")), "important\n");
+    char link[64] = {};
+    EXPECT_EQ(::readlink(program.file("vellamor.lock").c_str(), link, sizeof link - 1), 6);
+    EXPECT_STREQ(link, "victim");
+    EXPECT_FALSE(file_exists(work.file("x.ics")));
+    EXPECT_EQ(read_file(program.file("vellamor.dat")), data);
+    EXPECT_FALSE(file_exists(program.file("vellamor.bak")));
+    EXPECT_FALSE(file_exists(program.file("vellamor.log")));
 }
 
 }  // namespace
