@@ -7,8 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QTimer>
@@ -25,6 +23,7 @@
 #include "app/window/calendar_view.h"
 #include "app/window/date_time_panel.h"
 #include "app/window/edit_menu.h"
+#include "app/window/file_menu.h"
 #include "app/window/hinter.h"
 #include "app/window/message_edit.h"
 #include "app/window/options_menu.h"
@@ -60,6 +59,7 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     options_ = std::make_unique<t_options_menu>(*this, run_.settings(), *dialogs_, *view_,
                                                 [this] { return run_.closer().quit_requested(); });
     edit_menu_ = new t_edit_menu(run_, this);
+    file_menu_ = new t_file_menu(*this, run_, services_, *dialogs_);
     build_actions();
     connect_run();
 }
@@ -112,9 +112,13 @@ void TMainForm::build_actions() {
         if (!extra.isEmpty() && !k.contains(extra)) k << extra;
         return k;
     };
+    QAction* view_itm = nullptr;
     QAction* undo_itm = nullptr;
     QAction* redo_itm = nullptr;
     using handler = std::function<void()>;
+    const auto file_cmd = [m = file_menu_](void (t_file_menu::*f)()) {
+        return handler([m, f] { (m->*f)(); });
+    };
     const auto form = [this](void (TMainForm::*f)()) { return handler([this, f] { (this->*f)(); }); };
     const auto option = [o = options_.get()](void (t_options_menu::*f)()) {
         return handler([o, f] { (o->*f)(); });
@@ -134,11 +138,13 @@ void TMainForm::build_actions() {
         QAction** action = nullptr;
         QMenu** submenu = nullptr;
     } rows[] = {
-        {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L), form(&TMainForm::ViewItmClick),
-         &view_itm_},
+        {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L), file_cmd(&t_file_menu::ViewItmClick),
+         &view_itm},
         {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), form(&TMainForm::FindItmClick)},
-        {&file, "ExportItm", tr("&Export to iCalendar..."), {}, form(&TMainForm::ExportItmClick)},
-        {&file, "ImportItm", tr("&Import from iCalendar..."), {}, form(&TMainForm::ImportItmClick)},
+        {&file, "ExportItm", tr("&Export to iCalendar..."), {},
+         file_cmd(&t_file_menu::ExportItmClick)},
+        {&file, "ImportItm", tr("&Import from iCalendar..."), {},
+         file_cmd(&t_file_menu::ImportItmClick)},
         {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), form(&TMainForm::ExitItmClick)},
         {&edit_menu, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z), edit(&t_edit_menu::UndoItmClick),
          &undo_itm},
@@ -201,6 +207,7 @@ void TMainForm::build_actions() {
     hint_itm_->setCheckable(true);
     animate_itm_->setCheckable(true);
     edit_menu_->set_items(undo_itm, redo_itm);
+    file_menu_->set_view_item(view_itm);
 }
 
 void TMainForm::connect_run() {
@@ -270,7 +277,7 @@ void TMainForm::FormShow() {
     first_view_ = view_of(*view_->mover());
     if (settings.values().hints_on) view_->hinter() = std::make_unique<t_hinter>();
     settings.changed();
-    view_itm_->setEnabled(QFileInfo::exists(platform::qt_file_path(run_.files().log_file_name)));
+    file_menu_->show_log_state();
     run_.closer().set_phase(t_close_coordinator::t_phase::open);
 }
 
@@ -369,7 +376,7 @@ void TMainForm::MessageEditKeyDown(int key) {
         entry_refused ? dialogs_->message(text) : dialogs_->error(text);
     };
     if (const auto change = message_edit_->enter(*run_.store(), report)) {
-        view_itm_->setEnabled(true);
+        file_menu_->log_written();
         using t_step = t_message_history::t_step;
         run_.history()->record(*change, change->added.empty() ? t_step::deletion : t_step::entry);
     }
@@ -393,39 +400,6 @@ void TMainForm::FindItmClick() {
     if (!run_.store()) return;
     find_bar_->raise();
     find_bar_->open();
-}
-
-void TMainForm::ExportItmClick() {
-    if (!run_.store()) return;
-    export_ical_command(run_.store()->list(), QDir::homePath().toStdString() + "/",
-                        guarded_ical_dialogs());
-}
-
-void TMainForm::ImportItmClick() {
-    if (!run_.store()) return;
-    t_import_target target;
-    target.store = run_.store();
-    target.expiry_days = run_.settings().values().expiry_days;
-    target.added = [this](const t_message_change& change) {
-        if (run_.history()) run_.history()->record(change, t_message_history::t_step::import);
-    };
-    if (import_ical_command(target, guarded_ical_dialogs()) > 0) view_itm_->setEnabled(true);
-}
-
-t_ical_dialogs TMainForm::guarded_ical_dialogs() {
-    return run_.closer().stopped_on_request(services_.ical_dialogs(this));
-}
-
-void TMainForm::ViewItmClick() {
-    // The opener is watched to its end: xdg-open that finds no program for the file fails
-    // only then, and that is as much a failed start as a missing xdg-open.
-    const auto failed = [this] { dialogs_->error(tr("Unable to run NotePad")); };
-    const bool started = services_.start_program(
-        QStringLiteral("xdg-open"), {run_.files().log_file_name}, this, [this, failed](bool ok) {
-            // The box must not open inside the notifier that brought the news.
-            if (!ok) QTimer::singleShot(0, this, failed);
-        });
-    if (!started) failed();
 }
 
 void TMainForm::ExitItmClick() { close(); }

@@ -6,7 +6,6 @@
 
 #include <QMainWindow>
 
-#include "app/ical/ical_commands.h"
 #include "app/settings/settings_file.h"
 #include "model/block_key.h"
 
@@ -18,6 +17,7 @@ class t_calendar_panel;
 class t_calendar_view;
 class t_date_time_panel;
 class t_edit_menu;
+class t_file_menu;
 class t_find_bar;
 class t_message_edit;
 class t_message_history;
@@ -71,14 +71,11 @@ private:
     void TodayItmClick();
     void GoToDateItmClick();
     void MessageEditKeyDown(int key);
-    void ViewItmClick();
     void ExitItmClick();
     void TutorialItmClick();
     void IndexItmClick();
     void AboutItmClick();
     void FindItmClick();
-    void ExportItmClick();
-    void ImportItmClick();
 
     // The first request to end the program: the dialogs open now close, then the window does.
     void quit_request();
@@ -89,8 +86,6 @@ private:
     // The help file at a keyword's topic, or at its index when keyword is empty.
     void show_help(const QString& keyword);
     void write_settings();
-    // The iCalendar dialogs, stopped by a request to end the program.
-    t_ical_dialogs guarded_ical_dialogs();
 
     t_program_run& run_;
     t_window_services& services_;
@@ -103,7 +98,7 @@ private:
     t_message_edit* message_edit_ = nullptr;
     t_date_time_panel* date_time_panel_ = nullptr;
     t_find_bar* find_bar_ = nullptr;
-    QAction* view_itm_ = nullptr;
+    t_file_menu* file_menu_ = nullptr;
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
     t_edit_menu* edit_menu_ = nullptr;
