@@ -25,9 +25,10 @@ namespace {
 std::vector<std::string> default_second_places() {
     std::vector<std::string> folders;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!data.isEmpty()) folders.push_back((data + QStringLiteral("/vellamoor")).toStdString());
+    if (!data.isEmpty())
+        folders.push_back(QDir::cleanPath(data + QStringLiteral("/vellamoor")).toStdString());
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty()) folders.push_back(runtime.toStdString());
+    if (!runtime.isEmpty()) folders.push_back(QDir::cleanPath(runtime).toStdString());
     return folders;
 }
 

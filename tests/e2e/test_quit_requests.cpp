@@ -5,6 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/e2e/program_under_x.h"
+#include "tests/small_disk.h"
 #include "tests/test_support.h"
 #include "tests/x_program.h"
 #include "tests/x_session.h"
@@ -111,6 +113,40 @@ TEST_F(QuitRequest, FailedSettingsSaveEndsWithoutWaitingOnARequest) {
         EXPECT_TRUE(has("vellamor.dat"));
         EXPECT_TRUE(p.exited_normally());
         EXPECT_EQ(p.exit_code(), 0);
+    }
+}
+
+// On a full disk the boxes that say so end on a close signal, and the program ends by itself:
+// the entry that could not be saved, nor rescued beside the data file, is in the user's data
+// folder, and standard error names the file.
+TEST_F(QuitRequest, OnAFullDiskTheBoxesEndAndTheMessagesReachASecondPlace) {
+    for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signo);
+        temp_dir program;
+        test_support::small_disk disk(program.path(), 64 * 1024);
+        if (!disk.ok()) GTEST_SKIP() << "no file system could be mounted (needs root)";
+        ASSERT_TRUE(test_support::install_program(program));
+        test_support::write_file(program.file("vellamor.ini"),
+                                 test_support::settings_with_next_year_at_centre());
+        temp_dir data;
+        const test_support::scoped_env data_home("XDG_DATA_HOME", data.path().c_str());
+        x_program p(x, program);
+        ASSERT_TRUE(p.started());
+        ASSERT_FALSE(main_window(p).empty());
+        test_support::fill_disk(program.file("filler"));
+        p.type(QStringLiteral("Dentist"));
+        p.key(QStringLiteral("Return"));
+        ASSERT_FALSE(p.wait_for_window(QStringLiteral("Error")).empty()) << "no box said so";
+        p.send_signal(signo);
+        ASSERT_TRUE(p.wait_for_exit()) << "the program waited after the request";
+        EXPECT_TRUE(p.exited_normally());
+        EXPECT_EQ(p.exit_code(), 0);
+        const QStringList rescued = QDir(QString::fromStdString(data.file("vellamoor")))
+                                        .entryList({QStringLiteral("vellamor.dat.unsaved-*")});
+        ASSERT_EQ(rescued.size(), 1) << p.error_output();
+        const std::string file = data.file("vellamoor/") + rescued[0].toStdString();
+        EXPECT_NE(test_support::read_file(file).find(" Dentist\r\n"), std::string::npos);
+        EXPECT_NE(p.error_output().find(file), std::string::npos) << p.error_output();
     }
 }
 

@@ -1,6 +1,5 @@
 #include <csignal>
 
-#include <QtGlobal>
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
@@ -13,26 +12,6 @@ using test_support::read_file;
 using test_support::temp_dir;
 using test_support::x_program;
 
-// The environment variable set for one program started while the object lives.
-class scoped_env {
-public:
-    scoped_env(const char* name, const char* value)
-        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    ~scoped_env() {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    QByteArray old_;
-    bool had_;
-};
-
 // The program runs in the user's locale from its own start: a settings file written with a
 // decimal comma reads as numbers under a German locale, and is written back with commas.
 TEST(RegionalStart, TheProgramReadsAndWritesRealsInTheUsersLocale) {
@@ -43,7 +22,7 @@ TEST(RegionalStart, TheProgramReadsAndWritesRealsInTheUsersLocale) {
     test_support::write_file(dir.file("vellamor.ini"),
                              "[Options]\r\nHints=0\r\n[Top Block]\r\nCentre X=0\r\nCentre Y=0\r\n"
                              "Pos X=-373,5\r\nPos Y=-208,25\r\nSize X=500,5\r\nSize Y=500,5\r\n");
-    const scoped_env german("LC_ALL", "de_DE.UTF-8");
+    const test_support::scoped_env german("LC_ALL", "de_DE.UTF-8");
     x_program p(x, dir);
     ASSERT_TRUE(p.started());
     ASSERT_FALSE(p.wait_for_window(QStringLiteral("Vellamoor")).empty());
