@@ -52,8 +52,9 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     dialogs_ = std::make_unique<t_window_dialogs>(*this, services_, run_.closer());
     // The resize rule: the outer size stays at least twice the date/time panel wide and three
     // button panels high.
-    placement_ = std::make_unique<t_outer_placement>(
+    placement_ = new t_outer_placement(
         *this, QSize(2 * t_date_time_panel::panel_width, 3 * t_button_panel::panel_height));
+    placement_->on_moved = [this] { FormResize(); };
     placement_->on_settled = [this] { place_first_view(); };
     build_controls();
     options_ = std::make_unique<t_options_menu>(*this, run_.settings(), *dialogs_, *view_,
@@ -247,7 +248,10 @@ void TMainForm::connect_run() {
 void TMainForm::setVisible(bool visible) {
     if (visible && run_.closer().phase() == t_close_coordinator::t_phase::starting) FormShow();
     QMainWindow::setVisible(visible);
-    if (visible) FormResize();
+    if (visible) {
+        placement_->settle();
+        FormResize();
+    }
 }
 
 void TMainForm::FormShow() {
@@ -304,26 +308,11 @@ void TMainForm::place_first_view() {
 }
 
 void TMainForm::FormResize() {
-    // The minimum size (kept as the outer size less the frame) holds the window at its least
-    // size; the edit line follows the button panel's width by itself. The date/time panel is
-    // centred on the window's outer width, not on its own panel's.
-    placement_->settle();
+    // The placement has settled the outer size (the minimum, kept as the outer size less the
+    // frame, holds the window at its least size); the edit line follows the button panel's
+    // width by itself. The date/time panel is centred on the window's outer width, not on its
+    // own panel's.
     date_time_panel_->centre_on(frameGeometry().width());
-}
-
-void TMainForm::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    FormResize();
-}
-
-void TMainForm::moveEvent(QMoveEvent* event) {
-    QMainWindow::moveEvent(event);
-    FormResize();
-}
-
-void TMainForm::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) placement_->settle();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

@@ -51,9 +51,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -89,7 +86,7 @@ private:
 
     t_program_run& run_;
     t_window_services& services_;
-    std::unique_ptr<t_outer_placement> placement_;
+    t_outer_placement* placement_ = nullptr;
     std::unique_ptr<t_window_dialogs> dialogs_;
 
     t_calendar_view* view_ = nullptr;
