@@ -8,6 +8,14 @@ double level_threshold(t_level level, int messages_font_size) {
     return level_size[level] * messages_font_size / 9;
 }
 
+namespace {
+
+double pass_threshold(const t_pass_context& ctx, t_level level) {
+    return level_threshold(level, ctx.paint.settings.messages_font_size) * ctx.level_scale;
+}
+
+}  // namespace
+
 bool rect_visible(double pos_x, double pos_y, double size_x, double size_y, int panel_width,
                   int panel_height, double top_size_x, double top_size_y, double threshold) {
     // Written so that a position that is not a number counts as off the panel.
@@ -22,7 +30,7 @@ t_children_shown children_shown(const t_pass_context& ctx, t_level child_level, 
     if (child_level < level_yr || child_level > level_qtr_hr) return shown;
     const int g = ctx.paint.settings.graphics_level;
     if (g != graphics_2d && g != graphics_3d) return shown;
-    const double threshold = level_threshold(child_level, ctx.paint.settings.messages_font_size);
+    const double threshold = pass_threshold(ctx, child_level);
     if (!(ctx.top_size_x >= threshold || ctx.top_size_y >= threshold)) return shown;
     shown.cols = level_grid[child_level].cols;
     shown.rows = level_grid[child_level].rows;
@@ -61,7 +69,7 @@ bool t_block::block_visible(double threshold) const {
 }
 
 bool t_block::visible_at(t_level level) const {
-    return block_visible(level_threshold(level, ctx.paint.settings.messages_font_size));
+    return block_visible(pass_threshold(ctx, level));
 }
 
 void t_block::show(t_level level, const std::string& title) {

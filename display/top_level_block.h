@@ -17,6 +17,9 @@ struct t_pass_context {
     double top_size_y = 0;
     t_block_key pass_now_key = no_block_key;
     t_vis_block_processor* tracker = nullptr;
+    // Every level's threshold is multiplied by this. A picture drawn at a multiple of the
+    // window's size, such as a printed page, shows the levels the window shows.
+    double level_scale = 1;
 };
 
 // What a display pass leaves behind.

@@ -95,10 +95,13 @@ int points_to_pixels(int points) {
 t_canvas::t_canvas(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
+    // A PDF, a printer or a recorded picture keeps shapes as shapes: copies of pixels would
+    // show there as small pictures.
+    QPaintEngine* engine = painter_.paintEngine();
+    pixel_surface_ = engine != nullptr && engine->type() == QPaintEngine::Raster;
     // On a 32-bit image drawn without scaling, also the image behind a widget, solid fills,
     // opaque copies and texts write the pixels themselves: the same pixels as QPainter's,
     // without its cost per call. The painter's own clip, if it has one, leaves it to QPainter.
-    QPaintEngine* engine = painter_.paintEngine();
     QPaintDevice* surface = engine != nullptr ? engine->paintDevice() : nullptr;
     if (surface == nullptr || surface->devType() != QInternal::Image) return;
     QImage* image = static_cast<QImage*>(surface);
@@ -600,8 +603,8 @@ void t_canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse
     const int w = pen_width_;
     const int ex = corner_extent(ellipse_w);
     const int ey = corner_extent(ellipse_h);
-    if (box.width() < 2 * ex || box.height() < 2 * ey || box.width() <= 2 * w ||
-        box.height() <= 2 * w) {
+    if (!pixel_surface_ || box.width() < 2 * ex || box.height() < 2 * ey ||
+        box.width() <= 2 * w || box.height() <= 2 * w) {
         round_rect_by_path(box, ellipse_w, ellipse_h);
         return;
     }

@@ -170,6 +170,8 @@ private:
     void fill_outlined(const QPainterPath& outer, const QPainterPath& inner);
 
     QPainter& painter_;
+    // The painter draws pixels; elsewhere rounded corners are drawn as paths.
+    bool pixel_surface_ = false;
     t_colour pen_colour_ = cl_black;
     int pen_width_ = 1;
     t_colour brush_colour_ = cl_white;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QSessionManager>
 
@@ -20,6 +21,13 @@ int main(int argc, char** argv) {
     const t_command_line command = parse_command_line({argv + 1, argv + argc});
     if (command.action != t_command_line::t_action::window) {
         std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
+        if (command.action == t_command_line::t_action::export_pdf) {
+            // Drawing the page needs fonts, which come with a GUI application; it shows
+            // nothing, so it needs no display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            return run_command_line(command, running_program_files(), std::cout, std::cerr);
+        }
         QCoreApplication app(argc, argv);
         return run_command_line(command, running_program_files(), std::cout, std::cerr);
     }

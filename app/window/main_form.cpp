@@ -60,7 +60,7 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     options_ = std::make_unique<t_options_menu>(*this, run_.settings(), *dialogs_, *view_,
                                                 [this] { return run_.closer().quit_requested(); });
     edit_menu_ = new t_edit_menu(run_, this);
-    file_menu_ = new t_file_menu(*this, run_, services_, *dialogs_);
+    file_menu_ = new t_file_menu(*this, *view_, run_, services_, *dialogs_);
     build_actions();
     connect_run();
 }
@@ -146,6 +146,9 @@ void TMainForm::build_actions() {
          file_cmd(&t_file_menu::ExportItmClick)},
         {&file, "ImportItm", tr("&Import from iCalendar..."), {},
          file_cmd(&t_file_menu::ImportItmClick)},
+        {&file, "PrintItm", tr("&Print..."), ctrl(Qt::Key_P), file_cmd(&t_file_menu::PrintItmClick)},
+        {&file, "ExportPdfItm", tr("Export &PDF..."), {},
+         file_cmd(&t_file_menu::ExportPdfItmClick)},
         {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), form(&TMainForm::ExitItmClick)},
         {&edit_menu, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z), edit(&t_edit_menu::UndoItmClick),
          &undo_itm},
