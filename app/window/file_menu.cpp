@@ -77,7 +77,8 @@ void t_file_menu::PrintItmClick() {
     if (!run_.store() || !view_.mover()) return;
     // The page shows where the view is going, not a frame of the way there.
     view_.finish_glide();
-    print_command(page_source(), run_.closer().stopped_on_request(services_.print_dialogs(&window_)));
+    print_command(page_source(),
+                  run_.closer().stopped_on_request(services_.print_dialogs(&window_)));
 }
 
 void t_file_menu::ExportPdfItmClick() {

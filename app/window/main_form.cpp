@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "app/dialogs/about_form.h"
-#include "app/dialogs/go_to_date_form.h"
 #include "app/find/find_bar.h"
 #include "app/run/program_run.h"
 #include "app/settings/settings_file.h"
@@ -25,6 +24,7 @@
 #include "app/window/edit_menu.h"
 #include "app/window/file_menu.h"
 #include "app/window/hinter.h"
+#include "app/window/level_menu.h"
 #include "app/window/message_edit.h"
 #include "app/window/options_menu.h"
 #include "app/window/outer_placement.h"
@@ -36,9 +36,6 @@
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// The day block that holds the moment t.
-t_block_key day_key(const t_local_time& t) { return {t.yr, t.mth, t.day, -1, -1}; }
 
 }  // namespace
 
@@ -61,6 +58,8 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
                                                 [this] { return run_.closer().quit_requested(); });
     edit_menu_ = new t_edit_menu(run_, this);
     file_menu_ = new t_file_menu(*this, *view_, run_, services_, *dialogs_);
+    levels_ = std::make_unique<t_level_menu>(*this, *view_, *message_edit_, services_, *dialogs_,
+                                             run_.closer());
     build_actions();
     connect_run();
 }
@@ -117,15 +116,14 @@ void TMainForm::build_actions() {
     QAction* undo_itm = nullptr;
     QAction* redo_itm = nullptr;
     using handler = std::function<void()>;
-    const auto file_cmd = [m = file_menu_](void (t_file_menu::*f)()) {
-        return handler([m, f] { (m->*f)(); });
+    // A handler that calls one of the commands of the window or of one of its menus.
+    const auto on = [](auto* menu, auto command) { return handler([=] { (menu->*command)(); }); };
+    const auto level_jump = [m = levels_.get()](int tag) {
+        return handler([m, tag] { m->LevelItmClick(tag); });
     };
-    const auto form = [this](void (TMainForm::*f)()) { return handler([this, f] { (this->*f)(); }); };
-    const auto option = [o = options_.get()](void (t_options_menu::*f)()) {
-        return handler([o, f] { (o->*f)(); });
-    };
-    const auto edit = [e = edit_menu_](void (t_edit_menu::*f)()) { return handler([e, f] { (e->*f)(); }); };
-    const auto level_jump = [this](int tag) { return handler([this, tag] { LevelItmClick(tag); }); };
+    t_file_menu* const file_menu = file_menu_;
+    t_options_menu* const options_menu = options_.get();
+    t_level_menu* const level_menu = levels_.get();
     // Every command of the window: where it goes (a menu, or the window itself for a key of its
     // own), its object name, caption, keys and handler; a row without a handler opens a submenu.
     // Ctrl+V stays with the edit line; Ctrl+Z and Ctrl+Shift+Z are Undo and Redo everywhere, set
@@ -139,61 +137,67 @@ void TMainForm::build_actions() {
         QAction** action = nullptr;
         QMenu** submenu = nullptr;
     } rows[] = {
-        {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L), file_cmd(&t_file_menu::ViewItmClick),
+        {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L),
+         on(file_menu, &t_file_menu::ViewItmClick),
          &view_itm},
-        {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), form(&TMainForm::FindItmClick)},
+        {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), on(this, &TMainForm::FindItmClick)},
         {&file, "ExportItm", tr("&Export to iCalendar..."), {},
-         file_cmd(&t_file_menu::ExportItmClick)},
+         on(file_menu, &t_file_menu::ExportItmClick)},
         {&file, "ImportItm", tr("&Import from iCalendar..."), {},
-         file_cmd(&t_file_menu::ImportItmClick)},
-        {&file, "PrintItm", tr("&Print..."), ctrl(Qt::Key_P), file_cmd(&t_file_menu::PrintItmClick)},
+         on(file_menu, &t_file_menu::ImportItmClick)},
+        {&file, "PrintItm", tr("&Print..."), ctrl(Qt::Key_P),
+         on(file_menu, &t_file_menu::PrintItmClick)},
         {&file, "ExportPdfItm", tr("Export &PDF..."), {},
-         file_cmd(&t_file_menu::ExportPdfItmClick)},
-        {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), form(&TMainForm::ExitItmClick)},
-        {&edit_menu, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z), edit(&t_edit_menu::UndoItmClick),
+         on(file_menu, &t_file_menu::ExportPdfItmClick)},
+        {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), on(this, &TMainForm::ExitItmClick)},
+        {&edit_menu, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z),
+         on(edit_menu_, &t_edit_menu::UndoItmClick),
          &undo_itm},
         {&edit_menu, "RedoItm", tr("&Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-         edit(&t_edit_menu::RedoItmClick), &redo_itm},
+         on(edit_menu_, &t_edit_menu::RedoItmClick), &redo_itm},
         {&level, "YrItm", tr("&Year"), ctrl(Qt::Key_Y), level_jump(0)},
         {&level, "MthhItm", tr("&Month"), ctrl(Qt::Key_M), level_jump(1)},
         {&level, "DayItm", tr("&Day"), ctrl(Qt::Key_D), level_jump(2)},
         {&level, "HrItm", tr("&Hour"), ctrl(Qt::Key_H), level_jump(3)},
         {&level, "QtrhrItm", tr("&Qtr. Hour"), ctrl(Qt::Key_Q), level_jump(4)},
-        {&level, "TodayItm", tr("&Today"), ctrl(Qt::Key_N), form(&TMainForm::TodayItmClick)},
+        {&level, "TodayItm", tr("&Today"), ctrl(Qt::Key_N),
+         on(level_menu, &t_level_menu::TodayItmClick)},
         {&level, "GoToDateItm", tr("&Go to Date..."), ctrl(Qt::Key_J),
-         form(&TMainForm::GoToDateItmClick)},
+         on(level_menu, &t_level_menu::GoToDateItmClick)},
         // The usual zoom keys step the ladder like Shift+Page Up and Shift+Page Down.
         {nullptr, "ZoomInKey", {},
          zoom_keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)),
          [this] { view_->zoom_step(true); }},
         {nullptr, "ZoomOutKey", {}, zoom_keys(QKeySequence::ZoomOut, {}),
          [this] { view_->zoom_step(false); }},
-        {&options, "HintItm", tr("&Hints"), {}, option(&t_options_menu::HintItmClick), &hint_itm_},
+        {&options, "HintItm", tr("&Hints"), {},
+         on(options_menu, &t_options_menu::HintItmClick), &hint_itm_},
         {&options, "SetFontsItm", tr("Set &Fonts..."), {}, {}, nullptr, &fonts},
         {&fonts, "TitlesFontItm", tr("&Titles (Font and Color only)..."), ctrl(Qt::Key_T),
-         option(&t_options_menu::TitlesFontItmClick)},
+         on(options_menu, &t_options_menu::TitlesFontItmClick)},
         // Ctrl+M belongs to the Month level; this item only shows it.
         {&fonts, "MessagesFontItm", tr("&Messages...\tCtrl+M"), {},
-         option(&t_options_menu::MessagesFontItmClick)},
+         on(options_menu, &t_options_menu::MessagesFontItmClick)},
         {&options, "SetColrsItm", tr("Set &Colors..."), {}, {}, nullptr, &colours},
         {&colours, "BlocksItm", tr("&Blocks..."), ctrl(Qt::Key_B),
-         option(&t_options_menu::BlocksItmClick)},
+         on(options_menu, &t_options_menu::BlocksItmClick)},
         {&colours, "CrossHairItm", tr("&Crosshair..."), ctrl(Qt::Key_C),
-         option(&t_options_menu::CrossHairItmClick)},
+         on(options_menu, &t_options_menu::CrossHairItmClick)},
         {&colours, "BackgroundItm", tr("Bac&kground..."), ctrl(Qt::Key_K),
-         option(&t_options_menu::BackgroundItmClick)},
+         on(options_menu, &t_options_menu::BackgroundItmClick)},
         {&options, "GraphicsLevelItm", tr("&Graphics..."), ctrl(Qt::Key_G),
-         option(&t_options_menu::GraphicsLevelItmClick)},
+         on(options_menu, &t_options_menu::GraphicsLevelItmClick)},
         {&options, "ExpiryDays", tr("&Expiry Days..."), ctrl(Qt::Key_E),
-         option(&t_options_menu::ExpiryDaysClick)},
+         on(options_menu, &t_options_menu::ExpiryDaysClick)},
         {&options, "RemindersItm", tr("&Reminders..."), ctrl(Qt::Key_R),
-         option(&t_options_menu::RemindersItmClick)},
-        {&options, "AnimateItm", tr("&Animate Moves"), {}, option(&t_options_menu::AnimateItmClick),
+         on(options_menu, &t_options_menu::RemindersItmClick)},
+        {&options, "AnimateItm", tr("&Animate Moves"), {},
+         on(options_menu, &t_options_menu::AnimateItmClick),
          &animate_itm_},
-        {&help, "TutorialItm", tr("&Tutorial..."), {}, form(&TMainForm::TutorialItmClick)},
+        {&help, "TutorialItm", tr("&Tutorial..."), {}, on(this, &TMainForm::TutorialItmClick)},
         {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)},
-         form(&TMainForm::IndexItmClick)},
-        {&help, "AboutItm", tr("&About..."), ctrl(Qt::Key_A), form(&TMainForm::AboutItmClick)},
+         on(this, &TMainForm::IndexItmClick)},
+        {&help, "AboutItm", tr("&About..."), ctrl(Qt::Key_A), on(this, &TMainForm::AboutItmClick)},
     };
     int level_tag = 0;
     for (const auto& row : rows) {
@@ -261,7 +265,8 @@ void TMainForm::FormShow() {
     t_settings_host host = placement_->settings_host([this] { return calendar_area(); });
     t_settings_store& settings = run_.settings();
     const t_stored_view view =
-        load_settings(run_.files().ini_file_name, run_.files().shipped_dir, host, settings.values());
+        load_settings(run_.files().ini_file_name, run_.files().shipped_dir, host,
+                      settings.values());
     const QString report = q(run_.start(to_date_time(services_.now())));
     t_message_store& store = *run_.store();
     store.on_messages_change([view = QPointer<t_calendar_view>(view_)] {
@@ -348,17 +353,6 @@ void TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-void TMainForm::LevelItmClick(int tag) { view_->level_jump(tag); }
-
-void TMainForm::TodayItmClick() { view_->centre_on(day_key(services_.now())); }
-
-void TMainForm::GoToDateItmClick() {
-    if (!view_->mover()) return;
-    TGoToDateForm form(day_key(services_.now()), message_edit_->key(), this);
-    if (dialogs_->run(form) != QDialog::Accepted || run_.closer().is_closed()) return;
-    view_->centre_on(day_key({form.date().year(), form.date().month(), form.date().day()}));
-}
-
 void TMainForm::MessageEditKeyDown(int key) {
     // Only the edit line the last repaint offered takes entries.
     if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !run_.store() ||
@@ -437,7 +431,8 @@ void TMainForm::write_settings() {
 }
 
 void TMainForm::save_for_session_end() {
-    if (run_.store()) run_.save_messages([this](const QString& text) { return dialogs_->retry(text); });
+    if (run_.store())
+        run_.save_messages([this](const QString& text) { return dialogs_->retry(text); });
     if (view_->mover()) write_settings();
 }
 

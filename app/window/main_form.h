@@ -18,6 +18,7 @@ class t_calendar_view;
 class t_date_time_panel;
 class t_edit_menu;
 class t_file_menu;
+class t_level_menu;
 class t_find_bar;
 class t_message_edit;
 class t_message_history;
@@ -64,9 +65,6 @@ private:
     void FormResize();
     bool FormClose();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void LevelItmClick(int tag);
-    void TodayItmClick();
-    void GoToDateItmClick();
     void MessageEditKeyDown(int key);
     void ExitItmClick();
     void TutorialItmClick();
@@ -100,6 +98,7 @@ private:
     QAction* animate_itm_ = nullptr;
     t_edit_menu* edit_menu_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
+    std::unique_ptr<t_level_menu> levels_;
     // The view the show handler put up, as the mover took it.
     t_stored_view first_view_;
 };
