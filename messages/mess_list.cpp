@@ -142,3 +142,9 @@ void t_mess_list::delete_messages(const t_block_key& key) {
     // The items after the removed ones have moved up.
     for (std::size_t i = 0; i < items_.size(); ++i) exact_[items_[i].key()].last = i;
 }
+
+bool t_mess_list::is_shown(std::size_t index) const {
+    if (index >= items_.size()) return false;
+    const auto it = exact_.find(items_[index].key());
+    return it != exact_.end() && it->second.last == index;
+}

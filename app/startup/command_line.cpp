@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,6 +15,8 @@
 #include "app/settings/program_files.h"
 #include "app/settings/settings_file.h"
 #include "app/startup/program_version.h"
+#include "app/sync/password_source.h"
+#include "app/sync/sync_settings.h"
 #include "messages/data_file.h"
 #include "messages/ical_export.h"
 #include "messages/ical_import.h"
@@ -23,16 +26,18 @@
 #include "model/local_clock.h"
 #include "platform/program_lock.h"
 #include "platform/regional.h"
+#include "sync/sync_engine.h"
 
 namespace {
 
 const char* const usage_text =
-    "Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf | --help | "
-    "--version]\n"
+    "Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf | --sync | --help |"
+    " --version]\n"
     "  (no option)         open the calendar window\n"
     "  --export FILE.ics   write every message to FILE.ics as iCalendar events\n"
     "  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new\n"
     "  --pdf FILE.pdf      write the calendar as the window last showed it to FILE.pdf\n"
+    "  --sync              sync the messages once with the calendar server of section \"Sync\"\n"
     "  --help              show this text\n"
     "  --version           show the program's version\n"
     "The commands work on the program's files (beside it, or for a system install in\n"
@@ -142,6 +147,50 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     return line;
 }
 
+std::string run_sync(const t_program_files& files) {
+    const t_sync_settings settings = read_sync_settings(files.ini_file_name);
+    if (!settings.enabled())
+        throw t_command_error("no calendar server is set up (\"Server\" in section \"Sync\" of " +
+                              files.ini_file_name + ")");
+    const QUrl server = QUrl::fromUserInput(QString::fromStdString(settings.server));
+    if (!server.isValid() || server.host().isEmpty())
+        throw t_command_error("\"" + settings.server + "\" is not a server address");
+    const int expiry_days = stored_expiry_days(files);
+
+    QEventLoop loop;
+    std::string password, error;
+    find_password(settings, [&](const std::string& p, const std::string& e) {
+        password = p;
+        error = e;
+        loop.quit();
+    });
+    loop.exec();
+    if (!error.empty()) throw t_command_error(error);
+
+    // Like an export, a sync leaves the backup to the window's start: a failed sync then leaves
+    // every file as it was.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw t_command_error("Unable to make a temporary folder: " +
+                              scratch.errorString().toStdString());
+    t_message_store store(
+        files.dat_file_name,
+        QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak"))).toStdString(),
+        files.log_file_name);
+    load_data(store, expiry_days);
+    t_sync_engine engine(store, files.sync_state_file_name, [&store] { store.save(); });
+    t_sync_result result;
+    engine.start({server, settings.user, settings.calendar}, password, expiry_days,
+                 [&](const t_sync_result& r) {
+                     result = r;
+                     loop.quit();
+                 });
+    if (engine.busy()) loop.exec();
+    password.assign(password.size(), '\0');
+    if (!result.ok) throw t_command_error("Sync failed: " + result.error);
+    return result.summary();
+}
+
 }  // namespace
 
 t_command_line parse_command_line(const std::vector<std::string>& args) {
@@ -160,6 +209,11 @@ t_command_line parse_command_line(const std::vector<std::string>& args) {
                    : option == "--import" ? t_command_line::t_action::import_ics
                                           : t_command_line::t_action::export_pdf;
         c.file = args[1];
+        return c;
+    }
+    if (option == "--sync") {
+        if (args.size() > 1) return invalid("unexpected argument '" + args[1] + "'");
+        c.action = t_command_line::t_action::sync;
         return c;
     }
     if (option == "--help" || option == "-h" || option == "--version") {
@@ -196,6 +250,7 @@ int run_command_line(const t_command_line& command, const t_program_files& files
     case t_action::export_ics:
     case t_action::import_ics:
     case t_action::export_pdf:
+    case t_action::sync:
         break;
     }
     if (const std::string problem = make_user_dir(files); !problem.empty()) {
@@ -211,6 +266,7 @@ int run_command_line(const t_command_line& command, const t_program_files& files
         }
         out << (command.action == t_action::export_ics   ? run_export(files, command.file)
                 : command.action == t_action::import_ics ? run_import(files, command.file)
+                : command.action == t_action::sync       ? run_sync(files)
                                                          : run_pdf(files, command.file))
             << "\n";
         return 0;

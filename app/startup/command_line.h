@@ -13,6 +13,7 @@ struct t_command_line {
         export_ics,  // --export FILE.ics
         import_ics,  // --import FILE.ics
         export_pdf,  // --pdf FILE.pdf
+        sync,        // --sync
         help,        // --help
         version,     // --version
         invalid      // anything else; error says what is wrong

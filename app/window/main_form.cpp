@@ -1,5 +1,6 @@
 #include "app/window/main_form.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -8,13 +9,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/dialogs/about_form.h"
+#include "app/dialogs/calendar_server_form.h"
 #include "app/find/find_bar.h"
 #include "app/run/program_run.h"
+#include "app/run/run_sync.h"
+#include "app/sync/password_source.h"
+#include "app/sync/sync_settings.h"
 #include "app/settings/settings_file.h"
 #include "app/undo/message_history.h"
 #include "app/window/button_panel.h"
@@ -149,6 +155,8 @@ void TMainForm::build_actions() {
          on(file_menu, &t_file_menu::PrintItmClick)},
         {&file, "ExportPdfItm", tr("Export &PDF..."), {},
          on(file_menu, &t_file_menu::ExportPdfItmClick)},
+        {&file, "SyncNowItm", tr("Sync &Now"), {QKeySequence(Qt::Key_F5)},
+         on(this, &TMainForm::SyncNowItmClick), &sync_now_itm_},
         {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), on(this, &TMainForm::ExitItmClick)},
         {&edit_menu, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z),
          on(edit_menu_, &t_edit_menu::UndoItmClick),
@@ -194,6 +202,8 @@ void TMainForm::build_actions() {
         {&options, "AnimateItm", tr("&Animate Moves"), {},
          on(options_menu, &t_options_menu::AnimateItmClick),
          &animate_itm_},
+        {&options, "CalendarServerItm", tr("Calendar &Server..."), {},
+         on(this, &TMainForm::CalendarServerItmClick)},
         {&help, "TutorialItm", tr("&Tutorial..."), {}, on(this, &TMainForm::TutorialItmClick)},
         {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)},
          on(this, &TMainForm::IndexItmClick)},
@@ -216,6 +226,62 @@ void TMainForm::build_actions() {
     animate_itm_->setCheckable(true);
     edit_menu_->set_items(undo_itm, redo_itm);
     file_menu_->set_view_item(view_itm);
+    sync_now_itm_->setEnabled(false);
+    // What the sync is doing and how the last one ended, at the right of the menu bar, where it
+    // takes nothing from the calendar; shown only while a server is set up.
+    sync_status_ = new QLabel(menuBar());
+    sync_status_->setObjectName(QStringLiteral("SyncStatus"));
+    sync_status_->setContentsMargins(0, 0, 6, 0);
+    menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
+    sync_status_->hide();
+}
+
+void TMainForm::follow_sync() {
+    t_run_sync* sync = run_.sync();
+    if (!sync) return;
+    sync->on_status = [this, sync](const QString& status) {
+        sync_status_->setVisible(sync->enabled());
+        // The whole reason is in the log; the bar shows its start.
+        sync_status_->setText(status.size() > 60 ? status.left(57) + QStringLiteral("...") : status);
+        sync_status_->setToolTip(status);
+        // The menu bar sizes its corner when the corner is set: set again, it fits the new text.
+        menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
+    };
+    sync_now_itm_->setEnabled(sync->enabled());
+    sync_status_->setVisible(sync->enabled());
+}
+
+void TMainForm::SyncNowItmClick() {
+    if (run_.sync()) run_.sync()->sync_now();
+}
+
+void TMainForm::CalendarServerItmClick() {
+    t_run_sync* sync = run_.sync();
+    if (!sync) return;
+    t_calendar_server_form form(sync->settings(), this);
+    if (dialogs_->run(form) != QDialog::Accepted || run_.closer().is_closed() || !run_.sync())
+        return;
+    const t_sync_settings settings = form.settings();
+    try {
+        write_sync_settings(run_.files().ini_file_name, settings);
+    } catch (const std::exception& e) {
+        dialogs_->error(q(e.what()));
+        return;
+    }
+    const std::string password = form.password();
+    if (!password.empty()) {
+        sync->set_password(password);
+        if (settings.password_command.empty())
+            store_password(settings, password, [this](const std::string& error) {
+                if (!error.empty())
+                    dialogs_->message(tr("The password is used until the program ends: %1. It "
+                                         "will be asked for again at the next start.")
+                                          .arg(q(error)));
+            });
+    }
+    sync->reconfigure(settings);
+    sync_now_itm_->setEnabled(sync->enabled());
+    sync_status_->setVisible(sync->enabled());
 }
 
 void TMainForm::connect_run() {
@@ -228,6 +294,14 @@ void TMainForm::connect_run() {
     // While the find bar has the keyboard, the edit line waits for it to close.
     view_->on_found = [this](const t_view_found& found) {
         button_panel_->show_found(found, find_bar_->isAncestorOf(QApplication::focusWidget()));
+        // The edit line says which messages of its block belong to the server's calendar.
+        QString tip;
+        if (run_.sync())
+            for (const std::string& t : run_.sync()->read_only_texts(found.pass.centre_key))
+                tip += (tip.isEmpty() ? tr("Read-only, kept by the server's calendar: ")
+                                      : QStringLiteral("; ")) +
+                       q(t);
+        message_edit_->setToolTip(tip);
     };
     view_->on_error = [this](const QString& text) { dialogs_->error(text); };
     settings.on_settings_change([this] { view_->update(); });
@@ -280,6 +354,7 @@ void TMainForm::FormShow() {
             [this](const t_block_key& key) { view_->centre_on(key); });
     connect(&history, &t_message_history::log_failed, this,
             [this](const QString& text) { dialogs_->error(text); });
+    follow_sync();
     view_->set_messages(&store.list());
     if (!report.isEmpty())
         QTimer::singleShot(0, this, [this, report] { dialogs_->error(report); });
@@ -361,11 +436,45 @@ void TMainForm::MessageEditKeyDown(int key) {
     const auto report = [this](const QString& text, bool entry_refused) {
         entry_refused ? dialogs_->message(text) : dialogs_->error(text);
     };
+    if (message_edit_->text().isEmpty() && delete_own_messages()) return;
     if (const auto change = message_edit_->enter(*run_.store(), report)) {
         file_menu_->log_written();
         using t_step = t_message_history::t_step;
         run_.history()->record(*change, change->added.empty() ? t_step::deletion : t_step::entry);
     }
+}
+
+bool TMainForm::delete_own_messages() {
+    if (!run_.sync() || !run_.sync()->enabled()) return false;
+    std::vector<std::string> theirs = run_.sync()->read_only_texts(message_edit_->key());
+    if (theirs.empty()) return false;
+    // Enter on an empty line deletes the block's own messages; those of read-only events stay,
+    // since the server's calendar keeps them.
+    t_message_change change;
+    std::size_t i = 0;
+    for (const t_list_itm& item : run_.store()->list()) {
+        if (item.key() == message_edit_->key()) {
+            const auto it = std::find(theirs.begin(), theirs.end(), item.mess);
+            if (it != theirs.end()) theirs.erase(it);
+            else change.removed.push_back({i, item});
+        }
+        ++i;
+    }
+    if (!change.removed.empty()) {
+        try {
+            const t_message_change done = run_.store()->apply(change);
+            run_.history()->record(done, t_message_history::t_step::deletion);
+        } catch (const t_log_error& e) {
+            // The deletion stands; only its log line is missing.
+            run_.history()->record(e.change(), t_message_history::t_step::deletion);
+            dialogs_->error(q(e.what()));
+        }
+    }
+    message_edit_->setModified(false);
+    dialogs_->message(tr("The other messages of this block belong to the server's calendar (an "
+                         "event that repeats or lasts longer than the block): change or delete "
+                         "them there."));
+    return true;
 }
 
 void TMainForm::TutorialItmClick() { show_help(QStringLiteral("Tutorial")); }

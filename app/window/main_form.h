@@ -12,6 +12,7 @@
 class QAction;
 class t_button_panel;
 class QDialog;
+class QLabel;
 class QMenu;
 class t_calendar_panel;
 class t_calendar_view;
@@ -71,6 +72,8 @@ private:
     void IndexItmClick();
     void AboutItmClick();
     void FindItmClick();
+    void SyncNowItmClick();
+    void CalendarServerItmClick();
 
     // The first request to end the program: the dialogs open now close, then the window does.
     void quit_request();
@@ -81,6 +84,11 @@ private:
     // The help file at a keyword's topic, or at its index when keyword is empty.
     void show_help(const QString& keyword);
     void write_settings();
+    // Enter on an empty line over a block holding read-only events of the calendar server:
+    // deletes only the block's own messages and says so. False when the block holds none.
+    bool delete_own_messages();
+    // Shows what the calendar server's syncs do, once the run has started them.
+    void follow_sync();
 
     t_program_run& run_;
     t_window_services& services_;
@@ -97,6 +105,8 @@ private:
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
     t_edit_menu* edit_menu_ = nullptr;
+    QAction* sync_now_itm_ = nullptr;
+    QLabel* sync_status_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
     std::unique_ptr<t_level_menu> levels_;
     // The view the show handler put up, as the mover took it.
