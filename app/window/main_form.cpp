@@ -9,18 +9,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/dialogs/about_form.h"
-#include "app/dialogs/calendar_server_form.h"
 #include "app/find/find_bar.h"
 #include "app/run/program_run.h"
 #include "app/run/run_sync.h"
-#include "app/sync/password_source.h"
-#include "app/sync/sync_settings.h"
 #include "app/settings/settings_file.h"
 #include "app/undo/message_history.h"
 #include "app/window/button_panel.h"
@@ -33,6 +29,7 @@
 #include "app/window/level_menu.h"
 #include "app/window/message_edit.h"
 #include "app/window/options_menu.h"
+#include "app/window/sync_menu.h"
 #include "app/window/outer_placement.h"
 #include "app/window/window_dialogs.h"
 #include "app/window/window_services.h"
@@ -64,6 +61,7 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
                                                 [this] { return run_.closer().quit_requested(); });
     edit_menu_ = new t_edit_menu(run_, this);
     file_menu_ = new t_file_menu(*this, *view_, run_, services_, *dialogs_);
+    sync_menu_ = new t_sync_menu(*this, run_, *dialogs_);
     levels_ = std::make_unique<t_level_menu>(*this, *view_, *message_edit_, services_, *dialogs_,
                                              run_.closer());
     build_actions();
@@ -130,6 +128,8 @@ void TMainForm::build_actions() {
     t_file_menu* const file_menu = file_menu_;
     t_options_menu* const options_menu = options_.get();
     t_level_menu* const level_menu = levels_.get();
+    t_sync_menu* const sync_menu = sync_menu_;
+    QAction* sync_now_itm = nullptr;
     // Every command of the window: where it goes (a menu, or the window itself for a key of its
     // own), its object name, caption, keys and handler; a row without a handler opens a submenu.
     // Ctrl+V stays with the edit line; Ctrl+Z and Ctrl+Shift+Z are Undo and Redo everywhere, set
@@ -156,7 +156,7 @@ void TMainForm::build_actions() {
         {&file, "ExportPdfItm", tr("Export &PDF..."), {},
          on(file_menu, &t_file_menu::ExportPdfItmClick)},
         {&file, "SyncNowItm", tr("Sync &Now"), {QKeySequence(Qt::Key_F5)},
-         on(this, &TMainForm::SyncNowItmClick), &sync_now_itm_},
+         on(sync_menu, &t_sync_menu::SyncNowItmClick), &sync_now_itm},
         {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), on(this, &TMainForm::ExitItmClick)},
         {&edit_menu, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z),
          on(edit_menu_, &t_edit_menu::UndoItmClick),
@@ -203,7 +203,7 @@ void TMainForm::build_actions() {
          on(options_menu, &t_options_menu::AnimateItmClick),
          &animate_itm_},
         {&options, "CalendarServerItm", tr("Calendar &Server..."), {},
-         on(this, &TMainForm::CalendarServerItmClick)},
+         on(sync_menu, &t_sync_menu::CalendarServerItmClick)},
         {&help, "TutorialItm", tr("&Tutorial..."), {}, on(this, &TMainForm::TutorialItmClick)},
         {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)},
          on(this, &TMainForm::IndexItmClick)},
@@ -226,62 +226,7 @@ void TMainForm::build_actions() {
     animate_itm_->setCheckable(true);
     edit_menu_->set_items(undo_itm, redo_itm);
     file_menu_->set_view_item(view_itm);
-    sync_now_itm_->setEnabled(false);
-    // What the sync is doing and how the last one ended, at the right of the menu bar, where it
-    // takes nothing from the calendar; shown only while a server is set up.
-    sync_status_ = new QLabel(menuBar());
-    sync_status_->setObjectName(QStringLiteral("SyncStatus"));
-    sync_status_->setContentsMargins(0, 0, 6, 0);
-    menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
-    sync_status_->hide();
-}
-
-void TMainForm::follow_sync() {
-    t_run_sync* sync = run_.sync();
-    if (!sync) return;
-    sync->on_status = [this, sync](const QString& status) {
-        sync_status_->setVisible(sync->enabled());
-        // The whole reason is in the log; the bar shows its start.
-        sync_status_->setText(status.size() > 60 ? status.left(57) + QStringLiteral("...") : status);
-        sync_status_->setToolTip(status);
-        // The menu bar sizes its corner when the corner is set: set again, it fits the new text.
-        menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
-    };
-    sync_now_itm_->setEnabled(sync->enabled());
-    sync_status_->setVisible(sync->enabled());
-}
-
-void TMainForm::SyncNowItmClick() {
-    if (run_.sync()) run_.sync()->sync_now();
-}
-
-void TMainForm::CalendarServerItmClick() {
-    t_run_sync* sync = run_.sync();
-    if (!sync) return;
-    t_calendar_server_form form(sync->settings(), this);
-    if (dialogs_->run(form) != QDialog::Accepted || run_.closer().is_closed() || !run_.sync())
-        return;
-    const t_sync_settings settings = form.settings();
-    try {
-        write_sync_settings(run_.files().ini_file_name, settings);
-    } catch (const std::exception& e) {
-        dialogs_->error(q(e.what()));
-        return;
-    }
-    const std::string password = form.password();
-    if (!password.empty()) {
-        sync->set_password(password);
-        if (settings.password_command.empty())
-            store_password(settings, password, [this](const std::string& error) {
-                if (!error.empty())
-                    dialogs_->message(tr("The password is used until the program ends: %1. It "
-                                         "will be asked for again at the next start.")
-                                          .arg(q(error)));
-            });
-    }
-    sync->reconfigure(settings);
-    sync_now_itm_->setEnabled(sync->enabled());
-    sync_status_->setVisible(sync->enabled());
+    sync_menu_->set_item(sync_now_itm);
 }
 
 void TMainForm::connect_run() {
@@ -354,7 +299,7 @@ void TMainForm::FormShow() {
             [this](const t_block_key& key) { view_->centre_on(key); });
     connect(&history, &t_message_history::log_failed, this,
             [this](const QString& text) { dialogs_->error(text); });
-    follow_sync();
+    sync_menu_->follow();
     view_->set_messages(&store.list());
     if (!report.isEmpty())
         QTimer::singleShot(0, this, [this, report] { dialogs_->error(report); });

@@ -12,7 +12,6 @@
 class QAction;
 class t_button_panel;
 class QDialog;
-class QLabel;
 class QMenu;
 class t_calendar_panel;
 class t_calendar_view;
@@ -20,6 +19,7 @@ class t_date_time_panel;
 class t_edit_menu;
 class t_file_menu;
 class t_level_menu;
+class t_sync_menu;
 class t_find_bar;
 class t_message_edit;
 class t_message_history;
@@ -72,8 +72,6 @@ private:
     void IndexItmClick();
     void AboutItmClick();
     void FindItmClick();
-    void SyncNowItmClick();
-    void CalendarServerItmClick();
 
     // The first request to end the program: the dialogs open now close, then the window does.
     void quit_request();
@@ -87,8 +85,6 @@ private:
     // Enter on an empty line over a block holding read-only events of the calendar server:
     // deletes only the block's own messages and says so. False when the block holds none.
     bool delete_own_messages();
-    // Shows what the calendar server's syncs do, once the run has started them.
-    void follow_sync();
 
     t_program_run& run_;
     t_window_services& services_;
@@ -105,8 +101,7 @@ private:
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
     t_edit_menu* edit_menu_ = nullptr;
-    QAction* sync_now_itm_ = nullptr;
-    QLabel* sync_status_ = nullptr;
+    t_sync_menu* sync_menu_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
     std::unique_ptr<t_level_menu> levels_;
     // The view the show handler put up, as the mover took it.
