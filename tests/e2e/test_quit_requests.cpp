@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -123,7 +124,10 @@ TEST_F(QuitRequest, OnAFullDiskTheBoxesEndAndTheMessagesReachASecondPlace) {
     for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(testing::Message() << "signal " << signo);
         temp_dir program;
-        test_support::small_disk disk(program.path(), 64 * 1024);
+        // Room for the program and its files, and a little more.
+        const qint64 program_kb =
+            QFileInfo(QStringLiteral(VELLAMOOR_BUILD_DIR "/vellamoor")).size() / 1024;
+        test_support::small_disk disk(program.path(), static_cast<int>(program_kb) + 8 * 1024);
         if (!disk.ok()) GTEST_SKIP() << "no file system could be mounted (needs root)";
         ASSERT_TRUE(test_support::install_program(program));
         test_support::write_file(program.file("vellamor.ini"),
