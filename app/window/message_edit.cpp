@@ -1,6 +1,7 @@
 #include "app/window/message_edit.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <QAction>
 #include <QKeyEvent>
@@ -12,10 +13,11 @@ namespace {
 
 // The first max_chars characters of a UTF-8 text: an edit line holds no more, so a long
 // message costs what the line can hold and not what the message holds.
-QString first_chars(const std::string& s, int max_chars) {
+QString first_chars(std::string_view s, int max_chars) {
     // A character takes at most four bytes; the cut is moved back to a character boundary.
     std::size_t bytes = static_cast<std::size_t>(std::max(0, max_chars)) * 4;
-    if (bytes >= s.size()) return QString::fromStdString(s).left(max_chars);
+    if (bytes >= s.size())
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).left(max_chars);
     while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) --bytes;
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(bytes)).left(max_chars);
 }
@@ -31,9 +33,12 @@ bool is_menu_shortcut(const QWidget* w, const QKeySequence& seq) {
 
 }  // namespace
 
-void t_message_edit::show_message(const t_block_key& key, const std::string& message) {
+void t_message_edit::show_message(const t_block_key& key, std::string_view message) {
     if (isModified() && key == key_) return;
-    setText(first_chars(message, maxLength()));
+    // The line lays its text out again at every setText; a long message shown already is
+    // left as it is.
+    const QString shown = first_chars(message, maxLength());
+    if (isModified() || shown != text()) setText(shown);
     key_ = key;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QLineEdit>
 
@@ -20,7 +21,7 @@ public:
 
     // Shows the message of key's block. Text the user has typed and not yet entered stays while
     // the block is the same one.
-    void show_message(const t_block_key& key, const std::string& message);
+    void show_message(const t_block_key& key, std::string_view message);
     // Enters the line's text on its block: a text attaches to it, an empty line deletes its
     // messages. A refused entry is reported as report(text, true) and changes nothing; a log line
     // that could not be written as report(text, false), the entry standing. Gives what the entry
