@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 #include <QAction>
@@ -105,6 +106,7 @@ void TMainForm::build_actions() {
 
     using keys = QList<QKeySequence>;
     const auto ctrl = [](Qt::Key key) { return keys{QKeySequence(Qt::CTRL | key)}; };
+    const auto alt = [](Qt::Key key) { return keys{QKeySequence(Qt::ALT | key)}; };
     auto zoom_keys = [](QKeySequence::StandardKey standard, const QKeySequence& extra) {
         keys k = QKeySequence::keyBindings(standard);
         if (!extra.isEmpty() && !k.contains(extra)) k << extra;
@@ -126,6 +128,7 @@ void TMainForm::build_actions() {
         int level = -1;
         QMenu** submenu = nullptr;
         QAction** action = nullptr;
+        std::optional<t_block_move> move = std::nullopt;
     } rows[] = {
         {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L), &TMainForm::ViewItmClick, nullptr,
          -1, nullptr, &view_itm_},
@@ -148,6 +151,20 @@ void TMainForm::build_actions() {
         {nullptr, "ZoomInKey", {}, zoom_keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)),
          &TMainForm::zoom_in},
         {nullptr, "ZoomOutKey", {}, zoom_keys(QKeySequence::ZoomOut, {}), &TMainForm::zoom_out},
+        // Block by block from the centre: Alt and the arrows along the centre block's level, Alt
+        // and Page Up or Page Down to the level above or below.
+        {nullptr, "PreviousBlockKey", {}, alt(Qt::Key_Left), nullptr, nullptr, -1, nullptr,
+         nullptr, t_block_move::previous},
+        {nullptr, "NextBlockKey", {}, alt(Qt::Key_Right), nullptr, nullptr, -1, nullptr, nullptr,
+         t_block_move::next},
+        {nullptr, "RowUpKey", {}, alt(Qt::Key_Up), nullptr, nullptr, -1, nullptr, nullptr,
+         t_block_move::row_up},
+        {nullptr, "RowDownKey", {}, alt(Qt::Key_Down), nullptr, nullptr, -1, nullptr, nullptr,
+         t_block_move::row_down},
+        {nullptr, "ParentBlockKey", {}, alt(Qt::Key_PageUp), nullptr, nullptr, -1, nullptr,
+         nullptr, t_block_move::parent},
+        {nullptr, "ChildBlockKey", {}, alt(Qt::Key_PageDown), nullptr, nullptr, -1, nullptr,
+         nullptr, t_block_move::child},
         {&options, "HintItm", tr("&Hints"), {}, nullptr, &t_options_menu::HintItmClick, -1, nullptr,
          &hint_itm_},
         {&options, "SetFontsItm", tr("Set &Fonts..."), {}, nullptr, nullptr, -1, &fonts},
@@ -183,6 +200,8 @@ void TMainForm::build_actions() {
             a->setData(row.level);
             connect(a, &QAction::triggered, this, [this, a] { LevelItmClick(a->data().toInt()); });
         }
+        if (row.move)
+            connect(a, &QAction::triggered, this, [this, m = *row.move] { view_->move_block(m); });
         if (row.action) *row.action = a;
     }
     hint_itm_->setCheckable(true);
