@@ -31,6 +31,7 @@
 #include "app/window/outer_placement.h"
 #include "app/window/window_dialogs.h"
 #include "app/window/window_services.h"
+#include "messages/draft_file.h"
 #include "model/view_rules.h"
 #include "platform/native_path.h"
 
@@ -261,6 +262,7 @@ void TMainForm::FormShow() {
         QTimer::singleShot(0, this, [this, report] { dialogs_->error(report); });
 
     message_edit_->move(3, message_edit_->y());
+    message_edit_->keep_draft(read_draft(run_.files().draft_file_name));
     view_->set_view(view);
     first_view_ = view;
     if (settings.values().hints_on) view_->hinter() = std::make_unique<t_hinter>();
@@ -332,7 +334,7 @@ void TMainForm::keyPressEvent(QKeyEvent* event) {
 void TMainForm::show_found(const t_view_found& found) {
     const t_pass_result& result = found.pass;
     date_time_panel_->show_texts(result.panel);
-    message_edit_->show_message(result.centre_key, result.panel.message);
+    message_edit_->show_message(result.centre_key, result.panel.message, found.edit_line_wanted);
     const bool had_focus = message_edit_->hasFocus();
     message_edit_->setVisible(found.edit_line_wanted);
     // A hidden line must not keep taking keys. While the find bar has the keyboard, the edit
@@ -500,6 +502,7 @@ void TMainForm::FormDestroy() {
     t_close_coordinator& closer = run_.closer();
     if (closer.phase() == t_close_coordinator::t_phase::finished || !view_->mover()) return;
     closer.set_phase(t_close_coordinator::t_phase::finished);
+    write_draft();
     write_settings();
     view_->clear_view();
 }
@@ -512,9 +515,20 @@ void TMainForm::write_settings() {
     }
 }
 
+void TMainForm::write_draft() {
+    try {
+        ::write_draft(run_.files().draft_file_name, message_edit_->draft());
+    } catch (const std::exception& e) {
+        dialogs_->error(q(e.what()));
+    }
+}
+
 void TMainForm::save_for_session_end() {
     if (run_.store()) run_.save_messages([this](const QString& text) { return dialogs_->retry(text); });
-    if (view_->mover()) write_settings();
+    if (view_->mover()) {
+        write_draft();
+        write_settings();
+    }
 }
 
 void TMainForm::bring_to_front() {

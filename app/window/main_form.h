@@ -95,6 +95,8 @@ private:
     // The help file at a keyword's topic, or at its index when keyword is empty.
     void show_help(const QString& keyword);
     void write_settings();
+    // Keeps the text typed and not entered, with its block, for the next start.
+    void write_draft();
     // Keeps the Edit menu's items to the history's steps; an undone step glides to its block.
     void follow_history(t_message_history& history);
     // The iCalendar dialogs, stopped by a request to end the program.
