@@ -431,8 +431,7 @@ void TMainForm::FindItmClick() {
 
 void TMainForm::ExportItmClick() {
     if (!run_.store()) return;
-    export_ical_command(run_.store()->list(), QDir::homePath().toStdString() + "/",
-                        guarded_ical_dialogs());
+    export_ical_command(run_.store()->list(), ical_folder(), guarded_ical_dialogs());
 }
 
 void TMainForm::ImportItmClick() {
@@ -440,6 +439,7 @@ void TMainForm::ImportItmClick() {
     t_import_target target;
     target.store = run_.store();
     target.expiry_days = run_.settings().values().expiry_days;
+    target.start_dir = ical_folder();
     target.added = [this](const t_message_change& change) {
         if (run_.history()) run_.history()->record(change, t_message_history::t_step::import);
     };
@@ -447,7 +447,26 @@ void TMainForm::ImportItmClick() {
 }
 
 t_ical_dialogs TMainForm::guarded_ical_dialogs() {
-    return run_.closer().stopped_on_request(services_.ical_dialogs(this));
+    t_ical_dialogs d = run_.closer().stopped_on_request(services_.ical_dialogs(this));
+    // Import and export open where a file was last chosen in either.
+    const auto remember = [this](const QString& chosen) {
+        if (!chosen.isEmpty())
+            run_.settings().values().ical_folder =
+                QFileInfo(chosen).absolutePath().toLocal8Bit().toStdString();
+        return chosen;
+    };
+    d.save_file = [remember, f = d.save_file](const QString& suggested) {
+        return remember(f(suggested));
+    };
+    d.open_file = [remember, f = d.open_file](const QString& start_dir) {
+        return remember(f(start_dir));
+    };
+    return d;
+}
+
+std::string TMainForm::ical_folder() const {
+    const std::string& folder = run_.settings().values().ical_folder;
+    return folder.empty() ? QDir::homePath().toLocal8Bit().toStdString() : folder;
 }
 
 void TMainForm::ViewItmClick() {

@@ -101,6 +101,8 @@ private:
     void follow_history(t_message_history& history);
     // The iCalendar dialogs, stopped by a request to end the program.
     t_ical_dialogs guarded_ical_dialogs();
+    // Where the iCalendar file dialogs open: the folder last used, else the home folder.
+    std::string ical_folder() const;
 
     t_program_run& run_;
     t_window_services& services_;

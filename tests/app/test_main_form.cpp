@@ -1,3 +1,4 @@
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -1235,7 +1236,7 @@ TEST_F(MainFormEntryTest, AnImportIsUndoneAsOneStep) {
                              "SUMMARY:Rent\r\nEND:VEVENT\r\n"
                              "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20270401\r\n"
                              "SUMMARY:Tax\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-    form->services().ical.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->services().ical.open_file = [&](const QString&) { return QString::fromStdString(dir.file("in.ics")); };
     form->services().ical.confirm = [](const QString&) { return true; };
     form->services().ical.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
     form->services().ical.progress = [](const QString&) { return [](double) { return true; }; };
@@ -1400,6 +1401,74 @@ TEST_F(MainFormEntryTest, TheEditLinesMenuNamesTheKeysThatWorkThere) {
     EXPECT_EQ(edit->text(), " with Bob");
     EXPECT_EQ(QApplication::clipboard()->text(), "Lunch");
     EXPECT_FALSE(form->is_closed());
+}
+
+}  // namespace
+
+namespace {
+
+// Import and export open first in the same place, the home folder, and then where a file was
+// last chosen in either, also after a restart.
+TEST_F(MainFormEntryTest, ImportAndExportOpenWhereAFileWasLastChosen) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("exports"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("downloads"))));
+    test_support::write_file(dir.file("downloads/in.ics"),
+                             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                             "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20270301\r\n"
+                             "SUMMARY:Rent\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    std::vector<std::string> opened_in;  // the folder each file dialog showed first
+    std::string choose;                  // the file the user picks; empty: Cancel
+    const auto use = [&](test_support::test_window& w) {
+        w.services().ical.save_file = [&](const QString& suggested) {
+            opened_in.push_back(QFileInfo(suggested).absolutePath().toStdString());
+            EXPECT_EQ(QFileInfo(suggested).fileName(), "vellamoor.ics");
+            return QString::fromStdString(choose);
+        };
+        w.services().ical.open_file = [&](const QString& start_dir) {
+            opened_in.push_back(QDir(start_dir).absolutePath().toStdString());
+            return QString::fromStdString(choose);
+        };
+        w.services().ical.confirm = [](const QString&) { return true; };
+        w.services().ical.message = [](const QString&) {};
+        w.services().ical.progress = [](const QString&) { return [](double) { return true; }; };
+    };
+    use(*form);
+    const std::string home = QDir::homePath().toStdString();
+    const std::string exports = dir.file("exports");
+    const std::string downloads = dir.file("downloads");
+    const struct {
+        const char* item;
+        std::string choice;
+        std::string opened_in;
+    } steps[] = {
+        {"ImportItm", "", home},  // both open at home first, and a Cancel changes nothing
+        {"ExportItm", exports + "/week.ics", home},
+        {"ImportItm", downloads + "/in.ics", exports},
+        {"ExportItm", "", downloads},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.item) + " " + step.choice);
+        choose = step.choice;
+        form->trigger(step.item);
+        ASSERT_FALSE(opened_in.empty());
+        EXPECT_EQ(opened_in.back(), step.opened_in);
+    }
+    EXPECT_TRUE(test_support::file_exists(exports + "/week.ics"));
+    EXPECT_EQ(form->messages()->size(), 1u);
+
+    // The next start opens where the last one left off.
+    form->close();
+    form->FormDestroy();
+    const std::string ini = test_support::read_file(form->files().ini_file_name);
+    const std::size_t key = ini.find("iCalendar Folder=" + downloads);
+    ASSERT_NE(key, std::string::npos) << ini;
+    EXPECT_TRUE(std::isspace(static_cast<unsigned char>(ini[key + 17 + downloads.size()]))) << ini;
+    form = std::make_unique<test_support::test_window>(dir.path());
+    form->show();
+    use(*form);
+    choose.clear();
+    form->trigger("ExportItm");
+    EXPECT_EQ(opened_in.back(), downloads);
 }
 
 }  // namespace
