@@ -33,6 +33,14 @@ bool is_menu_shortcut(const QWidget* w, const QKeySequence& seq) {
     return false;
 }
 
+// A key that ordinary keyboards have: not the extra function keys F13 to F35 nor the keys
+// named for a command (Undo, Copy, Back), which the key bindings also list.
+bool is_ordinary_key(const QKeySequence& seq) {
+    if (seq.isEmpty()) return false;
+    const int key = seq[0].key();
+    return !(key >= Qt::Key_F13 && key <= Qt::Key_F35) && key < Qt::Key_Back;
+}
+
 }  // namespace
 
 void t_message_edit::show_message(const t_block_key& key, const std::string& message,
@@ -99,7 +107,7 @@ void t_message_edit::contextMenuEvent(QContextMenuEvent* event) {
             if (caption != QLineEdit::tr(c.caption)) continue;
             QString text = caption;
             for (const QKeySequence& k : QKeySequence::keyBindings(c.key)) {
-                if (!is_menu_shortcut(this, k)) {
+                if (is_ordinary_key(k) && !is_menu_shortcut(this, k)) {
                     text += QLatin1Char('\t') + k.toString(QKeySequence::NativeText);
                     break;
                 }
