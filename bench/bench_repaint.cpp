@@ -1,16 +1,28 @@
-// The whole repaint of the main window's calendar, through its real paint event: background,
-// display pass, date/time panel and edit line, crosshair and hint line, on a 1920 x 1080
-// calendar area centred on the present at the size of each level, at 2D and 3D, with 1000
-// messages; at the day size also with one long message on the centre day, which should cost
-// what a short one costs. Beside it the repaint of a 3800 x 2100 area with the solid colour and
-// with a picture tiled from tiles of several sizes, which should all cost about the same.
+// The whole repaint of the calendar (background, display pass, crosshair and hint line) through
+// the calendar view's real paint event, against the fill-rate limit: the time to fill the whole
+// area once with one opaque colour, measured beside it in the same rounds. Every area, size,
+// look and message count of the table below is a case; each prints its ratio to the fill, and
+// the run ends with the table and the worst ratio.
+//
+// Beside it the main window's repaint with a message of a few words and one of 10 MB on the
+// centre day, side by side, whose ratio should stay near 1; and the repaint of a 3800 x 2100
+// area with the solid colour and with pictures tiled from tiles of several sizes, which should
+// all cost about the same.
+//
+// The view is centred on the current quarter-hour at the size of each level (twice that size on
+// the 4K area); the messages lie at random levels around the centre block, as the render tool
+// spreads them.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QImage>
@@ -19,13 +31,14 @@
 #include <benchmark/benchmark.h>
 
 #include "app/run/program_run.h"
+#include "app/settings/settings_file.h"
 #include "app/window/calendar_view.h"
+#include "app/window/hinter.h"
 #include "app/window/main_form.h"
 #include "app/window/window_services.h"
-#include "display/block.h"
 #include "display/block_geometry.h"
-#include "display/level_blocks.h"
 #include "messages/data_file.h"
+#include "messages/mess_list.h"
 #include "model/block_key.h"
 #include "model/block_mover.h"
 #include "model/local_clock.h"
@@ -33,23 +46,177 @@
 
 namespace {
 
-constexpr t_local_time bench_now{2026, 3, 10, 9, 20, 0, 0};
-constexpr int area_w = 1920;
-constexpr int area_h = 1080;
+constexpr t_local_time bench_now{2026, 6, 15, 10, 20, 0, 0};
+constexpr int areas[2][2] = {{1920, 1080}, {3840, 2160}};
+constexpr int sizes[4] = {500, 4800, 26600, 95000};
+constexpr int message_counts[3] = {0, 1000, 100000};
+const char* const look_names[3] = {"Minimal", "2D", "3D"};
 
-// 1000 messages on blocks of every level within two months of the present, so that the views
-// near it carry many of them.
-std::string data_file_bytes(std::size_t long_message = 0) {
+using bench_clock = std::chrono::steady_clock;
+
+double us_since(bench_clock::time_point t0) {
+    return std::chrono::duration<double, std::micro>(bench_clock::now() - t0).count();
+}
+
+// Day serial (as encode_date counts) back to the calendar date.
+void serial_to_date(long serial, int from_year, int& yr, int& mth, int& day) {
+    yr = from_year;
+    while (encode_date(yr + 1, 1, 1) <= serial) ++yr;
+    mth = 1;
+    while (mth < 12 && encode_date(yr, mth + 1, 1) <= serial) ++mth;
+    day = static_cast<int>(serial - static_cast<long>(encode_date(yr, mth, 1))) + 1;
+}
+
+// n messages at random levels over the period a view of the given size shows around the
+// current quarter-hour, from a fixed seed: within 62 days at the day size, 10 days at the hour
+// size, one day at the quarter-hour size, the four years otherwise.
+t_mess_list messages_around_now(long n, double size) {
+    t_mess_list list;
+    const t_block_key now = now_key();
+    const long first = static_cast<long>(encode_date(now.yr, 1, 1));
+    const long end = static_cast<long>(encode_date(now.yr + 4, 1, 1));
+    long lo = first, hi = end;
+    const long today = static_cast<long>(encode_date(now.yr, now.mth, now.day));
+    const long span = size >= 95000 ? 1 : size >= 26600 ? 10 : size >= 4800 ? 62 : -1;
+    if (span >= 0) {
+        lo = std::max(first, today - span);
+        hi = std::min(end, today + span + 1);
+    }
+    std::mt19937 rng(20240615u);
+    for (long i = 0; i < n; ++i) {
+        const long serial = lo + static_cast<long>(rng() % static_cast<unsigned long>(hi - lo));
+        const int minute = static_cast<int>(rng() % (24 * 60));
+        const int level = static_cast<int>(rng() % 5);
+        int yr = 0, mth = 0, day = 0;
+        serial_to_date(serial, now.yr, yr, mth, day);
+        list.append(t_list_itm("Note " + std::to_string(i + 1), yr, level >= level_mth ? mth : -1,
+                               level >= level_day ? day : -1,
+                               level >= level_hr ? minute / 60 : -1,
+                               level >= level_qtr_hr ? minute % 60 / 15 * 15 : -1));
+    }
+    return list;
+}
+
+// The view that puts the current quarter-hour at the centre of a w x h area at the given size.
+t_stored_view view_centred_on_now(double size, int w, int h) {
+    const t_block_rect r = *block_rect(now_key(), {0, 0, size, size});
+    t_stored_view v;
+    v.centre_x = w / 2;
+    v.centre_y = h / 2;
+    v.pos_x = w / 2 - (r.x + r.w * 0.5);
+    v.pos_y = h / 2 - (r.y + r.h * 0.5);
+    v.size_x = size;
+    v.size_y = size;
+    return v;
+}
+
+// One filled area of w x h, the fill-rate limit: the canvas fills it once with one colour.
+class t_fill_reference {
+public:
+    t_fill_reference(int w, int h)
+        : image_(w, h, QImage::Format_RGB32), painter_(&image_), cv_(painter_), w_(w), h_(h) {
+        cv_.set_brush_solid(true);
+        cv_.set_pen_colour(cl_gray);
+    }
+    double time_us() {
+        colour_ = colour_ == cl_gray ? cl_aqua : cl_gray;
+        cv_.set_brush_colour(colour_);
+        const auto t0 = bench_clock::now();
+        cv_.rectangle(-1, -1, w_ + 1, h_ + 1);
+        return us_since(t0);
+    }
+
+private:
+    QImage image_;
+    QPainter painter_;
+    platform::t_canvas cv_;
+    int w_, h_;
+    t_colour colour_ = cl_gray;
+};
+
+struct t_case_result {
+    double fill_us;
+    double repaint_us;
+};
+// Keyed by area, size index, look and message count.
+std::map<std::vector<int>, t_case_result>& results() {
+    static std::map<std::vector<int>, t_case_result> r;
+    return r;
+}
+
+// range(0): area (0 full HD, 1 4K); range(1): size index; range(2): look; range(3): message
+// count index. Each round times one fill and one whole repaint; the minimum of each counts.
+void whole_repaint(benchmark::State& state) {
+    set_local_clock([] { return bench_now; });
+    const int area = static_cast<int>(state.range(0));
+    const int w = areas[area][0], h = areas[area][1];
+    const double size = sizes[state.range(1)] * (area == 1 ? 2.0 : 1.0);
+    const int look = static_cast<int>(state.range(2));
+    const long count = message_counts[state.range(3)];
+    const t_mess_list messages = messages_around_now(count, size);
+
+    t_display_settings settings;
+    settings.graphics_level = static_cast<std::uint8_t>(look);
+    settings.bitmapped_background = false;
+    settings.animate_moves = false;
+    settings.hints_on = true;
+    t_calendar_view view(settings, nullptr);
+    view.resize(w, h);
+    view.set_messages(&messages);
+    view.set_view(view_centred_on_now(size, w, h));
+    view.hinter() = std::make_unique<t_hinter>();
+    view.show();
+    QApplication::processEvents();
+    if (view.size() != QSize(w, h)) {
+        state.SkipWithError("the calendar area cannot be given its size");
+        set_local_clock({});
+        return;
+    }
+    t_fill_reference fill(w, h);
+    view.repaint();
+    fill.time_us();
+    double best_fill = 1e300, best_repaint = 1e300;
+    const long before = view.repaint_count();
+    for (auto _ : state) {
+        best_fill = std::min(best_fill, fill.time_us());
+        const auto t0 = bench_clock::now();
+        view.repaint();
+        const double us = us_since(t0);
+        best_repaint = std::min(best_repaint, us);
+        state.SetIterationTime(us * 1e-6);
+    }
+    if (view.repaint_count() - before != static_cast<long>(state.iterations()))
+        state.SkipWithError("a repaint did not run the paint event");
+    state.counters["fill_us"] = best_fill;
+    state.counters["repaint_us"] = best_repaint;
+    state.counters["fills"] = best_repaint / best_fill;
+    results()[{area, static_cast<int>(state.range(1)), look, static_cast<int>(state.range(3))}] =
+        {best_fill, best_repaint};
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " " + look_names[look] +
+                   " size " + std::to_string(static_cast<int>(size)) + ", " +
+                   std::to_string(count) + " messages");
+    view.set_messages(nullptr);
+    view.clear_view();
+    set_local_clock({});
+}
+
+BENCHMARK(whole_repaint)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}, {0, 1, 2}, {0, 1, 2}})
+    ->ArgNames({"area", "size", "look", "messages"})
+    ->UseManualTime()
+    ->Iterations(25)
+    ->Unit(benchmark::kMicrosecond);
+
+// 1000 short messages within two months of the present, and on the centre day one message of
+// long_message bytes (none for 0).
+std::string data_file_bytes(std::size_t long_message) {
     std::mt19937 rng(11);
     std::string bytes;
     const long today = static_cast<long>(encode_date(bench_now.yr, bench_now.mth, bench_now.day));
     for (int made = 0; made < 1000; ++made) {
         const long serial = today - 5 + static_cast<long>(rng() % 60);
-        int yr = bench_now.yr;
-        while (encode_date(yr + 1, 1, 1) <= serial) ++yr;
-        int mth = 1;
-        while (mth < 12 && encode_date(yr, mth + 1, 1) <= serial) ++mth;
-        const int day = static_cast<int>(serial - static_cast<long>(encode_date(yr, mth, 1))) + 1;
+        int yr = 0, mth = 0, day = 0;
+        serial_to_date(serial, bench_now.yr, yr, mth, day);
         const int level = static_cast<int>(rng() % 5);
         const t_block_key k{yr, level >= level_mth ? mth : -1, level >= level_day ? day : -1,
                             level >= level_hr ? static_cast<int>(rng() % 24) : -1,
@@ -57,88 +224,92 @@ std::string data_file_bytes(std::size_t long_message = 0) {
         bytes += data_line(k, "Note " + std::to_string(made + 1));
         bytes += "\r\n";
     }
-    if (long_message > 0) {
-        // On the centre day, so that the pass and the edit line get it.
-        std::string text;
-        while (text.size() < long_message) text += "A long message of many words ";
-        text.resize(long_message);
-        bytes += data_line({bench_now.yr, bench_now.mth, bench_now.day, -1, -1}, text);
-        bytes += "\r\n";
-    }
+    std::string text;
+    while (text.size() < long_message) text += "A long message of many words ";
+    text.resize(long_message);
+    if (text.empty()) text = "A few words";
+    // On the centre day, so that the pass and the edit line get it.
+    bytes += data_line({bench_now.yr, bench_now.mth, bench_now.day, -1, -1}, text);
+    bytes += "\r\n";
     return bytes;
 }
 
-// Where the top-level block goes so that the current quarter-hour lies at the area's centre.
-void centred_view(double size, double& x, double& y) {
-    const t_block_rect r = *block_rect(now_key(), {0, 0, size, size});
-    x = area_w / 2 - (r.x + r.w * 0.5);
-    y = area_h / 2 - (r.y + r.h * 0.5);
-}
-
-// A main window on a run of its own, with the standard services.
-struct bench_window {
-    explicit bench_window(const std::string& dir) : run(dir), form(run, services) {}
-    t_program_run run;
+// A main window on a run of its own, with the standard services, in a folder of its own whose
+// data file holds data_bytes, its calendar area 1920 x 1080 and its view on the centre day at
+// the day size.
+struct t_window {
+    QTemporaryDir dir;
+    std::unique_ptr<t_program_run> run;
     t_window_services services;
-    TMainForm form;
+    std::unique_ptr<TMainForm> form;
+
     t_calendar_view* view() const {
-        return form.findChild<t_calendar_view*>(QStringLiteral("CalendarPaintBox"));
+        return form->findChild<t_calendar_view*>(QStringLiteral("CalendarPaintBox"));
+    }
+    bool open(const std::string& data_bytes, int look) {
+        const std::string path = dir.path().toStdString() + "/";
+        std::ofstream(path + "vellamor.dat", std::ios::binary) << data_bytes;
+        run = std::make_unique<t_program_run>(path);
+        form = std::make_unique<TMainForm>(*run, services);
+        form->show();
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            const QSize box = view()->size();
+            form->resize(form->size() + QSize(areas[0][0] - box.width(), areas[0][1] - box.height()));
+            QApplication::processEvents();
+        }
+        if (view()->size() != QSize(areas[0][0], areas[0][1])) return false;
+        t_display_settings& s = run->settings().values();
+        s.bitmapped_background = false;
+        s.animate_moves = false;
+        s.graphics_level = static_cast<std::uint8_t>(look);
+        const t_stored_view v = view_centred_on_now(level_size[level_day], areas[0][0], areas[0][1]);
+        *view()->mover() = t_block_mover(v.pos_x, v.pos_y, v.size_x, v.size_y, v.centre_x, v.centre_y);
+        view()->repaint();
+        return true;
+    }
+    ~t_window() {
+        if (form) form->close();
     }
 };
 
-// Resizes the window until its calendar area has the wanted size.
-bool set_calendar_area(bench_window& window, int w, int h) {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        const QSize box = window.view()->size();
-        window.form.resize(window.form.size() + QSize(w - box.width(), h - box.height()));
-        QApplication::processEvents();
-    }
-    return window.view()->size() == QSize(w, h);
-}
-
-void window_repaint(benchmark::State& state) {
+// The main window's repaint with a long message on the centre day (range(0) bytes) against the
+// same window with a few words there, side by side: the long message's text is neither copied
+// nor laid out whole, so the ratio stays near 1.
+void long_message(benchmark::State& state) {
     set_local_clock([] { return bench_now; });
-    QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/";
-    const auto long_message = static_cast<std::size_t>(state.range(2));
-    std::ofstream(path + "vellamor.dat", std::ios::binary) << data_file_bytes(long_message);
-    auto form = std::make_unique<bench_window>(path);
-    form->form.show();
-    if (!set_calendar_area(*form, area_w, area_h)) {
+    const auto bytes = static_cast<std::size_t>(state.range(0));
+    const int look = static_cast<int>(state.range(1));
+    t_window short_one, long_one;
+    if (!short_one.open(data_file_bytes(0), look) || !long_one.open(data_file_bytes(bytes), look)) {
         state.SkipWithError("the calendar area cannot be made 1920 x 1080");
         set_local_clock({});
         return;
     }
-    form->run.settings().values().bitmapped_background = false;
-    form->run.settings().values().graphics_level = static_cast<std::uint8_t>(state.range(1));
-    const double size = level_size[state.range(0)];
-    double x = 0, y = 0;
-    centred_view(size, x, y);
-    t_block_mover& m = *form->view()->mover();
-    m = t_block_mover(x, y, size, size, area_w / 2, area_h / 2);
-    QWidget* box = form->view();
-    box->repaint();
-    const long before = form->view()->repaint_count();
-    for (auto _ : state) box->repaint();
-    if (form->view()->repaint_count() - before != static_cast<long>(state.iterations()))
-        state.SkipWithError("a repaint did not run the paint event");
-    state.SetLabel("size " + std::to_string(static_cast<int>(size)) +
-                   (state.range(1) == 2 ? ", 3D" : ", 2D") +
-                   (long_message > 0 ? ", a message of " + std::to_string(long_message) +
-                                           " bytes on the centre day"
-                                     : std::string()));
-    form->form.close();
-    form.reset();
+    double best_short = 1e300, best_long = 1e300;
+    for (auto _ : state) {
+        auto t0 = bench_clock::now();
+        short_one.view()->repaint();
+        best_short = std::min(best_short, us_since(t0));
+        t0 = bench_clock::now();
+        long_one.view()->repaint();
+        const double us = us_since(t0);
+        best_long = std::min(best_long, us);
+        state.SetIterationTime(us * 1e-6);
+    }
+    state.counters["short_us"] = best_short;
+    state.counters["long_us"] = best_long;
+    state.counters["ratio"] = best_long / best_short;
+    state.SetLabel("a message of " + std::to_string(bytes) + " bytes on the centre day, " +
+                   look_names[look]);
     set_local_clock({});
 }
 
-BENCHMARK(window_repaint)
-    ->ArgsProduct({{level_mth, level_day, level_hr, level_qtr_hr}, {1, 2}, {0}})
-    ->Args({level_day, 1, 32})
-    ->Args({level_day, 1, 32 << 10})
-    ->Args({level_day, 1, 10 << 20})
-    ->ArgNames({"level", "graphics", "long"})
+BENCHMARK(long_message)
+    ->ArgsProduct({{32 << 10, 10 << 20}, {1, 2}})
+    ->ArgNames({"bytes", "look"})
+    ->UseManualTime()
+    ->Iterations(40)
     ->Unit(benchmark::kMicrosecond);
 
 // The whole repaint of a 3800 x 2100 calendar area at the year size, where the background is
@@ -149,15 +320,23 @@ void background(benchmark::State& state) {
     set_local_clock([] { return bench_now; });
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/";
-    auto form = std::make_unique<bench_window>(path);
-    form->form.show();
-    if (!set_calendar_area(*form, w, h)) {
+    t_program_run run(path);
+    t_window_services services;
+    auto form = std::make_unique<TMainForm>(run, services);
+    form->show();
+    t_calendar_view* box = form->findChild<t_calendar_view*>(QStringLiteral("CalendarPaintBox"));
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        form->resize(form->size() + QSize(w - box->width(), h - box->height()));
+        QApplication::processEvents();
+    }
+    if (box->size() != QSize(w, h)) {
         state.SkipWithError("the calendar area cannot be made 3800 x 2100");
         set_local_clock({});
         return;
     }
     const int side = static_cast<int>(state.range(0));
-    form->run.settings().values().bitmapped_background = side > 0;
+    run.settings().values().bitmapped_background = side > 0;
     if (side > 0) {
         QImage tile(side, side, QImage::Format_RGB32);
         for (int y = 0; y < side; ++y)
@@ -168,19 +347,60 @@ void background(benchmark::State& state) {
             set_local_clock({});
             return;
         }
-        form->run.settings().values().background_bitmap_file = file;
+        run.settings().values().background_bitmap_file = file;
     }
-    QWidget* box = form->view();
     box->repaint();
     for (auto _ : state) box->repaint();
     state.SetLabel(side > 0 ? "tiles of " + std::to_string(side) + " x " + std::to_string(side)
                             : "solid colour");
-    form->form.close();
+    form->close();
     form.reset();
     set_local_clock({});
 }
 
 BENCHMARK(background)->Arg(0)->Arg(1)->Arg(8)->Arg(100)->Arg(640)->Unit(benchmark::kMicrosecond);
+
+// The whole repaints' ratios to the fill as one table per area, and the worst of them.
+void print_table() {
+    if (results().empty()) return;
+    double worst = 0;
+    std::string worst_case;
+    for (int area = 0; area < 2; ++area) {
+        std::printf("\nwhole repaint / one fill, %dx%d (messages 0 / 1000 / 100000)\n",
+                    areas[area][0], areas[area][1]);
+        std::printf("%-8s", "size");
+        for (const char* look : look_names) std::printf(" %-22s", look);
+        std::printf("\n");
+        for (int s = 0; s < 4; ++s) {
+            std::printf("%-8d", sizes[s] * (area == 1 ? 2 : 1));
+            for (int look = 0; look < 3; ++look) {
+                std::string cell;
+                for (int m = 0; m < 3; ++m) {
+                    const auto it = results().find({area, s, look, m});
+                    char text[32];
+                    if (it == results().end()) {
+                        std::snprintf(text, sizeof text, "-");
+                    } else {
+                        const double ratio = it->second.repaint_us / it->second.fill_us;
+                        std::snprintf(text, sizeof text, "%.1f", ratio);
+                        if (ratio > worst) {
+                            worst = ratio;
+                            worst_case = std::to_string(areas[area][0]) + "x" +
+                                         std::to_string(areas[area][1]) + " " + look_names[look] +
+                                         " size " + std::to_string(sizes[s] * (area == 1 ? 2 : 1)) +
+                                         ", " + std::to_string(message_counts[m]) + " messages";
+                        }
+                    }
+                    if (m > 0) cell += " / ";
+                    cell += text;
+                }
+                std::printf(" %-22s", cell.c_str());
+            }
+            std::printf("\n");
+        }
+    }
+    std::printf("worst: %.2f fills (%s)\n", worst, worst_case.c_str());
+}
 
 }  // namespace
 
@@ -191,5 +411,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    print_table();
     return 0;
 }

@@ -8,6 +8,14 @@ double level_threshold(t_level level, int messages_font_size) {
     return level_size[level] * messages_font_size / 9;
 }
 
+namespace {
+
+double pass_threshold(const t_pass_context& ctx, t_level level) {
+    return level_threshold(level, ctx.paint.settings.messages_font_size) * ctx.level_scale;
+}
+
+}  // namespace
+
 bool rect_visible(double pos_x, double pos_y, double size_x, double size_y, int panel_width,
                   int panel_height, double top_size_x, double top_size_y, double threshold) {
     // Written so that a position that is not a number counts as off the panel.
@@ -22,7 +30,7 @@ t_children_shown children_shown(const t_pass_context& ctx, t_level child_level, 
     if (child_level < level_yr || child_level > level_qtr_hr) return shown;
     const int g = ctx.paint.settings.graphics_level;
     if (g != graphics_2d && g != graphics_3d) return shown;
-    const double threshold = level_threshold(child_level, ctx.paint.settings.messages_font_size);
+    const double threshold = pass_threshold(ctx, child_level);
     if (!(ctx.top_size_x >= threshold || ctx.top_size_y >= threshold)) return shown;
     shown.cols = level_grid[child_level].cols;
     shown.rows = level_grid[child_level].rows;
@@ -61,12 +69,40 @@ bool t_block::block_visible(double threshold) const {
 }
 
 bool t_block::visible_at(t_level level) const {
-    return block_visible(level_threshold(level, ctx.paint.settings.messages_font_size));
+    return block_visible(pass_threshold(ctx, level));
 }
 
-void t_block::show(t_level level, const std::string& title) {
+void paint_block(t_pass_context& ctx, t_block_paint block) {
+    const t_paint_env& env = ctx.paint;
+    if (block_covers_view(block.x, block.y, block.width, block.height, env.panel_width,
+                          env.panel_height))
+        return;
+    if (ctx.list == nullptr) {
+        draw_block(env, block);
+        return;
+    }
+    const t_block_metrics m =
+        block_metrics(env.cv, env.settings, block.title, block.x, block.y, block.width, block.height);
+    // The next block is measured in the style this one's title leaves.
+    env.cv.set_font_style(title_style(block));
+    ctx.list->add(std::move(block), m);
+}
+
+namespace {
+
+// The tracker's report of each level, by t_level.
+using t_report = void (t_vis_block_processor::*)(std::string_view, int, double, double,
+                                                 const t_block_key&);
+constexpr t_report level_report[5] = {
+    &t_vis_block_processor::set_yr, &t_vis_block_processor::set_mth,
+    &t_vis_block_processor::set_day, &t_vis_block_processor::set_hr,
+    &t_vis_block_processor::set_qtr_hr};
+
+}  // namespace
+
+void t_block::show(t_level level, std::string title) {
     bool found_below = false;
-    ctx.messages.find_mess(yr, mth, day, hr, qtr_hr, mess, found_below);
+    mess = ctx.messages.find_mess(yr, mth, day, hr, qtr_hr, found_below);
 
     const t_block_key& now = ctx.pass_now_key;
     const int own[5] = {yr, mth, day, hr, qtr_hr};
@@ -74,23 +110,24 @@ void t_block::show(t_level level, const std::string& title) {
     bool is_current = true;
     for (int l = 0; l <= level && is_current; ++l) is_current = own[l] == cur[l];
 
+    t_block_paint block;
+    block.title = std::move(title);
+    block.mess = mess;
+    block.is_current = is_current;
     // Nothing lies below a quarter-hour, so its title is never underlined.
-    draw_block(ctx.paint, title, mess, is_current, pos_x, pos_y, size_x, size_y,
-               level != level_qtr_hr && found_below,
-               children_shown(ctx, static_cast<t_level>(level + 1), pos_x, pos_y, size_x, size_y,
-                              yr, mth));
+    block.has_hidden = level != level_qtr_hr && found_below;
+    block.x = pos_x;
+    block.y = pos_y;
+    block.width = size_x;
+    block.height = size_y;
+    block.children = children_shown(ctx, static_cast<t_level>(level + 1), pos_x, pos_y, size_x,
+                                    size_y, yr, mth);
+    paint_block(ctx, std::move(block));
 
     t_vis_block_processor* tracker = ctx.tracker;
     if (!tracker) return;
-    const double cx = pos_x + size_x * 0.5;
-    const double cy = pos_y + size_y * 0.5;
     const t_block_key key{yr, level >= level_mth ? mth : -1, level >= level_day ? day : -1,
                           level >= level_hr ? hr : -1, level >= level_qtr_hr ? qtr_hr : -1};
-    switch (level) {
-        case level_yr: tracker->set_yr(mess, yr, cx, cy, key); break;
-        case level_mth: tracker->set_mth(mess, mth, cx, cy, key); break;
-        case level_day: tracker->set_day(mess, day, cx, cy, key); break;
-        case level_hr: tracker->set_hr(mess, hr, cx, cy, key); break;
-        default: tracker->set_qtr_hr(mess, qtr_hr, cx, cy, key); break;
-    }
+    (tracker->*level_report[level])(mess, own[level], pos_x + size_x * 0.5,
+                                    pos_y + size_y * 0.5, key);
 }

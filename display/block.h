@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "display/block_geometry.h"
 #include "display/top_level_block.h"
@@ -21,6 +22,18 @@ bool rect_visible(double pos_x, double pos_y, double size_x, double size_y, int 
 // blank. Their bodies hide the parent's body, which is then not filled below them.
 t_children_shown children_shown(const t_pass_context& ctx, t_level child_level, double x,
                                 double y, double width, double height, int yr, int mth);
+
+// The walk over the cells of a block's child grid, the same at every level: each cell's block
+// is created, displayed and destroyed in turn, every cell of the grid, until the last one.
+// make(cell) creates the block of a cell; extra goes to every child's display_next.
+template <class t_make, class... t_extra>
+void walk_children(t_make make, t_extra&... extra) {
+    for (int cell = 0;; ++cell) {
+        auto child = make(cell);
+        child.display_next(extra...);
+        if (child.no_more()) break;
+    }
+}
 
 // The common part of the five level blocks: the cell geometry, the visibility test and the
 // painting and reporting of a visible block.
@@ -44,14 +57,15 @@ public:
     double get_gap_y() const { return gap_y; }
     double get_title_h() const { return title_h; }
     t_block_key key() const { return {yr, mth, day, hr, qtr_hr}; }
-    const std::string& get_mess() const { return mess; }
+    std::string_view get_mess() const { return mess; }
 
 protected:
     bool visible_at(t_level level) const;
     // Looks the block's own message up, paints the block and reports it to the tracker.
-    void show(t_level level, const std::string& title);
+    void show(t_level level, std::string title);
 
-    std::string mess;
+    // The block's message, in the message list, which does not change while a pass runs.
+    std::string_view mess;
     double title_h = 0;
     int yr = -1;
     int mth = -1;

@@ -30,12 +30,11 @@ t_hr_block::t_hr_block(t_pass_context& pass, int cell, int parent_yr, int parent
 void t_hr_block::display_next() {
     if (!visible_at(level_hr)) return;
     show(level_hr, hour_title(hr));
-    for (int i = 0;; ++i) {
-        t_qtr_hr_block child(ctx, i, yr, mth, day, hr, pos_x, pos_y, size_x, size_y,
-                             level_grid[level_qtr_hr].cols, level_grid[level_qtr_hr].rows);
-        child.display_next();
-        if (child.no_more()) break;
-    }
+    const t_grid g = level_grid[level_qtr_hr];
+    walk_children([&](int cell) {
+        return t_qtr_hr_block(ctx, cell, yr, mth, day, hr, pos_x, pos_y, size_x, size_y, g.cols,
+                              g.rows);
+    });
 }
 
 t_day_block::t_day_block(t_pass_context& pass, int cell, int parent_yr, int parent_mth, double x, double y,
@@ -60,13 +59,11 @@ void t_day_block::display_next(unsigned& first_col, unsigned& last_cell) {
     std::string title = short_day_name(index % 7 + 1);
     title += ' ';
     title += std::to_string(day);
-    show(level_day, title);
-    for (int i = 0;; ++i) {
-        t_hr_block child(ctx, i, yr, mth, day, pos_x, pos_y, size_x, size_y,
-                         level_grid[level_hr].cols, level_grid[level_hr].rows);
-        child.display_next();
-        if (child.no_more()) break;
-    }
+    show(level_day, std::move(title));
+    const t_grid g = level_grid[level_hr];
+    walk_children([&](int cell) {
+        return t_hr_block(ctx, cell, yr, mth, day, pos_x, pos_y, size_x, size_y, g.cols, g.rows);
+    });
 }
 
 t_mth_block::t_mth_block(t_pass_context& pass, int cell, int parent_yr, double x, double y,
@@ -81,12 +78,12 @@ void t_mth_block::display_next() {
     show(level_mth, short_month_name(mth));
     unsigned first_col = 0;
     unsigned last_cell = 0;
-    for (int i = 0;; ++i) {
-        t_day_block child(ctx, i, yr, mth, pos_x, pos_y, size_x, size_y,
-                          level_grid[level_day].cols, level_grid[level_day].rows);
-        child.display_next(first_col, last_cell);
-        if (child.no_more()) break;
-    }
+    const t_grid g = level_grid[level_day];
+    walk_children(
+        [&](int cell) {
+            return t_day_block(ctx, cell, yr, mth, pos_x, pos_y, size_x, size_y, g.cols, g.rows);
+        },
+        first_col, last_cell);
 }
 
 t_yr_block::t_yr_block(t_pass_context& pass, int cell, int parent_yr, double x, double y,
@@ -98,10 +95,8 @@ t_yr_block::t_yr_block(t_pass_context& pass, int cell, int parent_yr, double x, 
 void t_yr_block::display_next() {
     if (!visible_at(level_yr)) return;
     show(level_yr, std::to_string(yr));
-    for (int i = 0;; ++i) {
-        t_mth_block child(ctx, i, yr, pos_x, pos_y, size_x, size_y,
-                          level_grid[level_mth].cols, level_grid[level_mth].rows);
-        child.display_next();
-        if (child.no_more()) break;
-    }
+    const t_grid g = level_grid[level_mth];
+    walk_children([&](int cell) {
+        return t_mth_block(ctx, cell, yr, pos_x, pos_y, size_x, size_y, g.cols, g.rows);
+    });
 }

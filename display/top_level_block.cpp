@@ -40,19 +40,23 @@ t_pass_result t_top_level_block::display() {
     t_tracker_scope scope(ctx, tracker);
 
     // The outermost block is painted but not tracked.
-    draw_block(ctx.paint, "Years", std::string(), false, pos_x, pos_y, ctx.top_size_x,
-               ctx.top_size_y, false,
-               children_shown(ctx, level_yr, pos_x, pos_y, ctx.top_size_x, ctx.top_size_y,
-                              ctx.pass_now_key.yr, -1));
+    t_block_paint self;
+    self.title = "Years";
+    self.x = pos_x;
+    self.y = pos_y;
+    self.width = ctx.top_size_x;
+    self.height = ctx.top_size_y;
+    self.children = children_shown(ctx, level_yr, pos_x, pos_y, ctx.top_size_x, ctx.top_size_y,
+                                   ctx.pass_now_key.yr, -1);
+    paint_block(ctx, std::move(self));
 
     // The years are the current one and the three after it, by the clock reading of this pass.
     const int current_year = ctx.pass_now_key.yr;
-    for (int i = 0;; ++i) {
-        t_yr_block year(ctx, i, current_year + i, pos_x, pos_y, ctx.top_size_x, ctx.top_size_y,
-                        level_grid[level_yr].cols, level_grid[level_yr].rows);
-        year.display_next();
-        if (year.no_more()) break;
-    }
+    const t_grid g = level_grid[level_yr];
+    walk_children([&](int cell) {
+        return t_yr_block(ctx, cell, current_year + cell, pos_x, pos_y, ctx.top_size_x,
+                          ctx.top_size_y, g.cols, g.rows);
+    });
 
     result.panel = tracker.disp_centre_blk_data();
     result.centre_is_one_block = tracker.centre_is_one_block();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/block_painter.h"
+#include "display/paint_list.h"
 #include "display/vis_block_processor.h"
 #include "messages/mess_list.h"
 #include "model/block_key.h"
@@ -17,7 +18,16 @@ struct t_pass_context {
     double top_size_y = 0;
     t_block_key pass_now_key = no_block_key;
     t_vis_block_processor* tracker = nullptr;
+    // When set, the pass measures its blocks and adds them here instead of painting them, to
+    // be painted from the list afterwards; the canvas is left as the painting would leave it.
+    t_paint_list* list = nullptr;
+    // Every level's threshold is multiplied by this. A picture drawn at a multiple of the
+    // window's size, such as a printed page, shows the levels the window shows.
+    double level_scale = 1;
 };
+
+// Paints one block of the pass, or adds it to the pass's paint list.
+void paint_block(t_pass_context& ctx, t_block_paint block);
 
 // What a display pass leaves behind.
 struct t_pass_result {

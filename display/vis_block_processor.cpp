@@ -11,7 +11,7 @@ t_vis_block_processor::t_vis_block_processor(double ref_x_, double ref_y_,
     for (double& d : best_dist) d = 1e10;
 }
 
-void t_vis_block_processor::set_level(int level, std::int32_t& field, const std::string& mess,
+void t_vis_block_processor::set_level(int level, std::int32_t& field, std::string_view mess,
                                       int value, double x, double y,
                                       const t_block_key& block) {
     // The sum of the horizontal and vertical distances; a strict comparison keeps the
@@ -25,27 +25,27 @@ void t_vis_block_processor::set_level(int level, std::int32_t& field, const std:
     }
 }
 
-void t_vis_block_processor::set_yr(const std::string& mess, int value, double x, double y,
+void t_vis_block_processor::set_yr(std::string_view mess, int value, double x, double y,
                                    const t_block_key& block) {
     set_level(level_yr, centre_key.yr, mess, value, x, y, block);
 }
 
-void t_vis_block_processor::set_mth(const std::string& mess, int value, double x, double y,
+void t_vis_block_processor::set_mth(std::string_view mess, int value, double x, double y,
                                    const t_block_key& block) {
     set_level(level_mth, centre_key.mth, mess, value, x, y, block);
 }
 
-void t_vis_block_processor::set_day(const std::string& mess, int value, double x, double y,
+void t_vis_block_processor::set_day(std::string_view mess, int value, double x, double y,
                                    const t_block_key& block) {
     set_level(level_day, centre_key.day, mess, value, x, y, block);
 }
 
-void t_vis_block_processor::set_hr(const std::string& mess, int value, double x, double y,
+void t_vis_block_processor::set_hr(std::string_view mess, int value, double x, double y,
                                    const t_block_key& block) {
     set_level(level_hr, centre_key.hr, mess, value, x, y, block);
 }
 
-void t_vis_block_processor::set_qtr_hr(const std::string& mess, int value, double x, double y,
+void t_vis_block_processor::set_qtr_hr(std::string_view mess, int value, double x, double y,
                                    const t_block_key& block) {
     set_level(level_qtr_hr, centre_key.qtr_hr, mess, value, x, y, block);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/block_key.h"
 
@@ -10,7 +11,9 @@ struct t_centre_blk_data {
     std::string day;
     std::string month;
     std::string year;
-    std::string message;
+    // The centre block's message, in the message list it was found in: valid until the list
+    // next changes.
+    std::string_view message;
 };
 
 // Finds, level by level, the painted block whose centre lies nearest the reference point.
@@ -19,15 +22,15 @@ public:
     // centre_key is reset to no_block_key and filled field by field as blocks are reported.
     t_vis_block_processor(double ref_x, double ref_y, t_block_key& centre_key);
 
-    void set_yr(const std::string& mess, int value, double x, double y,
+    void set_yr(std::string_view mess, int value, double x, double y,
                   const t_block_key& block = no_block_key);
-    void set_mth(const std::string& mess, int value, double x, double y,
+    void set_mth(std::string_view mess, int value, double x, double y,
                    const t_block_key& block = no_block_key);
-    void set_day(const std::string& mess, int value, double x, double y,
+    void set_day(std::string_view mess, int value, double x, double y,
                    const t_block_key& block = no_block_key);
-    void set_hr(const std::string& mess, int value, double x, double y,
+    void set_hr(std::string_view mess, int value, double x, double y,
                   const t_block_key& block = no_block_key);
-    void set_qtr_hr(const std::string& mess, int value, double x, double y,
+    void set_qtr_hr(std::string_view mess, int value, double x, double y,
                       const t_block_key& block = no_block_key);
 
     t_centre_blk_data disp_centre_blk_data() const;
@@ -41,10 +44,11 @@ public:
     t_block_key nearest_block() const;
 
 private:
-    void set_level(int level, std::int32_t& field, const std::string& mess, int value, double x,
+    void set_level(int level, std::int32_t& field, std::string_view mess, int value, double x,
                    double y, const t_block_key& block);
 
-    std::string best_mess[5];
+    // The messages are not copied: they stay in the message list while the pass runs.
+    std::string_view best_mess[5];
     double ref_x;
     double ref_y;
     double best_dist[5];

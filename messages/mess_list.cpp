@@ -113,15 +113,21 @@ void t_mess_list::erase(const std::vector<std::size_t>& indices) {
 
 void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,
                             bool& found_below) const {
-    text.clear();
+    text = find_mess(yr, mth, day, hr, qtr_hr, found_below);
+}
+
+std::string_view t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr,
+                                        bool& found_below) const {
     found_below = false;
     const t_block_key q{yr, mth, day, hr, qtr_hr};
+    std::string_view text;
     // Items of one key are only ever removed all together, so the last appended text of a
     // key is the text of its last item in list order.
     if (auto it = exact_.find(q); it != exact_.end()) text = items_[it->second.last].mess;
     int kind = 0;
     t_block_key entry;
     if (below_query(q, kind, entry)) found_below = below_[kind].count(entry) != 0;
+    return text;
 }
 
 void t_mess_list::delete_messages(const t_block_key& key) {
@@ -141,4 +147,10 @@ void t_mess_list::delete_messages(const t_block_key& key) {
                  items_.end());
     // The items after the removed ones have moved up.
     for (std::size_t i = 0; i < items_.size(); ++i) exact_[items_[i].key()].last = i;
+}
+
+bool t_mess_list::is_shown(std::size_t index) const {
+    if (index >= items_.size()) return false;
+    const auto it = exact_.find(items_[index].key());
+    return it != exact_.end() && it->second.last == index;
 }

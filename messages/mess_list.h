@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,7 +28,13 @@ public:
     // found_below: some item lies strictly inside the queried block.
     void find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,
                    bool& found_below) const;
+    // The same without a copy of the text: it stays valid until the list next changes.
+    std::string_view find_mess(int yr, int mth, int day, int hr, int qtr_hr,
+                               bool& found_below) const;
     void delete_messages(const t_block_key& key);
+    // True when the item at index is the one its block shows: the last item with its key. An
+    // earlier one is a text the user replaced, kept as history.
+    bool is_shown(std::size_t index) const;
     // Puts item at place index (at most size()); the items from there on move one down.
     void insert(std::size_t index, t_list_itm item);
     // Takes out the items at the places given, in ascending order; the rest keep their order.

@@ -17,9 +17,24 @@ namespace {
 
 // Long runs bypass the cache: a filled area is mostly painted over or shown, not read, and
 // writing around the cache saves reading every line in first.
+constexpr int streamed = 64;
+
+inline void fill_short(std::uint32_t* p, int n, std::uint32_t value) {
+#if defined(__SSE2__)
+    // Four pixels a store; the last store may overlap the one before it.
+    if (n >= 4) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+        int i = 0;
+        for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) p[i] = value;
+}
+
 void fill_row(std::uint32_t* p, int n, std::uint32_t value) {
 #if defined(__SSE2__)
-    constexpr int streamed = 64;
     if (n >= streamed) {
         // Whole cache lines only: a line written partly around the cache costs more than
         // one written through it.
@@ -36,13 +51,12 @@ void fill_row(std::uint32_t* p, int n, std::uint32_t value) {
         }
     }
 #endif
-    std::fill_n(p, n, value);
+    fill_short(p, n, value);
 }
 
 // The same for copies of pixels, which are mostly shown and not read again.
 void copy_row(std::uint32_t* p, const std::uint32_t* from, int n) {
 #if defined(__SSE2__)
-    constexpr int streamed = 64;
     if (n >= streamed) {
         while ((reinterpret_cast<std::uintptr_t>(p) & 63) != 0) {
             *p++ = *from++;
@@ -58,10 +72,6 @@ void copy_row(std::uint32_t* p, const std::uint32_t* from, int n) {
     std::copy_n(from, n, p);
 }
 
-}  // namespace
-
-namespace {
-
 // Enough for every title size of a repaint; the cache starts over when it fills up.
 constexpr std::size_t max_cached_fonts = 64;
 // Enough for every pen and brush of a repaint's rounded shapes.
@@ -73,6 +83,11 @@ QRect normalised_box(int l, int t, int r, int b) {
     if (r < l) std::swap(l, r);
     if (b < t) std::swap(t, b);
     return QRect(l, t, r - l, b - t);
+}
+
+// The 32-bit pixel of an opaque colour, as QColor::rgba() gives it.
+inline std::uint32_t pixel_of(t_colour c) {
+    return 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
 }
 
 }  // namespace
@@ -95,19 +110,28 @@ int points_to_pixels(int points) {
 t_canvas::t_canvas(QPainter& painter) : painter_(painter) {
     painter_.setRenderHint(QPainter::Antialiasing, false);
     painter_.setRenderHint(QPainter::TextAntialiasing, false);
-    // On a 32-bit image drawn without scaling, also the image behind a widget, solid fills,
-    // opaque copies and texts write the pixels themselves: the same pixels as QPainter's,
-    // without its cost per call. The painter's own clip, if it has one, leaves it to QPainter.
+    // A PDF, a printer or a recorded picture keeps shapes as shapes: copies of pixels would
+    // show there as small pictures.
     QPaintEngine* engine = painter_.paintEngine();
+    pixel_surface_ = engine != nullptr && engine->type() == QPaintEngine::Raster;
+    // On a 32-bit image drawn without scaling, also the image behind a widget, solid fills,
+    // opaque copies and texts write the pixels themselves. The painter may move the drawing
+    // by whole pixels (a part of a larger picture painted on its own); its own clip, if it has
+    // one, leaves it to QPainter.
     QPaintDevice* surface = engine != nullptr ? engine->paintDevice() : nullptr;
     if (surface == nullptr || surface->devType() != QInternal::Image) return;
     QImage* image = static_cast<QImage*>(surface);
     const QImage::Format f = image->format();
-    const QTransform t = painter_.deviceTransform();
+    // The device transformation holds the painter's own as well as the surface's offset.
+    const QTransform device = painter_.deviceTransform();
+    const QTransform& world = painter_.worldTransform();
+    const auto whole_move = [](const QTransform& t) {
+        return t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+               t.dy() == std::floor(t.dy()) && std::abs(t.dx()) < 1e6 && std::abs(t.dy()) < 1e6;
+    };
     if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
          f != QImage::Format_ARGB32_Premultiplied) ||
-        t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
-        t.dy() != std::floor(t.dy()) || painter_.opacity() != 1.0 ||
+        !whole_move(device) || !whole_move(world) || painter_.opacity() != 1.0 ||
         painter_.compositionMode() != QPainter::CompositionMode_SourceOver)
         return;
     QRect allowed = image->rect();
@@ -116,54 +140,111 @@ t_canvas::t_canvas(QPainter& painter) : painter_(painter) {
         if (system_clip.rectCount() != 1) return;
         allowed &= system_clip.boundingRect();
     }
-    origin_x_ = static_cast<int>(t.dx());
-    origin_y_ = static_cast<int>(t.dy());
-    pixels_ = image->bits();
+    if (allowed.isEmpty()) return;
+    world_dx_ = world.dx();
+    world_dy_ = world.dy();
+    const int origin_x = static_cast<int>(device.dx());
+    const int origin_y = static_cast<int>(device.dy());
+    pixels_ = image->bits() + std::ptrdiff_t{allowed.top()} * image->bytesPerLine() +
+              std::ptrdiff_t{allowed.left()} * 4;
     bytes_per_line_ = image->bytesPerLine();
-    pixels_rect_ = allowed.translated(-origin_x_, -origin_y_);
+    pixels_rect_ = allowed.translated(-origin_x, -origin_y);
 }
 
-std::uint32_t* t_canvas::row_at(int y) {
-    return reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y + origin_y_} * bytes_per_line_) +
-           origin_x_;
-}
-
-// A clip or a transformation set on the painter later leaves the drawing to QPainter.
-bool t_canvas::writes_pixels() const {
-    return pixels_ != nullptr && !painter_.hasClipping() &&
-           painter_.worldTransform().type() == QTransform::TxNone;
-}
-
-void t_canvas::fill(const QRect& r, const QColor& colour) {
-    if (!writes_pixels() || colour.alpha() != 255) {
-        painter_.fillRect(r, colour);
+// A clip or another transformation set on the painter since leaves the drawing to QPainter.
+void t_canvas::begin_draw() {
+    if (pixels_ == nullptr) {
+        direct_ = false;
         return;
     }
-    const QRect area = r & pixels_rect_;
-    if (area.isEmpty()) return;
-    const std::uint32_t value = colour.rgba() | 0xFF000000u;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* row = row_at(y);
-        fill_row(row + area.left(), area.width(), value);
+    const QTransform& world = painter_.worldTransform();
+    direct_ = !painter_.hasClipping() && world.type() <= QTransform::TxTranslate &&
+              world.dx() == world_dx_ && world.dy() == world_dy_;
+}
+
+void t_canvas::fill(int l, int t, int r, int b, t_colour colour) {
+    if (!direct_) {
+        if (r > l && b > t) painter_.fillRect(QRect(l, t, r - l, b - t), to_qcolor(colour));
+        return;
     }
+    fill_value(l, t, r, b, pixel_of(colour));
+}
+
+void t_canvas::fill_value(int l, int t, int r, int b, std::uint32_t value) {
+    l = std::max(l, pixels_rect_.left());
+    t = std::max(t, pixels_rect_.top());
+    r = std::min(r, pixels_rect_.left() + pixels_rect_.width());
+    b = std::min(b, pixels_rect_.top() + pixels_rect_.height());
+    if (l >= r || t >= b) return;
+    const int n = r - l;
+    std::uint32_t* row = row_at(t) + l;
+    const std::ptrdiff_t step = bytes_per_line_ / 4;
+    if (n == 1) {
+        for (int y = t; y < b; ++y, row += step) *row = value;
+        return;
+    }
+    if (n < streamed) {
+        for (int y = t; y < b; ++y, row += step) fill_short(row, n, value);
+        return;
+    }
+    for (int y = t; y < b; ++y, row += step) fill_row(row, n, value);
 #if defined(__SSE2__)
     _mm_sfence();
 #endif
 }
 
-// Copies the opaque pixels of part of an image whose pixels are all either opaque or clear.
-void t_canvas::blit_opaque(int x, int y, const QImage& image, const QRect& source) {
-    if (!writes_pixels()) {
-        painter_.drawImage(QPoint(x, y), image, source);
+// Copies the opaque pixels of part of a corner set whose pixels are all either opaque or clear.
+void t_canvas::blit_corner(int x, int y, const t_corner_set& c, int sx, int sy, int sw, int sh) {
+    if (sw <= 0 || sh <= 0) return;
+    if (!direct_) {
+        painter_.drawImage(QPoint(x, y), c.image, QRect(sx, sy, sw, sh));
         return;
     }
-    const QRect target = QRect(x, y, source.width(), source.height()) & pixels_rect_;
-    for (int ty = target.top(); ty <= target.bottom(); ++ty) {
-        const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(source.top() + ty - y));
-        auto* row = row_at(ty);
-        for (int tx = target.left(); tx <= target.right(); ++tx) {
-            const std::uint32_t p = from[source.left() + tx - x];
-            if ((p >> 24) == 0xFF) row[tx] = p;
+    // The target rows and columns that lie on the surface.
+    const int top = std::max(y, pixels_rect_.top());
+    const int bottom = std::min(y + sh, pixels_rect_.top() + pixels_rect_.height());
+    const int left = std::max(x, pixels_rect_.left());
+    const int right = std::min(x + sw, pixels_rect_.left() + pixels_rect_.width());
+    if (top >= bottom || left >= right) return;
+    // A whole quadrant's width that lies on the surface: its runs need no cutting.
+    if (sw == c.extent_x && (sx == 0 || sx == c.extent_x) && left == x && right == x + sw &&
+        (sy < c.extent_y) == (sy + sh <= c.extent_y)) {
+        const int q = (sx == 0 ? 0 : 1) + (sy < c.extent_y ? 0 : 2);
+        const int r0 = sy % c.extent_y + (top - y);
+        std::uint32_t* row = row_at(top) + x;
+        const std::ptrdiff_t step = bytes_per_line_ / 4;
+        for (int r = r0; r < r0 + (bottom - top); ++r, row += step) {
+            const std::size_t at = static_cast<std::size_t>(q * c.extent_y + r);
+            const int end = c.quadrant_row_start[at + 1];
+            for (int i = c.quadrant_row_start[at]; i < end; ++i) {
+                const t_corner_set::t_quadrant_run& run = c.quadrant_runs[static_cast<std::size_t>(i)];
+                if (run.n == 1)
+                    row[run.x] = run.value;
+                else
+                    fill_short(row + run.x, run.n, run.value);
+            }
+        }
+        return;
+    }
+    // The outermost column of a quadrant.
+    if (sw == 1 && (sx == 0 || sx == 2 * c.extent_x - 1) && left == x &&
+        (sy < c.extent_y) == (sy + sh <= c.extent_y)) {
+        const int q = (sx == 0 ? 0 : 1) + (sy < c.extent_y ? 0 : 2);
+        const int r0 = sy % c.extent_y + (top - y);
+        std::uint32_t* row = row_at(top) + x;
+        const std::ptrdiff_t step = bytes_per_line_ / 4;
+        const std::uint32_t* outer = c.outer.data() + q * c.extent_y;
+        for (int r = r0; r < r0 + (bottom - top); ++r, row += step)
+            if (outer[r] != 0) *row = outer[r];
+        return;
+    }
+    // Columns of the corner picture that land on [left, right).
+    const int from = sx + left - x, to = sx + right - x;
+    for (int ty = top; ty < bottom; ++ty) {
+        std::uint32_t* row = row_at(ty) + x - sx;
+        for (const t_corner_set::t_run& run : c.rows[static_cast<std::size_t>(sy + ty - y)]) {
+            const int a = std::max(run.x0, from), e = std::min(run.x1, to);
+            for (int i = a; i < e; ++i) row[i] = run.value;
         }
     }
 }
@@ -259,8 +340,9 @@ const t_canvas::t_font_entry& t_canvas::current_font() {
     return *font_;
 }
 
-// The line is laid out as QPainter::drawText lays out a single line, and placed so that the
-// position handed to draw() is its baseline.
+// A text is drawn as QPainter::drawText draws one line, which underlines each run of glyphs in
+// its own font's underline position: a line that falls back to another font keeps its underline
+// inside the line.
 t_canvas::t_text_entry* t_canvas::shaped(const std::string& text) {
     current_font();
     if (text.size() > max_kept_text) return nullptr;
@@ -268,21 +350,8 @@ t_canvas::t_text_entry* t_canvas::shaped(const std::string& text) {
     if (found != font_->texts.end()) return &found->second;
     if (font_->texts.size() >= max_kept_texts) font_->texts.clear();
     t_text_entry entry;
-    const QString s = QString::fromStdString(text);
-    entry.advance = font_->metrics.horizontalAdvance(s);
-    entry.layout = std::make_unique<QTextLayout>(s, font_->font, painter_.device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(painter_.layoutDirection());
-    entry.layout->setTextOption(option);
-    entry.layout->setCacheEnabled(true);
-    entry.layout->beginLayout();
-    QTextLine line = entry.layout->createLine();
-    if (line.isValid()) {
-        line.setNumColumns(s.size());
-        line.setPosition(QPointF(0, -line.ascent()));
-    }
-    entry.layout->endLayout();
+    entry.text = QString::fromStdString(text);
+    entry.advance = font_->metrics.horizontalAdvance(entry.text);
     return &font_->texts.emplace(text, std::move(entry)).first->second;
 }
 
@@ -303,46 +372,79 @@ bool t_canvas::make_runs(t_text_entry& e) {
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setPen(Qt::black);
-        e.layout->draw(&p, QPointF(margin, margin + font_->metrics.ascent()));
+        p.setFont(font_->font);
+        p.setLayoutDirection(painter_.layoutDirection());
+        p.drawText(margin, margin + font_->metrics.ascent(), e.text);
     }
     const int origin_y = margin + font_->metrics.ascent();
+    // The box of the painted pixels; pixels at the border may have been cut off, and such a
+    // text is drawn by QPainter.
+    int top = h, bottom = 0, left = w, right = 0;
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < w;) {
+        for (int x = 0; x < w; ++x) {
             const int a = qAlpha(row[x]);
-            if (a != 0 && a != 255) return false;
-            if (a == 0) {
-                ++x;
-                continue;
-            }
-            // Pixels at the border may have been cut off: such a text is drawn by QPainter.
-            if (y == 0 || y == h - 1 || x == 0) return false;
-            int end = x;
-            while (end < w && qAlpha(row[end]) == 255) ++end;
-            if (end == w) return false;
-            e.runs.push_back({x - margin, y - origin_y, end - x});
-            x = end;
+            if (a == 0) continue;
+            if (a != 255 || y == 0 || y == h - 1 || x == 0 || x == w - 1) return false;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
         }
+    }
+    if (top >= bottom) return true;
+    e.runs_top = top - origin_y;
+    e.runs_bottom = bottom - origin_y;
+    e.runs_left = left - margin;
+    e.runs_right = right - margin;
+    e.mask_stride = (right - left + 3) / 4 * 4;
+    e.mask.assign(static_cast<std::size_t>(e.mask_stride) * static_cast<std::size_t>(bottom - top), 0);
+    for (int y = top; y < bottom; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
+        std::uint32_t* out = e.mask.data() + std::ptrdiff_t{y - top} * e.mask_stride;
+        for (int x = left; x < right; ++x)
+            if (qAlpha(row[x]) != 0) out[x - left] = 0xFFFFFFFFu;
     }
     return true;
 }
 
 void t_canvas::draw_text_at(int x, int baseline, const std::string& text, const QRect* clip) {
     t_text_entry* e = shaped(text);
-    const QColor colour = to_qcolor(font_colour_);
-    if (e != nullptr && writes_pixels()) {
+    if (e != nullptr && direct_) {
         if (e->runs_state == 0) e->runs_state = make_runs(*e) ? 1 : -1;
         if (e->runs_state == 1) {
-            const QRect area = clip != nullptr ? *clip & pixels_rect_ : pixels_rect_;
-            const std::uint32_t value = colour.rgba() | 0xFF000000u;
-            for (const t_text_entry::t_run& r : e->runs) {
-                const int y = baseline + r.y;
-                if (y < area.top() || y > area.bottom()) continue;
-                const int l = std::max(x + r.x, area.left());
-                const int rr = std::min(x + r.x + r.n, area.left() + area.width());
-                if (l >= rr) continue;
-                auto* row = row_at(y);
-                std::fill(row + l, row + rr, value);
+            QRect area = pixels_rect_;
+            if (clip != nullptr) area &= *clip;
+            const int top = std::max(area.top(), baseline + e->runs_top);
+            const int bottom = std::min(area.top() + area.height(), baseline + e->runs_bottom);
+            if (top >= bottom) return;
+            const int left = area.left(), right = area.left() + area.width();
+            const std::uint32_t value = pixel_of(font_colour_);
+            // The columns of the text's mask that show; its pixels outside the text are clear
+            // and keep what lies under them.
+            const int box_left = x + e->runs_left;
+            const int c0 = std::max(left, box_left);
+            const int c1 = std::min(right, box_left + e->mask_stride);
+            if (c0 >= c1) return;
+            const int n = c1 - c0;
+            const std::ptrdiff_t step = bytes_per_line_ / 4;
+            std::uint32_t* row = row_at(top) + c0;
+            const std::uint32_t* mask = e->mask.data() +
+                                        std::ptrdiff_t{top - (baseline + e->runs_top)} * e->mask_stride +
+                                        (c0 - box_left);
+            for (int y = top; y < bottom; ++y, row += step, mask += e->mask_stride) {
+                int i = 0;
+#if defined(__SSE2__)
+                const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+                for (; i + 4 <= n; i += 4) {
+                    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
+                    __m128i* p = reinterpret_cast<__m128i*>(row + i);
+                    const __m128i d = _mm_loadu_si128(p);
+                    _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(m, d), _mm_and_si128(m, v)));
+                }
+#endif
+                for (; i < n; ++i)
+                    if (mask[i] != 0) row[i] = value;
             }
             return;
         }
@@ -358,13 +460,9 @@ void t_canvas::draw_text_at(int x, int baseline, const std::string& text, const 
             painter_.setClipRect(*clip, Qt::ReplaceClip);
         }
     }
-    painter_.setPen(colour);
-    if (e != nullptr) {
-        e->layout->draw(&painter_, QPointF(x, baseline));
-    } else {
-        painter_.setFont(font_->font);
-        painter_.drawText(x, baseline, QString::fromStdString(text));
-    }
+    painter_.setPen(to_qcolor(font_colour_));
+    painter_.setFont(font_->font);
+    painter_.drawText(x, baseline, e != nullptr ? e->text : QString::fromStdString(text));
     if (clipped) {
         // Without a clip of its own the painter needs no saved state: the clip is undone.
         if (had_clip) {
@@ -377,14 +475,14 @@ void t_canvas::draw_text_at(int x, int baseline, const std::string& text, const 
 
 // Horizontal and vertical lines become one filled rectangle; slanted lines are walked pixel
 // by pixel and painted as runs, so that a pen of any width covers a square at each pixel.
-void t_canvas::stroke_segment(int x1, int y1, int x2, int y2, const QColor& colour) {
+void t_canvas::stroke_segment(int x1, int y1, int x2, int y2, t_colour colour) {
     if (x1 == x2 && y1 == y2) return;
     const int w = pen_width_;
     const int off = (w - 1) / 2;
     auto run = [&](int ax, int ay, int bx, int by) {
         const int l = std::min(ax, bx), r = std::max(ax, bx);
         const int t = std::min(ay, by), b = std::max(ay, by);
-        fill(QRect(l - off, t - off, r - l + w, b - t + w), colour);
+        fill(l - off, t - off, r - off + w, b - off + w, colour);
     };
     if (y1 == y2) {
         run(x1, y1, x2 > x1 ? x2 - 1 : x2 + 1, y1);
@@ -431,20 +529,22 @@ void t_canvas::stroke_segment(int x1, int y1, int x2, int y2, const QColor& colo
 }
 
 void t_canvas::line(int x1, int y1, int x2, int y2) {
-    stroke_segment(x1, y1, x2, y2, pen_qcolor());
+    begin_draw();
+    stroke_segment(x1, y1, x2, y2, pen_colour_);
 }
 
 // Each segment leaves its end point to the next one, so the last point is not drawn.
 void t_canvas::polyline(const std::vector<t_point>& points) {
-    const QColor colour = pen_qcolor();
+    begin_draw();
     for (std::size_t i = 1; i < points.size(); ++i)
-        stroke_segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, colour);
+        stroke_segment(points[i - 1].x, points[i - 1].y, points[i].x, points[i].y, pen_colour_);
 }
 
 // The inside follows the alternate (odd-even) rule; the outline closes the polygon and,
 // since every vertex starts an edge, covers all vertices.
 void t_canvas::polygon(const std::vector<t_point>& points) {
     if (points.empty()) return;
+    begin_draw();
     if (brush_solid_ && points.size() >= 3) {
         QPolygon poly;
         poly.reserve(static_cast<int>(points.size()));
@@ -453,15 +553,14 @@ void t_canvas::polygon(const std::vector<t_point>& points) {
         painter_.setBrush(to_qcolor(brush_colour_));
         painter_.drawPolygon(poly, Qt::OddEvenFill);
     }
-    const QColor colour = pen_qcolor();
     if (points.size() == 1) {
-        fill(QRect(points[0].x, points[0].y, 1, 1), colour);
+        fill(points[0].x, points[0].y, points[0].x + 1, points[0].y + 1, pen_colour_);
         return;
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         const t_point& a = points[i];
         const t_point& b = points[(i + 1) % points.size()];
-        stroke_segment(a.x, a.y, b.x, b.y, colour);
+        stroke_segment(a.x, a.y, b.x, b.y, pen_colour_);
     }
 }
 
@@ -469,18 +568,18 @@ void t_canvas::polygon(const std::vector<t_point>& points) {
 void t_canvas::rectangle(int l, int t, int r, int b) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
+    begin_draw();
     const int w = pen_width_;
-    const QColor pen = pen_qcolor();
+    const int L = box.left(), T = box.top(), R = L + box.width(), B = T + box.height();
     if (box.width() <= 2 * w || box.height() <= 2 * w) {
-        fill(box, pen);
+        fill(L, T, R, B, pen_colour_);
         return;
     }
-    const QRect inside = box.adjusted(w, w, -w, -w);
-    if (brush_solid_) fill(inside, to_qcolor(brush_colour_));
-    fill(QRect(box.left(), box.top(), box.width(), w), pen);
-    fill(QRect(box.left(), inside.bottom() + 1, box.width(), w), pen);
-    fill(QRect(box.left(), inside.top(), w, inside.height()), pen);
-    fill(QRect(inside.right() + 1, inside.top(), w, inside.height()), pen);
+    if (brush_solid_) fill(L + w, T + w, R - w, B - w, brush_colour_);
+    fill(L, T, R, T + w, pen_colour_);
+    fill(L, B - w, R, B, pen_colour_);
+    fill(L, T + w, L + w, B - w, pen_colour_);
+    fill(R - w, T + w, R, B - w, pen_colour_);
 }
 
 void t_canvas::fill_outlined(const QPainterPath& outer, const QPainterPath& inner) {
@@ -545,24 +644,54 @@ const t_canvas::t_corner_set& t_canvas::corners(int ellipse_w, int ellipse_h) {
         drawer.set_brush_solid(brush_solid_);
         drawer.round_rect_by_path(c.image.rect(), ellipse_w, ellipse_h);
     }
-    // Without antialiasing every pixel is either painted or left clear.
-    for (int y = 0; y < c.image.height(); ++y)
-        for (int x = 0; x < c.image.width(); ++x) {
-            const int a = qAlpha(c.image.pixel(x, y));
+    // Without antialiasing every pixel is either painted or left clear; the painted ones are
+    // kept as runs of one colour.
+    c.rows.resize(static_cast<std::size_t>(c.image.height()));
+    for (int y = 0; y < c.image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(c.image.constScanLine(y));
+        for (int x = 0; x < c.image.width();) {
+            const int a = qAlpha(row[x]);
             if (a != 0 && a != 255) c.opaque_or_clear = false;
+            if (a != 255) {
+                ++x;
+                continue;
+            }
+            int end = x + 1;
+            while (end < c.image.width() && row[end] == row[x]) ++end;
+            c.rows[static_cast<std::size_t>(y)].push_back({x, end, row[x]});
+            x = end;
         }
+    }
+    for (int q = 0; q < 4; ++q) {
+        const int qx = q % 2 * c.extent_x, qy = q / 2 * c.extent_y;
+        for (int r = 0; r < c.extent_y; ++r) {
+            c.quadrant_row_start.push_back(static_cast<int>(c.quadrant_runs.size()));
+            for (const t_corner_set::t_run& run : c.rows[static_cast<std::size_t>(qy + r)]) {
+                const int a = std::max(run.x0, qx), e = std::min(run.x1, qx + c.extent_x);
+                if (a < e) c.quadrant_runs.push_back({a - qx, e - a, run.value});
+            }
+        }
+    }
+    c.quadrant_row_start.push_back(static_cast<int>(c.quadrant_runs.size()));
+    for (int q = 0; q < 4; ++q) {
+        const int ox = q % 2 == 0 ? 0 : 2 * c.extent_x - 1, qy = q / 2 * c.extent_y;
+        for (int r = 0; r < c.extent_y; ++r) {
+            const QRgb p = reinterpret_cast<const QRgb*>(c.image.constScanLine(qy + r))[ox];
+            c.outer.push_back(qAlpha(p) == 255 ? p : 0);
+        }
+    }
     sets.push_back(std::move(c));
     return sets.back();
 }
 
-void t_canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_cover_grid* cover) {
+void t_canvas::fill_uncovered(const QRect& area, t_colour colour, const t_cover_grid* cover) {
     if (area.isEmpty()) return;
-    if (cover == nullptr || cover->cells == 0) {
-        fill(area, colour);
-        return;
-    }
     const int left = area.left(), right = area.left() + area.width();
     const int bottom = area.top() + area.height();
+    if (cover == nullptr || cover->cells == 0) {
+        fill(left, area.top(), right, bottom, colour);
+        return;
+    }
     // One band of rows [top, end) in which each painted cell hides the columns that inset
     // leaves of it.
     auto band = [&](int top, int end, int row, int inset) {
@@ -575,11 +704,11 @@ void t_canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_c
             const int hole_l = cover->col_left[c] + inset;
             const int hole_r = cover->col_right[c] - inset;
             if (hole_l >= hole_r) continue;
-            if (hole_l > x) fill(QRect(x, top, std::min(hole_l, right) - x, end - top), colour);
+            if (hole_l > x) fill(x, top, std::min(hole_l, right), end, colour);
             x = std::max(x, hole_r);
             if (x >= right) return;
         }
-        if (x < right) fill(QRect(x, top, right - x, end - top), colour);
+        if (x < right) fill(x, top, right, end, colour);
     };
     int y = area.top();
     for (int r = 0; r < cover->rows && y < bottom; ++r) {
@@ -594,14 +723,15 @@ void t_canvas::fill_uncovered(const QRect& area, const QColor& colour, const t_c
 }
 
 void t_canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse_h,
-                        const t_cover_grid* cover, int hidden_top, int inner_hidden_from) {
+                          const t_cover_grid* cover, int hidden_top, int inner_hidden_from) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
+    begin_draw();
     const int w = pen_width_;
     const int ex = corner_extent(ellipse_w);
     const int ey = corner_extent(ellipse_h);
-    if (box.width() < 2 * ex || box.height() < 2 * ey || box.width() <= 2 * w ||
-        box.height() <= 2 * w) {
+    if (!pixel_surface_ || box.width() < 2 * ex || box.height() < 2 * ey ||
+        box.width() <= 2 * w || box.height() <= 2 * w) {
         round_rect_by_path(box, ellipse_w, ellipse_h);
         return;
     }
@@ -620,18 +750,19 @@ void t_canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse
     const auto rows_from = [&](int y0, int y1) { return std::min(std::max(y0, top), y1); };
     const auto rows_to = [&](int y1) { return std::min(y1, inner_end); };
     if (brush_solid_) {
-        const QColor brush = to_qcolor(brush_colour_);
         const int mid_top = rows_from(T + w, B - w), side_top = rows_from(T + ey, B - ey);
-        fill_uncovered(QRect(L + ex, mid_top, W - 2 * ex, rows_to(B - w) - mid_top), brush, cover);
-        fill_uncovered(QRect(L + w, side_top, ex - w, rows_to(B - ey) - side_top), brush, cover);
-        fill_uncovered(QRect(R - ex, side_top, ex - w, rows_to(B - ey) - side_top), brush, cover);
+        fill_uncovered(QRect(L + ex, mid_top, W - 2 * ex, rows_to(B - w) - mid_top), brush_colour_,
+                       cover);
+        fill_uncovered(QRect(L + w, side_top, ex - w, rows_to(B - ey) - side_top), brush_colour_,
+                       cover);
+        fill_uncovered(QRect(R - ex, side_top, ex - w, rows_to(B - ey) - side_top), brush_colour_,
+                       cover);
     }
-    const QColor pen = pen_qcolor();
     const int side_top = rows_from(T + ey, B - ey);
-    if (!top_hidden) fill(QRect(L + ex, T, W - 2 * ex, w), pen);
-    fill(QRect(L + ex, B - w, W - 2 * ex, rows_to(B) - (B - w)), pen);
-    fill(QRect(L, side_top, w, B - ey - side_top), pen);
-    fill(QRect(R - w, side_top, w, B - ey - side_top), pen);
+    if (!top_hidden) fill(L + ex, T, R - ex, T + w, pen_colour_);
+    fill(L + ex, B - w, R - ex, rows_to(B), pen_colour_);
+    fill(L, side_top, L + w, B - ey, pen_colour_);
+    fill(R - w, side_top, R, B - ey, pen_colour_);
     if (!c.opaque_or_clear) {
         painter_.drawImage(QPoint(L, T), c.image, QRect(0, 0, ex, ey));
         painter_.drawImage(QPoint(R - ex, T), c.image, QRect(ex, 0, ex, ey));
@@ -640,26 +771,27 @@ void t_canvas::round_rect(int l, int t, int r, int b, int ellipse_w, int ellipse
         return;
     }
     if (!top_hidden) {
-        blit_opaque(L, T, c.image, QRect(0, 0, ex, ey));
-        blit_opaque(R - ex, T, c.image, QRect(ex, 0, ex, ey));
+        blit_corner(L, T, c, 0, 0, ex, ey);
+        blit_corner(R - ex, T, c, ex, 0, ex, ey);
     }
     // Bottom corners: only their rows below the hidden ones, and below the hidden inside
     // only their outermost columns.
     const int first = std::max(B - ey, top);
     const int split = std::max(first, std::min(inner_end, B));
     if (split > first) {
-        blit_opaque(L, first, c.image, QRect(0, ey + first - (B - ey), ex, split - first));
-        blit_opaque(R - ex, first, c.image, QRect(ex, ey + first - (B - ey), ex, split - first));
+        blit_corner(L, first, c, 0, ey + first - (B - ey), ex, split - first);
+        blit_corner(R - ex, first, c, ex, ey + first - (B - ey), ex, split - first);
     }
     if (B > split) {
-        blit_opaque(L, split, c.image, QRect(0, ey + split - (B - ey), 1, B - split));
-        blit_opaque(R - 1, split, c.image, QRect(2 * ex - 1, ey + split - (B - ey), 1, B - split));
+        blit_corner(L, split, c, 0, ey + split - (B - ey), 1, B - split);
+        blit_corner(R - 1, split, c, 2 * ex - 1, ey + split - (B - ey), 1, B - split);
     }
 }
 
 void t_canvas::ellipse(int l, int t, int r, int b) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
+    begin_draw();
     const int w = pen_width_;
     QPainterPath outer;
     outer.addEllipse(QRectF(box));
@@ -670,31 +802,220 @@ void t_canvas::ellipse(int l, int t, int r, int b) {
 }
 
 void t_canvas::set_pixel(int x, int y, t_colour c) {
-    fill(QRect(x, y, 1, 1), to_qcolor(c));
+    begin_draw();
+    fill(x, y, x + 1, y + 1, c);
 }
 
 void t_canvas::text_out(int x, int y, const std::string& text) {
+    begin_draw();
     const t_font_entry& f = current_font();
-    if (brush_solid_) {
-        fill(QRect(x, y, text_width(text), f.metrics.height()),
-                          to_qcolor(brush_colour_));
-    }
+    if (brush_solid_) fill(x, y, x + text_width(text), y + f.metrics.height(), brush_colour_);
     if (text.empty()) return;
     draw_text_at(x, y + f.metrics.ascent(), text);
 }
 
-void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, const std::string& text) {
+void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, std::string_view text) {
     const QRect box = normalised_box(l, t, r, b);
     if (box.isEmpty()) return;
-    if (brush_solid_) fill(box, to_qcolor(brush_colour_));
+    begin_draw();
+    if (brush_solid_)
+        fill(box.left(), box.top(), box.left() + box.width(), box.top() + box.height(),
+             brush_colour_);
     if (text.empty()) return;
     const t_font_entry& f = current_font();
-    draw_text_at(x, y + f.metrics.ascent(), text, &box);
+    // What can show ends at the rectangle's right edge or the surface's, whichever is nearer.
+    std::int64_t right = std::int64_t{box.left()} + box.width();
+    if (pixels_ != nullptr) {
+        right = std::min<std::int64_t>(right, std::int64_t{pixels_rect_.left()} + pixels_rect_.width());
+    } else if (const QPaintDevice* d = painter_.device()) {
+        const QRect device = painter_.worldTransform().inverted().mapRect(QRect(0, 0, d->width(), d->height()));
+        right = std::min<std::int64_t>(right, std::int64_t{device.left()} + device.width());
+    }
+    const std::string part(shown_part(text, right - x));
+    draw_text_at(x, y + f.metrics.ascent(), part, &box);
+}
+
+namespace {
+
+// The code point at byte i of UTF-8 text, i moved past it; a byte that starts no valid
+// sequence counts as one character of its own.
+char32_t next_code(std::string_view s, std::size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int n = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (n <= 0 || i + static_cast<std::size_t>(n) >= s.size()) {
+        ++i;
+        return n == 0 ? b : 0xFFFD;
+    }
+    char32_t c = b & (0x3F >> n);
+    for (int k = 1; k <= n; ++k) {
+        const auto f = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((f & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = c << 6 | (f & 0x3F);
+    }
+    i += static_cast<std::size_t>(n) + 1;
+    return c;
+}
+
+// The characters that open or close an embedding, an override or an isolate: a text holding
+// one is never cut.
+bool explicit_direction(char32_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QChar::Direction direction_of(char32_t c) { return QChar::direction(c); }
+
+// Just after the first left-to-right character that ends at or after byte `from`, or npos when
+// there is none, or an explicit direction character comes first.
+std::size_t cut_after_left_to_right(std::string_view s, std::size_t from) {
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t c = next_code(s, i);
+        if (explicit_direction(c)) return std::string_view::npos;
+        if (i >= from && direction_of(c) == QChar::DirL) return i;
+    }
+    return std::string_view::npos;
+}
+
+// Where the first right-to-left character at or after byte `from` starts, or npos.
+std::size_t cut_before_right_to_left(std::string_view s, std::size_t from) {
+    while (from < s.size() && (static_cast<unsigned char>(s[from]) & 0xC0) == 0x80) ++from;
+    for (std::size_t i = from; i < s.size();) {
+        const std::size_t at = i;
+        const QChar::Direction d = direction_of(next_code(s, i));
+        if (d == QChar::DirR || d == QChar::DirAL) return at;
+    }
+    return std::string_view::npos;
+}
+
+// Whether the text holds a character of the given direction, or an explicit direction
+// character.
+bool holds(std::string_view s, QChar::Direction d, bool& explicit_found) {
+    bool found = false;
+    explicit_found = false;
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t c = next_code(s, i);
+        if (explicit_direction(c)) {
+            explicit_found = true;
+            return found;
+        }
+        const QChar::Direction cd = direction_of(c);
+        if (cd == d || (d == QChar::DirR && cd == QChar::DirAL)) found = true;
+    }
+    return found;
+}
+
+// The direction of the first character that has one of its own, as a paragraph laid out in
+// the automatic direction takes it: 1 left to right, -1 right to left, 0 none before the end
+// or an explicit direction character.
+int first_strong(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t c = next_code(s, i);
+        if (explicit_direction(c)) return 0;
+        const QChar::Direction d = direction_of(c);
+        if (d == QChar::DirL) return 1;
+        if (d == QChar::DirR || d == QChar::DirAL) return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string_view t_canvas::shown_part(std::string_view text, std::int64_t visible) {
+    // Short texts are laid out whole.
+    constexpr std::size_t whole_up_to = 4096;
+    if (text.size() <= whole_up_to) return text;
+    // The paragraph's own direction: the painter's, or in the automatic direction that of the
+    // first character that has one.
+    int base = painter_.layoutDirection() == Qt::LeftToRight   ? 1
+               : painter_.layoutDirection() == Qt::RightToLeft ? -1
+                                                               : first_strong(text);
+    if (base == 0) return text;
+    const t_font_entry& f = current_font();
+    // The glyphs at a cut may change (a ligature, a joining form, a mark), so the part reaches
+    // some characters' widths past what shows.
+    const std::int64_t need = std::max<std::int64_t>(0, visible) + 4 * std::int64_t{f.pixel_size};
+    const auto width = [&](std::string_view part) {
+        return std::int64_t{f.metrics.horizontalAdvance(
+            QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())))};
+    };
+    const std::size_t first_guess =
+        static_cast<std::size_t>(std::min<std::int64_t>(need / 4 + 16, 1 << 20));
+    bool explicit_found = false;
+    if (base > 0) {
+        // Left to right: the start shows first. A cut just after a left-to-right character
+        // leaves every character before it at the level and in the place it has in the whole.
+        for (std::size_t guess = first_guess;;) {
+            const std::size_t cut = cut_after_left_to_right(text, guess);
+            if (cut == std::string_view::npos) break;
+            if (cut >= text.size()) return text;
+            const std::string_view part = text.substr(0, cut);
+            if (width(part) >= need) return part;
+            guess = std::max(guess * 2, cut + 1);
+        }
+        // With no left-to-right character at all, the runs are reversed and the end shows first.
+        if (holds(text, QChar::DirL, explicit_found) || explicit_found) return text;
+    } else if (holds(text, QChar::DirR, explicit_found), explicit_found) {
+        return text;
+    }
+    // The end shows first: a cut just before a right-to-left character keeps the levels of
+    // the characters after it, and their order from the left.
+    for (std::size_t guess = first_guess; guess < text.size(); guess *= 2) {
+        const std::size_t start = cut_before_right_to_left(text, text.size() - guess);
+        if (start == std::string_view::npos || start == 0) return text;
+        const std::string_view part = text.substr(start);
+        if (width(part) >= need) return part;
+    }
+    return text;
 }
 
 int t_canvas::text_width(const std::string& text) {
     if (const t_text_entry* e = shaped(text)) return e->advance;
     return current_font().metrics.horizontalAdvance(QString::fromStdString(text));
+}
+
+int t_canvas::largest_sound_size(const std::string& name, t_font_style style, int limit) {
+    QPaintDevice* device = painter_.device();
+    const int dpi = device != nullptr ? device->logicalDpiY() : 0;
+    const auto sound = [&](int points) {
+        QFont f;
+        f.setFamily(QString::fromStdString(name));
+        f.setPixelSize(std::max(1, points_to_pixels(points)));
+        f.setBold((style & fs_bold) != 0);
+        f.setItalic((style & fs_italic) != 0);
+        f.setStyleStrategy(QFont::NoAntialias);
+        const QFontMetrics m = device != nullptr ? QFontMetrics(f, device) : QFontMetrics(f);
+        return m.ascent() > 0 && m.descent() >= 0 && m.height() >= m.ascent();
+    };
+    // Found once per font, style and resolution: the sizes are sound up to a limit and fail
+    // beyond it, up to the largest size searched (far beyond, the failed values wrap round).
+    struct t_known {
+        std::string name;
+        t_font_style style;
+        int dpi;
+        int largest;
+    };
+    thread_local std::vector<t_known> known;
+    constexpr int search_up_to = 20000;
+    int largest = -1;
+    for (const t_known& k : known)
+        if (k.name == name && k.style == style && k.dpi == dpi) largest = k.largest;
+    if (largest < 0) {
+        int lo = 1, hi = search_up_to;
+        if (sound(hi)) {
+            lo = hi;
+        } else {
+            while (hi - lo > 1) {
+                const int mid = lo + (hi - lo) / 2;
+                (sound(mid) ? lo : hi) = mid;
+            }
+        }
+        largest = lo;
+        if (known.size() >= 64) known.clear();
+        known.push_back({name, style, dpi, largest});
+    }
+    return std::min(limit, largest);
 }
 
 // The height of a line of the current font, whatever characters the text holds.
@@ -703,6 +1024,96 @@ int t_canvas::text_height(const std::string&) { return current_font().metrics.he
 void t_canvas::draw_image(int x, int y, const QImage& image) {
     if (image.isNull()) return;
     painter_.drawImage(QPoint(x, y), image);
+}
+
+t_stretch_picture::t_stretch_picture(const QImage& picture, int left, int right, int top,
+                                     int bottom)
+    : width_(picture.width()), height_(picture.height()), left_(left), right_(right), top_(top),
+      bottom_(bottom) {
+    if (picture.isNull() || left < 0 || right < 0 || top < 0 || bottom < 0 ||
+        left + right > width_ || top + bottom > height_)
+        return;
+    const QImage p = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto at = [&](int x, int y) { return reinterpret_cast<const QRgb*>(p.constScanLine(y))[x]; };
+    const bool mid_cols = left + right < width_, mid_rows = top + bottom < height_;
+    // Every middle column must equal the first of them, and every middle row the first of them.
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const int a = qAlpha(at(x, y));
+            if (a != 0 && a != 255) return;
+            if (mid_cols && x > left && x < width_ - right && at(x, y) != at(left, y)) return;
+            if (mid_rows && y > top && y < height_ - bottom && at(x, y) != at(x, top)) return;
+        }
+    }
+    std::vector<int> ys;
+    for (int y = 0; y < height_; ++y)
+        if (!(mid_rows && y > top && y < height_ - bottom)) ys.push_back(y);
+    std::vector<int> xs;
+    for (int x = 0; x < width_; ++x)
+        if (!(mid_cols && x > left && x < width_ - right)) xs.push_back(x);
+    for (const int y : ys) {
+        t_row row;
+        const int n = static_cast<int>(xs.size());
+        for (int i = 0; i < n;) {
+            const QRgb v = at(xs[static_cast<std::size_t>(i)], y);
+            if (qAlpha(v) == 0) {
+                ++i;
+                continue;
+            }
+            int end = i + 1;
+            while (end < n && at(xs[static_cast<std::size_t>(end)], y) == v) ++end;
+            row.runs.push_back({i, end, v});
+            i = end;
+        }
+        rows_.push_back(std::move(row));
+    }
+    valid_ = true;
+}
+
+void t_canvas::stamp(const t_stretch_picture& picture, int x, int y, int w, int h) {
+    if (!picture.valid_) return;
+    const bool mid_cols = picture.left_ + picture.right_ < picture.width_;
+    const bool mid_rows = picture.stretches_down();
+    if (mid_cols ? w < picture.width_ : w != picture.width_) return;
+    if (mid_rows ? h < picture.height_ : h != picture.height_) return;
+    begin_draw();
+    // Narrowed column c (row r) covers [first(c), last(c) + 1) of the stamped picture: the
+    // fixed columns one each, the middle one all the columns between them.
+    const auto first = [](int c, int fixed_before, bool stretched, int size, int fixed_after) {
+        if (!stretched || c <= fixed_before) return c;
+        return size - fixed_after + (c - fixed_before - 1);
+    };
+    const auto last = [](int c, int fixed_before, bool stretched, int size, int fixed_after) {
+        if (!stretched || c < fixed_before) return c;
+        if (c == fixed_before) return size - fixed_after - 1;
+        return size - fixed_after + (c - fixed_before - 1);
+    };
+    const int left = picture.left_, right = picture.right_;
+    const int top = picture.top_, bottom = picture.bottom_;
+    for (std::size_t i = 0; i < picture.rows_.size(); ++i) {
+        const int r = static_cast<int>(i);
+        const int y0 = y + first(r, top, mid_rows, h, bottom);
+        const int y1 = y + last(r, top, mid_rows, h, bottom) + 1;
+        for (const t_stretch_picture::t_run& run : picture.rows_[i].runs) {
+            const int x0 = x + first(run.x0, left, mid_cols, w, right);
+            const int x1 = x + last(run.x1 - 1, left, mid_cols, w, right) + 1;
+            if (direct_) {
+                fill_value(x0, y0, x1, y1, run.value);
+            } else if (x1 > x0 && y1 > y0) {
+                painter_.fillRect(QRect(x0, y0, x1 - x0, y1 - y0), QColor::fromRgba(run.value));
+            }
+        }
+    }
+}
+
+const t_stretch_picture& t_canvas::kept_picture(std::uint64_t key,
+                                                t_stretch_picture (*make)(std::uint64_t key)) {
+    thread_local std::unordered_map<std::uint64_t, std::unique_ptr<t_stretch_picture>> kept;
+    auto found = kept.find(key);
+    if (found != kept.end()) return *found->second;
+    // A handful of pictures per look; a thread that somehow asks for many starts over.
+    if (kept.size() >= 256) kept.clear();
+    return *kept.emplace(key, std::make_unique<t_stretch_picture>(make(key))).first->second;
 }
 
 namespace {
@@ -750,10 +1161,11 @@ const QImage& expanded_tile(const QImage& image, QImage::Format format) {
 // the canvas writes itself its rows are copied straight in.
 void t_canvas::tile_image(int w, int h, const QImage& image) {
     if (image.isNull() || w <= 0 || h <= 0) return;
+    begin_draw();
     // Opaque 32-bit pixels, as every surface the canvas writes itself holds them.
     const QImage& tile = expanded_tile(image, QImage::Format_RGB32);
     const int tw = tile.width(), th = tile.height();
-    if (writes_pixels()) {
+    if (direct_) {
         const QRect area = QRect(0, 0, w, h) & pixels_rect_;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             const auto* from = reinterpret_cast<const std::uint32_t*>(tile.constScanLine(y % th));

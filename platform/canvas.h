@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -49,9 +50,49 @@ struct t_cover_grid {
     int corner_y = 0;
 };
 
+// A picture drawn once at a small size whose middle rows and middle columns repeat, so that
+// it can be stamped at any larger size: its first `left` and last `right` columns and its first
+// `top` and last `bottom` rows are kept as they are and the middle ones repeated to fill the
+// size asked for. Transparent pixels are left alone when it is stamped.
+class t_stretch_picture {
+public:
+    // The picture and its fixed edges; valid() is false when the middle does not repeat (then
+    // the picture cannot be stretched and the shape must be drawn the long way).
+    t_stretch_picture(const QImage& picture, int left, int right, int top, int bottom);
+    bool valid() const { return valid_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Whether the picture stretches vertically at all: without middle rows it is stamped at its
+    // own height only.
+    bool stretches_down() const { return top_ + bottom_ < height_; }
+
+private:
+    friend class t_canvas;
+    // Runs of one colour along a row, in the columns of the picture with its middle columns
+    // taken as one; `stretched` when the run holds that middle column.
+    struct t_run {
+        int x0, x1;  // [x0, x1) of the narrowed row
+        std::uint32_t value;
+    };
+    struct t_row {
+        std::vector<t_run> runs;
+    };
+    bool valid_ = false;
+    int width_ = 0, height_ = 0;
+    int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
+    // The rows of the picture with its middle rows taken as one (when it has any).
+    std::vector<t_row> rows_;
+};
+
 // Drawing on a paint surface with the conventions the calendar's geometry is written in:
 // a rectangle (l, t, r, b) covers columns l..r-1 and rows t..b-1, a line from A to B leaves
 // B out, and text with a solid brush fills its cell first. Antialiasing is off.
+//
+// On a 32-bit image drawn without scaling (also the image behind a widget, and a part of an
+// image whose painter is moved by whole pixels), solid fills, opaque copies and texts write the
+// pixels themselves: the same pixels as QPainter's, without its cost per call. Whether it may
+// is decided once per drawing call; a clip or another transformation set on the painter leaves
+// the drawing to QPainter.
 class t_canvas {
 public:
     explicit t_canvas(QPainter& painter);
@@ -94,8 +135,23 @@ public:
     void set_pixel(int x, int y, t_colour c);
 
     void text_out(int x, int y, const std::string& text);
-    void text_rect(int l, int t, int r, int b, int x, int y, const std::string& text);
+    // A long text is laid out only as far as it can show: the part handed on gives the same
+    // pixels in the rectangle as the whole text laid out and clipped (see shown_part).
+    void text_rect(int l, int t, int r, int b, int x, int y, std::string_view text);
+    // The part of a text that a line starting at x shows up to visible pixels to the right of
+    // x, in the current font: as much of its start as reaches past that, cut just after a
+    // character of left-to-right direction so that no run of text changes its direction or
+    // order; for a text of right-to-left runs alone, as much of its end, which is what its
+    // reversed order puts first. Measured, never assuming a width for a character; the whole
+    // text where no such cut exists, and for texts up to some kilobytes.
+    std::string_view shown_part(std::string_view text, std::int64_t visible);
     int text_width(const std::string& text);
+    // The largest size in points, at most limit (and at most 20 000), at which the named font
+    // in that style still
+    // has sound metrics: a positive ascent, no negative descent, a line at least as high as
+    // its ascent. Qt's metrics fail for very large sizes (at some 18 000 pixels), and text
+    // cannot be placed by them beyond.
+    int largest_sound_size(const std::string& name, t_font_style style, int limit);
     int text_height(const std::string& text);
 
     void draw_image(int x, int y, const QImage& image);
@@ -103,7 +159,17 @@ public:
     // first with its top-left corner at (0, 0); a tiny picture costs what a large one does.
     void tile_image(int w, int h, const QImage& image);
 
+    // Stamps a stretchable picture with its top-left corner at (x, y), w x h pixels large (at
+    // least its own size; its own height when it does not stretch down).
+    void stamp(const t_stretch_picture& picture, int x, int y, int w, int h);
+    // The stretchable picture kept under key for this thread, made by make() at the first use.
+    // Keys are the caller's; one key names one picture for the life of the thread.
+    static const t_stretch_picture& kept_picture(std::uint64_t key,
+                                                 t_stretch_picture (*make)(std::uint64_t key));
+
     QPainter& painter() { return painter_; }
+    // The painter draws pixels; a PDF, a printer or a recorded picture keeps shapes instead.
+    bool draws_pixels() const { return pixel_surface_; }
 
 private:
     friend struct t_canvas_font_cache;
@@ -111,14 +177,15 @@ private:
     // drawn again costs no shaping.
     struct t_text_entry {
         int advance = 0;
-        std::unique_ptr<QTextLayout> layout;
-        // The pixels the text paints, as runs along rows relative to the pen position on the
-        // baseline; made at the first drawing on an image the canvas writes itself.
-        struct t_run {
-            int x, y, n;
-        };
-        std::vector<t_run> runs;
+        QString text;
+        // The pixels the text paints, as a mask over the box they lie in, relative to the pen
+        // position on the baseline: [left, right) x [top, bottom); all bits set where the text
+        // paints, in rows of mask_stride pixels (the width rounded up to four, the rest clear).
+        // Made at the first drawing on an image the canvas writes itself.
         int runs_state = 0;  // 0 not made yet, 1 made, -1 the text cannot be kept so
+        int runs_left = 0, runs_right = 0, runs_top = 0, runs_bottom = 0;
+        std::vector<std::uint32_t> mask;
+        int mask_stride = 0;
     };
     // One font the canvas has used, kept with its metrics and the texts shaped in it, so
     // that switching back to it costs a lookup and not a font resolution. The fonts are
@@ -133,7 +200,8 @@ private:
         std::unordered_map<std::string, t_text_entry> texts;
     };
 
-    // The corners of a rounded rectangle in one pen and brush.
+    // The corners of a rounded rectangle in one pen and brush, as runs of one colour along
+    // the rows of a small picture whose four quadrants are the four corners.
     struct t_corner_set {
         t_colour pen_colour;
         int pen_width;
@@ -143,12 +211,31 @@ private:
         int extent_x, extent_y;
         QImage image;
         bool opaque_or_clear = true;
+        struct t_run {
+            int x0, x1;
+            std::uint32_t value;
+        };
+        std::vector<std::vector<t_run>> rows;
+        // The same runs cut at the quadrants: quadrant q (0 top left, 1 top right, 2 bottom left,
+        // 3 bottom right), row r of it, from column 0 of the quadrant.
+        struct t_quadrant_run {
+            int x, n;
+            std::uint32_t value;
+        };
+        std::vector<t_quadrant_run> quadrant_runs;
+        std::vector<int> quadrant_row_start;  // (q * extent_y + r): first run; one more at the end
+        // The pixel of the quadrant's outermost column in each of its rows, 0 when clear.
+        std::vector<std::uint32_t> outer;
     };
 
+    // Decides, for one drawing call, whether the pixels are written directly.
+    void begin_draw();
     // Solid fills and copies of opaque pixels, straight into the image when the canvas may.
-    bool writes_pixels() const;
-    void fill(const QRect& r, const QColor& colour);
-    void blit_opaque(int x, int y, const QImage& image, const QRect& source);
+    // Boxes are [l, r) x [t, b).
+    void fill(int l, int t, int r, int b, t_colour colour);
+    void fill_value(int l, int t, int r, int b, std::uint32_t value);
+    // The opaque pixels of the source part of a corner set, its top-left corner at (x, y).
+    void blit_corner(int x, int y, const t_corner_set& c, int sx, int sy, int sw, int sh);
 
     const t_font_entry& current_font();
     // The shaped text in the current font, or nullptr for a text too long to keep.
@@ -156,20 +243,29 @@ private:
     // Draws text with its baseline at (x, baseline) in the current font and font colour,
     // inside clip when one is given.
     void draw_text_at(int x, int baseline, const std::string& text, const QRect* clip = nullptr);
-    // Works out the runs of a text's pixels; false when the text cannot be kept as runs.
+    // Works out the mask of a text's pixels; false when the text cannot be kept so.
     bool make_runs(t_text_entry& e);
     const t_corner_set& corners(int ellipse_w, int ellipse_h);
     void round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h);
     // Fills the area in colour, leaving out the cells of the cover grid.
-    void fill_uncovered(const QRect& area, const QColor& colour, const t_cover_grid* cover);
+    void fill_uncovered(const QRect& area, t_colour colour, const t_cover_grid* cover);
     QColor pen_qcolor() const { return to_qcolor(pen_colour_); }
     // Paints the pixels of a line from A to B, B left out, as horizontal or vertical runs.
-    void stroke_segment(int x1, int y1, int x2, int y2, const QColor& colour);
+    void stroke_segment(int x1, int y1, int x2, int y2, t_colour colour);
     // Fills the ring between a shape's box and the box shrunk by the pen width, and the
     // inside with the brush when it is solid.
     void fill_outlined(const QPainterPath& outer, const QPainterPath& inner);
 
+    // Row y of the paint surface, in canvas coordinates; y must lie in pixels_rect_.
+    std::uint32_t* row_at(int y) const {
+        return reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y - pixels_rect_.top()} *
+                                                              bytes_per_line_) -
+               pixels_rect_.left();
+    }
+
     QPainter& painter_;
+    // The painter draws pixels; elsewhere rounded corners are drawn as paths.
+    bool pixel_surface_ = false;
     t_colour pen_colour_ = cl_black;
     int pen_width_ = 1;
     t_colour brush_colour_ = cl_white;
@@ -181,13 +277,16 @@ private:
     bool font_dirty_ = true;
     t_font_entry* font_ = nullptr;
     unsigned font_generation_ = 0;
-    // Row y of the paint surface in the painter's coordinates, and the surface's origin in them.
-    std::uint32_t* row_at(int y);
-    int origin_x_ = 0;
-    int origin_y_ = 0;
+    // The pixels the canvas may write itself: pixels_ is the first pixel of pixels_rect_, the
+    // part of the surface it may write, in canvas coordinates. Null when it may not.
     uchar* pixels_ = nullptr;
     qsizetype bytes_per_line_ = 0;
     QRect pixels_rect_;
+    // The painter's own transformation when the canvas was made: a move by whole pixels.
+    qreal world_dx_ = 0;
+    qreal world_dy_ = 0;
+    // Set by begin_draw: the current call writes the pixels itself.
+    bool direct_ = false;
 };
 
 }  // namespace platform

@@ -71,7 +71,10 @@ int write_all(int fd, const char* data, std::size_t size) {
 }
 
 t_safe_write_error::t_safe_write_error(std::string path, int error_number)
-    : t_safe_write_error(std::move(path), error_number, std::strerror(error_number)) {}
+    : t_safe_write_error(std::move(path), error_number,
+                         error_number == EACCES || error_number == EPERM
+                             ? std::string(access_denied_reason)
+                             : std::string(std::strerror(error_number))) {}
 
 t_safe_write_error::t_safe_write_error(std::string path, int error_number, const std::string& reason)
     : std::runtime_error(reason), path_(std::move(path)), error_number_(error_number) {}
@@ -98,6 +101,12 @@ t_safe_file_writer::t_safe_file_writer(const std::string& path, std::uint64_t ex
     if (exists && !S_ISREG(st.st_mode))
         throw t_safe_write_error(path_, S_ISDIR(st.st_mode) ? EISDIR : EACCES,
                                not_regular_file_reason(st.st_mode));
+    // A file the user may not write is not replaced either, although the folder would let a
+    // new file take its name: that would change a file that is not the user's to change (and
+    // make it the user's). The question is the system's own, asked as the effective user.
+    if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        throw t_safe_write_error(path_, errno == EROFS ? EROFS : EACCES);
     const mode_t mode = exists ? (st.st_mode & 07777) : new_file_mode();
 
     temp_name_ = target_ + ".XXXXXX";

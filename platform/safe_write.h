@@ -9,8 +9,12 @@
 
 namespace platform {
 
+// The reason given for a file the user may not write.
+inline constexpr const char* access_denied_reason = "File access denied";
+
 // A file that could not be written. what() is the system's text for the failure (for example
-// "No space left on device"); the caller names the file and the operation around it.
+// "No space left on device"), "File access denied" where the user may not write; the caller
+// names the file and the operation around it.
 class t_safe_write_error : public std::runtime_error {
 public:
     t_safe_write_error(std::string path, int error_number);
@@ -32,7 +36,9 @@ private:
 // then flushed too. When no temporary file can be made there (a folder that is not writable,
 // holding a file that is), the target is rewritten in place instead, its space claimed first so
 // that a full disk or a file-size limit is found before anything is overwritten; only when that
-// fails too does the write fail. A target that exists but is not a regular file is refused.
+// fails too does the write fail. A target that exists but is not a regular file is refused, and
+// so is one that the user may not write (EACCES, "File access denied"), wherever it lies: it
+// keeps its owner, its mode and its bytes.
 //
 // Every failure throws safe_write_error, and no temporary file is left behind. Until commit()
 // the target is as it was (except when rewriting in place); a writer destroyed without a

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -17,11 +18,13 @@
 #include "display/block.h"
 #include "display/block_geometry.h"
 #include "display/level_blocks.h"
+#include "display/paint_list.h"
 #include "display/top_level_block.h"
 #include "messages/mess_list.h"
 #include "model/block_key.h"
 #include "model/display_settings.h"
 #include "model/local_clock.h"
+#include "platform/band_painter.h"
 #include "platform/canvas.h"
 
 namespace {
@@ -30,7 +33,9 @@ const char* const usage_text =
     "usage: vellamoor-render [--area WxH] [--view POSX,POSY,SIZE | --centre-now SIZE]\n"
     "                        [--now \"YYYY-MM-DD hh:mm\"] [--graphics 0|1|2] [--messages N]\n"
     "                        [--messages-font-size PT] [--24h] [--repeat K] [--out FILE.png]\n"
-    "                        [--bitmap FILE.bmp]\n";
+    "                        [--bitmap FILE.bmp] [--threads N]\n"
+    "--threads N: paint as the calendar does, the pass measured first and its blocks painted\n"
+    "afterwards in N bands at once (1: one band); without it the pass paints as it goes.\n";
 
 struct t_options {
     int width = 632;
@@ -50,6 +55,7 @@ struct t_options {
     bool have_repeat = false;
     std::string out;
     std::string bitmap;
+    int threads = 0;  // 0: the pass paints as it goes
 };
 
 [[noreturn]] void fail(const std::string& text) {
@@ -131,6 +137,8 @@ t_options parse(int argc, char** argv) {
             o.have_repeat = true;
         } else if (arg == "--out") {
             o.out = value();
+        } else if (arg == "--threads") {
+            o.threads = static_cast<int>(to_long(value(), "thread count", 1, 64));
         } else if (arg == "--bitmap") {
             o.bitmap = value();
         } else if (arg == "--help" || arg == "-h") {
@@ -201,15 +209,30 @@ void paint_background(platform::t_canvas& cv, const t_display_settings& s, const
     cv.rectangle(-1, -1, w + 1, h + 1);
 }
 
+// One repaint's background and pass. With bands, the pass measures its blocks into a paint
+// list first, and the background and the blocks are then painted band by band.
 t_pass_result run_pass(QImage& image, const t_display_settings& s, const t_mess_list& list,
-                       const t_options& o, const QImage* background) {
+                       const t_options& o, const QImage* background,
+                       platform::t_band_painter* bands, t_paint_list& paint_list) {
     QPainter painter(&image);
     platform::t_canvas cv(painter);
-    if (background) paint_background(cv, s, *background, o.width, o.height);
     // The calendar panel is one pixel of bevel larger than the paint box on every side.
-    t_pass_context ctx{t_paint_env{cv, s, o.width + 2, o.height + 2}, list, o.width, o.height};
+    const int panel_w = o.width + 2, panel_h = o.height + 2;
+    t_pass_context ctx{t_paint_env{cv, s, panel_w, panel_h}, list, o.width, o.height};
+    if (bands == nullptr) {
+        if (background) paint_background(cv, s, *background, o.width, o.height);
+        t_top_level_block top(ctx, o.pos_x, o.pos_y, o.size, o.size);
+        return top.display();
+    }
+    paint_list.clear();
+    ctx.list = &paint_list;
     t_top_level_block top(ctx, o.pos_x, o.pos_y, o.size, o.size);
-    return top.display();
+    const t_pass_result result = top.display();
+    bands->paint(painter, o.width, o.height, [&](platform::t_canvas& band, int from, int to) {
+        if (background) paint_background(band, s, *background, o.width, o.height);
+        paint_list.paint(t_paint_env{band, s, panel_w, panel_h}, from, to);
+    });
+    return result;
 }
 
 std::string field(int v) { return std::to_string(v); }
@@ -253,26 +276,32 @@ int main(int argc, char** argv) {
 
     QImage image(o.width, o.height, QImage::Format_RGB32);
     t_mess_list list;
+    std::unique_ptr<platform::t_band_painter> bands;
+    if (o.threads > 0) bands = std::make_unique<platform::t_band_painter>(o.threads);
+    t_paint_list paint_list;
     if (o.messages > 0) {
         // A first pass finds the centre block, around which the messages are spread.
-        const t_pass_result probe = run_pass(image, settings, list, o, &picture);
+        const t_pass_result probe = run_pass(image, settings, list, o, &picture, nullptr, paint_list);
         add_messages(list, o.messages, probe.centre_key, now_key().yr);
     }
 
-    t_pass_result result = run_pass(image, settings, list, o, &picture);
+    t_pass_result result = run_pass(image, settings, list, o, &picture, bands.get(), paint_list);
     if (!o.out.empty() && !image.save(QString::fromStdString(o.out), "PNG")) {
         std::fprintf(stderr, "vellamoor-render: cannot write \"%s\"\n", o.out.c_str());
         return 1;
     }
 
     double total_us = 0;
+    double least_us = 0;
     if (o.have_repeat) {
         // The timed passes paint over the saved picture; only the passes are timed.
         for (long i = 0; i < o.repeat; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
-            result = run_pass(image, settings, list, o, nullptr);
+            result = run_pass(image, settings, list, o, nullptr, bands.get(), paint_list);
             const auto t1 = std::chrono::steady_clock::now();
-            total_us += std::chrono::duration<double, std::micro>(t1 - t0).count();
+            const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+            total_us += us;
+            least_us = i == 0 ? us : std::min(least_us, us);
         }
     }
 
@@ -284,7 +313,11 @@ int main(int argc, char** argv) {
     std::printf("DayLabel: \"%s\"\n", result.panel.day.c_str());
     std::printf("MonthLabel: \"%s\"\n", result.panel.month.c_str());
     std::printf("YearLabel: \"%s\"\n", result.panel.year.c_str());
-    std::printf("MessageEdit: \"%s\"\n", result.panel.message.c_str());
-    if (o.have_repeat) std::printf("mean pass time: %.1f us\n", total_us / o.repeat);
+    std::printf("MessageEdit: \"%.*s\"\n", static_cast<int>(result.panel.message.size()),
+                result.panel.message.data());
+    if (o.have_repeat) {
+        std::printf("mean pass time: %.1f us\n", total_us / o.repeat);
+        std::printf("least pass time: %.1f us\n", least_us);
+    }
     return 0;
 }

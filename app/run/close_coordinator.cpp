@@ -73,3 +73,23 @@ t_ical_dialogs t_close_coordinator::stopped_on_request(t_ical_dialogs d) const {
     };
     return d;
 }
+
+t_print_dialogs t_close_coordinator::stopped_on_request(t_print_dialogs d) const {
+    const auto asked = [this] { return quit_requested(); };
+    d.preview = [asked, f = d.preview](QPrinter& printer,
+                                       const std::function<void(QPrinter&)>& paint) {
+        if (!asked()) f(printer, paint);
+    };
+    d.save_file = [asked, f = d.save_file](const QString& suggested) {
+        if (asked()) return QString();
+        const QString chosen = f(suggested);
+        return asked() ? QString() : chosen;
+    };
+    d.message = [asked, f = d.message](const QString& text) {
+        if (asked())
+            std::fprintf(stderr, "vellamoor: %s\n", text.toLocal8Bit().constData());
+        else
+            f(text);
+    };
+    return d;
+}

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include "app/ical/ical_commands.h"
+#include "app/print/print_commands.h"
 
 // How far the program's run has come towards its end, and the requests from outside to end it
 // (a close signal, the end of the desktop session). It is the one place that knows whether the
@@ -43,6 +44,9 @@ public:
     // of them runs: no file is chosen, the reading is cancelled and the question is answered No,
     // so that nothing touches the messages once the window has closed.
     t_ical_dialogs stopped_on_request(t_ical_dialogs dialogs) const;
+    // The same for printing: the preview and the print dialog close, a file chosen as the
+    // request came is not written to, and a result reaches standard error.
+    t_print_dialogs stopped_on_request(t_print_dialogs dialogs) const;
 
     std::function<void()> on_request;
     std::function<void()> on_end_now;

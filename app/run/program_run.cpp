@@ -12,8 +12,12 @@
 
 #include "app/dialogs/option_commands.h"
 #include "app/reminders/reminder_scheduler.h"
+#include "app/run/run_sync.h"
+#include "app/sync/sync_settings.h"
 #include "app/undo/message_history.h"
 #include "messages/data_file.h"
+#include "messages/message_log.h"
+#include "model/local_clock.h"
 #include "platform/desktop_notifier.h"
 #include "platform/native_path.h"
 #include "platform/regional.h"
@@ -65,6 +69,19 @@ std::string t_program_run::start(t_date_time now) {
         if (!autosave_timer_->isActive()) autosave_timer_->start(autosave_delay_ms_);
     });
     start_reminders(now);
+    sync_ = std::make_unique<t_run_sync>(*store_, files_.sync_state_file_name,
+                                         settings_.values().expiry_days,
+                                         read_sync_settings(files_.ini_file_name));
+    // The full reason of a failed sync goes to the log; the window shows it shortened.
+    sync_->on_failure = [this](const std::string& reason) {
+        if (!store_) return;
+        try {
+            append_log_lines(store_->log_file_name(), "  " + log_date_time_text(local_now()) +
+                                                          "  Sync failed: " + reason + "\r\n");
+        } catch (const std::exception&) {
+            // The window still shows the failure.
+        }
+    };
     return report;
 }
 
@@ -173,6 +190,7 @@ bool t_program_run::close(const std::function<bool(const QString& text)>& retry)
 void t_program_run::end() {
     autosave_timer_->stop();
     if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();
+    sync_.reset();
     scheduler_.reset();
     notifier_.reset();
     history_.reset();

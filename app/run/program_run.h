@@ -16,6 +16,7 @@
 
 class QTimer;
 class t_message_history;
+class t_run_sync;
 class t_reminder_scheduler;
 
 namespace platform {
@@ -24,8 +25,8 @@ class t_desktop_notifier;
 
 // What lives for the program's run without being a widget: the files, the settings, the
 // message store from the load to the close, the autosave, the reminders and the close
-// coordinator, the history of the user's changes for Undo. The window shows and drives them; it
-// owns none of them. (A calendar server's sync belongs here too, beside the store it changes.)
+// coordinator, the history of the user's changes for Undo, the syncs with a calendar server. The
+// window shows and drives them; it owns none of them.
 class t_program_run : public QObject {
     Q_OBJECT
 public:
@@ -63,6 +64,10 @@ public:
     int autosave_failures() const { return autosave_failures_; }
     // Told once for a run of failed writes, with the text for the user.
     std::function<void(const QString& text)> on_autosave_failed;
+
+    // The syncs with a calendar server, from start() until end(); they run only when the
+    // settings name a server.
+    t_run_sync* sync() const { return sync_.get(); }
 
     t_reminder_scheduler* reminder_scheduler() const { return scheduler_.get(); }
     platform::t_desktop_notifier* notifier() const { return notifier_.get(); }
@@ -104,5 +109,6 @@ private:
     long autosave_count_ = 0;
     int autosave_failures_ = 0;
     std::unique_ptr<t_reminder_scheduler> scheduler_;
+    std::unique_ptr<t_run_sync> sync_;
     std::unique_ptr<platform::t_desktop_notifier> notifier_;
 };

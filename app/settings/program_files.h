@@ -26,6 +26,8 @@ struct t_program_files {
     std::string bak_file_name;
     // The text typed into the edit line and not entered, kept over a close.
     std::string draft_file_name;
+    // What the last sync with a calendar server left: kept beside the data file it belongs to.
+    std::string sync_state_file_name;
     std::string help_file_name;
     std::string default_bitmap_file;
     std::string icon_file_name;
@@ -42,6 +44,7 @@ inline const char* const log_base_name = "vellamor.log";
 inline const char* const dat_base_name = "vellamor.dat";
 inline const char* const bak_base_name = "vellamor.bak";
 inline const char* const draft_base_name = "vellamor.draft";
+inline const char* const sync_state_base_name = "vellamor.sync";
 inline const char* const help_base_name = "Vellamor.hlp";
 inline const char* const bitmap_base_name = "jade.bmp";
 inline const char* const icon_base_name = "vellamoor.png";

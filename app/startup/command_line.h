@@ -12,6 +12,8 @@ struct t_command_line {
         window,      // no arguments: the calendar window
         export_ics,  // --export FILE.ics
         import_ics,  // --import FILE.ics
+        export_pdf,  // --pdf FILE.pdf
+        sync,        // --sync
         help,        // --help
         version,     // --version
         invalid      // anything else; error says what is wrong
@@ -29,7 +31,7 @@ t_command_line parse_command_line(const std::vector<std::string>& args);
 // its trailing '/'), without a window. Prints a one-line summary to out, or the error to err,
 // and returns the exit status: 0 when it worked, 1 when it failed, 2 for arguments it cannot
 // use. An export or import is refused while a copy of the program runs on the same files.
-// Needs a QCoreApplication.
+// Needs a QCoreApplication, and for --pdf a QGuiApplication (its fonts).
 int run_command_line(const t_command_line& command, const std::string& program_dir,
                      std::ostream& out, std::ostream& err);
 // The same on the files of either layout; the user's folder is made when it is missing.

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QSessionManager>
 
@@ -20,6 +21,13 @@ int main(int argc, char** argv) {
     const t_command_line command = parse_command_line({argv + 1, argv + argc});
     if (command.action != t_command_line::t_action::window) {
         std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
+        if (command.action == t_command_line::t_action::export_pdf) {
+            // Drawing the page needs fonts, which come with a GUI application; it shows
+            // nothing, so it needs no display.
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            return run_command_line(command, running_program_files(), std::cout, std::cerr);
+        }
         QCoreApplication app(argc, argv);
         return run_command_line(command, running_program_files(), std::cout, std::cerr);
     }
@@ -45,7 +53,11 @@ int main(int argc, char** argv) {
     }
     // One copy runs on one user's files, wherever the program itself lives.
     platform::t_program_lock lock(files.user_dir);
-    if (!lock.try_lock()) return leave_to_running_copy(files.user_dir, lock);
+    try {
+        if (!lock.try_lock()) return leave_to_running_copy(files.user_dir, lock);
+    } catch (const platform::t_lock_refused& e) {
+        return refuse_to_start(e.what());
+    }
 
     t_program_run run(files);
     t_window_services services;

@@ -28,3 +28,12 @@ int leave_to_running_copy(const std::string& files_dir, const platform::t_progra
     box.exec();
     return 0;
 }
+
+int refuse_to_start(const std::string& reason) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(reason),
+                    QMessageBox::Ok);
+    // A request to end the program ends the box as its Ok would.
+    platform::connect_close_signals(&box, [&box] { box.done(QMessageBox::Ok); });
+    box.exec();
+    return 1;
+}

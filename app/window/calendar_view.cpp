@@ -15,6 +15,7 @@
 #include "display/vis_block_processor.h"
 #include "messages/mess_list.h"
 #include "model/local_clock.h"
+#include "platform/band_painter.h"
 #include "platform/canvas.h"
 #include "platform/native_path.h"
 
@@ -40,6 +41,7 @@ t_calendar_view::t_calendar_view(t_display_settings& settings, QWidget* parent)
     pal.setColor(QPalette::Window, platform::to_qcolor(cl_aqua));
     setPalette(pal);
 
+    bands_ = std::make_unique<platform::t_band_painter>(platform::t_band_painter::default_threads());
     zoom_timer_ = new QTimer(this);
     zoom_timer_->setInterval(zoom_interval_ms);
     connect(zoom_timer_, &QTimer::timeout, this, [this] { ZoomTimerTimer(); });
@@ -250,17 +252,26 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     const int w = width();
     const int h = height();
 
-    paint_background(cv, w, h);
+    const t_background back = background();
     const t_view before_centre = target();
     mover_->set_centre(w / 2, h / 2);
     // A glide moves along with the picture when the area's centre moves.
     animator_->follow(before_centre, target());
     shown_ = animator_->frame(target());
 
-    t_pass_context ctx{{cv, settings_, panel()->width(), panel()->height()}, *messages_, w, h};
+    // The pass measures and tracks its blocks; the background and the blocks are then painted,
+    // in that order, band by band.
+    const int panel_w = panel()->width(), panel_h = panel()->height();
+    t_pass_context ctx{{cv, settings_, panel_w, panel_h}, *messages_, w, h};
+    paint_list_.clear();
+    ctx.list = &paint_list_;
     t_top_level_block top(ctx, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);
     t_view_found found;
     found.pass = top.display();
+    bands_->paint(painter, w, h, [&](platform::t_canvas& band, int from, int to) {
+        paint_background(band, w, h, back);
+        paint_list_.paint(t_paint_env{band, settings_, panel_w, panel_h}, from, to);
+    });
     found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
                                               now_date_time(), shown_.size_x, shown_.size_y);
 
@@ -287,21 +298,36 @@ t_background_bitmap::t_result t_calendar_view::background_picture(const std::str
     return got;
 }
 
-void t_calendar_view::paint_background(platform::t_canvas& cv, int w, int h) {
+t_calendar_view::t_background t_calendar_view::background() {
+    t_background b;
     if (settings_.bitmapped_background) {
         const std::string& name = settings_.background_bitmap_file;
         const t_background_bitmap::t_result got =
             background_picture(locate_bitmap ? locate_bitmap(name) : name);
         if (got.outcome == t_background_bitmap::t_outcome::picture) {
-            // One tiling fill gives the tiles of background_tiles, clipped to the area.
-            cv.tile_image(w, h, *got.image);
-            return;
+            b.picture = got.image;
+            return b;
         }
         if (got.outcome == t_background_bitmap::t_outcome::no_file) {
             // No file, no background: what shows there is the panel under the calendar.
-            cv.painter().fillRect(0, 0, w, h, panel()->palette().color(QPalette::Window));
-            return;
+            b.panel_colour = true;
+            b.colour = panel()->palette().color(QPalette::Window);
+            return b;
         }
+    }
+    return b;
+}
+
+void t_calendar_view::paint_background(platform::t_canvas& cv, int w, int h,
+                                       const t_background& b) const {
+    if (b.picture != nullptr) {
+        // One tiling fill gives the tiles of background_tiles, clipped to the area.
+        cv.tile_image(w, h, *b.picture);
+        return;
+    }
+    if (b.panel_colour) {
+        cv.painter().fillRect(0, 0, w, h, b.colour);
+        return;
     }
     cv.set_brush_colour(settings_.background_colour);
     cv.set_brush_solid(true);

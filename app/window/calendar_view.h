@@ -12,6 +12,7 @@
 #include "app/window/background_bitmap.h"
 #include "app/window/view_animator.h"
 #include "display/centred_view.h"
+#include "display/paint_list.h"
 #include "display/top_level_block.h"
 #include "model/block_mover.h"
 #include "model/display_settings.h"
@@ -26,6 +27,7 @@ struct t_block_key;
 struct t_stored_view;
 
 namespace platform {
+class t_band_painter;
 class t_canvas;
 }
 
@@ -127,7 +129,16 @@ private:
     // After the mover changed from the view before: glide there or show it at once.
     void moved(const t_view& before);
     QWidget* panel() const;
-    void paint_background(platform::t_canvas& cv, int w, int h);
+    // What the background is this repaint: the picture to tile, the panel's colour where a
+    // missing file leaves the background unpainted, or the solid colour. Worked out before
+    // the painting, which may run on several threads.
+    struct t_background {
+        const QImage* picture = nullptr;
+        bool panel_colour = false;
+        QColor colour;
+    };
+    t_background background();
+    void paint_background(platform::t_canvas& cv, int w, int h, const t_background& b) const;
     void paint_crosshair(platform::t_canvas& cv, int w, int h);
     t_background_bitmap::t_result background_picture(const std::string& path);
 
@@ -149,5 +160,10 @@ private:
     // The one state a repaint hands to the next: the calendar's canvas keeps its font style, so
     // the first title of a pass is measured in the style the last pass left.
     t_font_style carried_font_style_ = 0;
+    // The pass measures its blocks into the list, and the background and the blocks are then
+    // painted in bands of rows on the band painter's threads. Both are kept from one repaint
+    // to the next only so that their memory and threads need not be made again.
+    t_paint_list paint_list_;
+    std::unique_ptr<platform::t_band_painter> bands_;
     long repaint_count_ = 0;
 };

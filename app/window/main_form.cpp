@@ -1,5 +1,6 @@
 #include "app/window/main_form.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -11,14 +12,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/dialogs/about_form.h"
+#include "app/dialogs/calendar_server_form.h"
 #include "app/dialogs/go_to_date_form.h"
 #include "app/find/find_bar.h"
 #include "app/run/program_run.h"
+#include "app/run/run_sync.h"
+#include "app/sync/password_source.h"
+#include "app/sync/sync_settings.h"
 #include "app/settings/settings_file.h"
 #include "app/undo/message_history.h"
 #include "app/window/button_panel.h"
@@ -136,6 +142,10 @@ void TMainForm::build_actions() {
         {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), &TMainForm::FindItmClick},
         {&file, "ExportItm", tr("&Export to iCalendar..."), {}, &TMainForm::ExportItmClick},
         {&file, "ImportItm", tr("&Import from iCalendar..."), {}, &TMainForm::ImportItmClick},
+        {&file, "PrintItm", tr("&Print..."), ctrl(Qt::Key_P), &TMainForm::PrintItmClick},
+        {&file, "ExportPdfItm", tr("Export &PDF..."), {}, &TMainForm::ExportPdfItmClick},
+        {&file, "SyncNowItm", tr("Sync &Now"), {QKeySequence(Qt::Key_F5)}, &TMainForm::SyncNowItmClick,
+         nullptr, -1, nullptr, &sync_now_itm_},
         {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), &TMainForm::ExitItmClick},
         {&edit, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z), &TMainForm::UndoItmClick, nullptr, -1,
          nullptr, &undo_itm_},
@@ -183,6 +193,7 @@ void TMainForm::build_actions() {
         {&options, "RemindersItm", tr("&Reminders..."), ctrl(Qt::Key_R), nullptr, &t_options_menu::RemindersItmClick},
         {&options, "AnimateItm", tr("&Animate Moves"), {}, nullptr, &t_options_menu::AnimateItmClick, -1, nullptr,
          &animate_itm_},
+        {&options, "CalendarServerItm", tr("Calendar &Server..."), {}, &TMainForm::CalendarServerItmClick},
         {&help, "TutorialItm", tr("&Tutorial..."), {}, &TMainForm::TutorialItmClick},
         {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)}, &TMainForm::IndexItmClick},
         {&help, "AboutItm", tr("&About..."), ctrl(Qt::Key_A), &TMainForm::AboutItmClick},
@@ -209,6 +220,62 @@ void TMainForm::build_actions() {
     animate_itm_->setCheckable(true);
     undo_itm_->setEnabled(false);
     redo_itm_->setEnabled(false);
+    sync_now_itm_->setEnabled(false);
+    // What the sync is doing and how the last one ended, at the right of the menu bar, where it
+    // takes nothing from the calendar; shown only while a server is set up.
+    sync_status_ = new QLabel(menuBar());
+    sync_status_->setObjectName(QStringLiteral("SyncStatus"));
+    sync_status_->setContentsMargins(0, 0, 6, 0);
+    menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
+    sync_status_->hide();
+}
+
+void TMainForm::follow_sync() {
+    t_run_sync* sync = run_.sync();
+    if (!sync) return;
+    sync->on_status = [this, sync](const QString& status) {
+        sync_status_->setVisible(sync->enabled());
+        // The whole reason is in the log; the bar shows its start.
+        sync_status_->setText(status.size() > 60 ? status.left(57) + QStringLiteral("...") : status);
+        sync_status_->setToolTip(status);
+        // The menu bar sizes its corner when the corner is set: set again, it fits the new text.
+        menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
+    };
+    sync_now_itm_->setEnabled(sync->enabled());
+    sync_status_->setVisible(sync->enabled());
+}
+
+void TMainForm::SyncNowItmClick() {
+    if (run_.sync()) run_.sync()->sync_now();
+}
+
+void TMainForm::CalendarServerItmClick() {
+    t_run_sync* sync = run_.sync();
+    if (!sync) return;
+    t_calendar_server_form form(sync->settings(), this);
+    if (dialogs_->run(form) != QDialog::Accepted || run_.closer().is_closed() || !run_.sync())
+        return;
+    const t_sync_settings settings = form.settings();
+    try {
+        write_sync_settings(run_.files().ini_file_name, settings);
+    } catch (const std::exception& e) {
+        dialogs_->error(q(e.what()));
+        return;
+    }
+    const std::string password = form.password();
+    if (!password.empty()) {
+        sync->set_password(password);
+        if (settings.password_command.empty())
+            store_password(settings, password, [this](const std::string& error) {
+                if (!error.empty())
+                    dialogs_->message(tr("The password is used until the program ends: %1. It "
+                                         "will be asked for again at the next start.")
+                                          .arg(q(error)));
+            });
+    }
+    sync->reconfigure(settings);
+    sync_now_itm_->setEnabled(sync->enabled());
+    sync_status_->setVisible(sync->enabled());
 }
 
 void TMainForm::connect_run() {
@@ -257,6 +324,7 @@ void TMainForm::FormShow() {
     });
     find_bar_->follow(store);
     follow_history(*run_.history());
+    follow_sync();
     view_->set_messages(&store.list());
     if (!report.isEmpty())
         QTimer::singleShot(0, this, [this, report] { dialogs_->error(report); });
@@ -335,6 +403,14 @@ void TMainForm::show_found(const t_view_found& found) {
     const t_pass_result& result = found.pass;
     date_time_panel_->show_texts(result.panel);
     message_edit_->show_message(result.centre_key, result.panel.message, found.edit_line_wanted);
+    // The edit line says which messages of its block belong to the server's calendar.
+    const std::vector<std::string> theirs =
+        run_.sync() ? run_.sync()->read_only_texts(result.centre_key) : std::vector<std::string>{};
+    QString tip;
+    for (const std::string& t : theirs)
+        tip += (tip.isEmpty() ? tr("Read-only, kept by the server's calendar: ") : QStringLiteral("; ")) +
+               q(t);
+    message_edit_->setToolTip(tip);
     const bool had_focus = message_edit_->hasFocus();
     message_edit_->setVisible(found.edit_line_wanted);
     // A hidden line must not keep taking keys. While the find bar has the keyboard, the edit
@@ -377,11 +453,45 @@ void TMainForm::MessageEditKeyDown(int key) {
     const auto report = [this](const QString& text, bool entry_refused) {
         entry_refused ? dialogs_->message(text) : dialogs_->error(text);
     };
+    if (message_edit_->text().isEmpty() && delete_own_messages()) return;
     if (const auto change = message_edit_->enter(*run_.store(), report)) {
         view_itm_->setEnabled(true);
         using t_step = t_message_history::t_step;
         run_.history()->record(*change, change->added.empty() ? t_step::deletion : t_step::entry);
     }
+}
+
+bool TMainForm::delete_own_messages() {
+    if (!run_.sync() || !run_.sync()->enabled()) return false;
+    std::vector<std::string> theirs = run_.sync()->read_only_texts(message_edit_->key());
+    if (theirs.empty()) return false;
+    // Enter on an empty line deletes the block's own messages; those of read-only events stay,
+    // since the server's calendar keeps them.
+    t_message_change change;
+    std::size_t i = 0;
+    for (const t_list_itm& item : run_.store()->list()) {
+        if (item.key() == message_edit_->key()) {
+            const auto it = std::find(theirs.begin(), theirs.end(), item.mess);
+            if (it != theirs.end()) theirs.erase(it);
+            else change.removed.push_back({i, item});
+        }
+        ++i;
+    }
+    if (!change.removed.empty()) {
+        try {
+            const t_message_change done = run_.store()->apply(change);
+            run_.history()->record(done, t_message_history::t_step::deletion);
+        } catch (const t_log_error& e) {
+            // The deletion stands; only its log line is missing.
+            run_.history()->record(e.change(), t_message_history::t_step::deletion);
+            dialogs_->error(q(e.what()));
+        }
+    }
+    message_edit_->setModified(false);
+    dialogs_->message(tr("The other messages of this block belong to the server's calendar (an "
+                         "event that repeats or lasts longer than the block): change or delete "
+                         "them there."));
+    return true;
 }
 
 void TMainForm::UndoItmClick() {
@@ -467,6 +577,31 @@ t_ical_dialogs TMainForm::guarded_ical_dialogs() {
 std::string TMainForm::ical_folder() const {
     const std::string& folder = run_.settings().values().ical_folder;
     return folder.empty() ? QDir::homePath().toLocal8Bit().toStdString() : folder;
+}
+
+t_page_source TMainForm::page_source() const {
+    t_page_source source;
+    source.settings = &run_.settings().values();
+    source.messages = &run_.store()->list();
+    const t_block_mover& m = *view_->mover();
+    source.view = {m.get_pos_x(), m.get_pos_y(), m.get_size_x(), m.get_size_y()};
+    source.area_width = view_->width();
+    source.area_height = view_->height();
+    return source;
+}
+
+void TMainForm::PrintItmClick() {
+    if (!run_.store() || !view_->mover()) return;
+    // The page shows where the view is going, not a frame of the way there.
+    view_->finish_glide();
+    print_command(page_source(), run_.closer().stopped_on_request(services_.print_dialogs(this)));
+}
+
+void TMainForm::ExportPdfItmClick() {
+    if (!run_.store() || !view_->mover()) return;
+    view_->finish_glide();
+    export_pdf_command(page_source(), QDir::homePath().toStdString() + "/",
+                       run_.closer().stopped_on_request(services_.print_dialogs(this)));
 }
 
 void TMainForm::ViewItmClick() {

@@ -7,12 +7,14 @@
 #include <QMainWindow>
 
 #include "app/ical/ical_commands.h"
+#include "app/print/view_page.h"
 #include "app/settings/settings_file.h"
 #include "model/block_key.h"
 
 class QAction;
 class t_button_panel;
 class QDialog;
+class QLabel;
 class QMenu;
 class t_calendar_panel;
 class t_calendar_view;
@@ -78,8 +80,12 @@ private:
     void FindItmClick();
     void ExportItmClick();
     void ImportItmClick();
+    void PrintItmClick();
+    void ExportPdfItmClick();
     void UndoItmClick();
     void RedoItmClick();
+    void SyncNowItmClick();
+    void CalendarServerItmClick();
     void zoom_in();
     void zoom_out();
 
@@ -99,10 +105,17 @@ private:
     void write_draft();
     // Keeps the Edit menu's items to the history's steps; an undone step glides to its block.
     void follow_history(t_message_history& history);
+    // Enter on an empty line over a block holding read-only events of the calendar server:
+    // deletes only the block's own messages and says so. False when the block holds none.
+    bool delete_own_messages();
+    // Shows what the calendar server's syncs do, once the run has started them.
+    void follow_sync();
     // The iCalendar dialogs, stopped by a request to end the program.
     t_ical_dialogs guarded_ical_dialogs();
     // Where the iCalendar file dialogs open: the folder last used, else the home folder.
     std::string ical_folder() const;
+    // The calendar as the window shows it now, for a printed page.
+    t_page_source page_source() const;
 
     t_program_run& run_;
     t_window_services& services_;
@@ -120,6 +133,8 @@ private:
     QAction* animate_itm_ = nullptr;
     QAction* undo_itm_ = nullptr;
     QAction* redo_itm_ = nullptr;
+    QAction* sync_now_itm_ = nullptr;
+    QLabel* sync_status_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
     // The view the show handler put up.
     t_stored_view first_view_;

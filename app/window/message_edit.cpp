@@ -1,8 +1,8 @@
 #include "app/window/message_edit.h"
 
 #include <algorithm>
-
 #include <memory>
+#include <string_view>
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -16,10 +16,11 @@ namespace {
 
 // The first max_chars characters of a UTF-8 text: an edit line holds no more, so a long
 // message costs what the line can hold and not what the message holds.
-QString first_chars(const std::string& s, int max_chars) {
+QString first_chars(std::string_view s, int max_chars) {
     // A character takes at most four bytes; the cut is moved back to a character boundary.
     std::size_t bytes = static_cast<std::size_t>(std::max(0, max_chars)) * 4;
-    if (bytes >= s.size()) return QString::fromStdString(s).left(max_chars);
+    if (bytes >= s.size())
+        return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).left(max_chars);
     while (bytes > 0 && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80) --bytes;
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(bytes)).left(max_chars);
 }
@@ -43,7 +44,7 @@ bool is_ordinary_key(const QKeySequence& seq) {
 
 }  // namespace
 
-void t_message_edit::show_message(const t_block_key& key, const std::string& message,
+void t_message_edit::show_message(const t_block_key& key, std::string_view message,
                                   bool offered) {
     if (isModified() && key == key_) return;
     key_ = key;
@@ -55,7 +56,10 @@ void t_message_edit::show_message(const t_block_key& key, const std::string& mes
         kept_draft_.reset();
         return;
     }
-    setText(first_chars(message, maxLength()));
+    // The line lays its text out again at every setText; a long message shown already is
+    // left as it is.
+    const QString shown = first_chars(message, maxLength());
+    if (isModified() || shown != text()) setText(shown);
 }
 
 std::optional<t_draft> t_message_edit::draft() const {

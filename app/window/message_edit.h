@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <QLineEdit>
 
@@ -22,7 +23,7 @@ public:
     // Shows the message of key's block; offered tells whether the line is on offer for it. Text
     // the user has typed and not yet entered stays while the block is the same one, and a draft
     // kept from the last run comes back the first time its block is on offer.
-    void show_message(const t_block_key& key, const std::string& message, bool offered = true);
+    void show_message(const t_block_key& key, std::string_view message, bool offered = true);
     // The text typed and not entered, with its block; or a kept draft not yet shown again.
     // None when there is neither, or the text is empty.
     std::optional<t_draft> draft() const;

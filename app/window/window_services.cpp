@@ -18,6 +18,10 @@ t_ical_dialogs t_window_services::ical_dialogs(QWidget* parent) {
     return standard_ical_dialogs(parent);
 }
 
+t_print_dialogs t_window_services::print_dialogs(QWidget* parent) {
+    return standard_print_dialogs(parent);
+}
+
 bool t_window_services::start_program(const QString& program,
                                       const std::vector<std::string>& arguments, QObject* context,
                                       std::function<void(bool)> done) {

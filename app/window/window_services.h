@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "app/ical/ical_commands.h"
+#include "app/print/print_commands.h"
 #include "model/local_clock.h"
 
 class QDialog;
@@ -31,6 +32,9 @@ public:
     virtual int run_dialog(QDialog& dialog);
     // The file choosers, questions and progress of the iCalendar commands.
     virtual t_ical_dialogs ical_dialogs(QWidget* parent);
+    // The print preview (and from it the print dialog), the file chooser and the boxes of
+    // printing and the PDF export.
+    virtual t_print_dialogs print_dialogs(QWidget* parent);
     // Starts a program with an argument list without waiting for it; done hears how it ended
     // (see platform::t_detached_program). False when it cannot be started at all.
     virtual bool start_program(const QString& program, const std::vector<std::string>& arguments,

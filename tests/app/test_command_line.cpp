@@ -9,11 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include "app/print/view_pdf.h"
+#include "display/centred_view.h"
 #include "messages/data_file.h"
 #include "messages/ical_import.h"
 #include "messages/message_log.h"
+#include "platform/ini_file.h"
 #include "platform/program_lock.h"
 #include "tests/messages/ical_helpers.h"
+#include "tests/pdf_tools.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -41,6 +47,9 @@ TEST(CommandLine, ArgumentsNameOneCommand) {
         {{"-platform", "offscreen"}, t_action::window, "", ""},
         {{"--export", "out.ics"}, t_action::export_ics, "out.ics", ""},
         {{"--import", "/tmp/in.ics"}, t_action::import_ics, "/tmp/in.ics", ""},
+        {{"--pdf", "week.pdf"}, t_action::export_pdf, "week.pdf", ""},
+        {{"--pdf"}, t_action::invalid, "", "--pdf needs a file name"},
+        {{"--pdf", "a.pdf", "b.pdf"}, t_action::invalid, "", "unexpected argument 'b.pdf'"},
         {{"--help"}, t_action::help, "", ""},
         {{"-h"}, t_action::help, "", ""},
         {{"--version"}, t_action::version, "", ""},
@@ -199,7 +208,45 @@ TEST_F(CommandLineRun, ABadFileOrDataFileFailsNamingItAndChangesNothing) {
     EXPECT_FALSE(file_exists(program.file("vellamor.log")));
 }
 
-TEST_F(CommandLineRun, BothCommandsRefuseWhileACopyRunsOnTheFiles) {
+// The settings file of a window whose 632 x 341 calendar area showed the key's block at its
+// level's size.
+std::string ini_with_view_on(const t_block_key& key) {
+    const t_view_geometry v = *centred_view(key, 632, 341, now.yr);
+    const std::string point = QLocale::system().decimalPoint().toStdString();
+    const auto real = [&](double d) { return platform::format_ini_real(d, point); };
+    return "[Top Block]\r\nCentre X=" + real(v.cen_x) + "\r\nCentre Y=" + real(v.cen_y) +
+           "\r\nPos X=" + real(v.pos_x) + "\r\nPos Y=" + real(v.pos_y) +
+           "\r\nSize X=" + real(v.size_x) + "\r\nSize Y=" + real(v.size_y) + "\r\n";
+}
+
+TEST_F(CommandLineRun, PdfWritesTheStoredViewWithItsMessages) {
+    const std::string dat = data_of({{{2027, 2, 1, -1, -1}, "Dentist at nine"},
+                                     {{2027, 2, 2, -1, -1}, "Rent"},
+                                     {{2027, 8, 20, -1, -1}, "Far away in August"}});
+    write_file(program.file("vellamor.dat"), dat);
+    write_file(program.file("vellamor.ini"), ini_with_view_on({2027, 2, 1, -1, -1}));
+    const std::string pdf = work.file("week.pdf");
+    ASSERT_EQ(run({"--pdf", pdf}, program), 0) << err.str();
+    const std::string heading = page_heading({2027, 2, 1, -1, -1}, 2027);
+    EXPECT_EQ(out.str(), "Exported the view to " + pdf + " (" + heading + "; " +
+                             page_description(default_pdf_page()) + ")\n");
+    const std::string text = pdf_tools::text(pdf);
+    for (const std::string& want : {std::string("Dentist at nine"), std::string("Rent"), heading})
+        EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+    EXPECT_EQ(text.find("Far away"), std::string::npos);
+    // The program's own files are as they were.
+    EXPECT_EQ(read_file(program.file("vellamor.dat")), dat);
+    EXPECT_FALSE(file_exists(program.file("vellamor.bak")));
+    EXPECT_FALSE(file_exists(program.file("vellamor.log")));
+
+    const std::string unwritable = work.file("no such folder/week.pdf");
+    EXPECT_EQ(run({"--pdf", unwritable}, program), 1);
+    EXPECT_TRUE(out.str().empty());
+    EXPECT_EQ(err.str().rfind("vellamoor: Unable to write to " + unwritable + ": ", 0), 0u)
+        << err.str();
+}
+
+TEST_F(CommandLineRun, TheCommandsRefuseWhileACopyRunsOnTheFiles) {
     const std::string dat = data_of({{{2027, 2, 1, -1, -1}, "Kept"}});
     write_file(program.file("vellamor.dat"), dat);
     write_file(work.file("in.ics"),
@@ -211,6 +258,8 @@ TEST_F(CommandLineRun, BothCommandsRefuseWhileACopyRunsOnTheFiles) {
                              "; close it first, nothing was done.\n");
     EXPECT_EQ(run({"--export", work.file("out.ics")}, program), 1);
     EXPECT_FALSE(file_exists(work.file("out.ics")));
+    EXPECT_EQ(run({"--pdf", work.file("out.pdf")}, program), 1);
+    EXPECT_FALSE(file_exists(work.file("out.pdf")));
     EXPECT_EQ(read_file(program.file("vellamor.dat")), dat);
     EXPECT_FALSE(file_exists(program.file("vellamor.log")));
 }

@@ -661,9 +661,10 @@ TEST_F(MainFormEntryTest, AnEntryAndAChangedSettingRepaintTheCalendar) {
     long before = repaints_after_events();
     form->MessageEdit()->setText(QStringLiteral("Ferry"));
     QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    // Read before the events run: the short autosave delay may end while they do.
+    EXPECT_TRUE(form->SaveTimer()->isActive());
     EXPECT_GT(repaints_after_events(), before);
     EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Ferry");
-    EXPECT_TRUE(form->SaveTimer()->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->SaveTimer()->isActive(); }));
 
     const struct {
@@ -759,7 +760,7 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
                                   "&Messages...\tCtrl+M|", "Set &Colors...|", "&Blocks...|Ctrl+B",
                                   "&Crosshair...|Ctrl+C", "Bac&kground...|Ctrl+K", "&Graphics...|Ctrl+G",
                                   "&Expiry Days...|Ctrl+E", "&Reminders...|Ctrl+R", "&Animate Moves|",
-                                  "&Tutorial...|", "&Index...|F1",
+                                  "Calendar &Server...|", "&Tutorial...|", "&Index...|F1",
                                   "&About...|Ctrl+A"}));
     EXPECT_TRUE(form->HintItm()->isChecked());
     EXPECT_NE(form->hinter(), nullptr);

@@ -592,6 +592,36 @@ TEST_F(settings_file_test, a_folder_that_is_not_writable_still_gets_the_settings
     EXPECT_EQ(names_in(locked), QStringList{"vellamor.ini"});
 }
 
+// A settings file the user may not write (another user's, read-only) in a folder the user may
+// write was once replaced at the save. Now the save fails with "Unable to write to" and the
+// file keeps its owner, its mode and its bytes. Run as root, the test saves as "nobody"; run as
+// another user, the file is that user's own, read-only.
+TEST_F(settings_file_test, a_file_the_user_may_not_write_is_not_replaced) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    write_file(ini_name, "[Mine]\nA=1\n");
+    ASSERT_EQ(::chmod(ini_name.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(ini_name.c_str(), &before), 0);
+    settings.expiry_days = 21;
+    const int status = run_in_child([&] {
+        if (!test_support::become_unprivileged()) return 10;
+        try {
+            save_settings(ini_name, {}, settings, default_view(), QLocale::c());
+        } catch (const t_settings_write_error& e) {
+            return std::string(e.what()) == "Unable to write to " + ini_name ? 0 : 11;
+        }
+        return 12;
+    });
+    EXPECT_TRUE(exited_with(status, 0)) << status;
+    struct stat after {};
+    ASSERT_EQ(::stat(ini_name.c_str(), &after), 0);
+    EXPECT_EQ(read_file(ini_name), "[Mine]\nA=1\n");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(names_in(dir.path()), QStringList{"vellamor.ini"});
+}
+
 // A named pipe or a device in the settings file's place is not read (it would block or never
 // end): the defaults hold, and the save refuses to replace it.
 TEST_F(settings_file_test, special_files_give_the_defaults_and_are_never_replaced) {

@@ -29,6 +29,8 @@ public:
     std::function<int(QDialog&)> dialog;
     // The iCalendar dialogs that a test puts in; the others stay the real ones.
     t_ical_dialogs ical;
+    // The same for printing and the PDF export.
+    t_print_dialogs print;
     // The program started in place of the one the window asks for.
     QString program;
     // The help request's answer in place of the help window; unset: the help window below.
@@ -45,6 +47,13 @@ public:
         if (ical.confirm) d.confirm = ical.confirm;
         if (ical.message) d.message = ical.message;
         if (ical.progress) d.progress = ical.progress;
+        return d;
+    }
+    t_print_dialogs print_dialogs(QWidget* parent) override {
+        t_print_dialogs d = t_window_services::print_dialogs(parent);
+        if (print.preview) d.preview = print.preview;
+        if (print.save_file) d.save_file = print.save_file;
+        if (print.message) d.message = print.message;
         return d;
     }
     bool start_program(const QString& asked, const std::vector<std::string>& arguments,

@@ -19,6 +19,20 @@ using platform::to_qcolor;
 namespace {
 
 constexpr t_colour background = cl_aqua;
+
+t_block_paint block(const std::string& title, const std::string& mess, bool is_current, double x,
+                    double y, double w, double h, bool has_hidden) {
+    t_block_paint b;
+    b.title = title;
+    b.mess = mess;
+    b.is_current = is_current;
+    b.has_hidden = has_hidden;
+    b.x = x;
+    b.y = y;
+    b.width = w;
+    b.height = h;
+    return b;
+}
 constexpr t_colour green = 0x008000;
 
 // A calendar panel of the image's size, painted in the background colour, with one canvas
@@ -39,7 +53,7 @@ struct scene {
     void draw(const std::string& title, const std::string& mess, bool is_current, double x,
               double y, double w, double h, bool has_hidden) {
         t_paint_env env{cv, settings, img.width(), img.height()};
-        draw_block(env, title, mess, is_current, x, y, w, h, has_hidden);
+        draw_block(env, block(title, mess, is_current, x, y, w, h, has_hidden));
     }
     const QImage& finish() {
         if (painter.isActive()) painter.end();
@@ -89,7 +103,9 @@ t_block_metrics fresh_metrics(const std::string& title, double x, double y, doub
     QPainter p(&scratch);
     t_canvas cv(p);
     cv.set_font_style(style);
-    return block_metrics(cv, ms, title, x, y, w, h);
+    t_display_settings settings;
+    settings.messages_font_size = static_cast<std::uint16_t>(ms);
+    return block_metrics(cv, settings, title, x, y, w, h);
 }
 
 int measured_height(int points) {
@@ -198,7 +214,7 @@ TEST(block_painter_metrics, measuring_keeps_the_style_the_previous_title_left) {
         scene s(300, 260);
         s.draw(title, "", r.cur, 0, 0, 300, 250, r.hidden);
         EXPECT_EQ(s.cv.font_style(), r.left);
-        const t_block_metrics after = block_metrics(s.cv, 9, title, 0, 0, 300, 250);
+        const t_block_metrics after = block_metrics(s.cv, s.settings, title, 0, 0, 300, 250);
         EXPECT_EQ(s.cv.font_style(), r.left) << "measuring keeps the style";
         EXPECT_EQ(s.cv.font_name(), "Times New Roman");
         EXPECT_EQ(s.cv.font_size(), 9);
@@ -401,23 +417,13 @@ TEST(block_painter_long_message, only_what_can_show_is_drawn) {
             t_canvas cv(p);
             t_display_settings settings;
             t_paint_env env{cv, settings, 300, 260};
-            draw_block(env, "Wed 14", mess, false, 20, 20, 240, 200, false);
+            draw_block(env, block("Wed 14", mess, false, 20, 20, 240, 200, false));
         }
         return picture.size();
     };
     const auto small = recorded_size(long_text.substr(0, 100 << 10));
     EXPECT_EQ(recorded_size(long_text), small);
     EXPECT_LT(small, 64 << 10);
-
-    // The part kept ends on a character boundary and covers the visible width many times.
-    for (const std::int64_t width : {0, 1, 235, 1900, 100000}) {
-        const std::size_t n = shown_part(long_text, width);
-        EXPECT_GE(n, static_cast<std::size_t>(std::min<std::int64_t>(width * 4, 10 << 20)));
-        EXPECT_LE(n, static_cast<std::size_t>(width * 12 + 192));
-        EXPECT_NE(static_cast<unsigned char>(long_text[n]) & 0xC0, 0x80) << "cut inside a character";
-    }
-    EXPECT_EQ(shown_part("short", 10), 5u);
-    EXPECT_EQ(shown_part("", 10), 0u);
 
     // The pixels are those of the message cut to what fits.
     const auto paint = [](const std::string& mess, int level) {
@@ -428,4 +434,119 @@ TEST(block_painter_long_message, only_what_can_show_is_drawn) {
     };
     for (int level : {graphics_minimal, graphics_2d, graphics_3d})
         EXPECT_EQ(paint(long_text, level), paint(long_text.substr(0, 2000), level));
+}
+
+namespace {
+
+// The block with an empty message line, and then the message drawn by QPainter as one whole
+// line clipped to the message rectangle: the picture the message line must show.
+QImage whole_line_picture(const std::string& mess, const t_display_settings& settings, double x,
+                          double y, double w, double h, int img_w, int img_h) {
+    scene s(img_w, img_h);
+    s.settings = settings;
+    s.draw("Wed 14", "", false, x, y, w, h, false);
+    const t_block_metrics m = fresh_metrics("Wed 14", x, y, w, h, settings.messages_font_size);
+    QPainter& p = s.painter;
+    QFont f(QString::fromStdString(settings.messages_font_name));
+    f.setPixelSize(platform::points_to_pixels(settings.messages_font_size));
+    f.setBold((settings.messages_font_style & fs_bold) != 0);
+    f.setItalic((settings.messages_font_style & fs_italic) != 0);
+    f.setUnderline((settings.messages_font_style & fs_underline) != 0);
+    f.setStyleStrategy(QFont::NoAntialias);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(f);
+    p.setPen(to_qcolor(settings.messages_font_colour));
+    p.setClipRect(mess_area(m));
+    p.drawText(static_cast<int>(m.x + 5), static_cast<int>(m.mess_top + 1) + QFontMetrics(f, &s.img).ascent(),
+               QString::fromStdString(mess));
+    return s.finish().copy();
+}
+
+std::string repeated(const std::string& unit, std::size_t bytes) {
+    std::string s;
+    while (s.size() < bytes) s += unit;
+    return s;
+}
+
+}  // namespace
+
+// A long message shows what the whole text shows laid out on one line and clipped, whatever
+// its direction: the start of a left-to-right text, the end of a right-to-left one, which its
+// reversed order puts first, and never a middle part; characters of no width are measured, not
+// counted as a pixel each.
+TEST(block_painter_long_message, the_line_shows_the_whole_text_laid_out_and_clipped) {
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ";
+    const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83 ";
+    const std::string zero_width_space = "\xE2\x80\x8B";
+    struct row {
+        const char* name;
+        std::string mess;
+    };
+    const row rows[] = {
+        {"a long Hebrew message", repeated(hebrew, 9000) + "1234"},
+        {"a long Arabic message", repeated(arabic, 9000)},
+        {"a Hebrew message of 500 letters", repeated(hebrew, 1000)},
+        {"Hebrew, then English", repeated(hebrew, 6000) + repeated("English words ", 6000)},
+        {"English, then Hebrew", repeated("English words ", 6000) + repeated(hebrew, 6000)},
+        {"i and zero-width spaces", repeated("i" + repeated(zero_width_space, 60), 40000)},
+        {"a long English message", repeated("many words ", 20000)},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        t_display_settings settings;
+        scene s(700, 260);
+        s.draw("Wed 14", r.mess, false, 20, 20, 640, 200, false);
+        EXPECT_EQ(s.finish(), whole_line_picture(r.mess, settings, 20, 20, 640, 200, 700, 260));
+    }
+}
+
+// An underlined message line whose text falls back to another font for some characters keeps
+// its underline inside the line, where Qt's own drawing of one line puts it.
+TEST(block_painter_message, an_underline_stays_in_a_line_that_falls_back_to_another_font) {
+    for (int points = 13; points <= 18; ++points) {
+        SCOPED_TRACE(points);
+        t_display_settings settings;
+        settings.messages_font_size = static_cast<std::uint16_t>(points);
+        settings.messages_font_style = fs_underline;
+        // Han characters are not in the messages font; a fallback font draws them.
+        const std::string mess = "Note \xE6\xBC\xA2\xE5\xAD\x97\xE4\xBC\x9A\xE8\xAD\xB0";
+        scene s(400, 300);
+        s.settings = settings;
+        s.draw("Wed 14", mess, false, 20, 20, 360, 260, false);
+        const t_block_metrics m = fresh_metrics("Wed 14", 20, 20, 360, 260, points);
+        EXPECT_EQ(s.finish(), whole_line_picture(mess, settings, 20, 20, 360, 260, 400, 300));
+        // Under the words of the fallback font runs a line of their own width.
+        scene t(400, 300);
+        t.settings = settings;
+        t.draw("Wed 14", mess, false, 20, 20, 360, 260, false);
+        const QRect line = mess_area(m);
+        QFont f("Arial");
+        f.setPixelSize(platform::points_to_pixels(points));
+        const QFontMetrics fm(f);
+        const int start = static_cast<int>(m.x) + 5 + fm.horizontalAdvance("Note ");
+        const int width = fm.horizontalAdvance(QString::fromStdString(mess)) - fm.horizontalAdvance("Note ");
+        EXPECT_GE(t.longest_run(QRect(start, line.top(), width, line.height()), cl_blue), width * 8 / 10)
+            << "an underline under the fallback font's words";
+    }
+}
+
+// A view far beyond the zoom range keeps the title band over the part of the "Years" block it
+// shows: the title is held at a size whose metrics hold, and the band grows on with it.
+TEST(block_painter_title, a_view_far_beyond_the_zoom_range_keeps_its_title_band) {
+    for (const double size : {1e6, 1e12}) {
+        SCOPED_TRACE(size);
+        for (int level : {graphics_2d, graphics_3d}) {
+            scene s(632, 341);
+            s.settings.graphics_level = static_cast<std::uint8_t>(level);
+            s.draw("Years", "", false, 0, 0, size, size, false);
+            EXPECT_EQ(s.at(316, 170), cl_silver);
+            EXPECT_GT(s.count(cl_silver), 632 * 341 * 9 / 10);
+            EXPECT_EQ(s.count(cl_yellow), 0) << "no body shows above the band";
+            const t_block_metrics m = fresh_metrics("Years", 0, 0, size, size);
+            EXPECT_EQ(m.title_size, max_title_size);
+            EXPECT_LT(m.drawn_title_size, m.title_size);
+            EXPECT_GT(m.title_height, 0);
+            EXPECT_GT(m.mess_top, 341);
+        }
+    }
 }

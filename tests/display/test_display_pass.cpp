@@ -50,12 +50,13 @@ protected:
     DisplayPass()
         : clock({2024, 6, 15, 10, 20, 30, 0}), image(box_w, box_h, QImage::Format_RGB32) {}
 
-    t_pass_result run(const t_view& v) {
+    t_pass_result run(const t_view& v, double level_scale = 1) {
         image.fill(Qt::white);
         QPainter painter(&image);
         platform::t_canvas cv(painter);
         t_pass_context ctx{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w,
                            box_h};
+        ctx.level_scale = level_scale;
         t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
         const t_pass_result result = top.display();
         EXPECT_EQ(ctx.tracker, nullptr);
@@ -102,6 +103,27 @@ TEST_F(DisplayPass, DepthFollowsTheTopSizeAndTheMessagesFont) {
                             r.centre_key.hr, r.centre_key.qtr_hr};
         for (int l = level_yr; l <= level_qtr_hr; ++l)
             EXPECT_EQ(got[l], l <= c.depth ? want[l] : -1) << "level " << l;
+    }
+}
+
+// A picture drawn at a multiple of the window's size, such as a printed page, multiplies every
+// threshold by it and so shows the levels the window shows.
+TEST_F(DisplayPass, LevelScaleMultipliesEveryThreshold) {
+    struct t_case {
+        double size;
+        double scale;
+        int depth;
+    };
+    const std::vector<t_case> cases = {
+        {349.9, 2, -1},          {350, 2, level_yr},       {9599, 2, level_mth},
+        {9600, 2, level_day},    {4800, 2, level_mth},     {2400, 0.5, level_day},
+        {2399, 0.5, level_mth},  {13300, 0.5, level_hr},   {95000 * 1.5, 1.5, level_qtr_hr},
+    };
+    const t_block_key now{2024, 6, 15, 10, 15};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " at scale " + std::to_string(c.scale));
+        const t_pass_result r = run(view_on(now, c.size, 2024), c.scale);
+        EXPECT_EQ(key_level(r.centre_key), c.depth);
     }
 }
 

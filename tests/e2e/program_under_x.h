@@ -3,8 +3,11 @@
 #include <csignal>
 #include <string>
 
+#include <unistd.h>
+
 #include <QProcess>
 
+#include "tests/child_process.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
 
@@ -36,6 +39,20 @@ public:
     }
     program_under_x(const program_under_x&) = delete;
     program_under_x& operator=(const program_under_x&) = delete;
+
+    // Makes the program run as the user "nobody" when the test runs as root (as another user,
+    // it runs as that user), with home, given to that user, as its home and runtime folder.
+    bool run_unprivileged(const temp_dir& home) {
+        if (::geteuid() == 0 && ::chown(home.path().c_str(), 65534, 65534) != 0) return false;
+        QProcessEnvironment env = process.processEnvironment();
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(home.path()));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(home.path()));
+        process.setProcessEnvironment(env);
+        process.setChildProcessModifier([] {
+            if (!become_unprivileged()) ::_exit(127);
+        });
+        return true;
+    }
 
     bool start() {
         process.start();

@@ -2,13 +2,20 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QProcess>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include "display/centred_view.h"
 #include "messages/data_file.h"
 #include "model/block_key.h"
 #include "model/local_clock.h"
+#include "platform/ini_file.h"
+#include "tests/pdf_tools.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
 
@@ -110,6 +117,26 @@ TEST_F(CommandLineProgram, ExportThenImportElsewhereGivesTheSameMessagesOnce) {
     EXPECT_EQ(read_file(other.file("vellamor.log")), log);
 }
 
+// The page is drawn without a display: the program needs none for it.
+TEST_F(CommandLineProgram, PdfOfTheStoredViewWithoutADisplay) {
+    write_file(program.file("vellamor.dat"),
+               data_of({{{next_year, 2, 1, -1, -1}, "Dentist at nine"}}));
+    const t_view_geometry v = *centred_view({next_year, 2, 1, -1, -1}, 632, 341);
+    const std::string point = QLocale::system().decimalPoint().toStdString();
+    const auto real = [&](double d) { return platform::format_ini_real(d, point); };
+    write_file(program.file("vellamor.ini"),
+               "[Top Block]\r\nCentre X=" + real(v.cen_x) + "\r\nCentre Y=" + real(v.cen_y) +
+                   "\r\nPos X=" + real(v.pos_x) + "\r\nPos Y=" + real(v.pos_y) +
+                   "\r\nSize X=" + real(v.size_x) + "\r\nSize Y=" + real(v.size_y) + "\r\n");
+    const t_run r = run(program, {QStringLiteral("--pdf"), QStringLiteral("week.pdf")}, work);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Exported the view to week.pdf (Day: ", 0), 0u) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+    const std::string text = pdf_tools::text(work.file("week.pdf"));
+    EXPECT_NE(text.find("Dentist at nine"), std::string::npos) << text;
+    EXPECT_FALSE(file_exists(program.file("vellamor.log")));
+}
+
 TEST_F(CommandLineProgram, ErrorsExitNonZeroWithAClearMessage) {
     write_file(work.file("notes.ics"), "Dentist on Monday\n");
     const struct {
@@ -171,6 +198,10 @@ TEST_F(CommandLineProgram, ARunningWindowMakesTheCommandsRefuse) {
         run(program, {QStringLiteral("--export"), QStringLiteral("out.ics")}, work);
     EXPECT_EQ(refused_export.exit_code, 1);
     EXPECT_FALSE(file_exists(work.file("out.ics")));
+    const t_run refused_pdf =
+        run(program, {QStringLiteral("--pdf"), QStringLiteral("out.pdf")}, work);
+    EXPECT_EQ(refused_pdf.exit_code, 1);
+    EXPECT_FALSE(file_exists(work.file("out.pdf")));
     EXPECT_EQ(read_file(program.file("vellamor.dat")), data);
 
     window.terminate();
@@ -179,6 +210,43 @@ TEST_F(CommandLineProgram, ARunningWindowMakesTheCommandsRefuse) {
     EXPECT_EQ(added.exit_code, 0) << added.err;
     EXPECT_EQ(read_file(program.file("vellamor.dat")),
               data + data_line({next_year, 3, 1, -1, -1}, "Rent") + "\r\n");
+}
+
+// A lock file that is a link to another file once had that file cut to the program's process
+// number. Now neither command runs, the error names the lock file, and the link and the file it
+// points at stay as they were.
+TEST_F(CommandLineProgram, ALockFileThatIsALinkIsRefusedAndItsTargetLeftAlone) {
+    const std::string data = data_of({{{next_year, 2, 1, -1, -1}, "Kept"}});
+    write_file(program.file("vellamor.dat"), data);
+    write_file(program.file("victim"), "important\n");
+    ASSERT_EQ(::symlink("victim", program.file("vellamor.lock").c_str()), 0);
+    write_file(work.file("in.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+                                    "BEGIN:VEVENT\r\nUID:1@test\r\nDTSTAMP:20261201T000000Z\r\n"
+                                    "DTSTART;VALUE=DATE:" + std::to_string(next_year) +
+                                    "0301\r\nSUMMARY:Rent\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    const QStringList commands[] = {
+        {QStringLiteral("--export"), QString::fromStdString(work.file("x.ics"))},
+        {QStringLiteral("--import"), QString::fromStdString(work.file("in.ics"))},
+    };
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const t_run r = run(program, args, work);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err.rfind("vellamoor: The lock file \"" + program.file("vellamor.lock") +
+                                  "\" is a symbolic link",
+                              0),
+                  0u)
+            << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+    EXPECT_EQ(read_file(program.file("victim")), "important\n");
+    char link[64] = {};
+    EXPECT_EQ(::readlink(program.file("vellamor.lock").c_str(), link, sizeof link - 1), 6);
+    EXPECT_STREQ(link, "victim");
+    EXPECT_FALSE(file_exists(work.file("x.ics")));
+    EXPECT_EQ(read_file(program.file("vellamor.dat")), data);
+    EXPECT_FALSE(file_exists(program.file("vellamor.bak")));
+    EXPECT_FALSE(file_exists(program.file("vellamor.log")));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "messages/data_file.h"
+#include "model/local_clock.h"
+#include "tests/e2e/program_under_x.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
 
@@ -125,6 +127,68 @@ TEST_F(ProgramFiles, AFileSizeLimitMakesTheBackupFailWithAnErrorBox) {
     EXPECT_TRUE(QDir(QString::fromStdString(program.path()))
                     .entryList({QStringLiteral("vellamor.bak.*")}, QDir::Files)
                     .isEmpty());
+}
+
+// A data file and a settings file that the user may not write (another user's, read-only) in a
+// folder the user may write were once replaced by the running program, and became the user's.
+// Now the save after an entry says so in an error box, a request to end puts the run's messages
+// in a file beside the data file, and both files keep their owner, their mode and their bytes.
+// Run as root, the test runs the program as "nobody"; as another user, the files are that
+// user's own, read-only.
+TEST(ProtectedFiles, AreNeitherReplacedNorLost) {
+    test_support::x_session x;
+    ASSERT_TRUE(x.ok()) << "Xvfb with openbox did not start";
+    temp_dir program;
+    ASSERT_TRUE(test_support::install_program(program));
+    const std::string dat = program.file("vellamor.dat");
+    const std::string ini = program.file("vellamor.ini");
+    const std::string data = data_line({local_now().yr + 2, 1, 1, -1, -1}, "Kept") + "\r\n";
+    write_file(dat, data);
+    write_file(ini, test_support::settings_with_next_year_at_centre());
+    for (const std::string& f : {dat, ini}) ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(program.path().c_str(), 0777), 0);
+    const auto state_of = [](const std::string& path) {
+        struct stat st {};
+        ::stat(path.c_str(), &st);
+        return std::to_string(st.st_ino) + " " + std::to_string(st.st_uid) + " " +
+               std::to_string(st.st_mode) + " " + read_file(path);
+    };
+    const std::string dat_before = state_of(dat);
+    const std::string ini_before = state_of(ini);
+
+    temp_dir home;
+    test_support::program_under_x p(x, program);
+    ASSERT_TRUE(p.run_unprivileged(home));
+    ASSERT_TRUE(p.start());
+    const std::string window = p.wait_for_window();
+    ASSERT_FALSE(window.empty());
+    const auto error_box = [&] {
+        const std::string found = x.run(QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), p.pid(), QStringLiteral("--name"),
+                                         QStringLiteral("^Error$")});
+        return found.substr(0, found.find('\n'));
+    };
+    ASSERT_TRUE(p.enter(window, "entered now"));
+    EXPECT_TRUE(wait_until([&] { return !error_box().empty(); }, 20000))
+        << "the failed save said nothing";
+    EXPECT_EQ(state_of(dat), dat_before);
+
+    // A request to end closes the box that is open, and the close may open another one (the
+    // save that fails again, the settings): the requests go on until the program has ended.
+    for (int request = 0; request < 6 && p.process.state() != QProcess::NotRunning; ++request) {
+        ::kill(static_cast<pid_t>(p.process.processId()), SIGTERM);
+        p.process.waitForFinished(3000);
+    }
+    ASSERT_EQ(p.process.state(), QProcess::NotRunning) << "the program did not end";
+    EXPECT_EQ(state_of(dat), dat_before);
+    EXPECT_EQ(state_of(ini), ini_before);
+    const QStringList unsaved = QDir(QString::fromStdString(program.path()))
+                                    .entryList({QStringLiteral("vellamor.dat.unsaved-*")}, QDir::Files);
+    ASSERT_EQ(unsaved.size(), 1);
+    const std::string rescued = read_file(program.file(unsaved[0].toStdString()));
+    EXPECT_NE(rescued.find(data), std::string::npos) << rescued;
+    EXPECT_NE(rescued.find(" entered now\r\n"), std::string::npos) << rescued;
 }
 
 }  // namespace

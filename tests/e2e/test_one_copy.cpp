@@ -1,6 +1,8 @@
 #include <csignal>
 #include <map>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -121,6 +123,47 @@ TEST_F(OneCopyPerDirectory, ALockLeftByAKilledCopyIsTakenOver) {
     EXPECT_EQ(b.process.exitCode(), 0);
     // It ran as the owner: it wrote its settings at the end.
     EXPECT_TRUE(file_exists(program.file("vellamor.ini")));
+}
+
+// In a folder where no file can be made but the program's files can be written, a second copy
+// once ran beside the first, and the one that closed last wiped what the other had saved. The
+// copies run as a user whom the folder's permissions stop (the test runs them as "nobody" when
+// it runs as root).
+TEST_F(OneCopyPerDirectory, AFolderWithoutRoomForALockFileStillHoldsOneCopy) {
+    for (const char* name : {"vellamor.dat", "vellamor.bak", "vellamor.log", "vellamor.ini"}) {
+        if (!file_exists(program.file(name))) write_file(program.file(name), "");
+        ASSERT_EQ(::chmod(program.file(name).c_str(), 0666), 0);
+    }
+    ASSERT_EQ(::chmod(program.path().c_str(), 0755), 0);
+    ASSERT_TRUE(test_support::lock_folder(program.path()));
+    temp_dir home_a, home_b;
+
+    program_under_x a(x, program);
+    ASSERT_TRUE(a.run_unprivileged(home_a));
+    ASSERT_TRUE(a.start());
+    const std::string a_window = a.wait_for_window();
+    ASSERT_FALSE(a_window.empty());
+    ASSERT_TRUE(a.enter(a_window, "kept by A"));
+    ASSERT_TRUE(wait_until([&] {
+        return read_file(program.file("vellamor.dat")).find(" kept by A\r\n") != std::string::npos;
+    }));
+
+    const auto before = snapshot(program);
+    program_under_x b(x, program);
+    ASSERT_TRUE(b.run_unprivileged(home_b));
+    ASSERT_TRUE(b.start());
+    // B only tells the user, in a box that Enter closes, and ends.
+    const std::string box = b.wait_for_window();
+    ASSERT_FALSE(box.empty()) << "the second copy showed nothing";
+    ASSERT_TRUE(b.enter(box, ""));
+    EXPECT_TRUE(b.process.waitForFinished(10000)) << "the second copy runs on the same files";
+    EXPECT_EQ(snapshot(program), before);
+
+    EXPECT_EQ(a.process.state(), QProcess::Running);
+    ASSERT_TRUE(a.stop_with(SIGTERM));
+    EXPECT_NE(read_file(program.file("vellamor.dat")).find(" kept by A\r\n"), std::string::npos);
+    EXPECT_FALSE(file_exists(program.file("vellamor.lock")));
+    test_support::unlock_folder(program.path());
 }
 
 }  // namespace

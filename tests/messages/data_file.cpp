@@ -547,6 +547,44 @@ TEST_F(DataFile, AFolderThatIsNotWritableStillGetsTheMessagesSaved) {
     EXPECT_EQ(names_in(locked), (QStringList{"vellamor.bak", "vellamor.dat"}));
 }
 
+// A data file the user may not write (another user's, read-only) in a folder the user may write
+// was once replaced by the save and became the user's. Now the save fails with "File access
+// denied" and the file keeps its owner, its mode and its bytes; the load and the backup work as
+// ever. Run as root, the test saves as "nobody"; run as another user, the file is that user's
+// own, read-only.
+TEST_F(DataFile, AFileTheUserMayNotWriteIsNotReplaced) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    write_file(dat, dentist);
+    ASSERT_EQ(::chmod(dat.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(dat.c_str(), &before), 0);
+    const int status = run_in_child([&] {
+        if (!test_support::become_unprivileged()) return 10;
+        t_mess_list list;
+        load_messages(dat, bak, 7, long_ago, list);
+        if (list.size() != 1) return 11;
+        list.append(t_list_itm("entered in this run", 1998, 5, 1, -1, -1));
+        try {
+            save_messages(dat, list);
+        } catch (const t_file_error& e) {
+            return std::string(e.what()) ==
+                           "Cannot save the messages to \"" + dat + "\": File access denied"
+                       ? 0
+                       : 12;
+        }
+        return 13;
+    });
+    EXPECT_TRUE(exited_with(status, 0)) << status;
+    struct stat after {};
+    ASSERT_EQ(::stat(dat.c_str(), &after), 0);
+    EXPECT_EQ(read_file(dat), dentist);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(read_file(bak), dentist);
+    EXPECT_EQ(names_in(dir.path()), (QStringList{"vellamor.bak", "vellamor.dat"}));
+}
+
 // A named pipe or a device in the data file's place neither blocks the load nor feeds it
 // without end: it is refused like a file that cannot be read, before the backup is touched.
 TEST_F(DataFile, SpecialFilesAreRefusedWithoutBlocking) {

@@ -692,3 +692,36 @@ TEST(canvas_shapes, covered_cells_are_painted_over_with_the_same_result) {
         EXPECT_EQ(picture(true), picture(false)) << std::hex << cells;
     }
 }
+
+// A picture whose middle rows and columns repeat, stamped at a larger size, gives the shape
+// drawn at that size; a picture whose middle does not repeat is refused.
+TEST(canvas_shapes, stretched_picture_is_the_shape_drawn_at_the_larger_size) {
+    const auto drawn = [](int w, int h) {
+        QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        t_canvas cv(p);
+        cv.set_pen_colour(cl_gray);
+        cv.set_brush_colour(cl_yellow);
+        cv.round_rect(0, 0, w, h, 18, 18);
+        p.end();
+        return img;
+    };
+    const int fixed = t_canvas::corner_extent(18) + 1;
+    const platform::t_stretch_picture picture(drawn(30, 26), fixed, fixed, fixed, fixed);
+    ASSERT_TRUE(picture.valid());
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{30, 26}, {31, 26}, {30, 90}, {173, 41}, {400, 300}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        surface s(w + 20, h + 20, cl_aqua);
+        s.cv.stamp(picture, 7, 9, w, h);
+        surface want(w + 20, h + 20, cl_aqua);
+        want.cv.set_pen_colour(cl_gray);
+        want.cv.set_brush_colour(cl_yellow);
+        want.cv.round_rect(7, 9, 7 + w, 9 + h, 18, 18);
+        EXPECT_EQ(s.finish(), want.finish());
+    }
+    QImage stripes(30, 26, QImage::Format_ARGB32_Premultiplied);
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 26; ++y) stripes.setPixel(x, y, x % 2 ? 0xFF000000u : 0xFFFFFFFFu);
+    EXPECT_FALSE(platform::t_stretch_picture(stripes, fixed, fixed, fixed, fixed).valid());
+}

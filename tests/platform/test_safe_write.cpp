@@ -1,6 +1,7 @@
 #include "platform/safe_write.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -238,6 +239,83 @@ TEST_F(SafeWrite, AFolderThatIsNotWritableGetsTheFileRewrittenInPlace) {
     EXPECT_EQ(read_file(writable), "new whole");
     EXPECT_EQ(read_file(read_only), "[Window]\n");
     EXPECT_EQ(files_in(locked), (QStringList{"vellamor.dat", "vellamor.ini"}));
+}
+
+// A file the user may not write is not replaced, although the folder would let a new file take
+// its name (it once was, and became the user's): the write fails with "File access denied" and
+// the file keeps its owner, its mode and its bytes. A file the user may write is replaced as
+// ever, whoever owns it. The writes run as "nobody" when the test runs as root.
+TEST_F(SafeWrite, AFileTheUserMayNotWriteIsNotReplaced) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const bool as_root = ::geteuid() == 0;
+    struct t_case {
+        const char* name;
+        bool another_users;  // else the writing user's own
+        mode_t mode;
+        bool through_link;
+        bool refused;
+    };
+    const t_case cases[] = {
+        {"another user's, read-only", true, 0444, false, true},
+        {"another user's, writable by its owner only", true, 0644, false, true},
+        {"another user's, through a link", true, 0444, true, true},
+        {"own, read-only", false, 0444, false, true},
+        {"another user's, writable by all", true, 0666, false, false},
+        {"own, writable", false, 0644, false, false},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.another_users && !as_root) {
+            std::fprintf(stderr, "skipped \"%s\": only root can make another user's file\n", c.name);
+            continue;
+        }
+        const std::string target = dir.file("vellamor.dat");
+        const std::string name = c.through_link ? dir.file("link.dat") : target;
+        for (const char* old : {"vellamor.dat", "link.dat"}) ::unlink(dir.file(old).c_str());
+        write_file(target, "old bytes\r\n");
+        if (c.through_link) {
+            ASSERT_EQ(::symlink("vellamor.dat", name.c_str()), 0);
+        }
+        // Run as root, the writer becomes "nobody": a file of the writer's own is given to it.
+        if (!c.another_users && as_root) {
+            ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+        const int status = run_in_child([&] {
+            if (!test_support::become_unprivileged()) return 10;
+            try {
+                t_safe_file_writer w(name);
+                if (w.in_place()) return 11;
+                w.write("new bytes\r\n");
+                w.commit();
+            } catch (const t_safe_write_error& e) {
+                return e.error_number() == EACCES && std::string(e.what()) == "File access denied" &&
+                               e.path() == name
+                           ? 1
+                           : 12;
+            }
+            return 0;
+        });
+        EXPECT_TRUE(exited_with(status, c.refused ? 1 : 0)) << status;
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        if (c.refused) {
+            EXPECT_EQ(read_file(target), "old bytes\r\n");
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        } else {
+            EXPECT_EQ(read_file(target), "new bytes\r\n");
+            EXPECT_NE(after.st_ino, before.st_ino) << "rewritten in place, not replaced";
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+        EXPECT_EQ(is_link(name), c.through_link);
+        EXPECT_EQ(files_in(dir.path()), c.through_link ? QStringList({"link.dat", "vellamor.dat"})
+                                                       : QStringList{"vellamor.dat"});
+    }
 }
 
 // A write that fails (here at a file-size limit) leaves the old file whole and nothing beside

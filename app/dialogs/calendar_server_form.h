@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QDialog>
+
+#include "app/sync/sync_settings.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QUrl;
+class t_caldav_client;
+
+// Options > Calendar Server: the server's address, the user name and password, the calendar
+// (chosen from those the server offers once Connect has asked it), and how often to sync.
+// Connect reports what it found, or why it found nothing, without blocking the window.
+class t_calendar_server_form : public QDialog {
+    Q_OBJECT
+public:
+    t_calendar_server_form(const t_sync_settings& settings, QWidget* parent = nullptr);
+    ~t_calendar_server_form() override;
+
+    // The settings as the dialog holds them (the password command is kept as it was).
+    t_sync_settings settings() const;
+    // The password typed; empty when none was.
+    std::string password() const;
+    // What Connect found, as the dialog shows it.
+    QString connect_result() const;
+
+private:
+    QWidget* create_account_group();
+    QWidget* create_calendar_group();
+    void connect_clicked();
+    void discover(const QUrl& server, const std::string& password);
+    void show_result(const QString& text);
+
+    t_sync_settings settings_;
+    QLineEdit* server_ = nullptr;
+    QLineEdit* user_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QComboBox* calendar_ = nullptr;
+    QSpinBox* interval_ = nullptr;
+    QPushButton* connect_ = nullptr;
+    QLabel* result_ = nullptr;
+    std::unique_ptr<t_caldav_client> client_;
+};

@@ -1,0 +1,156 @@
+#include "app/print/view_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QDate>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTime>
+
+#include "app/print/black_and_white_device.h"
+#include "display/top_level_block.h"
+#include "messages/mess_list.h"
+#include "platform/canvas.h"
+
+namespace {
+
+// The space between the heading's text and the calendar under it.
+constexpr int heading_gap = 8;
+
+// The key cut back to its deepest fields that still form a real date or time.
+t_block_key real_part(t_block_key key) {
+    std::int32_t* fields[] = {&key.qtr_hr, &key.hr, &key.day, &key.mth, &key.yr};
+    for (std::int32_t* f : fields) {
+        if (key_level(key) < level_yr || key_is_real(key)) break;
+        *f = -1;
+    }
+    return key_level(key) >= level_yr && key_is_real(key) ? key : no_block_key;
+}
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+// The canvas draws without antialiasing, pixel for pixel as on the screen. A page that is not
+// pixels (a printer, a PDF, the preview's recording) is drawn again at another scale, where a
+// line one page pixel wide can fall between the pixels of a small preview and vanish; drawn
+// smooth, it shows there as a fainter line, and a printer or a PDF is not changed by it.
+bool draws_pixels(QPainter& painter) {
+    const QPaintEngine* engine = painter.paintEngine();
+    return engine != nullptr && engine->type() == QPaintEngine::Raster;
+}
+
+}  // namespace
+
+t_page_layout page_layout(int printable_width, int printable_height, int area_width,
+                          int area_height, int heading_height) {
+    t_page_layout l;
+    l.heading = QRect(0, 0, std::max(0, printable_width), std::max(0, heading_height));
+    const int room_w = std::max(1, printable_width);
+    const int room_h = std::max(1, printable_height - heading_height);
+    const int w = std::max(1, area_width);
+    const int h = std::max(1, area_height);
+    l.scale = std::min(static_cast<double>(room_w) / w, static_cast<double>(room_h) / h);
+    // Rounded down, so that the area never reaches past the printable area.
+    const int aw = std::clamp(static_cast<int>(std::floor(w * l.scale)), 1, room_w);
+    const int ah = std::clamp(static_cast<int>(std::floor(h * l.scale)), 1, room_h);
+    l.area = QRect((room_w - aw) / 2, heading_height, aw, ah);
+    l.heading.setLeft(l.area.left());
+    l.heading.setWidth(aw);
+    return l;
+}
+
+std::string page_heading(const t_block_key& key, int first_year, const QLocale& locale) {
+    const t_block_key k = real_part(key);
+    const t_level level = key_level(k);
+    if (level < level_yr)
+        return "Years: " + std::to_string(first_year) + "\u2013" + std::to_string(first_year + 3);
+    if (level == level_yr) return "Year: " + std::to_string(k.yr);
+    if (level == level_mth)
+        return "Month: " + text(locale.standaloneMonthName(k.mth)) + " " + std::to_string(k.yr);
+    const std::string date = text(locale.toString(QDate(k.yr, k.mth, k.day), QLocale::LongFormat));
+    if (level == level_day) return "Day: " + date;
+    // In the clock style of the block titles.
+    const QTime start(k.hr, level == level_qtr_hr ? k.qtr_hr : 0);
+    const std::string time = text(locale.toString(
+        start, twenty_four_hour ? QStringLiteral("HH:mm") : QStringLiteral("h:mm AP")));
+    return (level == level_hr ? "Hour: " : "Quarter-hour: ") + date + ", " + time;
+}
+
+namespace {
+
+t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi,
+                          const t_page_source& source, const t_display_settings& settings,
+                          bool smooth, const QLocale& locale) {
+    painter.save();
+    // Page pixels from here on.
+    const double k = dpi / page_pixels_per_inch;
+    painter.translate(printable.topLeft());
+    painter.scale(k, k);
+    const int page_w = static_cast<int>(std::floor(printable.width() / k));
+    const int page_h = static_cast<int>(std::floor(printable.height() / k));
+
+    platform::t_canvas cv(painter);
+    cv.set_font_name(settings.titles_font_name);
+    cv.set_font_size(page_heading_points);
+    cv.set_font_style(fs_bold);
+    const int heading_text_h = cv.text_height("X");
+
+    t_page_painted painted;
+    painted.layout = page_layout(page_w, page_h, source.area_width, source.area_height,
+                                 heading_text_h + heading_gap);
+    const t_page_layout& l = painted.layout;
+
+    // The calendar, clipped to its area as the window clips it to the paint box.
+    painter.save();
+    painter.translate(l.area.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), l.area.size()));
+    {
+        platform::t_canvas area_cv(painter);
+        if (smooth) painter.setRenderHint(QPainter::Antialiasing, true);
+        const int aw = l.area.width(), ah = l.area.height();
+        // The calendar panel is one pixel of bevel larger than the paint box on every side.
+        t_pass_context ctx{t_paint_env{area_cv, settings, aw + 2, ah + 2}, *source.messages, aw,
+                           ah};
+        ctx.level_scale = l.scale;
+        const t_view& v = source.view;
+        t_top_level_block top(ctx, v.pos_x * l.scale, v.pos_y * l.scale, v.size_x * l.scale,
+                              v.size_y * l.scale);
+        const t_pass_result pass = top.display();
+        painted.centre_key = pass.centre_key;
+        painted.heading = page_heading(pass.centre_key, ctx.pass_now_key.yr, locale);
+    }
+    painter.restore();
+
+    cv.set_font_name(settings.titles_font_name);
+    cv.set_font_size(page_heading_points);
+    cv.set_font_style(fs_bold);
+    cv.set_font_colour(cl_black);
+    cv.set_brush_solid(false);
+    const int text_w = cv.text_width(painted.heading);
+    cv.text_out(l.heading.left() + std::max(0, (l.heading.width() - text_w) / 2), l.heading.top(),
+                painted.heading);
+    painter.restore();
+    return painted;
+}
+
+}  // namespace
+
+t_page_painted paint_view_page(QPainter& painter, const QRectF& printable, double dpi,
+                               const t_page_source& source, bool black_and_white,
+                               const QLocale& locale) {
+    const bool smooth = !draws_pixels(painter);
+    if (!black_and_white)
+        return paint_page(painter, printable, dpi, source, *source.settings, smooth, locale);
+    // The user's colours give way first, so that a dark block colour does not turn the blocks
+    // black under black titles; the device then maps the painter's own greys and reds.
+    t_display_settings settings = *source.settings;
+    settings.block_colour = cl_white;
+    settings.titles_font_colour = cl_black;
+    settings.messages_font_colour = cl_black;
+    t_black_and_white_device device(painter);
+    QPainter mapped(&device);
+    const t_page_painted painted =
+        paint_page(mapped, printable, dpi, source, settings, smooth, locale);
+    mapped.end();
+    return painted;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include <QLocale>
+#include <QRect>
+#include <QRectF>
+
+#include "model/block_key.h"
+#include "model/display_settings.h"
+#include "model/view_glide.h"
+
+class QPainter;
+class t_mess_list;
+
+// The calendar a page shows: the view as a calendar area of area_width x area_height pixels
+// shows it, with these settings and messages.
+struct t_page_source {
+    const t_display_settings* settings = nullptr;
+    const t_mess_list* messages = nullptr;
+    t_view view{0, 0, 0, 0};
+    int area_width = 0;
+    int area_height = 0;
+};
+
+// A page is laid out in page pixels, 96 to the inch like the screen's, so that a 9-point
+// message is 9 points on paper.
+inline constexpr double page_pixels_per_inch = 96;
+// The heading's size in points.
+inline constexpr int page_heading_points = 14;
+
+// Where the parts of a page go, in page pixels from the top-left corner of its printable
+// area: the heading band on top, and under it the calendar at the largest size that keeps
+// the window's aspect, centred across the page.
+struct t_page_layout {
+    QRect heading;
+    QRect area;
+    // The area's size over the window's.
+    double scale = 1;
+};
+
+t_page_layout page_layout(int printable_width, int printable_height, int area_width,
+                          int area_height, int heading_height);
+
+// The heading of a page whose centre block is key: the level and the date, as
+// "Day: Tuesday, 14 May 2024" or "Hour: Tuesday, 14 May 2024, 14:00" (the time in the clock
+// style of the block titles); "Years: 2024-2027" (with an en dash) for a view that shows no
+// year yet, whose first year is first_year. A key whose fields do not form a real date is
+// named by its real part.
+std::string page_heading(const t_block_key& key, int first_year,
+                         const QLocale& locale = QLocale::system());
+
+// What a painted page showed.
+struct t_page_painted {
+    std::string heading;
+    t_block_key centre_key = no_block_key;
+    t_page_layout layout;
+};
+
+// Paints one page: the heading, and the display pass run for the page's area in page pixels,
+// every level's threshold scaled with the area so that the levels are those the window shows.
+// No background (the paper stays white), no crosshair and no hint line. printable is the
+// printable area in the painter's device units, dpi their number to the inch. In black and white
+// every colour becomes black or white: texts, outlines and shadows black, fills white.
+t_page_painted paint_view_page(QPainter& painter, const QRectF& printable, double dpi,
+                               const t_page_source& source, bool black_and_white,
+                               const QLocale& locale = QLocale::system());

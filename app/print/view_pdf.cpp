@@ -1,0 +1,69 @@
+#include "app/print/view_pdf.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include "platform/safe_write.h"
+
+namespace {
+
+// A quarter of an inch: inside what printers can reach, and a whole number of page pixels.
+constexpr double margin_points = 18;
+// The PDF's own units to the inch: its coordinates are exact to a small fraction of a page
+// pixel.
+constexpr int pdf_resolution = 1200;
+
+}  // namespace
+
+QPageLayout default_pdf_page(const QLocale& locale) {
+    const QPageSize paper(locale.measurementSystem() == QLocale::ImperialUSSystem
+                              ? QPageSize::Letter
+                              : QPageSize::A4);
+    return QPageLayout(paper, QPageLayout::Landscape,
+                       QMarginsF(margin_points, margin_points, margin_points, margin_points),
+                       QPageLayout::Point);
+}
+
+std::string page_description(const QPageLayout& page) {
+    return page.pageSize().key().toStdString() +
+           (page.orientation() == QPageLayout::Landscape ? " landscape" : " portrait");
+}
+
+QByteArray view_pdf(const t_page_source& source, const QPageLayout& page, bool black_and_white,
+                    t_page_painted* painted) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(pdf_resolution);
+        writer.setCreator(QStringLiteral("Vellamoor"));
+        writer.setTitle(QStringLiteral("Vellamoor"));
+        if (!writer.setPageLayout(page))
+            throw t_pdf_error("The page size cannot be used for a PDF.");
+        QPainter painter;
+        if (!painter.begin(&writer)) throw t_pdf_error("Unable to start a PDF.");
+        // The painter starts at the top-left corner of the printable area.
+        const QRect printable = writer.pageLayout().paintRectPixels(pdf_resolution);
+        const t_page_painted p = paint_view_page(painter, QRectF(QPointF(0, 0), printable.size()),
+                                                 pdf_resolution, source, black_and_white);
+        if (!painter.end()) throw t_pdf_error("Unable to finish the PDF.");
+        if (painted) *painted = p;
+    }
+    return bytes;
+}
+
+t_page_painted write_view_pdf(const std::string& path, const t_page_source& source,
+                              const QPageLayout& page, bool black_and_white) {
+    t_page_painted painted;
+    const QByteArray bytes = view_pdf(source, page, black_and_white, &painted);
+    try {
+        platform::safe_write(
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const platform::t_safe_write_error& e) {
+        throw t_pdf_error("Unable to write to " + path + ": " + e.what());
+    }
+    return painted;
+}

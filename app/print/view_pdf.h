@@ -1,0 +1,38 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include <QByteArray>
+#include <QLocale>
+#include <QPageLayout>
+
+#include "app/print/view_page.h"
+
+// The file name an export offers first.
+inline const char* const default_pdf_file_name = "vellamoor.pdf";
+
+// The page of an export: landscape, on Letter where the locale measures in US units and on A4
+// everywhere else, with a quarter of an inch of margin on every side.
+QPageLayout default_pdf_page(const QLocale& locale = QLocale::system());
+
+// The paper and its orientation in words, as "A4 landscape".
+std::string page_description(const QPageLayout& page);
+
+// A PDF that could not be made or written; what() is the text for the user.
+class t_pdf_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The page as a one-page vector PDF: block outlines as paths, titles and messages as text.
+// Throws t_pdf_error.
+QByteArray view_pdf(const t_page_source& source, const QPageLayout& page, bool black_and_white,
+                    t_page_painted* painted = nullptr);
+
+// Writes view_pdf to path through the safe writer, so that path holds either what it held or
+// the whole new PDF, never a part of it. Returns what the page showed. Throws t_pdf_error,
+// naming the file.
+t_page_painted write_view_pdf(const std::string& path, const t_page_source& source,
+                              const QPageLayout& page = default_pdf_page(),
+                              bool black_and_white = false);

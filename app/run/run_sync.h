@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "app/sync/sync_settings.h"
+#include "model/block_key.h"
+
+class QTimer;
+class t_message_store;
+class t_sync_engine;
+
+// The window's syncs with the calendar server of section "Sync": at start, a few seconds after
+// each change of the messages, every "Interval" minutes, when the network comes back and when
+// asked (File > Sync Now). Each runs from the event loop and never blocks it. Without a server
+// nothing here runs and no network connection is made.
+class t_run_sync : public QObject {
+    Q_OBJECT
+public:
+    // A change of the messages is sent this long after it was made, together with the changes
+    // made meanwhile.
+    static constexpr int default_change_delay_ms = 4000;
+    // The first sync waits this long after the start, so that the window is up first.
+    static constexpr int start_delay_ms = 1500;
+
+    t_run_sync(t_message_store& store, std::string state_file_name, int expiry_days,
+               t_sync_settings settings, QObject* parent = nullptr);
+    ~t_run_sync() override;
+
+    bool enabled() const { return settings_.enabled(); }
+    const t_sync_settings& settings() const { return settings_; }
+    // New settings (from the Calendar Server dialog); a sync under way is ended, and the next
+    // starts soon.
+    void reconfigure(const t_sync_settings& settings);
+    // A password given in this run, for when the secret service keeps none; never written.
+    void set_password(const std::string& password) { password_ = password; }
+
+    // Syncs now, unless a sync is under way (then another follows it).
+    void sync_now();
+    bool busy() const;
+    void set_change_delay(int msecs) { change_delay_ms_ = msecs; }
+
+    // The texts on a block that stand for read-only events of the server (repeating ones, ones
+    // longer than their block...), as the last sync left them; the program never changes or
+    // deletes those on the server.
+    std::vector<std::string> read_only_texts(const t_block_key& key) const;
+
+    // What the sync is doing, or how the last one ended: "Syncing...", "Synced 10:42",
+    // "Sync failed: the server refused the password". Empty without a server.
+    const QString& status() const { return status_; }
+    std::function<void(const QString& status)> on_status;
+    // The full line for the log when a sync failed.
+    std::function<void(const std::string& reason)> on_failure;
+
+private:
+    void set_status(const QString& text);
+    void schedule(int msecs);
+    void restart_timers();
+    // Reads again which messages stand for read-only events.
+    void read_read_only();
+
+    t_message_store& store_;
+    std::string state_file_name_;
+    int expiry_days_;
+    t_sync_settings settings_;
+    std::string password_;
+    std::unique_ptr<t_sync_engine> engine_;
+    QTimer* soon_ = nullptr;
+    QTimer* every_ = nullptr;
+    int change_delay_ms_ = default_change_delay_ms;
+    bool again_ = false;
+    bool watching_network_ = false;
+    QString status_;
+    std::vector<std::pair<t_block_key, std::string>> read_only_;
+};

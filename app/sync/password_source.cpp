@@ -1,0 +1,97 @@
+#include "app/sync/password_source.h"
+
+#include <memory>
+
+#include <QObject>
+#include <QProcess>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+const QString keychain_service = QStringLiteral("vellamoor");
+constexpr int command_timeout_ms = 60000;
+
+void from_command(const std::string& command,
+                  std::function<void(const std::string&, const std::string&)> done) {
+    const QStringList args = QProcess::splitCommand(QString::fromStdString(command));
+    if (args.isEmpty()) return done({}, "the \"Password Command\" is empty");
+    auto* process = new QProcess();
+    process->setProgram(args.first());
+    process->setArguments(args.mid(1));
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    const std::string program = args.first().toStdString();
+    auto finished = std::make_shared<bool>(false);
+    const auto end = [process, finished, done, program](const std::string& error) {
+        if (*finished) return;
+        *finished = true;
+        std::string password;
+        if (error.empty()) {
+            const QByteArray out = process->readAllStandardOutput();
+            const qsizetype eol = out.indexOf('\n');
+            QByteArray line = eol < 0 ? out : out.left(eol);
+            if (line.endsWith('\r')) line.chop(1);
+            password = line.toStdString();
+        }
+        process->deleteLater();
+        if (!error.empty()) return done({}, error);
+        if (password.empty())
+            return done({}, "the \"Password Command\" (" + program + ") printed no password");
+        done(password, {});
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [end, program](QProcess::ProcessError e) {
+                         if (e == QProcess::FailedToStart)
+                             end("the \"Password Command\" (" + program + ") cannot be started");
+                     });
+    QObject::connect(process, &QProcess::finished, process,
+                     [end, program](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             return end("the \"Password Command\" (" + program + ") failed");
+                         end({});
+                     });
+    QTimer::singleShot(command_timeout_ms, process, [end, process, program] {
+        process->kill();
+        end("the \"Password Command\" (" + program + ") did not end within a minute");
+    });
+    process->start();
+}
+
+}  // namespace
+
+std::string password_key(const t_sync_settings& settings) {
+    return settings.user + "@" + settings.server;
+}
+
+void find_password(const t_sync_settings& settings,
+                   std::function<void(const std::string&, const std::string&)> done) {
+    if (!settings.password_command.empty()) return from_command(settings.password_command, done);
+    auto* job = new QKeychain::ReadPasswordJob(keychain_service);
+    job->setAutoDelete(true);
+    job->setKey(QString::fromStdString(password_key(settings)));
+    QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job* j) {
+        auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
+        if (read->error() == QKeychain::NoError) return done(read->textData().toStdString(), {});
+        if (read->error() == QKeychain::EntryNotFound)
+            return done({}, "no password is kept for this server; enter it under Options > "
+                            "Calendar Server");
+        done({}, "the desktop's secret service did not answer (" +
+                     read->errorString().toStdString() + ")");
+    });
+    job->start();
+}
+
+void store_password(const t_sync_settings& settings, const std::string& password,
+                    std::function<void(const std::string&)> done) {
+    auto* job = new QKeychain::WritePasswordJob(keychain_service);
+    job->setAutoDelete(true);
+    job->setKey(QString::fromStdString(password_key(settings)));
+    job->setTextData(QString::fromStdString(password));
+    QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job* j) {
+        if (j->error() == QKeychain::NoError) return done({});
+        done("the desktop's secret service did not keep the password (" +
+             j->errorString().toStdString() + ")");
+    });
+    job->start();
+}

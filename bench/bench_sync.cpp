@@ -1,0 +1,175 @@
+// Syncing with a real CalDAV server (Radicale, started on a loopback port by the test fixture):
+// the first sync of a folder with no messages from a calendar of 10 000 events, and a sync with
+// nothing changed on either side, with 10 and with 10 000 events in one run. The no-change sync
+// sends one report whatever the size, so its two figures should be about the same; the ratio of
+// the two is the figure to read, not either time.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "messages/message_store.h"
+#include "model/local_clock.h"
+#include "sync/sync_engine.h"
+#include "tests/radicale_server.h"
+
+namespace {
+
+// One server for the whole run, with a calendar per size.
+test_support::t_radicale_server& server() {
+    static test_support::t_radicale_server s;
+    return s;
+}
+
+int send(const QByteArray& method, const std::string& path, const QByteArray& body) {
+    static QNetworkAccessManager net;
+    QNetworkRequest request(QUrl(QString::fromStdString(server().url() + path)));
+    request.setRawHeader("Authorization", "Basic " + QByteArray("alice:wonderland").toBase64());
+    request.setRawHeader("Content-Type", "text/calendar");
+    QNetworkReply* reply = net.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+}
+
+// A calendar of n one-hour events of next year, uploaded as one collection.
+std::string calendar_of(int n) {
+    const std::string path = "/alice/bench" + std::to_string(n) + "/";
+    static std::set<int> made;
+    if (made.count(n)) return path;
+    const int yr = local_now().yr + 1;
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\n";
+    char line[160];
+    for (int i = 0; i < n; ++i) {
+        const int day = i % 360, hr = (i / 360) % 24;
+        std::snprintf(line, sizeof line,
+                      "BEGIN:VEVENT\r\nUID:e%d\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:%04d%02d%02dT%02d0000\r\n"
+                      "DTEND:%04d%02d%02dT%02d5900\r\nSUMMARY:Event %d\r\nEND:VEVENT\r\n",
+                      i, yr, 1 + day / 30, 1 + day % 28, hr, yr, 1 + day / 30, 1 + day % 28, hr, i);
+        ics += line;
+    }
+    ics += "END:VCALENDAR\r\n";
+    send("MKCALENDAR", path, {});
+    const int status = send("PUT", path, QByteArray::fromStdString(ics));
+    if (status != 201 && status != 204) std::fprintf(stderr, "upload failed: %d\n", status);
+    // The server reads a calendar it was handed whole at its first report on it; that is the
+    // server's start, not a sync, so it happens here.
+    send("REPORT", path,
+         "<?xml version=\"1.0\"?><d:sync-collection xmlns:d=\"DAV:\"><d:sync-token/>"
+         "<d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>");
+    made.insert(n);
+    return path;
+}
+
+struct t_folder {
+    QTemporaryDir dir;
+    std::unique_ptr<t_message_store> store;
+    t_folder() {
+        const std::string p = dir.path().toStdString() + "/";
+        store = std::make_unique<t_message_store>(p + "vellamor.dat", p + "vellamor.bak",
+                                                  p + "vellamor.log");
+        store->load(7, now_date_time());
+    }
+    std::string state() const { return dir.path().toStdString() + "/vellamor.sync"; }
+    t_sync_result sync(const std::string& calendar) {
+        t_sync_engine engine(*store, state(), [this] { store->save(); });
+        t_sync_result result;
+        QEventLoop loop;
+        engine.start({QUrl(QString::fromStdString(server().url() + calendar)), "alice", ""},
+                     "wonderland", 7, [&](const t_sync_result& r) {
+                         result = r;
+                         loop.quit();
+                     });
+        if (engine.busy()) loop.exec();
+        return result;
+    }
+};
+
+void BM_first_sync(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string calendar = calendar_of(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<t_folder>();
+        state.ResumeTiming();
+        const t_sync_result r = folder->sync(calendar);
+        if (!r.ok || r.received != static_cast<std::size_t>(n)) state.SkipWithError(r.error.c_str());
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_no_change_sync(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string calendar = calendar_of(n);
+    t_folder folder;
+    const t_sync_result first = folder.sync(calendar);
+    if (!first.ok || first.received != static_cast<std::size_t>(n))
+        return state.SkipWithError(("the first sync failed: " + first.error).c_str());
+    for (auto _ : state) {
+        const t_sync_result r = folder.sync(calendar);
+        if (!r.ok || r.received + r.sent != 0)
+            return state.SkipWithError(("not a no-change sync: " + r.summary() + r.error).c_str());
+    }
+}
+
+// The program's own share of a no-change sync: reading the sync state and merging it with the
+// messages and an empty report, without the server.
+void BM_no_change_merge(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string calendar = calendar_of(n);
+    t_folder folder;
+    const t_sync_result first = folder.sync(calendar);
+    if (!first.ok) return state.SkipWithError(first.error.c_str());
+    for (auto _ : state) {
+        const t_sync_state s = *read_sync_state(folder.state());
+        t_remote_changes none;
+        none.sync_token = s.sync_token;
+        t_sync_clock clock;
+        clock.oldest_kept = now_date_time() - 7;
+        const t_sync_plan plan = plan_sync(s, none, folder.store->list(), clock, calendar);
+        if (!plan.writes.empty() || !plan.local.empty()) state.SkipWithError("changes planned");
+        benchmark::DoNotOptimize(plan);
+    }
+}
+
+void BM_state_read(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string calendar = calendar_of(n);
+    t_folder folder;
+    const t_sync_result first = folder.sync(calendar);
+    if (!first.ok) return state.SkipWithError(first.error.c_str());
+    for (auto _ : state) benchmark::DoNotOptimize(read_sync_state(folder.state()));
+}
+BENCHMARK(BM_state_read)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_first_sync)->Arg(10)->Arg(10000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_no_change_sync)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_no_change_merge)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (!server().start()) {
+        std::fprintf(stderr, "bench_sync: %s\n", server().error().c_str());
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

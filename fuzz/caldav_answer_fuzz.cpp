@@ -1,0 +1,89 @@
+// Hands what a hostile or broken CalDAV server could send to the code that reads it: multi-status
+// bodies, error bodies, calendar data and sync state files. Each must be read or refused with
+// an error, never crash or hang; an event read from the server lands on real blocks; and a sync
+// that starts from no state takes no message away, whatever the server sent.
+//
+// scripts/fuzz builds and runs it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "messages/mess_list.h"
+#include "sync/dav_xml.h"
+#include "sync/event_mapping.h"
+#include "sync/sync_merge.h"
+#include "sync/sync_state.h"
+
+namespace {
+
+constexpr t_local_time fuzz_now{2027, 1, 10, 12, 0, 0, 0};
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "caldav_answer_fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+const t_mess_list& current() {
+    static const t_mess_list list = [] {
+        t_mess_list l;
+        l.append(t_list_itm("Team stand-up", 2027, 1, 11, 10, 30));
+        l.append(t_list_itm("Old text", 2027, 3, 1, 10, -1));
+        l.append(t_list_itm("Daily, five", 2027, 3, 1, 10, -1));
+        return l;
+    }();
+    return list;
+}
+
+void read_calendar_data(const std::string& text) {
+    const t_event_reading r = read_event(text, 7, fuzz_now);
+    for (const t_synced_message& m : r.messages) check(key_is_real(m.key), "a message off the calendar");
+    check(r.read_only || r.messages.size() == 1, "a writable event stands for one message");
+    t_remote_changes remote;
+    remote.changed.push_back({"/cal/x.ics", "\"1\"", r.uid, r.read_only, text, r.messages});
+    remote.removed.push_back("/cal/y.ics");
+    t_sync_clock clock;
+    clock.oldest_kept = to_date_time(fuzz_now) - 7;
+    const t_sync_plan plan = plan_sync(t_sync_state{}, remote, current(), clock, "/cal/");
+    check(plan.local.removed.empty(), "a sync from no state took a message away");
+    for (const t_outgoing_write& w : plan.writes)
+        check(w.kind == t_outgoing_write::t_kind::create, "a sync from no state changed the server");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    switch (data[0] % 4) {
+    case 0:
+        try {
+            const t_multistatus ms = parse_multistatus(QByteArray::fromStdString(text));
+            check(ms.responses.size() <= max_dav_responses, "too many responses kept");
+        } catch (const t_dav_error& e) {
+            check(std::string(e.what()).rfind("the server's answer", 0) == 0, "an error without words");
+        }
+        break;
+    case 1:
+        (void)error_condition(QByteArray::fromStdString(text));
+        (void)status_of_line(text);
+        break;
+    case 2:
+        read_calendar_data(text);
+        break;
+    default:
+        try {
+            const t_sync_state s = parse_sync_state(text);
+            // What was read writes back to the same state.
+            const t_sync_state again = parse_sync_state(sync_state_text(s));
+            check(again.events.size() == s.events.size() && again.history == s.history,
+                  "the state did not read back");
+        } catch (const t_sync_state_error&) {
+        }
+        break;
+    }
+    return 0;
+}

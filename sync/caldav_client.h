@@ -1,0 +1,133 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QObject>
+#include <QUrl>
+
+#include "sync/dav_xml.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Where and as whom the client talks. The password lives only here, in memory.
+struct t_caldav_account {
+    QUrl server;
+    std::string user;
+    std::string password;
+};
+
+// A calendar the server offers.
+struct t_calendar_info {
+    QUrl url;
+    std::string name;  // its display name, or the last part of its address when it has none
+};
+
+struct t_discovery {
+    // Where new calendars are made; empty when the address named a calendar directly.
+    QUrl home;
+    std::vector<t_calendar_info> calendars;
+};
+
+// The members of a calendar as a sync report or a listing gives them. href is the path of each,
+// as the client writes it for its own requests.
+struct t_calendar_listing {
+    // Every member (a full listing) or those changed since the token (a sync report).
+    std::vector<std::pair<std::string, std::string>> etags;  // href, ETag
+    // Removed since the token; empty for a full listing.
+    std::vector<std::string> removed;
+    bool full = false;
+    std::string sync_token;  // empty when the server keeps none
+};
+
+struct t_fetched_event {
+    std::string href;
+    std::string etag;
+    std::string calendar_data;
+};
+
+// How a write ended. A conflict (412) means the server holds something else than was assumed.
+struct t_write_result {
+    enum class t_outcome { done, conflict, gone } outcome = t_outcome::done;
+    std::string etag;  // the new ETag, when the server gave one
+};
+
+// A CalDAV client on the toolkit's HTTP stack. Every request is asynchronous: each call returns
+// at once, and exactly one of its two callbacks runs later from the event loop. fail gets one
+// line for the user that names the server and the reason; it never holds the password.
+class t_caldav_client : public QObject {
+public:
+    using t_fail = std::function<void(const std::string& reason)>;
+
+    explicit t_caldav_client(t_caldav_account account, QObject* parent = nullptr);
+    ~t_caldav_client() override;
+
+    // Finds the calendars holding events: a calendar address is taken as it is; otherwise the
+    // well-known address (RFC 6764), the principal and its calendar home (RFC 4791).
+    void discover(std::function<void(t_discovery)> done, t_fail fail);
+    // Makes a calendar for events under home and gives its address.
+    void make_calendar(const QUrl& home, const std::string& name,
+                       std::function<void(t_calendar_info)> done, t_fail fail);
+    // What changed since sync_token (RFC 6578); a full listing of ETags when there is no token,
+    // or when the server refuses the token, truncates the report or has no such report.
+    void list_changes(const QUrl& calendar, const std::string& sync_token,
+                      std::function<void(t_calendar_listing)> done, t_fail fail);
+    // The listing of every member with its ETag.
+    void list_etags(const QUrl& calendar, std::function<void(t_calendar_listing)> done,
+                    t_fail fail);
+    // The bodies of the members named, in batches of fetch_batch; members gone meanwhile are
+    // left out.
+    void fetch(const QUrl& calendar, const std::vector<std::string>& hrefs,
+               std::function<void(std::vector<t_fetched_event>)> done, t_fail fail);
+    // Creates href (If-None-Match: *) when etag is empty, else replaces the member whose ETag it
+    // is (If-Match).
+    void put(const QUrl& calendar, const std::string& href, const std::string& body,
+             const std::string& etag, std::function<void(t_write_result)> done, t_fail fail);
+    // Deletes the member whose ETag is etag (If-Match). One already gone is gone.
+    void remove(const QUrl& calendar, const std::string& href, const std::string& etag,
+                std::function<void(t_write_result)> done, t_fail fail);
+
+    // Ends every request under way; none of their callbacks runs after this.
+    void abort_all();
+
+    static constexpr std::size_t fetch_batch = 250;
+    // A request without an answer for this long fails. A large calendar that a server reads
+    // afresh can take it a minute.
+    static constexpr int timeout_ms = 90000;
+
+    // The path under which a href is kept: resolved against base, percent-encoded.
+    static std::string path_of(const QUrl& base, const std::string& href);
+
+private:
+    struct t_answer {
+        int status = 0;
+        QByteArray body;
+        QByteArray etag;
+        QUrl location;
+    };
+    using t_answered = std::function<void(const t_answer&)>;
+    void send(const QByteArray& method, const QUrl& url, const QByteArray& body,
+              const std::vector<std::pair<QByteArray, QByteArray>>& headers, t_answered answered,
+              t_fail fail);
+    // A PROPFIND that follows redirects (the well-known address redirects).
+    void propfind(const QUrl& url, int depth, const QByteArray& body,
+                  std::function<void(const QUrl& at, t_multistatus)> done, t_fail fail,
+                  int redirects_left = 5);
+    void find_principal(const QUrl& from, std::function<void(QUrl)> done, t_fail fail);
+    void find_calendars(const QUrl& principal, std::function<void(t_discovery)> done, t_fail fail);
+    void fetch_batch_from(const QUrl& calendar, std::shared_ptr<std::vector<std::string>> hrefs,
+                          std::size_t from, std::shared_ptr<std::vector<t_fetched_event>> got,
+                          std::function<void(std::vector<t_fetched_event>)> done, t_fail fail);
+    // The user's text for an answer with an unexpected status.
+    std::string refused(const char* what, int status) const;
+    std::string server_name() const;
+
+    t_caldav_account account_;
+    QNetworkAccessManager* net_;
+    // Bumped by abort_all, so that answers of requests already ended are dropped.
+    unsigned generation_ = 0;
+};

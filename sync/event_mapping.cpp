@@ -1,0 +1,179 @@
+#include "sync/event_mapping.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include <libical/ical.h>
+
+#include "messages/ical_export.h"
+#include "messages/ical_import.h"
+#include "messages/mess_list.h"
+
+namespace {
+
+struct t_component_free {
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using t_component = std::unique_ptr<icalcomponent, t_component_free>;
+
+std::string as_text(icalcomponent* c) {
+    char* s = icalcomponent_as_ical_string_r(c);
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
+}
+
+t_component parse(const std::string& text) {
+    icalerror_set_errors_are_fatal(0);
+    t_component c(icalparser_parse_string(text.c_str()));
+    if (c && icalcomponent_isa(c.get()) != ICAL_VCALENDAR_COMPONENT) c.reset();
+    return c;
+}
+
+bool has(icalcomponent* event, icalproperty_kind kind) {
+    return icalcomponent_get_first_property(event, kind) != nullptr;
+}
+
+// A start or end as local wall-clock fields: dates and floating times as they are, UTC and
+// zoned times through the instant they name.
+struct t_wall {
+    int yr = 0, mth = 0, day = 0, hr = 0, min = 0, sec = 0;
+    bool is_date = false;
+    bool operator==(const t_wall& o) const {
+        return yr == o.yr && mth == o.mth && day == o.day && hr == o.hr && min == o.min &&
+               sec == o.sec && is_date == o.is_date;
+    }
+};
+
+icaltimetype zoned(icalcomponent* event, icalproperty_kind kind, icaltimetype t) {
+    if (t.is_date || t.zone || icaltime_is_utc(t)) return t;
+    icalproperty* p = icalcomponent_get_first_property(event, kind);
+    icalparameter* param = p ? icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER) : nullptr;
+    const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
+    if (!tzid || !*tzid) return t;
+    icaltimezone* zone = nullptr;
+    for (icalcomponent* c = event; c && !zone; c = icalcomponent_get_parent(c))
+        zone = icalcomponent_get_timezone(c, tzid);
+    if (!zone) zone = icaltimezone_get_builtin_timezone(tzid);
+    if (zone) t.zone = zone;
+    return t;
+}
+
+bool wall_of(icaltimetype t, t_wall& out) {
+    if (icaltime_is_null_time(t)) return false;
+    if (t.is_date || (!t.zone && !icaltime_is_utc(t))) {
+        out = {t.year, t.month, t.day, t.is_date ? 0 : t.hour, t.is_date ? 0 : t.minute,
+               t.is_date ? 0 : t.second, t.is_date != 0};
+        return true;
+    }
+    const std::time_t instant = icaltime_as_timet_with_zone(
+        t, t.zone ? t.zone : icaltimezone_get_utc_timezone());
+    std::tm local{};
+    if (!localtime_r(&instant, &local)) return false;
+    out = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+           local.tm_sec, false};
+    return true;
+}
+
+// Start and end of an event as local fields; false when it has no usable end.
+bool span_of(icalcomponent* event, t_wall& start, t_wall& end) {
+    const icaltimetype s = zoned(event, ICAL_DTSTART_PROPERTY, icalcomponent_get_dtstart(event));
+    if (!wall_of(s, start)) return false;
+    if (!has(event, ICAL_DTEND_PROPERTY) && !has(event, ICAL_DURATION_PROPERTY)) return false;
+    icaltimetype e = has(event, ICAL_DTEND_PROPERTY)
+                         ? zoned(event, ICAL_DTEND_PROPERTY, icalcomponent_get_dtend(event))
+                         : icalcomponent_get_dtend(event);
+    return wall_of(e, end);
+}
+
+// The start and end of a block as the export writes them.
+bool block_span(const t_synced_message& m, t_wall& start, t_wall& end) {
+    const t_ical_export e = export_ical({{m.key, "x"}}, 0);
+    t_component cal = parse(e.text);
+    if (!cal || e.exported != 1) return false;
+    icalcomponent* event = icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT);
+    return event && span_of(event, start, end);
+}
+
+// Everything that keeps the program from holding an event exactly, beside its span.
+bool only_what_the_program_holds(icalcomponent* calendar, icalcomponent* event) {
+    if (icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT) != 1) return false;
+    for (icalproperty_kind k : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY,
+                                ICAL_RECURRENCEID_PROPERTY, ICAL_ATTENDEE_PROPERTY,
+                                ICAL_ORGANIZER_PROPERTY})
+        if (has(event, k)) return false;
+    return icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT) == nullptr;
+}
+
+}  // namespace
+
+t_event_reading read_event(const std::string& calendar_data, int expiry_days,
+                           const t_local_time& now) {
+    t_event_reading r;
+    t_import_plan plan;
+    try {
+        plan = plan_ical_import(calendar_data, "the server's event", t_mess_list(), expiry_days,
+                                now);
+    } catch (const t_ical_error& e) {
+        r.damage = e.what();
+        return r;
+    }
+    for (const t_import_item& i : plan.to_add) r.messages.push_back({i.key, i.text});
+
+    t_component cal = parse(calendar_data);
+    icalcomponent* event =
+        cal ? icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT) : nullptr;
+    if (!event) {
+        r.damage = "no event in the server's calendar data";
+        r.messages.clear();
+        return r;
+    }
+    const char* uid = icalcomponent_get_uid(event);
+    r.uid = uid ? uid : "";
+    if (r.messages.size() != 1 || !only_what_the_program_holds(cal.get(), event)) return r;
+    const char* summary = icalcomponent_get_summary(event);
+    if (!summary || r.messages[0].text != summary) return r;
+    t_wall start, end, block_start, block_end;
+    if (!span_of(event, start, end) || !block_span(r.messages[0], block_start, block_end))
+        return r;
+    r.read_only = !(start == block_start && end == block_end);
+    return r;
+}
+
+std::string new_event_body(const t_synced_message& message, const std::string& uid,
+                           std::time_t stamp) {
+    const t_ical_export e = export_ical({{message.key, message.text}}, stamp);
+    if (e.exported != 1) return {};
+    t_component cal = parse(e.text);
+    icalcomponent* event =
+        cal ? icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT) : nullptr;
+    if (!event) return {};
+    icalcomponent_set_uid(event, uid.c_str());
+    return as_text(cal.get());
+}
+
+std::string changed_event_body(const std::string& body, const std::string& text,
+                               std::time_t stamp) {
+    t_component cal = parse(body);
+    icalcomponent* event =
+        cal ? icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT) : nullptr;
+    if (!event) return {};
+    icalcomponent_set_summary(event, text.c_str());
+    icalcomponent_set_dtstamp(
+        event, icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone()));
+    // Other calendars take a higher sequence number as the newer version.
+    icalproperty* seq = icalcomponent_get_first_property(event, ICAL_SEQUENCE_PROPERTY);
+    const int next = seq ? icalproperty_get_sequence(seq) + 1 : 1;
+    icalcomponent_set_sequence(event, next);
+    return as_text(cal.get());
+}
+
+std::string event_file_name(const std::string& uid) {
+    std::string name;
+    for (char c : uid) {
+        const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                          (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+        name += safe ? c : '-';
+    }
+    return name + ".ics";
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "model/local_clock.h"
+#include "sync/sync_state.h"
+
+// What the program makes of one event of the server (one calendar object: a VCALENDAR with an
+// event and, for a repeating one, its moved occurrences).
+struct t_event_reading {
+    std::string uid;
+    bool read_only = true;
+    // The messages it stands for, on the blocks the iCalendar import puts them on.
+    std::vector<t_synced_message> messages;
+    // Set when the calendar data could not be read at all; the event then stands for nothing.
+    std::string damage;
+};
+
+// Reads calendar_data as the import would read a file holding only it, with the same expiry.
+// An event is writable only when the program holds it exactly: one event, not repeating, no
+// attendees or alarms, starting and ending with its block, its summary the message's text.
+t_event_reading read_event(const std::string& calendar_data, int expiry_days,
+                           const t_local_time& now);
+
+// A new event for a message, as the export writes it, under the given UID.
+std::string new_event_body(const t_synced_message& message, const std::string& uid,
+                           std::time_t stamp);
+// The server's copy of an event with its summary replaced by text, everything else kept.
+// Empty when body cannot be read.
+std::string changed_event_body(const std::string& body, const std::string& text,
+                               std::time_t stamp);
+
+// The name under which a new event is put into the calendar: its UID, cut to safe letters.
+std::string event_file_name(const std::string& uid);

@@ -1,0 +1,290 @@
+#include "sync/sync_engine.h"
+
+#include <ctime>
+#include <unordered_map>
+#include <exception>
+#include <utility>
+
+#include "messages/message_log.h"
+#include "messages/message_store.h"
+#include "model/local_clock.h"
+#include "sync/event_mapping.h"
+
+namespace {
+
+// Writes under way at once: the server answers each on a connection of its own.
+constexpr std::size_t writes_at_once = 4;
+
+std::string account_id(const t_sync_account& a) {
+    return a.server.toString(QUrl::RemoveUserInfo | QUrl::StripTrailingSlash).toStdString() + "\n" +
+           a.user + "\n" + a.calendar;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string count_of(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string t_sync_result::summary() const {
+    return "Synced with " + calendar_name + ": " + std::to_string(received) + " received, " +
+           std::to_string(sent) + " sent, " + count_of(conflicts, "conflict", "conflicts");
+}
+
+t_sync_engine::t_sync_engine(t_message_store& store, std::string state_file_name,
+                             std::function<void()> save_messages, QObject* parent)
+    : QObject(parent), store_(store), state_file_name_(std::move(state_file_name)),
+      save_messages_(std::move(save_messages)) {}
+
+t_sync_engine::~t_sync_engine() { cancel(); }
+
+void t_sync_engine::cancel() {
+    ++generation_;
+    if (client_) {
+        client_->abort_all();
+        client_.release()->deleteLater();
+    }
+    busy_ = false;
+    done_ = nullptr;
+}
+
+void t_sync_engine::start(const t_sync_account& account, const std::string& password,
+                          int expiry_days, std::function<void(const t_sync_result&)> done) {
+    cancel();
+    busy_ = true;
+    done_ = std::move(done);
+    account_ = account;
+    expiry_days_ = expiry_days;
+    result_ = t_sync_result{};
+    plan_ = t_sync_plan{};
+    next_write_ = writes_in_flight_ = writes_done_ = write_conflicts_ = 0;
+    client_ = std::make_unique<t_caldav_client>(
+        t_caldav_account{account.server, account.user, password});
+
+    // A state that is missing, damaged or of another account starts afresh: every event is then
+    // matched to the messages by its UID, or by block and text, and nothing is deleted.
+    std::optional<t_sync_state> loaded;
+    try {
+        loaded = read_sync_state(state_file_name_);
+    } catch (const t_sync_state_error& e) {
+        result_.notes.push_back(std::string(e.what()) +
+                                "; it is made afresh from the server's events and the messages, "
+                                "and nothing is deleted");
+    }
+    const std::string id = account_id(account);
+    state_changed_ = !(loaded && loaded->account == id && !loaded->calendar_url.empty());
+    if (state_changed_) {
+        state_ = t_sync_state{};
+        state_.account = id;
+    } else {
+        state_ = std::move(*loaded);
+    }
+    open_calendar();
+}
+
+void t_sync_engine::open_calendar() {
+    if (!state_.calendar_url.empty()) {
+        calendar_ = QUrl(QString::fromStdString(state_.calendar_url));
+        result_.calendar_name = state_.calendar_name;
+        return list_changes();
+    }
+    const unsigned generation = generation_;
+    const auto use = [this, generation](const t_calendar_info& c) {
+        if (generation != generation_) return;
+        calendar_ = c.url;
+        state_.calendar_url = c.url.toString().toStdString();
+        state_.calendar_name = c.name;
+        state_.sync_token.clear();
+        result_.calendar_name = c.name;
+        list_changes();
+    };
+    client_->discover(
+        [this, use](const t_discovery& d) {
+            if (d.home.isEmpty() && d.calendars.size() == 1) return use(d.calendars[0]);
+            const std::string want = account_.calendar.empty() ? default_calendar_name
+                                                               : account_.calendar;
+            for (const t_calendar_info& c : d.calendars)
+                if (c.name == want) return use(c);
+            for (const t_calendar_info& c : d.calendars)
+                if (lower(c.name) == lower(want) || c.url.toString().toStdString() == want ||
+                    c.url.path().toStdString() == want)
+                    return use(c);
+            if (account_.calendar.empty() && !d.home.isEmpty())
+                return client_->make_calendar(d.home, default_calendar_name, use,
+                                              [this](const std::string& r) { fail(r); });
+            std::string names;
+            for (const t_calendar_info& c : d.calendars)
+                names += (names.empty() ? "" : ", ") + ("\"" + c.name + "\"");
+            fail(account_.server.host().toStdString() + ": the server has no calendar named \"" +
+                 want + "\"" + (names.empty() ? "" : " (it has " + names + ")"));
+        },
+        [this](const std::string& r) { fail(r); });
+}
+
+void t_sync_engine::list_changes() {
+    client_->list_changes(
+        calendar_, state_.sync_token,
+        [this](const t_calendar_listing& listing) {
+            const t_fetch_plan fp = plan_fetch(state_, listing);
+            sync_token_ = listing.sync_token;
+            client_->fetch(
+                calendar_, fp.fetch,
+                [this, removed = fp.removed](std::vector<t_fetched_event> events) {
+                    fetched(std::move(events), removed);
+                },
+                [this](const std::string& r) { fail(r); });
+        },
+        [this](const std::string& r) { fail(r); });
+}
+
+void t_sync_engine::fetched(std::vector<t_fetched_event> events,
+                            std::vector<std::string> removed) {
+    const t_local_time now = local_now();
+    t_remote_changes remote;
+    remote.removed = std::move(removed);
+    remote.sync_token = sync_token_;
+    remote.changed.reserve(events.size());
+    for (t_fetched_event& f : events) {
+        t_event_reading reading = read_event(f.calendar_data, expiry_days_, now);
+        if (!reading.damage.empty())
+            result_.notes.push_back("The server's event " + f.href + " cannot be read (" +
+                                    reading.damage + "); it is left as it is");
+        remote.changed.push_back({std::move(f.href), std::move(f.etag), std::move(reading.uid),
+                                  reading.read_only, std::move(f.calendar_data),
+                                  std::move(reading.messages)});
+    }
+    t_sync_clock clock;
+    clock.oldest_kept = to_date_time(now) - expiry_days_;
+    clock.stamp = std::time(nullptr);
+    std::string path = calendar_.path(QUrl::FullyEncoded).toStdString();
+    if (path.empty() || path.back() != '/') path += '/';
+    plan_ = plan_sync(state_, remote, store_.list(), clock, path);
+    result_.received = plan_.received;
+    result_.conflicts = plan_.conflicts;
+    result_.notes.insert(result_.notes.end(), plan_.notes.begin(), plan_.notes.end());
+    fetch_bases();
+}
+
+void t_sync_engine::fetch_bases() {
+    std::vector<std::string> hrefs;
+    for (const t_outgoing_write& w : plan_.writes)
+        if (w.kind == t_outgoing_write::t_kind::update && w.body.empty()) hrefs.push_back(w.href);
+    if (hrefs.empty()) return next_write();
+    client_->fetch(
+        calendar_, hrefs,
+        [this](const std::vector<t_fetched_event>& copies) {
+            std::unordered_map<std::string, const t_fetched_event*> by_href;
+            for (const t_fetched_event& c : copies) by_href[c.href] = &c;
+            const std::time_t stamp = std::time(nullptr);
+            for (t_outgoing_write& w : plan_.writes) {
+                if (w.kind != t_outgoing_write::t_kind::update || !w.body.empty()) continue;
+                const auto it = by_href.find(w.href);
+                // Changed or gone on the server since its report: sent with the ETag the state
+                // holds, the server refuses it, and the next sync keeps both.
+                if (it != by_href.end() && it->second->etag == w.etag)
+                    w.body = changed_event_body(it->second->calendar_data, w.message.text, stamp);
+                if (w.body.empty()) w.body = new_event_body(w.message, w.uid, stamp);
+            }
+            next_write();
+        },
+        [this](const std::string& r) { fail(r); });
+}
+
+void t_sync_engine::next_write() {
+    const unsigned generation = generation_;
+    while (writes_in_flight_ < writes_at_once && next_write_ < plan_.writes.size()) {
+        const std::size_t index = next_write_++;
+        ++writes_in_flight_;
+        const auto written = [this, generation, index](const t_write_result& r) {
+            if (generation != generation_) return;
+            --writes_in_flight_;
+            const t_outgoing_write& w = plan_.writes[index];
+            record_write(plan_.next, w, r);
+            if (r.outcome == t_write_result::t_outcome::conflict) {
+                ++write_conflicts_;
+                result_.notes.push_back("The server's copy of " + w.href +
+                                        " changed during this sync; the next sync keeps both");
+            } else {
+                ++writes_done_;
+            }
+            if (write_listener_) write_listener_(writes_done_ + write_conflicts_, plan_.writes.size());
+            if (generation == generation_) next_write();
+        };
+        const auto failed = [this](const std::string& reason) { fail(reason); };
+        const t_outgoing_write& w = plan_.writes[index];
+        if (w.kind == t_outgoing_write::t_kind::remove)
+            client_->remove(calendar_, w.href, w.etag, written, failed);
+        else
+            client_->put(calendar_, w.href, w.body, w.etag, written, failed);
+        if (generation != generation_) return;
+    }
+    if (writes_in_flight_ == 0 && next_write_ == plan_.writes.size()) finish();
+}
+
+void t_sync_engine::finish() {
+    if (!plan_.local.empty()) {
+        applying_ = true;
+        try {
+            store_.apply(plan_.local);
+        } catch (const t_log_error& e) {
+            result_.notes.push_back(std::string("The log could not be written: ") + e.what());
+        }
+        applying_ = false;
+        if (save_messages_) {
+            try {
+                save_messages_();
+            } catch (const std::exception& e) {
+                return fail(std::string("the messages could not be saved: ") + e.what());
+            }
+        }
+    }
+    const bool changed = state_changed_ || !plan_.local.empty() || !plan_.writes.empty() ||
+                         plan_.next.sync_token != state_.sync_token ||
+                         plan_.next.events.size() != state_.events.size();
+    if (changed) {
+        try {
+            write_sync_state(state_file_name_, plan_.next);
+        } catch (const t_sync_state_error& e) {
+            return fail(e.what());
+        }
+    }
+    result_.ok = true;
+    result_.sent = writes_done_;
+    result_.conflicts += write_conflicts_;
+    if (!result_.notes.empty()) {
+        const std::string when = log_date_time_text(local_now());
+        std::string lines;
+        for (const std::string& n : result_.notes) lines += "  " + when + "  Sync: " + n + "\r\n";
+        try {
+            append_log_lines(store_.log_file_name(), lines);
+        } catch (const std::exception&) {
+            // The sync is done; the notes are still in the result for the caller to show.
+        }
+    }
+    end(result_);
+}
+
+void t_sync_engine::fail(const std::string& reason) {
+    ++generation_;
+    result_.ok = false;
+    result_.error = reason;
+    end(result_);
+}
+
+void t_sync_engine::end(t_sync_result result) {
+    ++generation_;
+    if (client_) {
+        client_->abort_all();
+        client_.release()->deleteLater();
+    }
+    busy_ = false;
+    auto done = std::move(done_);
+    done_ = nullptr;
+    if (done) done(result);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/block_key.h"
+
+// A message as a sync knows it: its block and its text.
+struct t_synced_message {
+    t_block_key key;
+    std::string text;
+
+    friend bool operator==(const t_synced_message& a, const t_synced_message& b) {
+        return a.key == b.key && a.text == b.text;
+    }
+};
+
+// One event of the server's calendar as the last sync left it.
+struct t_synced_event {
+    std::string href;  // its path on the server
+    std::string etag;
+    std::string uid;
+    // The program cannot hold the event exactly (it repeats, lasts longer than its block, has
+    // attendees or alarms...): it is shown, but never changed or deleted on the server.
+    bool read_only = false;
+    // The messages it stands for: one for an event the program may change, one per block for
+    // a read-only one, none for one that falls outside the messages kept.
+    std::vector<t_synced_message> messages;
+};
+
+// What the last sync left, kept in a file of its own beside the data file.
+struct t_sync_state {
+    // The server, user and calendar setting the state belongs to; another one starts afresh.
+    std::string account;
+    std::string calendar_url;
+    std::string calendar_name;
+    std::string sync_token;
+    std::vector<t_synced_event> events;
+    // Messages that were on the calendar at the last sync and stand for no event: texts the
+    // user replaced, which stay in the data file as history and never go out.
+    std::vector<t_synced_message> history;
+};
+
+// The sync state file holds something else than a state; the text says what.
+class t_sync_state_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string sync_state_text(const t_sync_state& state);
+// Throws t_sync_state_error for a text that is not a whole state.
+t_sync_state parse_sync_state(const std::string& text);
+
+// Reads the state file; nothing when there is none. Throws t_sync_state_error when the file is
+// there but damaged or cannot be read.
+std::optional<t_sync_state> read_sync_state(const std::string& file_name);
+// Writes the state through the safe writer: the file holds the old state or the new one, never
+// a part. Throws t_sync_state_error with the reason.
+void write_sync_state(const std::string& file_name, const t_sync_state& state);

@@ -1,0 +1,213 @@
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/dialogs/calendar_server_form.h"
+#include "app/run/run_sync.h"
+#include "display/block.h"
+#include "model/block_mover.h"
+#include "tests/app/test_window.h"
+#include "tests/sync/sync_fixture.h"
+#include "tests/test_support.h"
+
+namespace {
+
+using test_support::fixed_clock;
+using test_support::read_file;
+using test_support::temp_dir;
+using test_support::write_file;
+
+// The window with a calendar server in its settings: a real Radicale, the password from a file
+// through the password command. Its centre is 21 December 2026, the day after the fixed clock's
+// today, so that the edit line takes entries.
+class WindowSync : public testing::Test {
+protected:
+    void open(const std::string& sync_section) {
+        write_file(dir.file("password"), "wonderland\n");
+        write_file(dir.file("vellamor.ini"), sync_section);
+        form = std::make_unique<test_support::test_window>(dir.path());
+        form->show();
+        ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
+        const double s = 4800;
+        const t_block_rect day = block_rect({2026, 12, 21, -1, -1}, {0, 0, s, s}).value();
+        t_block_mover& m = *form->mover();
+        m = t_block_mover(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s, s,
+                          m.get_cen_x(), m.get_cen_y());
+        form->mover()->set_centre(316, 170);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->CalendarPaintBox()->grab();
+    }
+    std::string section(const std::string& password_file = "password") {
+        return "[Sync]\r\nServer=" + server.url() + "/\r\nUser=alice\r\nPassword Command=cat \"" +
+               dir.file(password_file) + "\"\r\nInterval=0\r\n";
+    }
+    QLabel* status() { return form->part<QLabel>("SyncStatus"); }
+    bool status_starts(const char* text) {
+        return QTest::qWaitFor([&] { return status()->text().startsWith(QString::fromLatin1(text)); },
+                               30000);
+    }
+    void TearDown() override {
+        if (form && !form->is_closed()) form->close();
+        form.reset();
+    }
+
+    fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    test_support::t_radicale_server server;
+    temp_dir dir;
+    std::unique_ptr<test_support::test_window> form;
+};
+
+TEST_F(WindowSync, WithoutAServerNothingSyncsAndNothingShows) {
+    open("[Options]\r\n");
+    ASSERT_NE(status(), nullptr);
+    EXPECT_FALSE(status()->isVisible());
+    EXPECT_FALSE(form->action("SyncNowItm")->isEnabled());
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    QTest::qWait(t_run_sync::start_delay_ms + 200);
+    EXPECT_FALSE(form->run().sync()->busy());
+    EXPECT_TRUE(status()->text().isEmpty());
+    EXPECT_FALSE(test_support::file_exists(dir.file("vellamor.sync")));
+}
+
+TEST_F(WindowSync, SyncsAtStartAfterAnEntryAndOnF5) {
+    ASSERT_TRUE(server.start()) << server.error();
+    open(section());
+    EXPECT_TRUE(status()->isVisible());
+    ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    EXPECT_TRUE(form->action("SyncNowItm")->isEnabled());
+
+    // An entry goes out a moment after it was made, without any command.
+    form->run().sync()->set_change_delay(100);
+    form->MessageEdit()->setText(QStringLiteral("Dentist"));
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    test_support::t_phone phone(server.url());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
+                if (body.find("SUMMARY:Dentist") != std::string::npos) return true;
+            return false;
+        },
+        30000));
+
+    // An event made on the phone arrives with F5, and the calendar shows it.
+    ASSERT_EQ(phone.put_event("/alice/vellamoor/lunch.ics", "lunch-1",
+                              "DTSTART;VALUE=DATE:20261222\r\nDTEND;VALUE=DATE:20261223\r\n"
+                              "SUMMARY:Lunch\r\n"),
+              201);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->run().sync()->busy(); }, 30000));
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            std::string text;
+            bool below = false;
+            form->messages()->find_mess(2026, 12, 22, -1, -1, text, below);
+            return text == "Lunch";
+        },
+        30000));
+    EXPECT_TRUE(status_starts("Synced"));
+}
+
+TEST_F(WindowSync, EnterOnAnEmptyLineLeavesTheServersReadOnlyEventsAndSaysSo) {
+    ASSERT_TRUE(server.start()) << server.error();
+    test_support::t_phone phone(server.url());
+    ASSERT_EQ(phone.send("MKCALENDAR", "/alice/vellamoor/", mkcalendar_body("Vellamoor")).status, 201);
+    const std::string weekly = "/alice/vellamoor/weekly.ics";
+    ASSERT_EQ(phone.put_event(weekly, "weekly-1",
+                              "DTSTART;VALUE=DATE:20261221\r\nDTEND;VALUE=DATE:20261222\r\n"
+                              "RRULE:FREQ=WEEKLY;COUNT=4\r\nSUMMARY:Choir\r\n"),
+              201);
+    const std::string before = phone.send("GET", weekly).body;
+    open(section());
+    ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    form->CalendarPaintBox()->grab();
+    EXPECT_NE(form->MessageEdit()->toolTip().indexOf(QStringLiteral("Choir")), -1);
+
+    QString told;
+    form->services().dialog = [&](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d)) told = box->text();
+        return int(QMessageBox::Ok);
+    };
+    form->MessageEdit()->setText(QStringLiteral("Bring sheet music"));
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    form->CalendarPaintBox()->grab();
+    form->MessageEdit()->setText(QString());
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    std::vector<std::string> left;
+    for (const t_list_itm& i : *form->messages())
+        if (i.key() == t_block_key{2026, 12, 21, -1, -1}) left.push_back(i.mess);
+    EXPECT_EQ(left, std::vector<std::string>{"Choir"});
+    EXPECT_NE(told.indexOf(QStringLiteral("server's calendar")), -1) << told.toStdString();
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->run().sync()->busy(); }, 30000));
+    EXPECT_EQ(phone.send("GET", weekly).body, before);
+}
+
+TEST_F(WindowSync, AFailureShowsInThePlaceAndTheWholeReasonInTheLog) {
+    ASSERT_TRUE(server.start()) << server.error();
+    write_file(dir.file("wrong"), "looking-glass\n");
+    open(section("wrong"));
+    ASSERT_TRUE(status_starts("Sync failed:")) << status()->text().toStdString();
+    EXPECT_NE(status()->toolTip().indexOf(QStringLiteral("refused the password")), -1);
+    const std::string log = read_file(dir.file("vellamor.log"));
+    EXPECT_NE(log.find("Sync failed: 127.0.0.1"), std::string::npos) << log;
+    EXPECT_EQ(log.find("looking-glass"), std::string::npos);
+    EXPECT_EQ(read_file(dir.file("vellamor.ini")).find("looking-glass"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CalendarServerForm, ConnectReportsTheCalendarsFoundOrWhyNone) {
+    test_support::t_radicale_server server;
+    ASSERT_TRUE(server.start()) << server.error();
+    test_support::t_phone phone(server.url());
+    ASSERT_EQ(phone.send("MKCALENDAR", "/alice/family/", mkcalendar_body("Family")).status, 201);
+
+    t_sync_settings settings;
+    settings.server = server.url() + "/";
+    settings.user = "alice";
+    settings.interval = 15;
+    temp_dir dir;
+    write_file(dir.file("password"), "wonderland\n");
+    settings.password_command = "cat \"" + dir.file("password") + "\"";
+    t_calendar_server_form form(settings);
+    auto* password = form.findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+    auto* connect = form.findChild<QPushButton*>(QStringLiteral("ConnectButton"));
+    auto* calendars = form.findChild<QComboBox*>(QStringLiteral("CalendarBox"));
+    ASSERT_TRUE(password && connect && calendars);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+
+    struct t_case {
+        const char* password;
+        const char* result;
+    };
+    // A password typed is tried; without one, the password command's.
+    for (const t_case& c : {t_case{"looking-glass", "Not connected: 127.0.0.1"},
+                            t_case{"", "\"Family\""}, t_case{"wonderland", "\"Family\""}}) {
+        SCOPED_TRACE(c.password);
+        password->setText(QString::fromLatin1(c.password));
+        connect->click();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return form.connect_result().contains(QString::fromLatin1(c.result)); }, 30000))
+            << form.connect_result().toStdString();
+        if (*c.password) {
+            EXPECT_FALSE(form.connect_result().contains(QString::fromLatin1(c.password)));
+        }
+    }
+    EXPECT_EQ(calendars->findText(QStringLiteral("Family")), 0);
+    calendars->setCurrentIndex(0);
+    const t_sync_settings chosen = form.settings();
+    EXPECT_EQ(chosen.calendar, "Family");
+    EXPECT_EQ(chosen.interval, 15);
+    EXPECT_EQ(form.password(), "wonderland");
+}
+
+}  // namespace

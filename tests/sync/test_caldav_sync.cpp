@@ -1,0 +1,349 @@
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "model/local_clock.h"
+#include "sync/sync_state.h"
+#include "tests/sync/sync_fixture.h"
+
+namespace {
+
+using test_support::read_file;
+using test_support::t_phone;
+using test_support::t_radicale_server;
+using test_support::t_sync_folder;
+
+const std::string calendar_path = "/alice/vellamoor/";
+
+// Blocks of next year, well inside the messages kept.
+int next_year() { return local_now().yr + 1; }
+t_block_key qtr(int mth, int day, int hr, int q) { return {next_year(), mth, day, hr, q}; }
+t_block_key day_key(int mth, int day) { return {next_year(), mth, day, -1, -1}; }
+
+std::string stamp(int mth, int day, int hr, int min) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%04d%02d%02dT%02d%02d00", next_year(), mth, day, hr, min);
+    return s;
+}
+
+class caldav_sync : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start()) << server.error();
+        phone.set_base(server.url());
+    }
+
+    // Syncs and expects it to work.
+    t_sync_result synced(t_sync_folder& folder) {
+        const t_sync_result r = folder.sync(server.url());
+        EXPECT_TRUE(r.ok) << r.error;
+        return r;
+    }
+    // How many events of the calendar hold this text.
+    int on_server(const std::string& text) {
+        int n = 0;
+        // XML hands the calendar data over with its line ends as plain LF.
+        for (const auto& [href, body] : phone.events(calendar_path))
+            if (body.find("SUMMARY:" + text + "\n") != std::string::npos ||
+                body.find("SUMMARY:" + text + "\r\n") != std::string::npos)
+                ++n;
+        return n;
+    }
+
+    t_radicale_server server;
+    t_phone phone;
+};
+
+TEST_F(caldav_sync, a_message_goes_to_the_server_and_reaches_a_second_folder_and_a_phone) {
+    t_phone direct(server.url());
+    t_sync_folder laptop, desktop;
+    laptop.store().enter(qtr(3, 14, 10, 15), "Dentist");
+    laptop.store().enter(day_key(3, 15), "Café Müller");
+    const t_sync_result first = synced(laptop);
+    EXPECT_EQ(first.summary(), "Synced with Vellamoor: 0 received, 2 sent, 0 conflicts");
+
+    const auto events = direct.events(calendar_path);
+    ASSERT_EQ(events.size(), 2u);
+    bool seen = false;
+    for (const auto& [href, body] : events)
+        if (body.find("SUMMARY:Dentist") != std::string::npos) {
+            seen = true;
+            EXPECT_NE(body.find("DTSTART:" + stamp(3, 14, 10, 15)), std::string::npos) << body;
+            EXPECT_NE(body.find("DTEND:" + stamp(3, 14, 10, 30)), std::string::npos) << body;
+        }
+    EXPECT_TRUE(seen);
+
+    const t_sync_result second = synced(desktop);
+    EXPECT_EQ(second.received, 2u);
+    EXPECT_EQ(desktop.texts_on(qtr(3, 14, 10, 15)), std::vector<std::string>{"Dentist"});
+    EXPECT_EQ(desktop.texts_on(day_key(3, 15)), std::vector<std::string>{"Café Müller"});
+    // What the second folder received is on its disk.
+    EXPECT_NE(read_file(desktop.file("vellamor.dat")).find("Dentist"), std::string::npos);
+}
+
+TEST_F(caldav_sync, an_event_made_on_the_server_appears_changes_and_disappears) {
+    t_phone direct(server.url());
+    t_sync_folder laptop;
+    synced(laptop);  // makes the calendar
+    const std::string path = calendar_path + "lunch.ics";
+    ASSERT_EQ(direct.put_event(path, "lunch-1", "DTSTART:" + stamp(5, 2, 12, 0) + "\r\nDTEND:" +
+                                                    stamp(5, 2, 13, 0) + "\r\nSUMMARY:Lunch\r\n"),
+              201);
+    EXPECT_EQ(synced(laptop).received, 1u);
+    const t_block_key hour{next_year(), 5, 2, 12, -1};
+    EXPECT_EQ(laptop.texts_on(hour), std::vector<std::string>{"Lunch"});
+
+    ASSERT_EQ(direct.put_event(path, "lunch-1", "DTSTART:" + stamp(5, 2, 12, 0) + "\r\nDTEND:" +
+                                                    stamp(5, 2, 13, 0) + "\r\nSUMMARY:Lunch with Bob\r\n"),
+              201);
+    EXPECT_EQ(synced(laptop).received, 1u);
+    EXPECT_EQ(laptop.texts_on(hour), std::vector<std::string>{"Lunch with Bob"});
+
+    ASSERT_EQ(direct.send("DELETE", path).status, 200);
+    EXPECT_EQ(synced(laptop).received, 1u);
+    EXPECT_TRUE(laptop.texts_on(hour).empty());
+    // The log has a line for every change the server made.
+    EXPECT_NE(read_file(laptop.file("vellamor.log")).find("Lunch with Bob"), std::string::npos);
+}
+
+TEST_F(caldav_sync, a_replaced_text_changes_its_event_and_an_emptied_block_deletes_it) {
+    t_sync_folder laptop;
+    const t_block_key key = qtr(4, 1, 9, 0);
+    laptop.store().enter(key, "Standup");
+    synced(laptop);
+    const auto before = phone.events(calendar_path);
+    ASSERT_EQ(before.size(), 1u);
+
+    laptop.store().enter(key, "Standup in room 4");
+    EXPECT_EQ(synced(laptop).sent, 1u);
+    const auto after = phone.events(calendar_path);
+    ASSERT_EQ(after.size(), 1u);
+    // The same event, changed: the replaced text is history, not a second event.
+    EXPECT_EQ(after.begin()->first, before.begin()->first);
+    EXPECT_NE(after.begin()->second.find("SUMMARY:Standup in room 4"), std::string::npos);
+    EXPECT_NE(after.begin()->second.find("SEQUENCE:1"), std::string::npos);
+    // Another sync still sends nothing: the hidden older text stays history.
+    EXPECT_EQ(synced(laptop).sent, 0u);
+
+    laptop.store().enter(key, "");
+    EXPECT_EQ(synced(laptop).sent, 1u);
+    EXPECT_TRUE(phone.events(calendar_path).empty());
+}
+
+TEST_F(caldav_sync, a_message_changed_on_both_sides_keeps_both_versions) {
+    t_sync_folder laptop;
+    const t_block_key key = qtr(6, 9, 15, 30);
+    laptop.store().enter(key, "Call Ann");
+    synced(laptop);
+    const auto events = phone.events(calendar_path);
+    ASSERT_EQ(events.size(), 1u);
+    std::string body = events.begin()->second;
+    body.replace(body.find("SUMMARY:Call Ann"), 16, "SUMMARY:Call Ann at home");
+    ASSERT_EQ(phone.send("PUT", events.begin()->first, body).status, 201);
+    laptop.store().enter(key, "Call Ann at work");
+
+    const t_sync_result r = synced(laptop);
+    EXPECT_EQ(r.conflicts, 1u);
+    std::vector<std::string> texts = laptop.texts_on(key);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Call Ann at home", "Call Ann at work"}));
+    EXPECT_EQ(on_server("Call Ann at home"), 1);
+    EXPECT_EQ(on_server("Call Ann at work"), 1);
+    EXPECT_NE(read_file(laptop.file("vellamor.log")).find("both kept"), std::string::npos);
+    // Settled: the next sync changes nothing.
+    const t_sync_result again = synced(laptop);
+    EXPECT_EQ(again.sent + again.received + again.conflicts, 0u);
+}
+
+TEST_F(caldav_sync, deleted_here_and_changed_there_comes_back_deleted_there_and_changed_here_goes_out) {
+    t_sync_folder laptop;
+    const t_block_key a = qtr(7, 1, 8, 0), b = qtr(7, 2, 8, 0);
+    laptop.store().enter(a, "Gym");
+    laptop.store().enter(b, "Piano");
+    synced(laptop);
+    for (const auto& [href, body0] : phone.events(calendar_path)) {
+        std::string body = body0;
+        if (body.find("SUMMARY:Gym") != std::string::npos) {
+            body.replace(body.find("SUMMARY:Gym"), 11, "SUMMARY:Gym at 9");
+            ASSERT_EQ(phone.send("PUT", href, body).status, 201);
+        } else {
+            ASSERT_EQ(phone.send("DELETE", href).status, 200);
+        }
+    }
+    laptop.store().enter(a, "");
+    laptop.store().enter(b, "Piano lesson");
+    synced(laptop);
+    EXPECT_EQ(laptop.texts_on(a), std::vector<std::string>{"Gym at 9"});
+    EXPECT_EQ(on_server("Piano lesson"), 1);
+    EXPECT_EQ(phone.events(calendar_path).size(), 2u);
+}
+
+TEST_F(caldav_sync, events_the_program_cannot_hold_are_shown_read_only_and_never_changed) {
+    t_sync_folder laptop;
+    synced(laptop);
+    const std::string weekly = calendar_path + "weekly.ics", long_one = calendar_path + "long.ics";
+    ASSERT_EQ(phone.put_event(weekly, "weekly-1",
+                              "DTSTART:" + stamp(1, 4, 9, 0) + "\r\nDTEND:" + stamp(1, 4, 9, 15) +
+                                  "\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Sprint\r\n"),
+              201);
+    ASSERT_EQ(phone.put_event(long_one, "long-1",
+                              "DTSTART:" + stamp(2, 8, 14, 0) + "\r\nDTEND:" + stamp(2, 8, 15, 30) +
+                                  "\r\nSUMMARY:Review\r\n"),
+              201);
+    const auto before = phone.events(calendar_path);
+    EXPECT_EQ(synced(laptop).received, 2u);
+    const t_block_key first = qtr(1, 4, 9, 0), review = qtr(2, 8, 14, 0);
+    EXPECT_EQ(laptop.texts_on(first), std::vector<std::string>{"Sprint"});
+    EXPECT_EQ(laptop.texts_on(qtr(1, 18, 9, 0)), std::vector<std::string>{"Sprint"});
+    EXPECT_EQ(laptop.texts_on(review), std::vector<std::string>{"Review"});
+
+    // A text on a read-only block is a new event beside it; a deleted read-only message
+    // comes back, and the server's events stay exactly as they were.
+    laptop.store().enter(first, "Sprint planning");
+    laptop.store().enter(review, "");
+    const t_sync_result r = synced(laptop);
+    EXPECT_EQ(r.sent, 1u);
+    EXPECT_EQ(laptop.texts_on(review), std::vector<std::string>{"Review"});
+    const auto after = phone.events(calendar_path);
+    EXPECT_EQ(after.at(weekly), before.at(weekly));
+    EXPECT_EQ(after.at(long_one), before.at(long_one));
+    EXPECT_EQ(on_server("Sprint planning"), 1);
+    EXPECT_EQ(server.count("DELETE"), 0u);
+}
+
+TEST_F(caldav_sync, a_second_sync_with_nothing_changed_sends_one_report) {
+    t_sync_folder laptop;
+    for (int d = 1; d <= 5; ++d) laptop.store().enter(day_key(8, d), "Day " + std::to_string(d));
+    synced(laptop);
+    synced(laptop);  // the server's own report of the writes above
+    server.mark();
+    const std::string state = read_file(laptop.state_file());
+    const t_sync_result r = synced(laptop);
+    EXPECT_EQ(r.sent + r.received, 0u);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].method, "REPORT");
+    EXPECT_EQ(read_file(laptop.state_file()), state);
+}
+
+TEST_F(caldav_sync, failures_leave_every_file_as_it_was) {
+    t_sync_folder laptop;
+    laptop.store().enter(qtr(9, 1, 10, 0), "Flight");
+    synced(laptop);
+    laptop.store().enter(qtr(9, 2, 10, 0), "Hotel");
+    laptop.store().save();
+    const std::string dat = read_file(laptop.file("vellamor.dat"));
+    const std::string state = read_file(laptop.state_file());
+    const std::string log = read_file(laptop.file("vellamor.log"));
+
+    struct t_case {
+        const char* name;
+        std::function<std::string()> url;
+        std::string password;
+        const char* reason;
+    };
+    const int port = server.port();
+    const std::vector<t_case> cases = {
+        {"wrong password", [&] { return server.url(); }, "looking-glass", "refused the password"},
+        {"server down", [&] { server.kill(); return "http://127.0.0.1:" + std::to_string(port); },
+         "wonderland", "refused the connection"},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const t_sync_result r = laptop.sync(c.url(), c.password);
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find("127.0.0.1"), std::string::npos) << r.error;
+        EXPECT_EQ(r.error.find(c.password), std::string::npos) << r.error;
+        EXPECT_EQ(read_file(laptop.file("vellamor.dat")), dat);
+        EXPECT_EQ(read_file(laptop.state_file()), state);
+        EXPECT_EQ(read_file(laptop.file("vellamor.log")), log);
+    }
+}
+
+TEST_F(caldav_sync, a_server_killed_between_two_writes_loses_and_duplicates_nothing) {
+    t_sync_folder laptop;
+    synced(laptop);
+    for (int d = 1; d <= 12; ++d) laptop.store().enter(day_key(10, d), "Task " + std::to_string(d));
+    const t_sync_result cut = laptop.sync(server.url(), "wonderland", "",
+                                          [this](t_sync_engine&, std::size_t done) {
+                                              if (done == 1) server.kill();
+                                          });
+    EXPECT_FALSE(cut.ok);
+    ASSERT_TRUE(server.start()) << server.error();
+    const t_sync_result r = synced(laptop);
+    EXPECT_GT(r.sent, 0u);
+    const auto events = phone.events(calendar_path);
+    EXPECT_EQ(events.size(), 12u);
+    for (int d = 1; d <= 12; ++d) EXPECT_EQ(on_server("Task " + std::to_string(d)), 1) << d;
+    EXPECT_EQ(laptop.messages().size(), 12u);
+    const t_sync_result again = synced(laptop);
+    EXPECT_EQ(again.sent + again.received, 0u);
+}
+
+TEST_F(caldav_sync, a_lost_answer_to_a_put_is_recognised_by_its_uid) {
+    t_sync_folder laptop;
+    synced(laptop);
+    laptop.store().enter(qtr(11, 3, 18, 45), "Concert");
+    test_support::t_answer_dropping_proxy proxy(server.port());
+    const t_sync_result lost = laptop.sync(proxy.url() + "/");
+    EXPECT_FALSE(lost.ok);
+    EXPECT_TRUE(proxy.dropped());
+    EXPECT_EQ(on_server("Concert"), 1);  // the server made it all the same
+    server.mark();
+    const t_sync_result r = synced(laptop);
+    EXPECT_EQ(r.sent, 0u);
+    EXPECT_EQ(r.received, 0u);
+    EXPECT_EQ(server.count("PUT"), 0u);
+    EXPECT_EQ(on_server("Concert"), 1);
+    EXPECT_EQ(laptop.texts_on(qtr(11, 3, 18, 45)), std::vector<std::string>{"Concert"});
+}
+
+TEST_F(caldav_sync, a_refused_token_falls_back_to_listing_etags) {
+    t_sync_folder laptop;
+    laptop.store().enter(day_key(12, 1), "Advent");
+    synced(laptop);
+    synced(laptop);
+    t_sync_state state = *read_sync_state(laptop.state_file());
+    state.sync_token = "http://radicale.org/ns/sync/0000000000000000000000000000000000000000000000000000000000000000";
+    write_sync_state(laptop.state_file(), state);
+    ASSERT_EQ(phone.put_event(calendar_path + "x.ics", "x-1",
+                              "DTSTART;VALUE=DATE:" + stamp(12, 2, 0, 0).substr(0, 8) +
+                                  "\r\nDTEND;VALUE=DATE:" + stamp(12, 3, 0, 0).substr(0, 8) +
+                                  "\r\nSUMMARY:Market\r\n"),
+              201);
+    server.mark();
+    const t_sync_result r = synced(laptop);
+    EXPECT_EQ(r.received, 1u);
+    EXPECT_EQ(r.sent, 0u);
+    EXPECT_EQ(server.count("PROPFIND"), 1u);
+    EXPECT_EQ(laptop.texts_on(day_key(12, 2)), std::vector<std::string>{"Market"});
+    EXPECT_EQ(laptop.texts_on(day_key(12, 1)), std::vector<std::string>{"Advent"});
+}
+
+TEST_F(caldav_sync, a_damaged_or_missing_state_deletes_nothing_and_doubles_nothing) {
+    t_sync_folder laptop;
+    int day = 1;
+    for (const char* damage : {"", "{\"version\": 1, \"events\": [{\"href\": 3}]}", "\x01garbage"}) {
+        SCOPED_TRACE(damage);
+        laptop.store().enter(day_key(2, day), "Shown");
+        laptop.store().enter(qtr(2, day, 9, 0), "Replaced");
+        laptop.store().enter(qtr(2, day, 9, 0), "Replacing");
+        ++day;
+        synced(laptop);
+        const auto server_before = phone.events(calendar_path);
+        const auto messages_before = laptop.messages();
+        if (*damage) test_support::write_file(laptop.state_file(), damage);
+        else std::remove(laptop.state_file().c_str());
+        const t_sync_result r = synced(laptop);
+        EXPECT_EQ(r.sent + r.received, 0u);
+        EXPECT_EQ(phone.events(calendar_path), server_before);
+        EXPECT_EQ(laptop.messages(), messages_before);
+        if (*damage) {
+            EXPECT_NE(read_file(laptop.file("vellamor.log")).find("damaged"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(on_server("Replaced"), 0);
+    EXPECT_EQ(on_server("Replacing"), 3);
+}
+
+}  // namespace
