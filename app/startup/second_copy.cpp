@@ -12,9 +12,14 @@ QString second_copy_text(const std::string& files_dir, bool raised) {
                                    "Vellamoor is already running on the files in \"%1\".\n\n%2 "
                                    "This copy ends without opening or changing any of them.")
         .arg(platform::display_path(files_dir),
+             // A copy that does not answer may have no window at all: a command such as
+             // --import holds the files without one.
              raised ? QApplication::translate("second_copy",
                                               "Its window has been brought to the front.")
-                    : QApplication::translate("second_copy", "Switch to its window to go on."));
+                    : QApplication::translate("second_copy",
+                                              "No window of it answered: it may be a command "
+                                              "such as --import, which ends by itself, or a "
+                                              "window that is busy."));
 }
 
 int leave_to_running_copy(const std::string& files_dir, const platform::t_program_lock& lock) {
