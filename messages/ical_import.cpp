@@ -890,6 +890,13 @@ t_import_notes t_ical_import::plan(const t_mess_list& current, int expiry_days,
     return cancelled ? t_import_notes{} : planner.notes();
 }
 
+bool is_known_zone_name(const std::string& tzid) {
+    const t_zone_names& names = t_zone_names::get();
+    const std::string& prefix = names.prefix();
+    if (!prefix.empty() && tzid.rfind(prefix, 0) == 0) return names.knows(tzid.substr(prefix.size()));
+    return names.knows(tzid);
+}
+
 std::size_t t_import_plan::skipped_for(t_skip_reason reason) const {
     return static_cast<std::size_t>(
         std::count_if(skipped.begin(), skipped.end(),

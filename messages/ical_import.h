@@ -109,6 +109,12 @@ t_import_plan plan_ical_import(const std::string& ics_text, const std::string& f
                                const t_local_time& now, const t_import_progress& progress = {},
                                const t_import_limits& limits = {});
 
+// True when tzid names a zone libical knows (its list, UTC, GMT, a zone file under its zone
+// folder, with or without the prefix libical writes before a name). The name is only compared
+// with that list, never looked up on the file system, so a name such as
+// "Europe/../../tmp/pipe" cannot make anything open a file.
+bool is_known_zone_name(const std::string& tzid);
+
 // The same for the file at path, read a piece at a time and never held whole. Only a regular
 // file is read, so that a named pipe or a device given as the file cannot stall or flood the
 // import; one that cannot be read throws t_ical_error naming it and the reason.

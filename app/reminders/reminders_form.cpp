@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +15,8 @@
 namespace {
 
 QString lead_text(int minutes) {
-    if (minutes == 0) return QStringLiteral("At the start of the block");
-    return QStringLiteral("%1 minutes before").arg(minutes);
+    if (minutes == 0) return TRemindersForm::tr("At the start of the block");
+    return TRemindersForm::tr("%1 minutes before").arg(minutes);
 }
 
 }  // namespace
@@ -26,23 +27,19 @@ TRemindersForm::TRemindersForm(const t_reminder_settings& settings, QWidget* par
                           Qt::MSWindowsFixedSizeDialogHint),
       settings_(settings) {
     setObjectName(QStringLiteral("RemindersForm"));
-    setWindowTitle(QStringLiteral("Reminders"));
+    setWindowTitle(tr("Reminders"));
 
     createRemindersCheckBox();
     createLeadGroupBox();
     createDayGroupBox();
     createButtons();
 
-    auto* button_layout = new QHBoxLayout;
-    button_layout->addStretch();
-    button_layout->addWidget(OKBitBtn);
-    button_layout->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(RemindersCheckBox);
     layout->addWidget(LeadGroupBox);
     layout->addWidget(DayGroupBox);
     layout->addStretch();
-    layout->addLayout(button_layout);
+    layout->addWidget(Buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The dialog opens on the settings it was given, the lead time kept while reminders are off;
@@ -60,17 +57,17 @@ TRemindersForm::TRemindersForm(const t_reminder_settings& settings, QWidget* par
 }
 
 void TRemindersForm::createRemindersCheckBox() {
-    RemindersCheckBox = new QCheckBox(QStringLiteral("&Remind of messages while Vellamoor runs"), this);
+    RemindersCheckBox = new QCheckBox(tr("&Remind of messages while Vellamoor runs"), this);
     RemindersCheckBox->setObjectName(QStringLiteral("RemindersCheckBox"));
 }
 
 void TRemindersForm::createLeadGroupBox() {
-    LeadGroupBox = new QGroupBox(QStringLiteral("Quarter-hours and hours"), this);
+    LeadGroupBox = new QGroupBox(tr("Quarter-hours and hours"), this);
     LeadGroupBox->setObjectName(QStringLiteral("LeadGroupBox"));
     LeadComboBox = new QComboBox(LeadGroupBox);
     LeadComboBox->setObjectName(QStringLiteral("LeadComboBox"));
     for (int minutes : reminder_lead_choices) LeadComboBox->addItem(lead_text(minutes), minutes);
-    auto* label = new QLabel(QStringLiteral("Remind &when:"), LeadGroupBox);
+    auto* label = new QLabel(tr("Remind &when:"), LeadGroupBox);
     label->setBuddy(LeadComboBox);
     auto* lead_layout = new QHBoxLayout(LeadGroupBox);
     lead_layout->addWidget(label);
@@ -78,9 +75,9 @@ void TRemindersForm::createLeadGroupBox() {
 }
 
 void TRemindersForm::createDayGroupBox() {
-    DayGroupBox = new QGroupBox(QStringLiteral("Days"), this);
+    DayGroupBox = new QGroupBox(tr("Days"), this);
     DayGroupBox->setObjectName(QStringLiteral("DayGroupBox"));
-    DayLabel = new QLabel(QStringLiteral("Remind at &time of day:"), DayGroupBox);
+    DayLabel = new QLabel(tr("Remind at &time of day:"), DayGroupBox);
     DayLabel->setObjectName(QStringLiteral("DayLabel"));
     DayTimeEdit = new QTimeEdit(DayGroupBox);
     DayTimeEdit->setObjectName(QStringLiteral("DayTimeEdit"));
@@ -93,13 +90,19 @@ void TRemindersForm::createDayGroupBox() {
 
 void TRemindersForm::createButtons() {
     OKBitBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("&OK"), this);
+                               tr("&OK"), this);
     OKBitBtn->setObjectName(QStringLiteral("OKBitBtn"));
     OKBitBtn->setDefault(true);
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                              QStringLiteral("&Cancel"), this);
+                              tr("&Cancel"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
+    // The box lays the two out in the desktop's order; their clicks stay connected to the
+    // handlers, so that OK takes the settings before the dialog ends.
+    Buttons = new QDialogButtonBox(this);
+    Buttons->setObjectName(QStringLiteral("Buttons"));
+    Buttons->addButton(OKBitBtn, QDialogButtonBox::AcceptRole);
+    Buttons->addButton(BitBtn2, QDialogButtonBox::RejectRole);
 }
 
 void TRemindersForm::RemindersCheckBoxClick() {

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -34,6 +35,7 @@ public:
     QTimeEdit* DayTimeEdit = nullptr;
     QPushButton* OKBitBtn = nullptr;
     QPushButton* BitBtn2 = nullptr;
+    QDialogButtonBox* Buttons = nullptr;
 
 private:
     void createRemindersCheckBox();

@@ -110,8 +110,7 @@ std::string run_export(const t_program_files& files, const std::string& ics_file
 // The page the window would print of its view: the stored view, in a calendar area of the size
 // whose centre the settings file keeps, with the titles in the user's names and clock style.
 std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
-    set_time_format_source([] { return platform::itime_setting(); });
-    read_time_format();
+    read_time_format(platform::itime_setting());
     platform::install_regional_names();
     t_display_settings settings;
     const t_stored_view view = stored_settings(files, settings);

@@ -35,7 +35,8 @@ int leave_to_running_copy(const std::string& files_dir, const platform::t_progra
 }
 
 int refuse_to_start(const std::string& reason) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(reason),
+    QMessageBox box(QMessageBox::Critical, QApplication::translate("second_copy", "Error"),
+                    QString::fromStdString(reason),
                     QMessageBox::Ok);
     // A request to end the program ends the box as its Ok would.
     platform::connect_close_signals(&box, [&box] { box.done(QMessageBox::Ok); });

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
@@ -51,10 +52,10 @@ TEST(HelpWindowUnderX, OpensWholeOnASmallScreen) {
     // The window manager may still move it onto its place; wait until it is mapped where it
     // stays, then judge.
     std::map<std::string, int> g;
-    ASSERT_TRUE(test_support::wait_until([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         g = geometry(x, help);
         return g.count("WIDTH") && g["WIDTH"] > 0 && g["Y"] > 0;
-    }));
+    }, 10000));
     EXPECT_GE(g["X"], 0);
     // The title bar lies above the client area.
     EXPECT_GE(g["Y"], 10);
@@ -63,11 +64,11 @@ TEST(HelpWindowUnderX, OpensWholeOnASmallScreen) {
     // Esc closes it; the program carries on.
     p.activate(help);
     p.key(QStringLiteral("Escape"));
-    EXPECT_TRUE(test_support::wait_until([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         return x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                  QStringLiteral("--name"),
                                                  QStringLiteral("^Vellamoor Help")}).empty();
-    }));
+    }, 10000));
     EXPECT_FALSE(p.wait_for_window(QStringLiteral("Vellamoor")).empty());
 }
 

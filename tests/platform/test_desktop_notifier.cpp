@@ -19,7 +19,6 @@
 namespace {
 
 using test_support::private_session_bus_environment;
-using test_support::wait_until;
 
 auto* const bus_environment =
     testing::AddGlobalTestEnvironment(new private_session_bus_environment);
@@ -52,7 +51,7 @@ TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
     ASSERT_TRUE(service.ok());
 
     notifier.notify({reminder(dentist_key, "Dentist")}, false);
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1 && notifier.pending() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 1 && notifier.pending() == 0; }, 10000));
     const auto& call = service.calls()[0];
     EXPECT_EQ(call.app_name, app_name);
     EXPECT_EQ(call.icon, icon);
@@ -68,7 +67,7 @@ TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
     service.invoke_action(service.last_id() + 100, QStringLiteral("show"));
     service.invoke_action(service.last_id(), QStringLiteral("default"));
     service.invoke_action(service.last_id(), QStringLiteral("show"));
-    ASSERT_TRUE(wait_until([&] { return !shown.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 10000));
     EXPECT_EQ(shown, std::vector<t_block_key>{dentist_key});
 }
 
@@ -80,7 +79,7 @@ TEST_F(DesktopNotifierTest, TheNotificationStaysUntilTheUserDismissesIt) {
     ASSERT_TRUE(service.ok());
     notifier.notify({reminder(dentist_key, "Dentist")}, false);
     notifier.notify({reminder(monday_key, "Monday"), reminder(lunch_key, "Lunch")}, true);
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 2 && notifier.pending() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 2 && notifier.pending() == 0; }, 10000));
     for (const auto& call : service.calls()) {
         SCOPED_TRACE(call.summary.toStdString());
         EXPECT_EQ(call.expire_timeout, 0);
@@ -99,10 +98,10 @@ TEST_F(DesktopNotifierTest, SnoozeShowsTheSameRemindersAgainLater) {
     EXPECT_EQ(platform::t_desktop_notifier::default_snooze_delay, 10 * 60 * 1000);
     notifier.set_snooze_delay(200);
     notifier.notify({reminder(monday_key, "Monday"), reminder(dentist_key, "Dentist")}, true);
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1 && notifier.pending() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 1 && notifier.pending() == 0; }, 10000));
     const uint snoozed = service.last_id();
     notifier.notify({reminder(lunch_key, "Lunch")}, false);
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 2 && notifier.pending() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 2 && notifier.pending() == 0; }, 10000));
     const uint other = service.last_id();
 
     QElapsedTimer since_snooze;
@@ -111,10 +110,10 @@ TEST_F(DesktopNotifierTest, SnoozeShowsTheSameRemindersAgainLater) {
     // A server that keeps the notification after an action may send Snooze twice.
     service.invoke_action(snoozed, QStringLiteral("snooze"));
     service.invoke_action(other, QStringLiteral("show"));
-    ASSERT_TRUE(wait_until([&] { return shown.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 1; }, 10000));
     EXPECT_EQ(notifier.snoozed(), 1);
 
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 3; }, 5000));
     EXPECT_GE(since_snooze.elapsed(), 200);
     EXPECT_EQ(notifier.snoozed(), 0);
     const auto& again = service.calls()[2];
@@ -124,11 +123,11 @@ TEST_F(DesktopNotifierTest, SnoozeShowsTheSameRemindersAgainLater) {
     EXPECT_EQ(again.expire_timeout, 0);
 
     // The snoozed notification is gone; the new one shows its first block.
-    ASSERT_TRUE(wait_until([&] { return notifier.pending() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.pending() == 0; }, 10000));
     service.invoke_action(snoozed, QStringLiteral("show"));
     service.invoke_action(service.last_id(), QStringLiteral("show"));
     service.invoke_action(other, QStringLiteral("show"));
-    ASSERT_TRUE(wait_until([&] { return shown.size() >= 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 3; }, 10000));
     EXPECT_EQ(shown, (std::vector<t_block_key>{lunch_key, monday_key, lunch_key}));
     EXPECT_EQ(service.calls().size(), 3u);
 }
@@ -141,7 +140,7 @@ TEST_F(DesktopNotifierTest, MissedRemindersGoOutAsOneNotification) {
                      reminder(lunch_key, "Lunch")},
                     true);
     notifier.notify({reminder(dentist_key, "Dentist")}, true);
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 2; }, 10000));
 
     EXPECT_EQ(service.calls()[0].summary, QStringLiteral("3 missed reminders"));
     const QString sep = QStringLiteral(" \u2013 ");
@@ -156,9 +155,9 @@ TEST_F(DesktopNotifierTest, MissedRemindersGoOutAsOneNotification) {
     EXPECT_EQ(service.calls()[1].body, QStringLiteral("Dentist"));
 
     // Show on the gathered notification goes to its first block.
-    ASSERT_TRUE(wait_until([&] { return notifier.pending() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.pending() == 0; }, 10000));
     service.invoke_action(service.last_id() - 1, QStringLiteral("show"));
-    ASSERT_TRUE(wait_until([&] { return !shown.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 10000));
     EXPECT_EQ(shown.front(), monday_key);
 }
 
@@ -166,7 +165,7 @@ TEST_F(DesktopNotifierTest, TheBodyIsEscapedForServersThatReadMarkup) {
     test_support::notification_service service(private_session_bus_environment::bus());
     ASSERT_TRUE(service.ok());
     notifier.notify({reminder(dentist_key, "Tea & <cake>")}, false);
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 1; }, 10000));
     EXPECT_EQ(service.calls()[0].body, QStringLiteral("Tea &amp; &lt;cake&gt;"));
 }
 
@@ -202,9 +201,9 @@ TEST_F(DesktopNotifierTest, WithoutAServiceTheFallbackWindowAppears) {
     notifier.notify({reminder(dentist_key, "Dentist")}, false);
     EXPECT_EQ(notifier.pending(), 1);
     EXPECT_EQ(notifier.fallback_window(), nullptr);
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         return notifier.fallback_window() != nullptr && notifier.fallback_window()->isVisible();
-    }));
+    }, 10000));
     platform::t_reminder_window* window = notifier.fallback_window();
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -213,7 +212,7 @@ TEST_F(DesktopNotifierTest, WithoutAServiceTheFallbackWindowAppears) {
 
     // A second reminder joins the first in the same window.
     notifier.notify({reminder(monday_key, "Monday"), reminder(lunch_key, "Lunch")}, true);
-    ASSERT_TRUE(wait_until([&] { return window->count() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->count() == 3; }, 10000));
     EXPECT_EQ(notifier.fallback_window(), window);
 
     QList<QPushButton*> buttons;
@@ -230,7 +229,7 @@ TEST_F(DesktopNotifierTest, WithoutAServiceTheFallbackWindowAppears) {
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->count(), 0);
     notifier.notify({reminder(lunch_key, "Lunch")}, false);
-    ASSERT_TRUE(wait_until([&] { return window->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000));
     EXPECT_EQ(window->count(), 1);
     window->close();
     EXPECT_FALSE(window->isVisible());
@@ -243,9 +242,9 @@ TEST_F(DesktopNotifierTest, AServiceThatDoesNotAnswerCountsAsNone) {
     notifier.set_reply_timeout(300);
     notifier.notify({reminder(dentist_key, "Dentist")}, false);
     EXPECT_EQ(notifier.pending(), 1);
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         return notifier.fallback_window() != nullptr && notifier.fallback_window()->isVisible();
-    }));
+    }, 10000));
     EXPECT_EQ(hung.calls().size(), 1u);
     EXPECT_EQ(notifier.pending(), 0);
     EXPECT_EQ(notifier.fallback_window()->count(), 1);
