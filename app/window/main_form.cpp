@@ -25,6 +25,7 @@
 #include "app/window/date_time_panel.h"
 #include "app/window/edit_menu.h"
 #include "app/window/file_menu.h"
+#include "app/window/help_menu.h"
 #include "app/window/hinter.h"
 #include "app/window/level_menu.h"
 #include "app/window/message_edit.h"
@@ -35,7 +36,6 @@
 #include "app/window/window_services.h"
 #include "messages/draft_file.h"
 #include "model/view_rules.h"
-#include "platform/native_path.h"
 
 namespace {
 
@@ -63,6 +63,7 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     edit_menu_ = new t_edit_menu(run_, this);
     file_menu_ = new t_file_menu(*this, *view_, run_, services_, *dialogs_);
     sync_menu_ = new t_sync_menu(*this, run_, *dialogs_);
+    help_menu_ = new t_help_menu(*this, run_.files(), services_, *dialogs_);
     levels_ = std::make_unique<t_level_menu>(*this, *view_, *message_edit_, services_, *dialogs_,
                                              run_.closer());
     build_actions();
@@ -134,6 +135,7 @@ void TMainForm::build_actions() {
     t_options_menu* const options_menu = options_.get();
     t_level_menu* const level_menu = levels_.get();
     t_sync_menu* const sync_menu = sync_menu_;
+    t_help_menu* const help_menu = help_menu_;
     QAction* sync_now_itm = nullptr;
     // Every command of the window: where it goes (a menu, or the window itself for a key of its
     // own), its object name, caption, keys and handler; a row without a handler opens a submenu.
@@ -217,10 +219,11 @@ void TMainForm::build_actions() {
          &animate_itm_},
         {&options, "CalendarServerItm", tr("Calendar &Server..."), {},
          on(sync_menu, &t_sync_menu::CalendarServerItmClick)},
-        {&help, "TutorialItm", tr("&Tutorial..."), {}, on(this, &TMainForm::TutorialItmClick)},
+        {&help, "TutorialItm", tr("&Tutorial..."), {}, on(help_menu, &t_help_menu::TutorialItmClick)},
         {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)},
-         on(this, &TMainForm::IndexItmClick)},
-        {&help, "AboutItm", tr("&About..."), ctrl(Qt::Key_A), on(this, &TMainForm::AboutItmClick)},
+         on(help_menu, &t_help_menu::IndexItmClick)},
+        {&help, "AboutItm", tr("&About..."), ctrl(Qt::Key_A),
+         on(help_menu, &t_help_menu::AboutItmClick)},
     };
     int level_tag = 0;
     for (const auto& row : rows) {
@@ -253,13 +256,7 @@ void TMainForm::connect_run() {
     view_->on_found = [this](const t_view_found& found) {
         button_panel_->show_found(found, find_bar_->isAncestorOf(QApplication::focusWidget()));
         // The edit line says which messages of its block belong to the server's calendar.
-        QString tip;
-        if (run_.sync())
-            for (const std::string& t : run_.sync()->read_only_texts(found.pass.centre_key))
-                tip += (tip.isEmpty() ? tr("Read-only, kept by the server's calendar: ")
-                                      : QStringLiteral("; ")) +
-                       q(t);
-        message_edit_->setToolTip(tip);
+        message_edit_->setToolTip(sync_menu_->read_only_tip(found.pass.centre_key));
     };
     view_->on_error = [this](const QString& text) { dialogs_->error(text); };
     settings.on_settings_change([this] { view_->update(); });
@@ -395,59 +392,15 @@ void TMainForm::MessageEditKeyDown(int key) {
     const auto report = [this](const QString& text, bool entry_refused) {
         entry_refused ? dialogs_->message(text) : dialogs_->error(text);
     };
-    if (message_edit_->text().isEmpty() && delete_own_messages()) return;
+    if (message_edit_->text().isEmpty() && sync_menu_->delete_own_messages(message_edit_->key())) {
+        message_edit_->setModified(false);
+        return;
+    }
     if (const auto change = message_edit_->enter(*run_.store(), report)) {
         file_menu_->log_written();
         using t_step = t_message_history::t_step;
         run_.history()->record(*change, change->added.empty() ? t_step::deletion : t_step::entry);
     }
-}
-
-bool TMainForm::delete_own_messages() {
-    if (!run_.sync() || !run_.sync()->enabled()) return false;
-    std::vector<std::string> theirs = run_.sync()->read_only_texts(message_edit_->key());
-    if (theirs.empty()) return false;
-    // Enter on an empty line deletes the block's own messages; those of read-only events stay,
-    // since the server's calendar keeps them.
-    t_message_change change;
-    std::size_t i = 0;
-    for (const t_list_itm& item : run_.store()->list()) {
-        if (item.key() == message_edit_->key()) {
-            const auto it = std::find(theirs.begin(), theirs.end(), item.mess);
-            if (it != theirs.end()) theirs.erase(it);
-            else change.removed.push_back({i, item});
-        }
-        ++i;
-    }
-    if (!change.removed.empty()) {
-        try {
-            const t_message_change done = run_.store()->apply(change);
-            run_.history()->record(done, t_message_history::t_step::deletion);
-        } catch (const t_log_error& e) {
-            // The deletion stands; only its log line is missing.
-            run_.history()->record(e.change(), t_message_history::t_step::deletion);
-            dialogs_->error(q(e.what()));
-        }
-    }
-    message_edit_->setModified(false);
-    dialogs_->message(tr("The other messages of this block belong to the server's calendar (an "
-                         "event that repeats or lasts longer than the block): change or delete "
-                         "them there."));
-    return true;
-}
-
-void TMainForm::TutorialItmClick() { show_help(QStringLiteral("Tutorial")); }
-
-void TMainForm::IndexItmClick() { show_help({}); }
-
-void TMainForm::show_help(const QString& keyword) {
-    if (!services_.show_help(platform::qt_file_path(run_.files().help_file_name), keyword))
-        dialogs_->message(tr("Unable to open Help file)"));
-}
-
-void TMainForm::AboutItmClick() {
-    TAboutForm about(run_.files().shipped_dir, this);
-    dialogs_->run(about);
 }
 
 void TMainForm::FindItmClick() {

@@ -18,6 +18,7 @@ class t_calendar_view;
 class t_date_time_panel;
 class t_edit_menu;
 class t_file_menu;
+class t_help_menu;
 class t_level_menu;
 class t_sync_menu;
 class t_find_bar;
@@ -68,9 +69,6 @@ private:
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void MessageEditKeyDown(int key);
     void ExitItmClick();
-    void TutorialItmClick();
-    void IndexItmClick();
-    void AboutItmClick();
     void FindItmClick();
 
     // The first request to end the program: the dialogs open now close, then the window does.
@@ -79,14 +77,9 @@ private:
     std::pair<int, int> calendar_area();
     // Places the view read at the show again once the frame is known.
     void place_first_view();
-    // The help file at a keyword's topic, or at its index when keyword is empty.
-    void show_help(const QString& keyword);
     void write_settings();
     // Keeps the text typed and not entered, with its block, for the next start.
     void write_draft();
-    // Enter on an empty line over a block holding read-only events of the calendar server:
-    // deletes only the block's own messages and says so. False when the block holds none.
-    bool delete_own_messages();
 
     t_program_run& run_;
     t_window_services& services_;
@@ -103,6 +96,7 @@ private:
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
     t_edit_menu* edit_menu_ = nullptr;
+    t_help_menu* help_menu_ = nullptr;
     t_sync_menu* sync_menu_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
     std::unique_ptr<t_level_menu> levels_;
