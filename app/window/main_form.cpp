@@ -221,6 +221,10 @@ void TMainForm::follow_sync() {
         // The menu bar sizes its corner when the corner is set: set again, it fits the new text.
         menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
     };
+    sync->ask_password = [self = QPointer<TMainForm>(this)](const QString& why) {
+        if (!self) return std::optional<std::string>();
+        return ask_server_password(self, self->dialogs_->runner(), why);
+    };
     sync_now_itm_->setEnabled(sync->enabled());
     sync_status_->setVisible(sync->enabled());
 }
