@@ -164,6 +164,9 @@ std::optional<std::string> ask_server_password(QWidget* parent, const t_modal_ru
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setLabelText(why + QStringLiteral("\n\n") + t_calendar_server_form::tr("Password:"));
+    // The reason takes as many lines as it needs at a width that suits a password.
+    if (auto* label = dialog.findChild<QLabel*>()) label->setWordWrap(true);
+    dialog.setMinimumWidth(420);
     if (run(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.textValue().toStdString();
 }
