@@ -1,8 +1,12 @@
 // Plans the import of arbitrary bytes as an iCalendar file into a list that already holds a
 // few messages: the import must neither crash nor hang; a rejected file gets an error naming
-// it; an accepted one gives messages on real blocks with one-line texts, with a progress that
-// only rises, to 1; and exporting the planned messages and importing that export into an empty
-// list gives exactly those messages back.
+// it; an accepted one gives messages on real blocks with one-line texts no longer than a
+// message holds, with a progress that only rises, to 1; and exporting the planned messages and
+// importing that export into an empty list gives exactly those messages back.
+//
+// The import's time bounds are tightened here, so that every input ends within a fraction of
+// the time limit scripts/fuzz gives each one: an input that outlasts it has found work the
+// bounds do not reach (a rule or a zone that keeps libical busy, a name that opens a file).
 //
 // scripts/fuzz builds and runs it.
 #include <cstddef>
@@ -27,6 +31,21 @@ void check(bool ok, const char* what) {
         std::fprintf(stderr, "ical_import_fuzz: %s\n", what);
         std::abort();
     }
+}
+
+t_import_limits fuzz_limits() {
+    t_import_limits limits;
+    limits.seconds_per_event = 0.05;
+    limits.seconds_per_file = 0.5;
+    return limits;
+}
+
+// UTF-16 code units, as the edit line counts them.
+std::size_t units(const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) n += c >= 0xF0 ? 2 : 1;
+    return n;
 }
 
 const t_mess_list& current() {
@@ -54,11 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double last = -1.0;
     t_import_plan plan;
     try {
-        plan = plan_ical_import(text, "fuzz.ics", current(), 7, fuzz_now, [&](double f) {
-            check(f >= last && f >= 0.0 && f <= 1.0, "progress out of order");
-            last = f;
-            return true;
-        });
+        plan = plan_ical_import(
+            text, "fuzz.ics", current(), 7, fuzz_now,
+            [&](double f) {
+                check(f >= last && f >= 0.0 && f <= 1.0, "progress out of order");
+                last = f;
+                return true;
+            },
+            fuzz_limits());
     } catch (const t_ical_error& e) {
         check(std::string(e.what()).rfind("\"fuzz.ics\" ", 0) == 0, "error without the name");
         return 0;
@@ -71,11 +93,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(key_is_real(i.key) && key_level(i.key) >= level_yr, "message on no block");
         check(!i.text.empty(), "empty message");
         check(i.text.find_first_of("\r\n") == std::string::npos, "line break in a message");
+        check(units(i.text) <= max_message_length, "a message longer than the edit line");
         added.emplace_back(i.key, i.text);
     }
 
     const t_ical_export out = export_ical(added, 1799140530);
     if (out.skipped != 0) return 0;  // a block libical cannot write
+    check(plan.notes.shared_blocks <= plan.to_add.size(), "more shared blocks than messages");
     const t_import_plan again = plan_ical_import(out.text, "again.ics", {}, 7, fuzz_now);
     check(again.skipped.empty(), "the export of an import skips something");
     check(again.to_add.size() == plan.to_add.size(), "the export of an import lost messages");

@@ -1,9 +1,10 @@
 #include "messages/ical_export.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <map>
+#include <functional>
 #include <memory>
-#include <tuple>
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -67,6 +68,39 @@ icaltimetype block_end(const t_block_key& k, icaltimetype start) {
     return end;
 }
 
+struct t_text_free {
+    void operator()(char* s) const { std::free(s); }
+};
+
+std::string as_text(icalcomponent* c) {
+    std::unique_ptr<char, t_text_free> text(icalcomponent_as_ical_string_r(c));
+    return text.get();
+}
+
+// The rank of each message among the earlier ones with the same block and text, found by
+// sorting hashes, so that the export holds a few numbers per message and no copy of a text.
+template <class t_at>
+std::vector<std::uint32_t> ranks_of(std::size_t n, const t_at& at) {
+    std::vector<std::pair<std::size_t, std::uint32_t>> order(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& [key, text] = at(i);
+        order[i] = {t_block_key_hash()(key) * 31 + std::hash<std::string>()(text),
+                    static_cast<std::uint32_t>(i)};
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<std::uint32_t> ranks(n, 0);
+    for (std::size_t run = 0; run < n;) {
+        std::size_t end = run + 1;
+        while (end < n && order[end].first == order[run].first) ++end;
+        // Messages whose hashes agree by chance are told apart by what they hold.
+        for (std::size_t i = run + 1; i < end; ++i)
+            for (std::size_t j = run; j < i; ++j)
+                if (at(order[j].second) == at(order[i].second)) ++ranks[order[i].second];
+        run = end;
+    }
+    return ranks;
+}
+
 }  // namespace
 
 std::string ical_uid(const t_block_key& key, const std::string& text, std::size_t rank) {
@@ -79,54 +113,95 @@ std::string ical_uid(const t_block_key& key, const std::string& text, std::size_
     return hash.result().toHex().left(32).toStdString() + "@vellamoor";
 }
 
-t_ical_export export_ical(const std::vector<std::pair<t_block_key, std::string>>& messages,
-                          std::time_t dtstamp) {
-    t_ical_export result;
+t_ical_writer::t_ical_writer(t_ical_sink sink, std::time_t dtstamp)
+    : sink_(std::move(sink)), dtstamp_(dtstamp) {
     t_component calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(product_id));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
-    const icaltimetype stamp =
-        icaltime_from_timet_with_zone(dtstamp, 0, icaltimezone_get_utc_timezone());
+    // The calendar's own lines without its END line, which finish() writes after the events.
+    const std::string whole = as_text(calendar.get());
+    sink_(std::string_view(whole).substr(0, whole.rfind("END:VCALENDAR")));
+}
 
-    // How often each (block, text) has been seen so far: the rank that keeps the UIDs of
-    // identical messages apart.
-    std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                        std::string>,
-             std::size_t>
-        seen;
-    for (const auto& [key, text] : messages) {
-        if (text.empty() || !names_block(key)) {
-            ++result.skipped;
-            continue;
-        }
-        const icaltimetype start = block_start(key);
-        const icaltimetype end = block_end(key, start);
-        // libical writes no date after the year 3000.
-        if (end.year > last_writable_year) {
-            ++result.skipped;
-            continue;
-        }
-        const std::size_t rank = seen[{key.yr, key.mth, key.day, key.hr, key.qtr_hr, text}]++;
-        icalcomponent* event = icalcomponent_new_vevent();
-        icalcomponent_add_property(event, icalproperty_new_uid(ical_uid(key, text, rank).c_str()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
-        // Floating times: the block's wall-clock time wherever the file is read.
-        icalcomponent_add_property(event, icalproperty_new_dtstart(start));
-        icalcomponent_add_property(event, icalproperty_new_dtend(end));
-        icalcomponent_add_property(event, icalproperty_new_summary(text.c_str()));
-        icalcomponent_add_component(calendar.get(), event);
-        ++result.exported;
+bool t_ical_writer::add(const t_block_key& key, const std::string& text, std::size_t rank) {
+    if (text.empty() || !names_block(key)) {
+        ++count_.skipped;
+        return false;
     }
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    result.text = text;
-    std::free(text);
+    const icaltimetype start = block_start(key);
+    const icaltimetype end = block_end(key, start);
+    // libical writes no date after the year 3000.
+    if (end.year > last_writable_year) {
+        ++count_.skipped;
+        return false;
+    }
+    t_component event(icalcomponent_new_vevent());
+    icalcomponent_add_property(event.get(),
+                               icalproperty_new_uid(ical_uid(key, text, rank).c_str()));
+    icalcomponent_add_property(
+        event.get(), icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
+                         dtstamp_, 0, icaltimezone_get_utc_timezone())));
+    // Floating times: the block's wall-clock time wherever the file is read.
+    icalcomponent_add_property(event.get(), icalproperty_new_dtstart(start));
+    icalcomponent_add_property(event.get(), icalproperty_new_dtend(end));
+    icalcomponent_add_property(event.get(), icalproperty_new_summary(text.c_str()));
+    sink_(as_text(event.get()));
+    ++count_.exported;
+    return true;
+}
+
+void t_ical_writer::finish() { sink_("END:VCALENDAR\r\n"); }
+
+t_ical_export_count write_ical(const t_mess_list& messages, std::time_t dtstamp,
+                               const t_ical_sink& sink) {
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < messages.size(); ++i)
+        if (messages.is_shown(i)) shown.push_back(i);
+    const auto at = [&](std::size_t i) {
+        const t_list_itm& item = messages[shown[i]];
+        return std::pair<t_block_key, const std::string&>(item.key(), item.mess);
+    };
+    const std::vector<std::uint32_t> ranks = ranks_of(shown.size(), at);
+    t_ical_writer writer(sink, dtstamp);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const t_list_itm& item = messages[shown[i]];
+        writer.add(item.key(), item.mess, ranks[i]);
+    }
+    writer.finish();
+    return writer.count();
+}
+
+namespace {
+
+t_ical_export into_text(const std::function<t_ical_export_count(const t_ical_sink&)>& write) {
+    t_ical_export result;
+    const t_ical_export_count count =
+        write([&result](std::string_view piece) { result.text.append(piece); });
+    result.exported = count.exported;
+    result.skipped = count.skipped;
     return result;
 }
 
+}  // namespace
+
 t_ical_export export_ical(const t_mess_list& messages, std::time_t dtstamp) {
-    std::vector<std::pair<t_block_key, std::string>> items;
-    items.reserve(messages.size());
-    for (const t_list_itm& i : messages) items.emplace_back(i.key(), i.mess);
-    return export_ical(items, dtstamp);
+    return into_text(
+        [&](const t_ical_sink& sink) { return write_ical(messages, dtstamp, sink); });
+}
+
+t_ical_export export_ical(const std::vector<std::pair<t_block_key, std::string>>& messages,
+                          std::time_t dtstamp) {
+    return into_text([&](const t_ical_sink& sink) {
+        const auto at = [&](std::size_t i) {
+            return std::pair<t_block_key, const std::string&>(messages[i].first,
+                                                              messages[i].second);
+        };
+        const std::vector<std::uint32_t> ranks = ranks_of(messages.size(), at);
+        t_ical_writer writer(sink, dtstamp);
+        for (std::size_t i = 0; i < messages.size(); ++i)
+            writer.add(messages[i].first, messages[i].second, ranks[i]);
+        writer.finish();
+        return writer.count();
+    });
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,7 +24,13 @@ enum class t_skip_reason {
     no_start,         // no start, or one that names no date of the calendar
     no_text,          // neither a summary nor a description to show
     outside_years,    // it repeats, but never within the years the calendar shows
-    too_many_repeats  // it repeats more often than max_repeats_per_event; the rest are left out
+    too_many_repeats, // it repeats more often than max_repeats_per_event; the rest are left out
+    rule_refused,     // its rule repeats every second or minute, or on a day that never comes:
+                      // only its own start and its extra dates are taken
+    too_costly,       // working out its repeats took longer than an import allows: only those
+                      // found by then are taken
+    nested,           // it lies inside another part of the file (a task, an unknown part)
+                      // rather than in the calendar itself
 };
 
 struct t_import_item {
@@ -37,10 +44,25 @@ struct t_skipped_event {
     std::string text;
 };
 
+// What the messages of an import cannot keep of their events, counted over the events that
+// give at least one message (shared blocks over the messages added).
+struct t_import_notes {
+    std::size_t resized = 0;         // timed events made as long as their block: a 30-minute
+                                     // meeting on a quarter-hour, a start between quarters
+    std::size_t multi_day = 0;       // events of several days, kept on their first day
+    std::size_t descriptions = 0;    // events whose description is left out
+    std::size_t locations = 0;       // events whose location is left out
+    std::size_t attendees = 0;       // events whose attendees are left out
+    std::size_t unknown_zones = 0;   // events with a time zone that is not known or cannot be
+                                     // used, whose times are read as local times
+    std::size_t shared_blocks = 0;   // messages added on a block that holds another message
+};
+
 // What an import would do, worked out before anything changes.
 struct t_import_plan {
     std::vector<t_import_item> to_add;  // in file order, the occurrences of an event by date
     std::vector<t_skipped_event> skipped;
+    t_import_notes notes;
     bool cancelled = false;  // the progress callback asked to stop; nothing is planned then
 
     std::size_t skipped_for(t_skip_reason reason) const;
@@ -49,18 +71,98 @@ struct t_import_plan {
 // A repeating event gives at most this many messages.
 inline constexpr std::size_t max_repeats_per_event = 2000;
 
+// The longest message, in UTF-16 code units as the edit line counts them: what the edit line
+// under the calendar holds (QLineEdit's maximum length). A longer imported text is cut to it.
+inline constexpr std::size_t max_message_length = 32767;
+
+// How much work an import may spend on what a file asks for, so that no file can make it run
+// without end. Steps are calls of libical's recurrence iterator; the times bound the same work
+// where single steps are slow. The defaults fit every calendar a program writes.
+struct t_import_limits {
+    std::size_t steps_per_event = 1000000;
+    std::size_t steps_per_file = 5000000;
+    double seconds_per_event = 1.0;
+    double seconds_per_file = 10.0;
+    // A file's own time zones: how many are taken, and how many parts (the standard and the
+    // summer times of the years), and parts with a rule, one zone may have.
+    std::size_t zones_per_file = 100;
+    std::size_t parts_per_zone = 1000;
+    std::size_t ruled_parts_per_zone = 20;
+};
+
+// Reports the fraction done, from 0 to 1; false asks the import to stop.
+using t_import_progress = std::function<bool(double fraction)>;
+
 // Reads ics_text (the contents of file_name) and plans its import into current: one message
 // per event and per occurrence of a repeating event within the four years the calendar shows
 // (now's year and the three after it), on the finest block holding its start in local time: a
 // timed event on its quarter-hour, or on its hour when it lasts exactly that clock hour; an
 // all-day event on its day, or on the month or year it covers exactly. UTC and zoned times
-// (from the file's VTIMEZONEs or libical's built-in zones) are converted to the system's local
-// time; floating times and dates are taken as local.
+// (from the file's VTIMEZONEs or the zones libical knows by name) are converted to the
+// system's local time; floating times and dates are taken as local.
 // Messages older than expiry_days relative to now, and those already in current with the same
 // text on the same block, are planned as skipped. progress gets the fraction done and returns
 // false to cancel, which gives an empty plan. Throws t_ical_error when the text is not
 // iCalendar or breaks off in the middle.
 t_import_plan plan_ical_import(const std::string& ics_text, const std::string& file_name,
                                const t_mess_list& current, int expiry_days,
-                               const t_local_time& now,
-                               const std::function<bool(double)>& progress = {});
+                               const t_local_time& now, const t_import_progress& progress = {},
+                               const t_import_limits& limits = {});
+
+// True when tzid names a zone libical knows (its list, UTC, GMT, a zone file under its zone
+// folder, with or without the prefix libical writes before a name). The name is only compared
+// with that list, never looked up on the file system, so a name such as
+// "Europe/../../tmp/pipe" cannot make anything open a file.
+bool is_known_zone_name(const std::string& tzid);
+
+// The same for the file at path, read a piece at a time and never held whole. Only a regular
+// file is read, so that a named pipe or a device given as the file cannot stall or flood the
+// import; one that cannot be read throws t_ical_error naming it and the reason.
+t_import_plan plan_ical_file(const std::string& path, const t_mess_list& current,
+                             int expiry_days, const t_local_time& now,
+                             const t_import_progress& progress = {},
+                             const t_import_limits& limits = {});
+
+// Where a plan goes as it is worked out, one message or skipped event at a time, for a plan
+// that is passed on rather than held (a child process hands it to the window this way).
+struct t_plan_receiver {
+    std::function<void(t_import_item&&)> add;
+    std::function<void(t_skipped_event&&)> skip;
+};
+
+// An import of one file in its two readings, each a piece at a time: scan() checks the whole
+// file and reads its time zones and the occurrences that its events move, which any event may
+// need; plan() then works out the messages, an event at a time. A file that cannot be imported
+// fails in scan(), before the caller has touched anything else.
+class t_ical_import {
+public:
+    // The file at path. Only a regular file is read, so that a named pipe or a device given as
+    // the file cannot stall or flood the import; one that cannot be read throws t_ical_error
+    // naming it and the reason.
+    explicit t_ical_import(const std::string& path, const t_import_limits& limits = {});
+    // The contents of a file named file_name; text must outlive the import.
+    t_ical_import(const std::string& text, const std::string& file_name,
+                  const t_import_limits& limits = {});
+    ~t_ical_import();
+    t_ical_import(const t_ical_import&) = delete;
+    t_ical_import& operator=(const t_ical_import&) = delete;
+
+    // The first reading. progress runs from 0 to a quarter; false when it asked to stop.
+    // Throws t_ical_error when the file is not iCalendar, breaks off or cannot be read.
+    bool scan(const t_import_progress& progress = {});
+    // The second reading, after scan(), handing each message and skipped event to receiver as
+    // it is found (see plan_ical_import). progress runs from a quarter to 1. Returns the notes,
+    // all but the shared blocks, which note_shared_blocks counts over the whole plan; sets
+    // cancelled when progress asked to stop.
+    t_import_notes plan(const t_mess_list& current, int expiry_days, const t_local_time& now,
+                        const t_plan_receiver& receiver, bool& cancelled,
+                        const t_import_progress& progress = {});
+
+private:
+    struct t_impl;
+    std::unique_ptr<t_impl> impl_;
+};
+
+// Counts the messages of the plan that land on a block holding another message, of current
+// or of the plan itself.
+void note_shared_blocks(t_import_plan& plan, const t_mess_list& current);

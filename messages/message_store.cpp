@@ -21,6 +21,18 @@ bool same_message(const t_list_itm& a, const t_list_itm& b) {
 
 std::string log_time_now() { return log_date_time_text(local_now()); }
 
+// The bytes of a message's line in the data file, CR LF included: the five numbers in their
+// widths, or wider where they need it, a blank and the text.
+std::uint64_t line_size(const t_block_key& k, std::size_t text_size) {
+    const auto width = [](std::int32_t v, std::uint64_t least) {
+        std::uint64_t n = v < 0 ? 2 : 1;
+        for (std::int64_t a = v < 0 ? -static_cast<std::int64_t>(v) : v; a >= 10; a /= 10) ++n;
+        return std::max(n, least);
+    };
+    return width(k.yr, 6) + width(k.mth, 4) + width(k.day, 4) + width(k.hr, 4) +
+           width(k.qtr_hr, 4) + 1 + text_size + 2;
+}
+
 }  // namespace
 
 t_message_change t_message_change::inverse() const {
@@ -86,17 +98,50 @@ t_message_change t_message_store::enter(const t_block_key& key, const std::strin
     return change;
 }
 
-t_message_change t_message_store::add(const std::vector<t_import_item>& items, t_log_order order) {
+std::uint64_t t_message_store::saved_size() const {
+    std::uint64_t size = last_load_.kept_tail.size();
+    for (const t_list_itm& i : list_) size += line_size(i.key(), i.mess.size());
+    return size;
+}
+
+void t_message_store::check_room(const std::vector<t_import_item>& items) const {
+    std::uint64_t size = saved_size();
+    for (const t_import_item& i : items) size += line_size(i.key, i.text.size());
+    if (size <= max_data_file_size) return;
+    const std::string these = items.size() == 1 ? "This message"
+                                                : "These " + std::to_string(items.size()) +
+                                                      " messages";
+    throw t_entry_error(these + " would make \"" + save_file_name() + "\" larger than " +
+                        std::to_string(max_data_file_size >> 20) +
+                        " MiB, the largest data file the program loads; nothing was added.");
+}
+
+t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_order order) {
+    check_room(items);
+    const std::size_t first = list_.size();
+    for (t_import_item& i : items)
+        list_.append(
+            t_list_itm(std::move(i.text), i.key.yr, i.key.mth, i.key.day, i.key.hr, i.key.qtr_hr));
+    items = {};
+    // The change holds a copy of every message added. A large import makes it only when it is
+    // needed, the listeners first, so that it is never held beside the log being written.
     t_message_change change;
-    change.added.reserve(items.size());
-    for (const t_import_item& i : items) {
-        t_list_itm item(i.text, i.key.yr, i.key.mth, i.key.day, i.key.hr, i.key.qtr_hr);
-        change.added.push_back({list_.size(), item});
-        list_.append(std::move(item));
+    const auto make_change = [&] {
+        change.added.reserve(list_.size() - first);
+        for (std::size_t i = first; i < list_.size(); ++i) change.added.push_back({i, list_[i]});
+    };
+    if (!listeners_.empty()) {
+        make_change();
+        changed(change);
     }
-    changed(change);
     if (order == t_log_order::after_the_save) save();
-    log(change);
+    try {
+        log_added(first);
+    } catch (const t_file_error& e) {
+        if (listeners_.empty()) make_change();
+        throw t_log_error(e, change);
+    }
+    if (listeners_.empty()) make_change();
     return change;
 }
 
@@ -165,6 +210,20 @@ void t_message_store::log(const t_message_change& change) const {
         append_log_lines(log_file_name_, lines);
     } catch (const t_file_error& e) {
         throw t_log_error(e, change);
+    }
+}
+
+void t_message_store::log_added(std::size_t first) const {
+    // The lines go out in pieces, so that a large import is never held again as its log.
+    constexpr std::size_t piece = 1 << 20;
+    const std::string when = log_time_now();
+    std::string lines;
+    for (std::size_t i = first; i < list_.size(); ++i) {
+        lines += log_line(list_[i].key(), list_[i].mess, when) + "\r\n";
+        if (lines.size() >= piece || i + 1 == list_.size()) {
+            append_log_lines(log_file_name_, lines);
+            lines.clear();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -73,10 +74,16 @@ public:
         at_once,          // as the change is made, like an entry
         after_the_save,   // once the data file holds them (nothing is logged if the save fails)
     };
-    // Adds the messages of an import, in their order, as one change. Throws t_file_error when
-    // the save that after_the_save asks for fails, t_log_error when the log cannot be written.
-    t_message_change add(const std::vector<t_import_item>& items,
+    // Adds the messages of an import, in their order, as one change. Throws t_entry_error,
+    // before anything changes, when they would not fit (check_room); t_file_error when the save
+    // that after_the_save asks for fails, t_log_error when the log cannot be written.
+    t_message_change add(std::vector<t_import_item> items,
                          t_log_order order = t_log_order::at_once);
+    // Throws t_entry_error when the data file with these messages added would be larger than
+    // max_data_file_size, the most a load reads back: a file no start could read again.
+    void check_room(const std::vector<t_import_item>& items) const;
+    // The size of the file save() writes, in bytes.
+    std::uint64_t saved_size() const;
 
     // Makes a change that was made before or elsewhere (a redo, a change from a server): takes
     // out the messages it removed, each found by its block and text at or nearest its place, and
@@ -111,6 +118,9 @@ private:
     void changed(const t_message_change& change) const;
     // Appends the log lines of a change made again or taken back.
     void log(const t_message_change& change) const;
+    // Appends a line for each message from place first to the end of the list. Throws
+    // t_file_error.
+    void log_added(std::size_t first) const;
     // A name beside the data file for this run's messages, stamped with the local time.
     std::string unsaved_file_name() const;
 

@@ -20,12 +20,19 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     } else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
+
+constexpr std::uint32_t replacement_character = 0xFFFD;
 
 }  // namespace
 
@@ -81,6 +88,44 @@ std::string windows_1252_to_utf8(std::string_view bytes) {
 std::string text_from_file(std::string_view bytes) {
     if (is_valid_utf8(bytes)) return std::string(bytes);
     return windows_1252_to_utf8(bytes);
+}
+
+t_utf16_decoder::t_utf16_decoder(bool big_endian) : big_endian_(big_endian) {}
+
+void t_utf16_decoder::decode(std::string_view bytes, std::string& out) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        if (odd_ < 0) {
+            odd_ = static_cast<unsigned char>(bytes[i++]);
+            continue;
+        }
+        const auto second = static_cast<unsigned char>(bytes[i++]);
+        const std::uint32_t unit = big_endian_ ? (static_cast<std::uint32_t>(odd_) << 8 | second)
+                                               : (static_cast<std::uint32_t>(second) << 8 |
+                                                  static_cast<std::uint32_t>(odd_));
+        odd_ = -1;
+        if (high_ != 0) {
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                append_utf8(out, 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00));
+                high_ = 0;
+                continue;
+            }
+            append_utf8(out, replacement_character);
+            high_ = 0;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            high_ = unit;
+        else if (unit >= 0xDC00 && unit <= 0xDFFF)
+            append_utf8(out, replacement_character);
+        else
+            append_utf8(out, unit);
+    }
+}
+
+void t_utf16_decoder::finish(std::string& out) {
+    if (high_ != 0 || odd_ >= 0) append_utf8(out, replacement_character);
+    high_ = 0;
+    odd_ = -1;
 }
 
 }  // namespace text_encoding

@@ -15,11 +15,6 @@ std::string month_names[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 std::string day_names[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-std::function<std::string()>& time_format_source() {
-    static std::function<std::string()> source;
-    return source;
-}
-
 std::string format(const char* fmt, int a, int b = 0) {
     char buf[64];
     std::snprintf(buf, sizeof buf, fmt, a, b);
@@ -87,16 +82,8 @@ int day_of_week(t_date_time t) {
     return static_cast<int>(r) + 1;
 }
 
-void set_time_format_source(std::function<std::string()> source) {
-    time_format_source() = std::move(source);
-}
-
-void read_time_format() {
-    twenty_four_hour = false;
-    const auto& source = time_format_source();
-    if (!source) return;
-    const std::string text = source();
-    twenty_four_hour = parse_decimal_int32(text) == 1;
+void read_time_format(const std::string& itime) {
+    twenty_four_hour = parse_decimal_int32(itime) == 1;
 }
 
 std::string hour_title(int hr) {

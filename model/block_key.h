@@ -71,10 +71,9 @@ int day_of_week(t_date_time t);
 
 // Titles. hour_title and qtr_hr_title follow twenty_four_hour.
 extern bool twenty_four_hour;
-void read_time_format();
-// Where read_time_format takes the user's clock style from: "1" for the 24-hour clock, anything
-// else for am/pm. The main program wires in the platform's reader of the locale, tests their own.
-void set_time_format_source(std::function<std::string()> source);
+// Takes the user's clock style from the time-format setting's text: "1" for the 24-hour clock,
+// anything else for am/pm. The program's run reads the setting from the platform.
+void read_time_format(const std::string& itime);
 
 std::string hour_title(int hr);
 std::string qtr_hr_title(int hr, int qtr_hr);

@@ -30,6 +30,25 @@ t_component parse(const std::string& text) {
     return c;
 }
 
+// Takes off every TZID of the calendar's events that names neither one of the calendar's own
+// zones nor a zone libical knows, before any time is read: libical would look such a name up on
+// the file system, and a server's "Europe/../../tmp/pipe" could open, or hang on, anything. The
+// times it leaves are read as floating, as the import reads them.
+void drop_unknown_zones(icalcomponent* calendar) {
+    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+         event; event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY)) {
+            icalparameter* param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+            const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
+            if (!param || (tzid && (icalcomponent_get_timezone(calendar, tzid) ||
+                                    is_known_zone_name(tzid))))
+                continue;
+            icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+        }
+    }
+}
+
 bool has(icalcomponent* event, icalproperty_kind kind) {
     return icalcomponent_get_first_property(event, kind) != nullptr;
 }
@@ -54,7 +73,7 @@ icaltimetype zoned(icalcomponent* event, icalproperty_kind kind, icaltimetype t)
     icaltimezone* zone = nullptr;
     for (icalcomponent* c = event; c && !zone; c = icalcomponent_get_parent(c))
         zone = icalcomponent_get_timezone(c, tzid);
-    if (!zone) zone = icaltimezone_get_builtin_timezone(tzid);
+    if (!zone && is_known_zone_name(tzid)) zone = icaltimezone_get_builtin_timezone(tzid);
     if (zone) t.zone = zone;
     return t;
 }
@@ -121,6 +140,7 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
     for (const t_import_item& i : plan.to_add) r.messages.push_back({i.key, i.text});
 
     t_component cal = parse(calendar_data);
+    if (cal) drop_unknown_zones(cal.get());
     icalcomponent* event =
         cal ? icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT) : nullptr;
     if (!event) {

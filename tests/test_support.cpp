@@ -37,6 +37,29 @@ bool file_exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+scoped_env::scoped_env(const char* name, const char* value)
+    : name_(name), old_(qgetenv(name).toStdString()), had_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+}
+
+scoped_env::~scoped_env() {
+    if (had_)
+        qputenv(name_, QByteArray::fromStdString(old_));
+    else
+        qunsetenv(name_);
+}
+
+void fill_disk(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly)) return;
+    const QByteArray block(64 * 1024, 'x');
+    while (f.write(block) == block.size() && f.flush()) {
+    }
+    // What a block did not take, a byte may.
+    while (f.write("x", 1) == 1 && f.flush()) {
+    }
+}
+
 bool install_program(const temp_dir& dir) {
     const QDir build(QStringLiteral(VELLAMOOR_BUILD_DIR));
     for (const char* name : {"vellamoor", "jade.bmp", "Vellamor.hlp", "vellamoor.png"}) {

@@ -38,6 +38,23 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
 bool file_exists(const std::string& path);
 
+// Sets an environment variable while the object lives, for the programs a test starts then.
+class scoped_env {
+public:
+    scoped_env(const char* name, const char* value);
+    ~scoped_env();
+    scoped_env(const scoped_env&) = delete;
+    scoped_env& operator=(const scoped_env&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_;
+};
+
+// Fills the disk that holds path with a file of that name until nothing more can be written.
+void fill_disk(const std::string& path);
+
 // Copies the built program and the files it ships into dir, ready to start there; false when
 // something could not be copied.
 bool install_program(const temp_dir& dir);

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include <QTest>
 #include <QRegularExpression>
 
 namespace test_support {
@@ -26,7 +27,7 @@ std::string x_program::wait_for_window(const QString& title, bool only_visible,
     args << QStringLiteral("--pid") << QString::number(pid()) << QStringLiteral("--name")
          << QStringLiteral("^%1$").arg(QRegularExpression::escape(title));
     std::string window;
-    wait_until([&] {
+    (void)QTest::qWaitFor([&] {
         window.clear();
         // xdotool also matches the name against the window class (the application name), so
         // each match is checked; several matches come one per line.

@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
+#include <QTest>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -73,7 +75,7 @@ x_session::x_session(int width, int height) {
     wm_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     wm_.start();
     if (!wm_.waitForStarted(10000)) return;
-    ok_ = wait_until([&] { return QFile::exists(ready); }, 20000);
+    ok_ = QTest::qWaitFor([&] { return QFile::exists(ready); }, 20000);
 }
 
 x_session::~x_session() {

@@ -42,22 +42,4 @@ private:
     bool ok_ = false;
 };
 
-// Waits, handling events, until pred() holds or timeout_ms have passed; returns pred().
-template <class Pred>
-bool wait_until(Pred pred, int timeout_ms = 10000);
-
 }  // namespace test_support
-
-#include <QElapsedTimer>
-#include <QTest>
-
-template <class Pred>
-bool test_support::wait_until(Pred pred, int timeout_ms) {
-    QElapsedTimer t;
-    t.start();
-    while (!pred()) {
-        if (t.elapsed() > timeout_ms) return pred();
-        QTest::qWait(20);
-    }
-    return true;
-}

@@ -122,7 +122,7 @@ QIcon program_icon(const std::string& shipped_dir) {
 
 TAboutForm::TAboutForm(const std::string& shipped_dir, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);
@@ -150,7 +150,7 @@ TAboutForm::TAboutForm(const std::string& shipped_dir, QWidget* parent) : QDialo
     CreditBevel = make_bevel(MainGroupBox, "CreditBevel", QRect(56, 68, 137, 65));
 
     CreditLabel = make_label(MainGroupBox, "CreditLabel",
-                             QStringLiteral("Written by the\nVellamoor team"),
+                             tr("Written by the\nVellamoor team"),
                              QRect(70, 79, 109, 47), Qt::AlignHCenter);
     CreditLabel->setWordWrap(true);
 
@@ -170,7 +170,7 @@ TAboutForm::TAboutForm(const std::string& shipped_dir, QWidget* parent) : QDialo
     AboutIcon->setScaledContents(true);
     AboutIcon->setPixmap(icon.pixmap(64, 64));
 
-    OKBitBtn = new QPushButton(check_mark_glyph(), QStringLiteral("&OK"), this);
+    OKBitBtn = new QPushButton(check_mark_glyph(), tr("&OK"), this);
     OKBitBtn->setObjectName(QStringLiteral("OKBitBtn"));
     OKBitBtn->setGeometry(2, 224, 57, 49);
     OKBitBtn->setFont(arial_px(12));

@@ -12,7 +12,7 @@ TGoToDateForm::TGoToDateForm(const QDate& initial, const QDate& first, const QDa
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("GoToDateForm"));
-    setWindowTitle(QStringLiteral("Go to Date"));
+    setWindowTitle(tr("Go to Date"));
     createCalendar(initial, first, last);
     createButtons();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
@@ -29,7 +30,7 @@ QString TGraphicsForm::BackBmpDialog(QWidget* parent, const QString& start_path)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name need not exist yet: the calendar simply shows no bitmap for it.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral(".bmp files (*.bmp)"));
+    dialog.setNameFilter(tr(".bmp files (*.bmp)"));
     if (!start_path.isEmpty()) {
         const QFileInfo start(start_path);
         dialog.setDirectory(start.absolutePath());
@@ -48,13 +49,13 @@ TGraphicsForm::TGraphicsForm(t_display_settings& settings, QWidget* parent,
       settings_(settings),
       choose_file_(choose_file ? std::move(choose_file) : t_file_chooser(BackBmpDialog)) {
     setObjectName(QStringLiteral("GraphicsForm"));
-    setWindowTitle(QStringLiteral("Graphics"));
+    setWindowTitle(tr("Graphics"));
 
-    BackgroundGroupBox = new QGroupBox(QStringLiteral("Background"), this);
+    BackgroundGroupBox = new QGroupBox(tr("Background"), this);
     BackgroundGroupBox->setObjectName(QStringLiteral("BackgroundGroupBox"));
-    BackgroundCheckBox = new QCheckBox(QStringLiteral("Bitmapped Background"), BackgroundGroupBox);
+    BackgroundCheckBox = new QCheckBox(tr("Bitmapped Background"), BackgroundGroupBox);
     BackgroundCheckBox->setObjectName(QStringLiteral("BackgroundCheckBox"));
-    BackgroundButton = new QPushButton(QStringLiteral("Load Bitmap"), BackgroundGroupBox);
+    BackgroundButton = new QPushButton(tr("Load Bitmap"), BackgroundGroupBox);
     BackgroundButton->setObjectName(QStringLiteral("BackgroundButton"));
     BackgroundButton->setAutoDefault(false);
     BackgroundLabel = new QLabel(BackgroundGroupBox);
@@ -69,20 +70,20 @@ TGraphicsForm::TGraphicsForm(t_display_settings& settings, QWidget* parent,
     background_layout->addWidget(BackgroundLabel, 1, 0, 1, 2);
     background_layout->setColumnStretch(0, 1);
 
-    GraphicsGroupBox = new QGroupBox(QStringLiteral("Graphics Level"), this);
+    GraphicsGroupBox = new QGroupBox(tr("Graphics Level"), this);
     GraphicsGroupBox->setObjectName(QStringLiteral("GraphicsGroupBox"));
     Label1 = new QLabel(
-        QStringLiteral("Choose the option which results in acceptable looks and speed of "
-                       "operation, on your PC."),
+        tr("Choose the option which results in acceptable looks and speed of "
+           "operation, on your PC."),
         GraphicsGroupBox);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    MinRadioButton = new QRadioButton(QStringLiteral("Minimal (Displays quickest)"), GraphicsGroupBox);
+    MinRadioButton = new QRadioButton(tr("Minimal (Displays quickest)"), GraphicsGroupBox);
     MinRadioButton->setObjectName(QStringLiteral("MinRadioButton"));
-    TwoDRadioButton = new QRadioButton(QStringLiteral("2D"), GraphicsGroupBox);
+    TwoDRadioButton = new QRadioButton(tr("2D"), GraphicsGroupBox);
     TwoDRadioButton->setObjectName(QStringLiteral("TwoDRadioButton"));
     ThreeDRadioButton =
-        new QRadioButton(QStringLiteral("3D (demands more from your PC)"), GraphicsGroupBox);
+        new QRadioButton(tr("3D (demands more from your PC)"), GraphicsGroupBox);
     ThreeDRadioButton->setObjectName(QStringLiteral("ThreeDRadioButton"));
     // The three share one parent, so Qt keeps at most one of them marked; none is marked until
     // FormShow marks the one the settings name.
@@ -94,23 +95,25 @@ TGraphicsForm::TGraphicsForm(t_display_settings& settings, QWidget* parent,
     graphics_layout->addWidget(ThreeDRadioButton);
 
     OKBitBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("&OK"), this);
+                               tr("&OK"), this);
     OKBitBtn->setObjectName(QStringLiteral("OKBitBtn"));
     OKBitBtn->setDefault(true);
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                              QStringLiteral("&Cancel"), this);
+                              tr("&Cancel"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
-    auto* button_layout = new QHBoxLayout;
-    button_layout->addStretch();
-    button_layout->addWidget(OKBitBtn);
-    button_layout->addWidget(BitBtn2);
+    // The box lays the two out in the desktop's order; their clicks stay connected to the
+    // handlers, so that OK writes the settings before the dialog ends.
+    Buttons = new QDialogButtonBox(this);
+    Buttons->setObjectName(QStringLiteral("Buttons"));
+    Buttons->addButton(OKBitBtn, QDialogButtonBox::AcceptRole);
+    Buttons->addButton(BitBtn2, QDialogButtonBox::RejectRole);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BackgroundGroupBox);
     layout->addWidget(GraphicsGroupBox);
     layout->addStretch();
-    layout->addLayout(button_layout);
+    layout->addWidget(Buttons);
 
     // Esc reaches QDialog::reject, as the Cancel button does.
     connect(BackgroundCheckBox, &QCheckBox::toggled, this, [this] { BackgroundCheckBoxClick(); });

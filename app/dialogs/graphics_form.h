@@ -10,6 +10,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QDialogButtonBox;
 class QPushButton;
 class QRadioButton;
 
@@ -46,6 +47,7 @@ public:
     QRadioButton* ThreeDRadioButton = nullptr;
     QPushButton* OKBitBtn = nullptr;
     QPushButton* BitBtn2 = nullptr;
+    QDialogButtonBox* Buttons = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -86,20 +86,6 @@ bool graphics_command(QWidget* parent, t_display_settings& settings, const t_mod
     return run(form) == QDialog::Accepted;
 }
 
-t_input_fn standard_input(QWidget* parent) {
-    return [parent](const QString& caption, const QString& prompt, QString& text) {
-        QInputDialog dialog(parent);
-        dialog.setInputMode(QInputDialog::TextInput);
-        dialog.setWindowTitle(caption);
-        dialog.setLabelText(prompt);
-        dialog.setTextValue(text);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        text = dialog.textValue();
-        return true;
-    };
-}
-
 t_message_fn standard_message(QWidget* parent) {
     return [parent](const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text,
@@ -114,12 +100,13 @@ void expiry_days_command(t_display_settings& settings, const t_input_fn& input,
     bool error = false;
     do {
         // Cancel keeps the error flag: once an entry was refused, only a valid one ends the loop.
-        if (input(QString::fromLatin1(expiry_caption), QString::fromLatin1(expiry_prompt), text)) {
+        if (input(QCoreApplication::translate("option_commands", expiry_caption),
+                  QCoreApplication::translate("option_commands", expiry_prompt), text)) {
             bool ok = false;
             const int days = text.trimmed().toInt(&ok, 10);
             if (!ok || days < 0 || days > 60) {
                 error = true;
-                message(QString::fromLatin1(expiry_error));
+                message(QCoreApplication::translate("option_commands", expiry_error));
             } else {
                 error = false;
                 settings.expiry_days = days;

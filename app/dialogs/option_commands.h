@@ -26,7 +26,7 @@ int exec_modal(QDialog& dialog);
 // run leaves that colour as it was.
 class t_colour_chooser {
 public:
-    explicit t_colour_chooser(QWidget* parent = nullptr, t_modal_runner run = exec_modal);
+    t_colour_chooser(QWidget* parent, t_modal_runner run);
     ~t_colour_chooser();
     t_colour_chooser(const t_colour_chooser&) = delete;
     t_colour_chooser& operator=(const t_colour_chooser&) = delete;
@@ -36,7 +36,6 @@ public:
 
     t_colour last_colour() const { return last_colour_; }
     QColorDialog& dialog() { return *dialog_; }
-    void set_runner(t_modal_runner run) { run_ = std::move(run); }
 
 private:
     // The parent window may delete the dialog first; the guard keeps the chooser from deleting
@@ -53,11 +52,11 @@ bool hints_command(t_display_settings& settings, std::unique_ptr<t_hinter>& hint
 
 // Typeface and colour of block titles only.
 bool titles_font_command(t_font_dialog& dialog, t_display_settings& settings,
-                         const t_modal_runner& run = exec_modal);
+                         const t_modal_runner& run);
 
 // Typeface, colour, size (5 to 18 points) and style of the message line.
 bool messages_font_command(t_font_dialog& dialog, t_display_settings& settings,
-                           const t_modal_runner& run = exec_modal);
+                           const t_modal_runner& run);
 
 // Blocks and background use any colour; the crosshair asks for solid colours only.
 bool colour_command(t_colour_chooser& chooser, t_colour& target, bool solid_only);
@@ -73,7 +72,7 @@ inline bool background_colour_command(t_colour_chooser& chooser, t_display_setti
 
 // Makes a TGraphicsForm for this run only and releases it when it closes.
 bool graphics_command(QWidget* parent, t_display_settings& settings,
-                      const t_modal_runner& run = exec_modal,
+                      const t_modal_runner& run,
                       TGraphicsForm::t_file_chooser choose_file = TGraphicsForm::BackBmpDialog);
 
 // Asks for a line of text with text as the preset. On OK text becomes the entry and the result
@@ -82,9 +81,8 @@ using t_input_fn = std::function<bool(const QString& caption, const QString& pro
 // Shows a plain message box with one OK button.
 using t_message_fn = std::function<void(const QString& text)>;
 
-// The production dialogs: QInputDialog::getText and QMessageBox::information, the latter with
-// the application name ("Vallamoor") as its caption.
-t_input_fn standard_input(QWidget* parent);
+// The production message box: QMessageBox with the application name ("Vallamoor") as its
+// caption.
 t_message_fn standard_message(QWidget* parent);
 
 inline const char* const expiry_caption = "Expiry Days";
@@ -106,4 +104,4 @@ void set_reminder_settings(t_display_settings& settings, const t_reminder_settin
 // Runs the Reminders dialog on the settings; on OK takes what it returns. True when the
 // reminder settings changed, so that the reminders are scheduled again.
 bool reminders_command(QWidget* parent, t_display_settings& settings,
-                       const t_modal_runner& run = exec_modal);
+                       const t_modal_runner& run);

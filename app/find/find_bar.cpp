@@ -18,7 +18,7 @@ t_find_bar::t_find_bar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FindBar"));
     query_line_ = new QLineEdit(this);
     query_line_->setObjectName(QStringLiteral("FindLine"));
-    query_line_->setPlaceholderText(QStringLiteral("Find messages"));
+    query_line_->setPlaceholderText(tr("Find messages"));
     query_line_->setClearButtonEnabled(true);
 
     model_ = new t_find_match_model(this);

@@ -1,10 +1,10 @@
 #include "app/ical/ical_commands.h"
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
+
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,10 +13,10 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 
+#include "app/ical/ical_plan_job.h"
 #include "messages/data_file.h"
 #include "messages/ical_export.h"
 #include "messages/message_log.h"
-#include "platform/input_file.h"
 #include "platform/safe_write.h"
 
 namespace {
@@ -32,6 +32,8 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
 // A progress display shows only once reading has taken this long.
 constexpr int progress_delay_ms = 500;
 constexpr int progress_steps = 1000;
+// The longest the window waits for the import's child before its events run again.
+constexpr int report_interval_ms = 50;
 
 QString ical_file_filter() { return QStringLiteral("iCalendar files (*.ics);;All files (*)"); }
 
@@ -64,70 +66,121 @@ t_ical_dialogs standard_ical_dialogs(QWidget* parent) {
         dialog->setAutoClose(false);
         dialog->setValue(0);
         return [dialog](double fraction) {
-            // A modal progress dialog lets the events through as its value changes, so that
-            // Cancel can be pressed.
             dialog->setValue(static_cast<int>(fraction * progress_steps));
+            // The window's events run at every report, also when the fraction stays: it paints,
+            // Cancel can be pressed, a request to end the program is heard. Until the progress
+            // shows and keeps the window's own input off, that input waits.
+            QCoreApplication::processEvents(dialog->isVisible()
+                                                ? QEventLoop::AllEvents
+                                                : QEventLoop::ExcludeUserInputEvents);
             return !dialog->wasCanceled();
         };
     };
     return d;
 }
 
-std::string read_ical_file(const std::string& path) {
-    const auto fail = [&](const std::string& reason) {
-        return t_ical_error(quoted(path) + " cannot be read: " + reason + ".");
+t_ical_export_count export_ical_file(const t_mess_list& list, const std::string& path) {
+    const std::time_t dtstamp = std::time(nullptr);
+    const auto write_to = [&](platform::t_safe_file_writer& file) {
+        const t_ical_export_count count =
+            write_ical(list, dtstamp, [&file](std::string_view piece) { file.write(piece); });
+        file.commit();
+        return count;
     };
-    platform::t_input_file file(path);
-    if (file.result() != platform::t_input_file::outcome::opened) throw fail(file.reason());
-    std::string text;
-    text.reserve(static_cast<std::size_t>(file.size()));
-    char buffer[65536];
-    for (;;) {
-        const long n = file.read(buffer, sizeof buffer);
-        if (n < 0) throw fail(std::strerror(errno));
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    return text;
-}
-
-void write_ical_file(const std::string& path, const std::string& text) {
     try {
-        platform::safe_write(path, text);
+        {
+            platform::t_safe_file_writer file(path);
+            if (!file.in_place()) return write_to(file);
+        }
+        // A file rewritten in place has its space claimed before the first byte is written, so
+        // that a full disk leaves the old contents whole; a first run counts the bytes.
+        std::uint64_t size = 0;
+        write_ical(list, dtstamp, [&size](std::string_view piece) { size += piece.size(); });
+        platform::t_safe_file_writer file(path, size);
+        return write_to(file);
     } catch (const platform::t_safe_write_error& e) {
         throw std::runtime_error("Unable to write to " + path + ": " + e.what());
     }
 }
 
-std::string skipped_lines(const t_import_plan& plan, const char* separator) {
-    const std::string repeats = "occurrences beyond the " +
-                                std::to_string(max_repeats_per_event) +
-                                " kept for one repeating event";
-    const struct {
-        t_skip_reason reason;
-        std::string why;
-    } groups[] = {
-        {t_skip_reason::expired,
-         "older than the Expiry Days, which the next start would drop anyway"},
-        {t_skip_reason::already_present, "already here with the same text on the same block"},
-        {t_skip_reason::no_start, "without a usable start"},
-        {t_skip_reason::no_text, "without a summary or a description"},
-        {t_skip_reason::outside_years, "repeating, but never in the years the calendar shows"},
-        {t_skip_reason::too_many_repeats, repeats},
-    };
+namespace {
+
+// A count with the words that go with it, one or many.
+struct t_group {
+    std::size_t n;
+    const char* one;
+    const char* many;
+};
+
+std::string lines_of(const std::vector<t_group>& groups, const char* separator) {
     std::string out;
-    for (const auto& g : groups) {
-        const std::size_t n = plan.skipped_for(g.reason);
-        if (n == 0) continue;
+    for (const t_group& g : groups) {
+        if (g.n == 0) continue;
         if (!out.empty()) out += separator;
-        out += std::to_string(n) + " " + g.why;
+        out += count_of(g.n, g.one, g.many);
     }
     return out;
+}
+
+}  // namespace
+
+std::string skipped_lines(const t_import_plan& plan, const char* separator) {
+    const std::string repeats_one = "repeating event with more than " +
+                                    std::to_string(max_repeats_per_event) +
+                                    " times; only its first " +
+                                    std::to_string(max_repeats_per_event) + " are added";
+    const std::string repeats_many = "repeating events with more than " +
+                                     std::to_string(max_repeats_per_event) +
+                                     " times each; only the first " +
+                                     std::to_string(max_repeats_per_event) + " of each are added";
+    const auto n = [&](t_skip_reason r) { return plan.skipped_for(r); };
+    return lines_of(
+        {{n(t_skip_reason::expired),
+          "older than the Expiry Days, which the next start would drop anyway",
+          "older than the Expiry Days, which the next start would drop anyway"},
+         {n(t_skip_reason::already_present), "already here with the same text on the same block",
+          "already here with the same text on the same block"},
+         {n(t_skip_reason::no_start), "without a usable start", "without a usable start"},
+         {n(t_skip_reason::no_text), "without a summary or a description",
+          "without a summary or a description"},
+         {n(t_skip_reason::outside_years), "repeating, but never in the years the calendar shows",
+          "repeating, but never in the years the calendar shows"},
+         {n(t_skip_reason::too_many_repeats), repeats_one.c_str(), repeats_many.c_str()},
+         {n(t_skip_reason::rule_refused),
+          "repeating by a rule the calendar cannot follow (every second or minute, or on a day "
+          "that never comes); only its own time is added",
+          "repeating by rules the calendar cannot follow (every second or minute, or on a day "
+          "that never comes); only their own times are added"},
+         {n(t_skip_reason::too_costly),
+          "repeating in a way that takes too long to work out; only the times found are added",
+          "repeating in ways that take too long to work out; only the times found are added"},
+         {n(t_skip_reason::nested), "event inside another part of the file than the calendar",
+          "events inside other parts of the file than the calendar"}},
+        separator);
+}
+
+std::string changed_lines(const t_import_plan& plan, const char* separator) {
+    const t_import_notes& n = plan.notes;
+    return lines_of(
+        {{n.resized, "event shortened or lengthened to its block (a quarter-hour or an hour)",
+          "events shortened or lengthened to their blocks (a quarter-hour or an hour)"},
+         {n.multi_day, "event of several days, kept on its first day",
+          "events of several days, kept on their first day"},
+         {n.descriptions, "description left out", "descriptions left out"},
+         {n.locations, "location left out", "locations left out"},
+         {n.attendees, "list of attendees left out", "lists of attendees left out"},
+         {n.unknown_zones, "event in a time zone the calendar does not know, read as local time",
+          "events in time zones the calendar does not know, read as local time"},
+         {n.shared_blocks, "message shares its block with another",
+          "messages share their block with another"}},
+        separator);
 }
 
 std::string import_question(const t_import_plan& plan, const std::string& file_name) {
     std::string text = "Add " + count_of(plan.to_add.size(), "message", "messages") + " from " +
                        quoted(file_name) + "?";
+    const std::string changed = changed_lines(plan, "\n");
+    if (!changed.empty()) text += "\n\nChanged to fit the calendar:\n" + changed;
     const std::string skipped = skipped_lines(plan, "\n");
     if (!skipped.empty())
         text += "\n\nSkipped (" + std::to_string(plan.skipped.size()) + "):\n" + skipped;
@@ -142,8 +195,7 @@ bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
     if (chosen.isEmpty()) return false;
     const std::string path = chosen.toLocal8Bit().toStdString();
     try {
-        const t_ical_export result = export_ical(list, std::time(nullptr));
-        write_ical_file(path, result.text);
+        const t_ical_export_count result = export_ical_file(list, path);
         std::string text = "Exported " + count_of(result.exported, "message", "messages") +
                            " to " + quoted(path) + ".";
         if (result.skipped != 0)
@@ -161,18 +213,29 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
     const QString chosen = dialogs.open_file();
     if (chosen.isEmpty()) return 0;
     const std::string path = chosen.toLocal8Bit().toStdString();
-    const t_local_time now = local_now();
+    // Whatever becomes of the plan, added, answered No or cancelled, the memory it took goes
+    // back to the system once it is dropped, not only to the allocator.
+    struct t_give_back {
+        ~t_give_back() { ::malloc_trim(0); }
+    } give_back;
     t_import_plan plan;
     try {
-        const std::string text = read_ical_file(path);
-        const t_progress_fn progress = dialogs.progress(chosen);
-        plan = plan_ical_import(text, path, target.store->list(), target.expiry_days, now,
-                                progress);
+        // The plan is worked out by a child process while this one keeps the window going:
+        // the report runs the window's events at every call, so that it paints, Cancel can be
+        // pressed and a request to end the program is heard, and whatever the file asks for,
+        // the child ends the moment the user no longer wants it.
+        t_ical_plan_job job(path, target.store->list(), target.expiry_days, local_now());
+        const t_progress_fn report = dialogs.progress(chosen);
+        while (!job.wait(report_interval_ms))
+            if (!report(job.fraction())) return 0;
+        if (!report(job.fraction())) return 0;
+        plan = job.take_plan();
+        note_shared_blocks(plan, target.store->list());
+        if (!plan.to_add.empty()) target.store->check_room(plan.to_add);
     } catch (const std::exception& e) {
         dialogs.message(q(e.what()));
         return 0;
     }
-    if (plan.cancelled) return 0;
     if (plan.to_add.empty()) {
         std::string text = "Nothing to add from " + quoted(path) + ".";
         const std::string skipped = skipped_lines(plan, "\n");
@@ -181,19 +244,23 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
         return 0;
     }
     if (!dialogs.confirm(q(import_question(plan, path)))) return 0;
+    const std::size_t added = plan.to_add.size();
     try {
         // Every message is in before the log is written, so that a log that fails cannot
         // leave half of the file imported.
         t_message_change change;
         try {
-            change = target.store->add(plan.to_add);
+            change = target.store->add(std::move(plan.to_add));
         } catch (const t_log_error& e) {
             if (target.added) target.added(e.change());
             throw;
         }
         if (target.added) target.added(change);
+    } catch (const t_entry_error& e) {
+        dialogs.message(q(e.what()));
+        return 0;
     } catch (const std::exception& e) {
         dialogs.message(q(e.what()));
     }
-    return plan.to_add.size();
+    return added;
 }

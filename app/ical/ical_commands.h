@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "app/dialogs/option_commands.h"
+#include "messages/ical_export.h"
 #include "messages/ical_import.h"
 #include "messages/mess_list.h"
 #include "messages/message_store.h"
@@ -32,7 +33,9 @@ struct t_ical_dialogs {
     // Results and errors, with one OK button.
     t_message_fn message;
     // Starts showing the progress of reading file_name; the function returned reports it and
-    // is dropped when the reading ends.
+    // is dropped when the reading ends. The reading goes on elsewhere; the report comes at
+    // least every tenth of a second, also when the fraction has not changed, and must let
+    // the window's events run (painting, Cancel, a request to end the program).
     std::function<t_progress_fn(const QString& file_name)> progress;
 };
 
@@ -40,19 +43,21 @@ struct t_ical_dialogs {
 // file that takes a while.
 t_ical_dialogs standard_ical_dialogs(QWidget* parent);
 
-// The whole of a file to import. Only a regular file is read, so that a named pipe or a device
-// given as the file cannot stall or flood the program. Throws t_ical_error naming the file.
-std::string read_ical_file(const std::string& path);
-
-// Replaces path with text through the safe writer, so that it holds either its old contents or
-// all of the new ones. Throws std::runtime_error naming the file.
-void write_ical_file(const std::string& path, const std::string& text);
+// Writes the messages the calendar shows to path as iCalendar, an event at a time through the
+// safe writer, so that path holds either its old contents or the whole new calendar and the
+// export never holds more than one event. Throws std::runtime_error naming the file.
+t_ical_export_count export_ical_file(const t_mess_list& list, const std::string& path);
 
 // Why messages were skipped, one group per reason with its count, each line as
 // "2 older than the Expiry Days, which the next start would drop anyway"; empty when none was.
 std::string skipped_lines(const t_import_plan& plan, const char* separator);
 
-// The question asked before an import: "Add N messages from ...?" and what is skipped and why.
+// What the messages cannot keep of their events, one group per kind with its count, each line
+// as "1 event of several days, kept on its first day"; empty when they keep everything.
+std::string changed_lines(const t_import_plan& plan, const char* separator);
+
+// The question asked before an import: "Add N messages from ...?", what is changed to fit the
+// calendar, and what is skipped and why.
 std::string import_question(const t_import_plan& plan, const std::string& file_name);
 
 // "File > Export to iCalendar...": asks for the file, vellamoor.ics in start_dir first, and
@@ -68,7 +73,8 @@ struct t_import_target {
     std::function<void(const t_message_change&)> added;
 };
 
-// "File > Import from iCalendar...": asks for the file, reads and plans it with a progress
-// display, asks once whether to add what it found, and adds it. A bad file, a cancel at any
-// step or a No adds nothing. Returns how many messages were added.
+// "File > Import from iCalendar...": asks for the file, reads and plans it in a child process
+// with a progress display, asks once whether to add what it found, and adds it. A bad file, a
+// plan that would take the data file over its ceiling, a cancel at any step or a No adds
+// nothing. Returns how many messages were added.
 std::size_t import_ical_command(const t_import_target& target, const t_ical_dialogs& dialogs);

@@ -1,6 +1,7 @@
 #include "app/reminders/reminders_form.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +17,8 @@ namespace {
 constexpr int off_entry = 0;
 
 QString lead_text(int minutes) {
-    if (minutes == 0) return QStringLiteral("At the start of the block");
-    return QStringLiteral("%1 minutes before").arg(minutes);
+    if (minutes == 0) return TRemindersForm::tr("At the start of the block");
+    return TRemindersForm::tr("%1 minutes before").arg(minutes);
 }
 
 }  // namespace
@@ -28,21 +29,17 @@ TRemindersForm::TRemindersForm(const t_reminder_settings& settings, QWidget* par
                           Qt::MSWindowsFixedSizeDialogHint),
       settings_(settings) {
     setObjectName(QStringLiteral("RemindersForm"));
-    setWindowTitle(QStringLiteral("Reminders"));
+    setWindowTitle(tr("Reminders"));
 
     createLeadGroupBox();
     createDayGroupBox();
     createButtons();
 
-    auto* button_layout = new QHBoxLayout;
-    button_layout->addStretch();
-    button_layout->addWidget(OKBitBtn);
-    button_layout->addWidget(BitBtn2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LeadGroupBox);
     layout->addWidget(DayGroupBox);
     layout->addStretch();
-    layout->addLayout(button_layout);
+    layout->addWidget(Buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The dialog opens on the settings it was given; a lead time that is not one of the choices
@@ -63,13 +60,13 @@ TRemindersForm::TRemindersForm(const t_reminder_settings& settings, QWidget* par
 }
 
 void TRemindersForm::createLeadGroupBox() {
-    LeadGroupBox = new QGroupBox(QStringLiteral("Quarter-hours and hours"), this);
+    LeadGroupBox = new QGroupBox(tr("Quarter-hours and hours"), this);
     LeadGroupBox->setObjectName(QStringLiteral("LeadGroupBox"));
     LeadComboBox = new QComboBox(LeadGroupBox);
     LeadComboBox->setObjectName(QStringLiteral("LeadComboBox"));
-    LeadComboBox->addItem(QStringLiteral("Off (no reminders)"), -1);
+    LeadComboBox->addItem(tr("Off (no reminders)"), -1);
     for (int minutes : reminder_lead_choices) LeadComboBox->addItem(lead_text(minutes), minutes);
-    auto* label = new QLabel(QStringLiteral("&Remind:"), LeadGroupBox);
+    auto* label = new QLabel(tr("&Remind:"), LeadGroupBox);
     label->setBuddy(LeadComboBox);
     auto* lead_layout = new QHBoxLayout(LeadGroupBox);
     lead_layout->addWidget(label);
@@ -77,9 +74,9 @@ void TRemindersForm::createLeadGroupBox() {
 }
 
 void TRemindersForm::createDayGroupBox() {
-    DayGroupBox = new QGroupBox(QStringLiteral("Days"), this);
+    DayGroupBox = new QGroupBox(tr("Days"), this);
     DayGroupBox->setObjectName(QStringLiteral("DayGroupBox"));
-    DayLabel = new QLabel(QStringLiteral("Remind at &time of day:"), DayGroupBox);
+    DayLabel = new QLabel(tr("Remind at &time of day:"), DayGroupBox);
     DayLabel->setObjectName(QStringLiteral("DayLabel"));
     DayTimeEdit = new QTimeEdit(DayGroupBox);
     DayTimeEdit->setObjectName(QStringLiteral("DayTimeEdit"));
@@ -92,13 +89,19 @@ void TRemindersForm::createDayGroupBox() {
 
 void TRemindersForm::createButtons() {
     OKBitBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               QStringLiteral("&OK"), this);
+                               tr("&OK"), this);
     OKBitBtn->setObjectName(QStringLiteral("OKBitBtn"));
     OKBitBtn->setDefault(true);
     BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                              QStringLiteral("&Cancel"), this);
+                              tr("&Cancel"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
+    // The box lays the two out in the desktop's order; their clicks stay connected to the
+    // handlers, so that OK takes the settings before the dialog ends.
+    Buttons = new QDialogButtonBox(this);
+    Buttons->setObjectName(QStringLiteral("Buttons"));
+    Buttons->addButton(OKBitBtn, QDialogButtonBox::AcceptRole);
+    Buttons->addButton(BitBtn2, QDialogButtonBox::RejectRole);
 }
 
 void TRemindersForm::LeadComboBoxChange() {

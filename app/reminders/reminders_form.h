@@ -5,6 +5,7 @@
 #include "model/reminder_schedule.h"
 
 class QComboBox;
+class QDialogButtonBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -31,6 +32,7 @@ public:
     QTimeEdit* DayTimeEdit = nullptr;
     QPushButton* OKBitBtn = nullptr;
     QPushButton* BitBtn2 = nullptr;
+    QDialogButtonBox* Buttons = nullptr;
 
 private:
     void createLeadGroupBox();

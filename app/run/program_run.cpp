@@ -24,14 +24,15 @@
 
 namespace {
 
-// The folders a rescue tries once the data file's own folder cannot take the messages: the
-// user's data folder, then the runtime folder. Each is made if it is missing.
-std::vector<std::string> second_places() {
+// The folders a rescue tries by default once the data file's own folder cannot take the
+// messages: the user's data folder, then the runtime folder.
+std::vector<std::string> default_second_places() {
     std::vector<std::string> folders;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (!data.isEmpty()) folders.push_back((data + QStringLiteral("/vellamoor")).toStdString());
+    if (!data.isEmpty())
+        folders.push_back(QDir::cleanPath(data + QStringLiteral("/vellamoor")).toStdString());
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty()) folders.push_back(runtime.toStdString());
+    if (!runtime.isEmpty()) folders.push_back(QDir::cleanPath(runtime).toStdString());
     return folders;
 }
 
@@ -47,8 +48,7 @@ t_program_run::t_program_run(const std::string& program_dir)
 
 t_program_run::t_program_run(const t_program_files& files) : files_(files) {
     // The user's 12/24-hour preference and the regional names, read once for the run.
-    set_time_format_source([] { return platform::itime_setting(); });
-    read_time_format();
+    read_time_format(platform::itime_setting());
     platform::install_regional_names();
     settings_.values().background_bitmap_file = files_.default_bitmap_file;
     autosave_timer_ = new QTimer(this);
@@ -144,7 +144,8 @@ void t_program_run::rescue_messages() {
     const std::string name =
         base_name(dat) + ".unsaved-" +
         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
-    for (const std::string& folder : second_places()) {
+    // Each folder is made if it is missing.
+    for (const std::string& folder : second_places_ ? *second_places_ : default_second_places()) {
         if (!QDir().mkpath(platform::qt_file_path(folder))) continue;
         const std::string path = folder + "/" + name;
         try {
@@ -185,6 +186,14 @@ bool t_program_run::close(const std::function<bool(const QString& text)>& retry)
     closer_.set_phase(t_phase::closed);
     end();
     return true;
+}
+
+void t_program_run::end_now() {
+    t_close_coordinator::close_open_dialogs();
+    if (closer_.phase() == t_close_coordinator::t_phase::closing)
+        rescue_messages();  // the close under way never returns
+    else
+        close([](const QString&) { return false; });
 }
 
 void t_program_run::end() {

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -81,12 +83,19 @@ public:
     // data file, else to the user's data or runtime folder, else to standard error, and standard
     // error says where.
     void rescue_messages();
+    // The folders a rescue tries after the data file's own: the user's data folder
+    // (vellamoor/ in it) and the runtime folder unless set.
+    void set_second_places(std::vector<std::string> folders) { second_places_ = std::move(folders); }
     // The close of the messages: saves them, asking retry(text) whether to try again after a
     // failed write. When the write fails for good they stay while the user may still be asked
     // (the result is false: the close is refused), and are rescued once the program is asked to
     // end. Then the autosave and the reminders stop and the messages are released. True once
     // closed, also when it was closed before.
     bool close(const std::function<bool(const QString& text)>& retry);
+
+    // A second request to end the program: whatever is still under way is left, every dialog
+    // closes, and the messages are saved or rescued without asking.
+    void end_now();
 
     // Writes the settings file with the window's placement and view. Throws
     // t_settings_write_error.
@@ -108,6 +117,8 @@ private:
     int autosave_retry_ms_ = default_autosave_retry_ms;
     long autosave_count_ = 0;
     int autosave_failures_ = 0;
+    // Unset: the defaults, looked up when a rescue needs them.
+    std::optional<std::vector<std::string>> second_places_;
     std::unique_ptr<t_reminder_scheduler> scheduler_;
     std::unique_ptr<t_run_sync> sync_;
     std::unique_ptr<platform::t_desktop_notifier> notifier_;

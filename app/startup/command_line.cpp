@@ -98,8 +98,7 @@ std::unique_ptr<t_message_store> read_messages(const t_program_files& files, int
 std::string run_export(const t_program_files& files, const std::string& ics_file) {
     QTemporaryDir scratch;
     const auto store = read_messages(files, stored_expiry_days(files), scratch);
-    const t_ical_export result = export_ical(store->list(), std::time(nullptr));
-    write_ical_file(ics_file, result.text);
+    const t_ical_export_count result = export_ical_file(store->list(), ics_file);
     std::string line = "Exported " + count_of(result.exported, "message", "messages") + " to " +
                        ics_file;
     if (result.skipped != 0)
@@ -111,8 +110,7 @@ std::string run_export(const t_program_files& files, const std::string& ics_file
 // The page the window would print of its view: the stored view, in a calendar area of the size
 // whose centre the settings file keeps, with the titles in the user's names and clock style.
 std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
-    set_time_format_source([] { return platform::itime_setting(); });
-    read_time_format();
+    read_time_format(platform::itime_setting());
     platform::install_regional_names();
     t_display_settings settings;
     const t_stored_view view = stored_settings(files, settings);
@@ -132,19 +130,28 @@ std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
 
 std::string run_import(const t_program_files& files, const std::string& ics_file) {
     const int expiry_days = stored_expiry_days(files);
-    // The file is read before the program's own files are touched.
-    const std::string text = read_ical_file(ics_file);
+    // The whole file is read once before the program's own files are touched, so that a file
+    // that cannot be imported changes nothing.
+    t_ical_import import(ics_file);
+    import.scan();
     t_message_store store(files.dat_file_name, files.bak_file_name, files.log_file_name);
     load_data(store, expiry_days);
-    const t_import_plan plan =
-        plan_ical_import(text, ics_file, store.list(), expiry_days, local_now());
+    t_import_plan plan;
+    t_plan_receiver receiver;
+    receiver.add = [&plan](t_import_item&& item) { plan.to_add.push_back(std::move(item)); };
+    receiver.skip = [&plan](t_skipped_event&& s) { plan.skipped.push_back(std::move(s)); };
+    bool cancelled = false;
+    plan.notes = import.plan(store.list(), expiry_days, local_now(), receiver, cancelled);
+    note_shared_blocks(plan, store.list());
     std::string line = "Added " + count_of(plan.to_add.size(), "message", "messages") + " from " +
                        ics_file;
+    const std::string changed = changed_lines(plan, ", ");
+    if (!changed.empty()) line += "; changed to fit the calendar: " + changed;
     const std::string skipped = skipped_lines(plan, ", ");
     if (!skipped.empty()) line += "; skipped " + skipped;
     if (plan.to_add.empty()) return line;
     // The messages are on disk before the log says they were entered.
-    store.add(plan.to_add, t_message_store::t_log_order::after_the_save);
+    store.add(std::move(plan.to_add), t_message_store::t_log_order::after_the_save);
     return line;
 }
 

@@ -12,9 +12,14 @@ QString second_copy_text(const std::string& files_dir, bool raised) {
                                    "Vellamoor is already running on the files in \"%1\".\n\n%2 "
                                    "This copy ends without opening or changing any of them.")
         .arg(platform::display_path(files_dir),
+             // A copy that does not answer may have no window at all: a command such as
+             // --import holds the files without one.
              raised ? QApplication::translate("second_copy",
                                               "Its window has been brought to the front.")
-                    : QApplication::translate("second_copy", "Switch to its window to go on."));
+                    : QApplication::translate("second_copy",
+                                              "No window of it answered: it may be a command "
+                                              "such as --import, which ends by itself, or a "
+                                              "window that is busy."));
 }
 
 int leave_to_running_copy(const std::string& files_dir, const platform::t_program_lock& lock) {
@@ -30,7 +35,8 @@ int leave_to_running_copy(const std::string& files_dir, const platform::t_progra
 }
 
 int refuse_to_start(const std::string& reason) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QString::fromStdString(reason),
+    QMessageBox box(QMessageBox::Critical, QApplication::translate("second_copy", "Error"),
+                    QString::fromStdString(reason),
                     QMessageBox::Ok);
     // A request to end the program ends the box as its Ok would.
     platform::connect_close_signals(&box, [&box] { box.done(QMessageBox::Ok); });

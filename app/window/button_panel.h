@@ -4,6 +4,7 @@
 
 class t_date_time_panel;
 class t_message_edit;
+struct t_view_found;
 
 // The panel under the calendar: the message edit line across its width and the date/time
 // panel below it.
@@ -16,6 +17,11 @@ public:
 
     t_message_edit* message_edit() const { return message_edit_; }
     t_date_time_panel* date_time_panel() const { return date_time_panel_; }
+
+    // Shows what a repaint of the calendar found: the centre block's texts in the date/time
+    // panel, its message in the edit line, and the line itself where it is offered, with the
+    // focus unless the keyboard is busy elsewhere (focus_elsewhere).
+    void show_found(const t_view_found& found, bool focus_elsewhere);
 
 protected:
     // The edit line follows the panel's width.

@@ -9,16 +9,20 @@
 #include "platform/canvas.h"
 
 const std::array<const char*, hint_count> hint_texts = {
-    "HINT: Try the tutorial under the Help menu!",
-    "HINT: Click on a block to shift it to the middle.",
-    "HINT: Left-click in circle to zoom in, right-click to zoom out.",
-    "HINT: To auto-zoom, hold down mouse button when zooming.",
-    "HINT: Hold down <Ctrl> key while clicking, to jump directly from level to level!",
-    "HINT: Hold down <Shift> then tap the arrow keys to shift the calendar.",
-    "HINT: Hold down <Shift> then tap <Page Up> or <Page Down> to zoom.",
-    "HINT: Underlined title means one or more messages are hidden lower down.",
-    "HINT: Titles showing the current date and time appear in red.",
-    "HINT: Read the Help file!  :-)",
+    QT_TRANSLATE_NOOP("t_hinter", "HINT: Try the tutorial under the Help menu!"),
+    QT_TRANSLATE_NOOP("t_hinter", "HINT: Click on a block to shift it to the middle."),
+    QT_TRANSLATE_NOOP("t_hinter", "HINT: Left-click in circle to zoom in, right-click to zoom out."),
+    QT_TRANSLATE_NOOP("t_hinter", "HINT: To auto-zoom, hold down mouse button when zooming."),
+    QT_TRANSLATE_NOOP("t_hinter",
+                      "HINT: Hold down <Ctrl> key while clicking, to jump directly from level to level!"),
+    QT_TRANSLATE_NOOP("t_hinter",
+                      "HINT: Hold down <Shift> then tap the arrow keys to shift the calendar."),
+    QT_TRANSLATE_NOOP("t_hinter",
+                      "HINT: Hold down <Shift> then tap <Page Up> or <Page Down> to zoom."),
+    QT_TRANSLATE_NOOP("t_hinter",
+                      "HINT: Underlined title means one or more messages are hidden lower down."),
+    QT_TRANSLATE_NOOP("t_hinter", "HINT: Titles showing the current date and time appear in red."),
+    QT_TRANSLATE_NOOP("t_hinter", "HINT: Read the Help file!  :-)"),
 };
 
 int hint_index = 0;
@@ -36,7 +40,9 @@ void t_hinter::display_next(platform::t_canvas& canvas, int area_width, int area
     canvas.set_font_name("Arial");
     canvas.set_font_style(fs_italic);
 
-    const std::string text = hint_texts[static_cast<std::size_t>(hint_index)];
+    const std::string text =
+        QApplication::translate("t_hinter", hint_texts[static_cast<std::size_t>(hint_index)])
+            .toStdString();
 
     // Only the minute numbers are compared, so across the full hour one minute is enough.
     const int minute = local_now().min;

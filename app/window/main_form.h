@@ -6,19 +6,21 @@
 
 #include <QMainWindow>
 
-#include "app/ical/ical_commands.h"
-#include "app/print/view_page.h"
 #include "app/settings/settings_file.h"
 #include "model/block_key.h"
 
 class QAction;
 class t_button_panel;
 class QDialog;
-class QLabel;
 class QMenu;
 class t_calendar_panel;
 class t_calendar_view;
 class t_date_time_panel;
+class t_edit_menu;
+class t_file_menu;
+class t_help_menu;
+class t_level_menu;
+class t_sync_menu;
 class t_find_bar;
 class t_message_edit;
 class t_message_history;
@@ -52,9 +54,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -68,54 +67,21 @@ private:
     void FormResize();
     bool FormClose();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void LevelItmClick(int tag);
-    void TodayItmClick();
-    void GoToDateItmClick();
     void MessageEditKeyDown(int key);
-    void ViewItmClick();
     void ExitItmClick();
-    void TutorialItmClick();
-    void IndexItmClick();
-    void AboutItmClick();
     void FindItmClick();
-    void ExportItmClick();
-    void ImportItmClick();
-    void PrintItmClick();
-    void ExportPdfItmClick();
-    void UndoItmClick();
-    void RedoItmClick();
-    void SyncNowItmClick();
-    void CalendarServerItmClick();
-    void zoom_in();
-    void zoom_out();
 
     // The first request to end the program: the dialogs open now close, then the window does.
     void quit_request();
-    // A second request: the messages are saved or rescued without asking, and the program ends.
-    void end_now();
     // The calendar area's width and height as the window is laid out now.
     std::pair<int, int> calendar_area();
     // Places the view read at the show again once the frame is known.
     void place_first_view();
-    void show_found(const t_view_found& found);
-    // The help file at a keyword's topic, or at its index when keyword is empty.
-    void show_help(const QString& keyword);
     void write_settings();
-    // Keeps the Edit menu's items to the history's steps; an undone step glides to its block.
-    void follow_history(t_message_history& history);
-    // Enter on an empty line over a block holding read-only events of the calendar server:
-    // deletes only the block's own messages and says so. False when the block holds none.
-    bool delete_own_messages();
-    // Shows what the calendar server's syncs do, once the run has started them.
-    void follow_sync();
-    // The iCalendar dialogs, stopped by a request to end the program.
-    t_ical_dialogs guarded_ical_dialogs();
-    // The calendar as the window shows it now, for a printed page.
-    t_page_source page_source() const;
 
     t_program_run& run_;
     t_window_services& services_;
-    std::unique_ptr<t_outer_placement> placement_;
+    t_outer_placement* placement_ = nullptr;
     std::unique_ptr<t_window_dialogs> dialogs_;
 
     t_calendar_view* view_ = nullptr;
@@ -124,14 +90,14 @@ private:
     t_message_edit* message_edit_ = nullptr;
     t_date_time_panel* date_time_panel_ = nullptr;
     t_find_bar* find_bar_ = nullptr;
-    QAction* view_itm_ = nullptr;
+    t_file_menu* file_menu_ = nullptr;
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
-    QAction* undo_itm_ = nullptr;
-    QAction* redo_itm_ = nullptr;
-    QAction* sync_now_itm_ = nullptr;
-    QLabel* sync_status_ = nullptr;
+    t_edit_menu* edit_menu_ = nullptr;
+    t_help_menu* help_menu_ = nullptr;
+    t_sync_menu* sync_menu_ = nullptr;
     std::unique_ptr<t_options_menu> options_;
-    // The view the show handler put up.
+    std::unique_ptr<t_level_menu> levels_;
+    // The view the show handler put up, as the mover took it.
     t_stored_view first_view_;
 };

@@ -5,12 +5,14 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QEvent>
 #include <QWidget>
 
 #include "app/window/window_placement.h"
 
 t_outer_placement::t_outer_placement(QWidget& window, const QSize& minimum_outer)
-    : window_(window), minimum_outer_(minimum_outer) {
+    : QObject(&window), window_(window), minimum_outer_(minimum_outer) {
+    window_.installEventFilter(this);
     // Until the window manager has framed the window, client and outer size are the same.
     window_.setMinimumSize(minimum_outer_);
 }
@@ -52,6 +54,16 @@ t_window_placement t_outer_placement::stored() const {
             state & Qt::WindowMaximized   ? window_state_maximised
             : state & Qt::WindowMinimized ? window_state_minimised
                                           : window_state_normal};
+}
+
+bool t_outer_placement::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange)
+            settle();
+        if ((type == QEvent::Move || type == QEvent::Resize) && on_moved) on_moved();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void t_outer_placement::place(int x, int y, int width, int height) {

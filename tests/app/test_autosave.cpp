@@ -22,7 +22,6 @@ using test_support::dialog_closer;
 using test_support::fixed_clock;
 using test_support::read_file;
 using test_support::temp_dir;
-using test_support::wait_until;
 
 // A main window in a fresh directory, its centre on 21 December 2026, the day after the fixed
 // clock's today, so that the edit line takes entries.
@@ -87,14 +86,14 @@ TEST_F(Autosave, ABurstOfEntriesIsWrittenOnceSoonAfterTheFirst) {
     EXPECT_LE(form->SaveTimer()->remainingTime(), left_after_first);
     EXPECT_EQ(form->autosave_count(), 0);
 
-    ASSERT_TRUE(wait_until([&] { return form->autosave_count() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->autosave_count() > 0; }, 5000));
     EXPECT_EQ(form->autosave_count(), 1);
     EXPECT_EQ(data(), line("four") + line("five"));
     EXPECT_FALSE(form->SaveTimer()->isActive());
 
     // The next change is written by a write of its own.
     enter("six");
-    ASSERT_TRUE(wait_until([&] { return form->autosave_count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->autosave_count() == 2; }, 5000));
     EXPECT_EQ(data(), line("four") + line("five") + line("six"));
 }
 

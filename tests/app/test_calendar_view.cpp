@@ -24,14 +24,6 @@ namespace {
 constexpr int area_w = 400;
 constexpr int area_h = 300;
 
-// Spins the event loop until pred holds or five seconds have passed.
-bool wait_for(const std::function<bool()>& pred) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!pred() && waited.elapsed() < 5000) QTest::qWait(5);
-    return pred();
-}
-
 // A calendar view on its own, 400 x 300, showing a view whose centre is the area's centre.
 class CalendarView : public testing::Test {
 protected:
@@ -45,7 +37,7 @@ protected:
         view.set_view(start);
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        ASSERT_TRUE(wait_for([this] { return view.repaint_count() > 0; }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return view.repaint_count() > 0; }));
     }
 
     // A mover where the view's is now, as the view's repaint leaves it.
@@ -102,7 +94,7 @@ TEST_F(CalendarView, EveryViewOperationMovesTheViewAsTheMoverDoesAndRepaints) {
         c.operation(view);
         c.same_on_the_mover(want);
         expect_same_view(want);
-        EXPECT_TRUE(wait_for([&] { return view.repaint_count() > before; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.repaint_count() > before; }));
     }
 }
 
@@ -121,7 +113,7 @@ TEST_F(CalendarView, TheViewTakesItsOwnMouseInput) {
     EXPECT_EQ(view.repaint_count(), before);
     QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(205, 155));
     EXPECT_FALSE(view.ZoomTimer()->isActive());
-    EXPECT_TRUE(wait_for([&] { return view.repaint_count() > before; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.repaint_count() > before; }));
 
     // Outside it: the view pans towards the press.
     view.set_view(start);

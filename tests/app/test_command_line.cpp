@@ -108,10 +108,13 @@ TEST_F(CommandLineRun, ExportThenImportIntoAnEmptyDirectoryGivesTheSameMessages)
                                               {{2027, 3, 1, 9, -1}, "Caf\u00e9; at nine"},
                                               {{2027, 3, 1, 9, -1}, "Caf\u00e9; at nine"},
                                               {{2028, 12, 31, -1, -1}, "Last day"}};
+    // The first of the two identical messages is hidden by the second and stays out.
+    std::vector<t_import_item> shown = items;
+    shown.erase(shown.begin() + 3);
     write_file(program.file("vellamor.dat"), data_of(items));
     const std::string ics = work.file("all.ics");
     ASSERT_EQ(run({"--export", ics}, program), 0) << err.str();
-    EXPECT_EQ(out.str(), "Exported 6 messages to " + ics + "\n");
+    EXPECT_EQ(out.str(), "Exported 5 messages to " + ics + "\n");
     EXPECT_TRUE(err.str().empty());
     // The export changed none of the program's files.
     EXPECT_EQ(read_file(program.file("vellamor.dat")), data_of(items));
@@ -120,18 +123,18 @@ TEST_F(CommandLineRun, ExportThenImportIntoAnEmptyDirectoryGivesTheSameMessages)
 
     temp_dir empty;
     ASSERT_EQ(run({"--import", ics}, empty), 0) << err.str();
-    EXPECT_EQ(out.str(), "Added 6 messages from " + ics + "\n");
-    EXPECT_EQ(read_file(empty.file("vellamor.dat")), data_of(items));
+    EXPECT_EQ(out.str(), "Added 5 messages from " + ics + "\n");
+    EXPECT_EQ(read_file(empty.file("vellamor.dat")), data_of(shown));
     std::string log;
-    for (const t_import_item& i : items)
+    for (const t_import_item& i : shown)
         log += log_line(i.key, i.text, log_date_time_text(now)) + "\r\n";
     EXPECT_EQ(read_file(empty.file("vellamor.log")), log);
 
     // A second import finds every event already there and changes nothing.
     ASSERT_EQ(run({"--import", ics}, empty), 0) << err.str();
     EXPECT_EQ(out.str(), "Added 0 messages from " + ics +
-                             "; skipped 6 already here with the same text on the same block\n");
-    EXPECT_EQ(read_file(empty.file("vellamor.dat")), data_of(items));
+                             "; skipped 5 already here with the same text on the same block\n");
+    EXPECT_EQ(read_file(empty.file("vellamor.dat")), data_of(shown));
     EXPECT_EQ(read_file(empty.file("vellamor.log")), log);
 }
 
@@ -267,6 +270,44 @@ TEST_F(CommandLineRun, TheCommandsRefuseWhileACopyRunsOnTheFiles) {
 }  // namespace
 
 namespace {
+
+// An event with a 100 MB summary adds one message of what the edit line holds, and importing
+// it again adds nothing: the data file stays small and loads.
+TEST_F(CommandLineRun, AHugeSummaryIsCutToWhatAMessageHolds) {
+    const std::string ics = work.file("huge.ics");
+    write_file(ics, calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:" +
+                                   std::string(100u << 20, 'b') + "\n")));
+    ASSERT_EQ(run({"--import", ics}, program), 0) << err.str();
+    EXPECT_EQ(out.str(), "Added 1 message from " + ics + "\n");
+    ASSERT_EQ(run({"--import", ics}, program), 0) << err.str();
+    EXPECT_EQ(out.str(), "Added 0 messages from " + ics +
+                             "; skipped 1 already here with the same text on the same block\n");
+    const std::string expected =
+        data_line({2027, 3, 1, -1, -1}, std::string(max_message_length, 'b')) + "\r\n";
+    EXPECT_EQ(read_file(program.file("vellamor.dat")), expected);
+}
+
+// Messages that would take the data file over the size a load reads are refused before
+// anything changes, with the reason.
+TEST_F(CommandLineRun, AnImportThatWouldOverfillTheDataFileIsRefused) {
+    // Two messages that leave a little less room than one message of the greatest length.
+    const std::size_t room = 1000;
+    const std::size_t text =
+        (max_data_file_size - room) / 2 - data_line({2027, 3, 2, -1, -1}, "").size() - 2;
+    std::string data = data_line({2027, 3, 2, -1, -1}, std::string(text, 'a')) + "\r\n";
+    data += data;
+    ASSERT_EQ(data.size(), max_data_file_size - room);
+    write_file(program.file("vellamor.dat"), data);
+    const std::string ics = work.file("long.ics");
+    write_file(ics, calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:" +
+                                   std::string(max_message_length, 'c') + "\n")));
+    EXPECT_EQ(run({"--import", ics}, program), 1);
+    EXPECT_EQ(err.str(), "vellamoor: This message would make \"" + program.file("vellamor.dat") +
+                             "\" larger than 256 MiB, the largest data file the program loads; "
+                             "nothing was added.\n");
+    EXPECT_TRUE(read_file(program.file("vellamor.dat")) == data);
+    EXPECT_FALSE(file_exists(program.file("vellamor.log")));
+}
 
 // Two users of one system install: each command works on its user's own folder, made at the
 // first use, and one user's running copy does not hold back the other.

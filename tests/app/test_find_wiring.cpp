@@ -26,7 +26,6 @@ using test_support::file_exists;
 using test_support::fixed_clock;
 using test_support::read_file;
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::write_file;
 
 const t_block_key dentist{2027, 1, 5, 10, 15};
@@ -68,7 +67,7 @@ protected:
 
     // Waits until a repaint has shown key at the centre.
     bool centre_becomes(const t_block_key& key) {
-        return wait_until([&] { return form->centre_key() == key; }, 5000);
+        return QTest::qWaitFor([&] { return form->centre_key() == key; }, 5000);
     }
 
     fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
@@ -180,8 +179,8 @@ TEST_F(FindWiring, AnEntryAndAnImportReachTheOpenBarThroughTheStore) {
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].rfind("Add 1 message from", 0), 0u) << questions[0];
     EXPECT_NE(questions[0].find("1 already here"), std::string::npos) << questions[0];
-    EXPECT_TRUE(wait_until([&] { return form->FindBar()->matches().count() == 2u; }, 5000));
-    EXPECT_TRUE(wait_until([&] { return form->repaint_count() > repaints; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->FindBar()->matches().count() == 2u; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->repaint_count() > repaints; }, 5000));
     EXPECT_EQ(form->messages()->size(), 7u);
     EXPECT_TRUE(form->ViewItm()->isEnabled());
     EXPECT_EQ(read_file(dir.file("vellamor.log")),
@@ -189,7 +188,7 @@ TEST_F(FindWiring, AnEntryAndAnImportReachTheOpenBarThroughTheStore) {
                        log_date_time_text({2026, 12, 20, 10, 7, 0, 0})) +
                   "\r\n");
     // The data file follows soon after, as after an entry.
-    EXPECT_TRUE(wait_until(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return read_file(dir.file("vellamor.dat")).find(" Library books\r\n") !=
                    std::string::npos;
@@ -206,7 +205,7 @@ TEST_F(FindWiring, AnEntryAndAnImportReachTheOpenBarThroughTheStore) {
         const t_find_match_model& m = form->FindBar()->matches();
         return m.data(m.index(m.rowCount() - 1)).toString().toStdString();
     };
-    EXPECT_TRUE(wait_until([&] { return last_label() == "Thu 1 Apr 2027 \u2014 Library fine"; },
+    EXPECT_TRUE(QTest::qWaitFor([&] { return last_label() == "Thu 1 Apr 2027 \u2014 Library fine"; },
                            5000))
         << last_label();
     EXPECT_EQ(form->FindBar()->matches().count(), 2u);

@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
+
+#include "tests/app/test_window.h"
 
 #include "messages/ical_import.h"
 #include "messages/data_file.h"
@@ -92,8 +95,11 @@ TEST_F(IcalCommands, ImportAsksOnceSayingWhatIsAddedAndSkippedThenAddsAndLogsEac
     ASSERT_EQ(store.load(target.expiry_days, now_date_time()), "");
     EXPECT_EQ(import_file(mixed_calendar()), 3u);
     ASSERT_EQ(questions.size(), 1u);
+    // The dentist at 10:17 without an end goes on the quarter-hour from 10:15.
     EXPECT_EQ(questions[0], "Add 3 messages from \"" + open_path +
-                                "\"?\n\nSkipped (4):\n"
+                                "\"?\n\nChanged to fit the calendar:\n"
+                                "1 event shortened or lengthened to its block (a quarter-hour or "
+                                "an hour)\n\nSkipped (4):\n"
                                 "2 older than the Expiry Days, which the next start would drop "
                                 "anyway\n"
                                 "1 already here with the same text on the same block\n"
@@ -216,6 +222,76 @@ TEST_F(IcalCommands, ExportCancelledOrUnwritableLeavesNoFile) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Unable to write to " + save_as + ": ", 0), 0u) << messages[0];
     EXPECT_FALSE(file_exists(save_as));
+}
+
+}  // namespace
+
+namespace {
+
+struct t_line_case {
+    t_skip_reason reason;
+    const char* one;
+    const char* two;
+};
+
+// Each count says what it counts, one or several: the skipped events and what the messages
+// cannot keep.
+TEST(IcalCommandTexts, EveryLineAgreesWithItsCount) {
+    using r = t_skip_reason;
+    const std::vector<t_line_case> skipped = {
+        {r::expired, "1 older than the Expiry Days, which the next start would drop anyway",
+         "2 older than the Expiry Days, which the next start would drop anyway"},
+        {r::too_many_repeats,
+         "1 repeating event with more than 2000 times; only its first 2000 are added",
+         "2 repeating events with more than 2000 times each; only the first 2000 of each are "
+         "added"},
+        {r::rule_refused,
+         "1 repeating by a rule the calendar cannot follow (every second or minute, or on a day "
+         "that never comes); only its own time is added",
+         "2 repeating by rules the calendar cannot follow (every second or minute, or on a day "
+         "that never comes); only their own times are added"},
+        {r::too_costly,
+         "1 repeating in a way that takes too long to work out; only the times found are added",
+         "2 repeating in ways that take too long to work out; only the times found are added"},
+        {r::nested, "1 event inside another part of the file than the calendar",
+         "2 events inside other parts of the file than the calendar"},
+    };
+    for (const t_line_case& c : skipped) {
+        t_import_plan p;
+        p.skipped.push_back({c.reason, no_block_key, ""});
+        EXPECT_EQ(skipped_lines(p, "|"), c.one);
+        p.skipped.push_back({c.reason, no_block_key, ""});
+        EXPECT_EQ(skipped_lines(p, "|"), c.two);
+    }
+
+    t_import_plan one, two;
+    for (auto [plan, n] : {std::pair<t_import_plan*, std::size_t>{&one, 1}, {&two, 2}})
+        plan->notes = {n, n, n, n, n, n, n};
+    EXPECT_EQ(changed_lines(one, "|"),
+              "1 event shortened or lengthened to its block (a quarter-hour or an hour)|"
+              "1 event of several days, kept on its first day|1 description left out|"
+              "1 location left out|1 list of attendees left out|"
+              "1 event in a time zone the calendar does not know, read as local time|"
+              "1 message shares its block with another");
+    EXPECT_EQ(changed_lines(two, "|"),
+              "2 events shortened or lengthened to their blocks (a quarter-hour or an hour)|"
+              "2 events of several days, kept on their first day|2 descriptions left out|"
+              "2 locations left out|2 lists of attendees left out|"
+              "2 events in time zones the calendar does not know, read as local time|"
+              "2 messages share their block with another");
+    EXPECT_EQ(changed_lines(t_import_plan{}, "|"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The longest text an import keeps is the longest the edit line shows and takes.
+TEST(IcalCommandTexts, TheLongestImportedTextIsWhatTheEditLineHolds) {
+    const temp_dir dir;
+    ASSERT_TRUE(test_support::install_program(dir));
+    test_support::test_window form(dir.path());
+    EXPECT_EQ(form.MessageEdit()->maxLength(), static_cast<int>(max_message_length));
 }
 
 }  // namespace

@@ -37,15 +37,6 @@
 #include "tests/test_support.h"
 #include "tests/x_session.h"
 
-// Spins the event loop until the condition holds or five seconds have passed; the assertion
-// after it says what was expected.
-#define WAIT_UNTIL_EQUAL(expr, expected)                                   \
-    do {                                                                                   \
-        QElapsedTimer waited_;                                                             \
-        waited_.start();                                                                   \
-        while (!((expr) == (expected)) && waited_.elapsed() < 5000) QTest::qWait(10);      \
-    } while (false)
-
 namespace {
 
 using test_support::dialog_closer;
@@ -261,7 +252,7 @@ TEST_F(MainFormTest, UnreadableBitmapIsReportedOnceThenTheColourIsUsed) {
     });
     closer.start(20);
     const QImage first = paint();
-    WAIT_UNTIL_EQUAL(boxes, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes == 1; }));
     const QImage second = paint();
     QTest::qWait(200);
     EXPECT_EQ(boxes, 1);
@@ -283,13 +274,13 @@ TEST_F(MainFormTest, AMendedBitmapShowsAtTheNextRepaint) {
 
     test_support::write_file(path, "BM this is not a picture");
     EXPECT_EQ(paint().pixel(5, 5), red);
-    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == 1; }));
     EXPECT_EQ(paint().pixel(5, 5), red);
 
     // Still broken, but another state of the file: one more report.
     test_support::write_file(path, "BM still not a picture, and longer");
     EXPECT_EQ(paint().pixel(5, 5), red);
-    WAIT_UNTIL_EQUAL(closer.texts.size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == 2; }));
     paint();
 
     QImage tile(40, 30, QImage::Format_RGB888);
@@ -317,7 +308,7 @@ TEST_F(MainFormTest, ABitmapThatIsNoRegularFileIsReportedNotRead) {
         form->settings().background_bitmap_file = name;
         const int before = closer.texts.size();
         EXPECT_EQ(paint().pixel(5, 5), red);
-        WAIT_UNTIL_EQUAL(closer.texts.size(), before + 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == before + 1; }));
         ASSERT_EQ(closer.texts.size(), before + 1);
         EXPECT_TRUE(closer.texts.back().contains(QString::fromStdString(name)));
         EXPECT_EQ(paint().pixel(5, 5), red);
@@ -382,7 +373,7 @@ TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
     const QImage during = paint();
     // The timer itself makes the next step, half a second after the press; a busy machine may
     // be late.
-    while (form->mover()->get_size_x() == 4800 && waited.elapsed() < 5000) QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->mover()->get_size_x() != 4800; }));
     EXPECT_GE(waited.elapsed(), 450);
     EXPECT_EQ(form->mover()->get_size_x(), 26600);
     QTest::mouseRelease(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
@@ -403,7 +394,7 @@ TEST_F(MainFormTest, SecondPressWhileZoomingLeavesTheTimerRunning) {
     ASSERT_TRUE(form->ZoomTimer()->isActive());
     QElapsedTimer waited;
     waited.start();
-    while (form->ZoomTimer()->remainingTime() > 300 && waited.elapsed() < 5000) QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->ZoomTimer()->remainingTime() <= 300; }));
     const int remaining = form->ZoomTimer()->remainingTime();
     ASSERT_LE(remaining, 300);
     const double size = form->mover()->get_size_x();
@@ -821,7 +812,7 @@ TEST_F(MainFormEntryTest, AnUnreadableDataFileIsNeverReplaced) {
     form->show();
     set_area(632, 341);
     form->settings().bitmapped_background = false;
-    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == 1; }));
     ASSERT_EQ(closer.texts.size(), 1);
     EXPECT_TRUE(closer.texts[0].contains("unsaved")) << closer.texts[0].toStdString();
     centre_on_tomorrow();
@@ -846,7 +837,7 @@ TEST_F(MainFormEntryTest, NoFileBesideAnUnreadableDataFileWhenNothingWasEntered)
     dialog_closer closer;
     form = std::make_unique<test_support::test_window>(dir.path());
     form->show();
-    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == 1; }));
     ASSERT_EQ(closer.texts.size(), 1);
     form->close();
     ASSERT_TRUE(form->is_closed());
@@ -868,7 +859,7 @@ TEST_F(MainFormEntryTest, ADataFileBeyondTheSizeLimitSurvivesTheRun) {
     form = std::make_unique<test_support::test_window>(dir.path());
     form->show();
     set_area(632, 341);
-    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == 1; }));
     ASSERT_EQ(closer.texts.size(), 1);
     EXPECT_TRUE(closer.texts[0].contains("File too large")) << closer.texts[0].toStdString();
     EXPECT_TRUE(closer.texts[0].contains("256 MiB")) << closer.texts[0].toStdString();
@@ -898,7 +889,7 @@ TEST_F(MainFormEntryTest, ABadLineIsReportedAndKept) {
     dialog_closer closer;
     form = std::make_unique<test_support::test_window>(dir.path());
     form->show();
-    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == 1; }));
     ASSERT_EQ(closer.texts.size(), 1);
     EXPECT_TRUE(closer.texts[0].contains("Invalid argument to date encode"));
     EXPECT_TRUE(closer.texts[0].contains(QString::fromStdString(dir.file("vellamor.dat"))));
@@ -916,7 +907,7 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
     dialog_closer closer;
     form->ViewItm()->setEnabled(true);  // as it is once the log exists
     form->trigger("ViewItm");
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !closer.texts.isEmpty(); }));
     EXPECT_EQ(closer.texts, QStringList{"Unable to run NotePad"});
 }
 
@@ -929,7 +920,7 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheOpenerFails) {
     dialog_closer closer;
     form->ViewItm()->setEnabled(true);  // as it is once the log exists
     form->trigger("ViewItm");
-    WAIT_UNTIL_EQUAL(closer.texts.size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == 1; }));
     EXPECT_EQ(closer.texts, QStringList{"Unable to run NotePad"});
     EXPECT_EQ(test_support::read_file(opener + ".ran"), form->files().log_file_name + "\n");
 }
@@ -1044,7 +1035,7 @@ TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
         form->trigger(c.command);
         watchdog.done();
         EXPECT_EQ(requests, 1);
-        EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->is_closed(); }, 5000));
         system.stop();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         form->FormDestroy();
@@ -1086,7 +1077,7 @@ TEST_F(MainFormTest, SessionEndEndsTheExpiryDaysLoopAndCloses) {
     EXPECT_EQ(step, 2);
     EXPECT_EQ(reopened, 0);
     EXPECT_EQ(form->settings().expiry_days, 7);
-    EXPECT_TRUE(test_support::wait_until([&] { return form->is_closed(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->is_closed(); }, 5000));
     EXPECT_TRUE(test_support::file_exists(form->files().dat_file_name));
     form->FormDestroy();
     EXPECT_TRUE(test_support::file_exists(form->files().ini_file_name));

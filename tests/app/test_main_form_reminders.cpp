@@ -25,7 +25,6 @@ namespace {
 using test_support::fixed_clock;
 using test_support::private_session_bus_environment;
 using test_support::temp_dir;
-using test_support::wait_until;
 
 auto* const bus_environment =
     testing::AddGlobalTestEnvironment(new private_session_bus_environment);
@@ -82,7 +81,7 @@ TEST_F(MainFormReminders, AMessageForTenMinutesFromNowNotifiesAndShowPutsItsBloc
     ASSERT_EQ(form->reminder_scheduler()->settings().lead_minutes, 10);
 
     enter(dentist_key, QStringLiteral("Dentist"));
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] { return service.calls().size() == 1 && form->notifier()->pending() == 0; }, 5000));
     const auto& call = service.calls()[0];
     EXPECT_EQ(call.app_name, QStringLiteral("Vellamoor"));
@@ -96,7 +95,7 @@ TEST_F(MainFormReminders, AMessageForTenMinutesFromNowNotifiesAndShowPutsItsBloc
     paint();
     ASSERT_NE(form->centre_key(), dentist_key);
     service.invoke_action(service.last_id(), QStringLiteral("show"));
-    EXPECT_TRUE(wait_until(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             paint();
             return form->centre_key() == dentist_key;
@@ -138,7 +137,7 @@ TEST_F(MainFormReminders, ARestartInsideTheLeadTimeRepeatsNothing) {
     enter(dentist_key, QStringLiteral("Dentist"));
     clock.set({2026, 12, 21, 10, 5, 0, 0});
     form->reminder_scheduler()->check();
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 1; }, 5000));
 
     clock.set({2026, 12, 21, 10, 6, 0, 0});
     close();
@@ -161,7 +160,7 @@ TEST_F(MainFormReminders, WhatFellDueWhileClosedIsShownOnceAtTheNextStartAsMisse
 
     clock.set({2026, 12, 21, 11, 30, 0, 0});
     open();
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 1; }, 5000));
     const std::vector<t_reminder> missed{{dentist_key, "Dentist", 0, 0},
                                          {{2026, 12, 21, 11, 0}, "Lunch", 0, 0}};
     EXPECT_EQ(service.calls()[0].summary, platform::t_desktop_notifier::summary_text(missed, true));
@@ -177,7 +176,7 @@ TEST_F(MainFormReminders, WhatFellDueWhileClosedIsShownOnceAtTheNextStartAsMisse
 
 TEST_F(MainFormReminders, WithoutAServiceTheReminderWindowAppearsAndNothingBlocks) {
     enter(dentist_key, QStringLiteral("Dentist"));
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const platform::t_reminder_window* w = form->notifier()->fallback_window();
             return w && w->isVisible();

@@ -34,7 +34,6 @@ namespace {
 
 using test_support::fixed_clock;
 using test_support::temp_dir;
-using test_support::wait_until;
 
 constexpr int area_w = 632;
 constexpr int area_h = 341;
@@ -89,7 +88,7 @@ public:
     }
 
     // Waits until a glide has ended; its last frame has then been painted.
-    void settle() { ASSERT_TRUE(wait_until([&] { return !view().gliding(); }, 5000)); }
+    void settle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !view().gliding(); }, 5000)); }
 
     QWidget* focused() {
         QWidget* w = QApplication::focusWidget();

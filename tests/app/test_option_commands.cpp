@@ -393,11 +393,11 @@ namespace {
 TEST(option_commands_test, colour_chooser_survives_its_parent_window) {
     auto* parent = new QWidget;
     {
-        t_colour_chooser chooser(parent);
+        t_colour_chooser chooser(parent, exec_modal);
         EXPECT_EQ(chooser.dialog().parentWidget(), parent);
         delete parent;
     }
-    t_colour_chooser own(nullptr);
+    t_colour_chooser own(nullptr, exec_modal);
     EXPECT_EQ(own.last_colour(), cl_black);
 }
 

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/dialogs/graphics_form.h"
@@ -20,7 +21,6 @@ namespace {
 using test_support::fixed_clock;
 using test_support::read_file;
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::write_file;
 
 // A program directory named "café" in Latin-1, where the é is the single byte 0xE9 and the
@@ -83,7 +83,7 @@ TEST_F(ProgramDirectoryBytes, EveryFileIsFoundAndWrittenThere) {
     ASSERT_EQ(::chmod(editor.c_str(), 0755), 0);
     form->services().program = QString::fromStdString(editor);
     form->trigger("ViewItm");
-    EXPECT_TRUE(wait_until([&] { return read_file(editor + ".arg") == dir + "vellamor.log"; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read_file(editor + ".arg") == dir + "vellamor.log"; }, 10000))
         << read_file(editor + ".arg");
 
     form->close();

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/settings/program_files.h"
@@ -24,7 +25,6 @@ using test_support::file_exists;
 using test_support::fixed_clock;
 using test_support::read_file;
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::write_file;
 
 using t_layout = t_program_files::t_layout;
@@ -291,7 +291,7 @@ TEST_F(SystemInstallWindow, UsersFilesLiveInTheUsersFolderAndShippedFilesAreRead
     ASSERT_EQ(::chmod(editor.c_str(), 0755), 0);
     form->services().program = QString::fromStdString(editor);
     form->trigger("ViewItm");
-    EXPECT_TRUE(wait_until([&] { return read_file(editor + ".arg") == user + "vellamor.log"; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return read_file(editor + ".arg") == user + "vellamor.log"; }, 10000))
         << read_file(editor + ".arg");
 
     form->close();

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/reminders/reminder_scheduler.h"
@@ -13,7 +14,6 @@
 namespace {
 
 using test_support::private_session_bus_environment;
-using test_support::wait_until;
 
 auto* const bus_environment =
     testing::AddGlobalTestEnvironment(new private_session_bus_environment);
@@ -44,7 +44,7 @@ TEST_F(ReminderNoticesTest, AMessageForTenMinutesFromNowRaisesANotification) {
 
     clock.set({2027, 1, 4, 10, 5, 0, 0});
     scheduler.set_messages({{dentist_key, "Dentist"}});
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1 && notifier.pending() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 1 && notifier.pending() == 0; }, 10000));
     const auto& call = service.calls()[0];
     EXPECT_EQ(call.summary, platform::t_desktop_notifier::when_text(dentist_key));
     EXPECT_EQ(call.body, QStringLiteral("Dentist"));
@@ -52,7 +52,7 @@ TEST_F(ReminderNoticesTest, AMessageForTenMinutesFromNowRaisesANotification) {
     EXPECT_EQ(call.actions.value(0), QStringLiteral("show"));
 
     service.invoke_action(service.last_id(), QStringLiteral("show"));
-    ASSERT_TRUE(wait_until([&] { return !shown.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 10000));
     EXPECT_EQ(shown, std::vector<t_block_key>{dentist_key});
     EXPECT_EQ(service.calls().size(), 1u);
 }
@@ -65,9 +65,9 @@ TEST_F(ReminderNoticesTest, WithoutAServiceTheSchedulerCarriesOnAndTheWindowAppe
     EXPECT_EQ(notifier.pending(), 1);
     ASSERT_TRUE(scheduler.next_due().has_value());
     EXPECT_EQ(scheduler.next_due()->text, "Lunch");
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         return notifier.fallback_window() != nullptr && notifier.fallback_window()->isVisible();
-    }));
+    }, 10000));
     EXPECT_EQ(notifier.fallback_window()->count(), 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/reminders/reminder_scheduler.h"
@@ -340,7 +341,7 @@ TEST_F(ReminderSchedulerTest, TheTimerFiresAtTheReminderTime) {
     s->set_messages({dentist});
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(s->timer_active());
-    EXPECT_TRUE(test_support::wait_until([&] { return shown > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown > 0; }, 5000));
     EXPECT_GE(start + real.elapsed(), at(2027, 1, 4, 10, 5));
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(missed);

@@ -14,7 +14,8 @@ TEST(SecondCopy, TheTextNamesTheDirectoryAndWhatHappened) {
         {"/home/me/.local/share/vellamoor/", true, QStringLiteral("/home/me/.local/share/vellamoor/"),
          QStringLiteral("Its window has been brought to the front.")},
         {"/srv/caf\xE9/", false, QStringLiteral("/srv/caf\uFFFD/"),
-         QStringLiteral("Switch to its window to go on.")},
+         QStringLiteral("No window of it answered: it may be a command such as --import, which "
+                        "ends by itself, or a window that is busy.")},
     };
     for (const auto& r : rows) {
         const QString text = second_copy_text(r.dir, r.raised);
@@ -23,6 +24,8 @@ TEST(SecondCopy, TheTextNamesTheDirectoryAndWhatHappened) {
             << text.toStdString();
         EXPECT_TRUE(text.contains(r.outcome)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("without opening or changing"))) << text.toStdString();
+        // Nothing points to a window that may not be there.
+        EXPECT_FALSE(text.contains(QStringLiteral("Switch to its window"))) << text.toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/x_session.h"
@@ -31,7 +32,7 @@ protected:
 };
 
 bool finishes(frame_recorder& w) {
-    return test_support::wait_until([&] { return !w.animator.running(); }, 5000);
+    return QTest::qWaitFor([&] { return !w.animator.running(); }, 5000);
 }
 
 TEST(ViewAnimator, GlidesToTheTargetAndEndsOnItExactly) {
@@ -55,7 +56,7 @@ TEST(ViewAnimator, GlidesToTheTargetAndEndsOnItExactly) {
     // Once over, a paint shows the target without starting again.
     const std::size_t painted = w.frames.size();
     w.update();
-    ASSERT_TRUE(test_support::wait_until([&] { return w.frames.size() > painted; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.frames.size() > painted; }, 5000));
     EXPECT_TRUE(same_bits(w.frames.back(), w.target));
     EXPECT_FALSE(w.animator.running());
 }
@@ -71,7 +72,7 @@ TEST(ViewAnimator, ASecondGlideStartsFromTheFrameOnShow) {
     const t_view before{10, 20, 500, 500};
     w.target = {-2000, -3000, 4800, 4800};
     w.animator.glide(before, w.target);
-    ASSERT_TRUE(test_support::wait_until([&] { return !w.frames.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.frames.empty(); }, 5000));
     // The view before the second command is the first one's target in the mover; the glide
     // carries on from the picture on show instead of jumping there.
     const t_view first_target = w.target;

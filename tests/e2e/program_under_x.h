@@ -3,6 +3,7 @@
 #include <csignal>
 #include <string>
 
+#include <QTest>
 #include <unistd.h>
 
 #include <QProcess>
@@ -69,7 +70,7 @@ public:
     // Waits until the process shows a window and returns it ("" when none came).
     std::string wait_for_window(int timeout_ms = 20000) const {
         std::string window;
-        wait_until([&] {
+        (void)QTest::qWaitFor([&] {
             window = visible_window();
             // More than one window id comes one per line; the first will do.
             window = window.substr(0, window.find('\n'));

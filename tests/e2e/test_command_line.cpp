@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <QLocale>
@@ -24,7 +25,6 @@ namespace {
 using test_support::file_exists;
 using test_support::read_file;
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::write_file;
 
 // One finished run of an installed program with the given arguments.
@@ -186,7 +186,7 @@ TEST_F(CommandLineProgram, ARunningWindowMakesTheCommandsRefuse) {
     window.start(QString::fromStdString(program.file("vellamoor")), {});
     ASSERT_TRUE(window.waitForStarted(10000));
     // The backup is written once the window holds the lock and reads its files.
-    ASSERT_TRUE(wait_until([&] { return file_exists(program.file("vellamor.bak")); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file_exists(program.file("vellamor.bak")); }, 20000));
 
     const QStringList import = {QStringLiteral("--import"),
                                 QString::fromStdString(work.file("in.ics"))};

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "messages/data_file.h"
@@ -17,7 +18,6 @@ namespace {
 using test_support::file_exists;
 using test_support::read_file;
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::write_file;
 
 // Qt names files and programs by text only, so this test starts the program and copies it with
@@ -59,7 +59,7 @@ protected:
     int stop_with(int signo) {
         ::kill(pid, signo);
         int status = 0;
-        const bool ended = wait_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+        const bool ended = QTest::qWaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 10000);
         if (!ended) return -1;
         pid = -1;
         return status;
@@ -79,7 +79,7 @@ TEST_F(ProgramInALatin1Directory, ReadsAndWritesItsFilesThere) {
 
     start();
     // The backup is written while the messages load, after the settings were read.
-    ASSERT_TRUE(wait_until([&] { return file_exists(dir + "vellamor.bak"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file_exists(dir + "vellamor.bak"); }, 20000));
     const int status = stop_with(SIGTERM);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);

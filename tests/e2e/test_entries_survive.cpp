@@ -1,5 +1,6 @@
 #include <csignal>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/e2e/program_under_x.h"
@@ -9,7 +10,6 @@ namespace {
 using test_support::program_under_x;
 using test_support::read_file;
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::write_file;
 
 // How the program dies after the entry: killed outright, or left without its X server, where
@@ -35,10 +35,10 @@ TEST_P(EntriesSurviveTheProcess, AnEntryIsInTheDataFileBeforeTheProgramDies) {
     ASSERT_FALSE(window.empty());
     ASSERT_TRUE(p.enter(window, "Dentist at nine"));
     // The log has the entry at once; the data file follows within about a second.
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         return read_file(program.file("vellamor.log")).find("Dentist at nine") != std::string::npos;
-    })) << "the entry was not made";
-    EXPECT_TRUE(wait_until(saved, 3000)) << read_file(dat);
+    }, 10000)) << "the entry was not made";
+    EXPECT_TRUE(QTest::qWaitFor(saved, 3000)) << read_file(dat);
 
     if (GetParam() == death::sigkill) {
         ASSERT_TRUE(p.stop_with(SIGKILL));

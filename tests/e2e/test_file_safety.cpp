@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "messages/data_file.h"
@@ -20,7 +21,6 @@ namespace {
 using test_support::file_exists;
 using test_support::read_file;
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::write_file;
 
 // The installed program under a window manager of its own, for what only the real program
@@ -51,7 +51,7 @@ protected:
         QStringList args{QStringLiteral("search"), QStringLiteral("--all"),
                          QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid};
         if (!name_pattern.isEmpty()) args << QStringLiteral("--name") << name_pattern;
-        return wait_until([&] {
+        return QTest::qWaitFor([&] {
             return process.state() == QProcess::Running &&
                    !x.run(QStringLiteral("xdotool"), args).empty();
         }, 20000);
@@ -170,7 +170,7 @@ TEST(ProtectedFiles, AreNeitherReplacedNorLost) {
         return found.substr(0, found.find('\n'));
     };
     ASSERT_TRUE(p.enter(window, "entered now"));
-    EXPECT_TRUE(wait_until([&] { return !error_box().empty(); }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !error_box().empty(); }, 20000))
         << "the failed save said nothing";
     EXPECT_EQ(state_of(dat), dat_before);
 

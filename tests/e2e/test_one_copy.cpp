@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/e2e/program_under_x.h"
@@ -15,7 +16,6 @@ using test_support::file_exists;
 using test_support::program_under_x;
 using test_support::read_file;
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::write_file;
 
 // Every file of a directory with its bytes and its modification time.
@@ -50,13 +50,13 @@ TEST_F(OneCopyPerDirectory, ASecondCopyLeavesTheFilesToTheRunningOne) {
     const std::string a_window = a.wait_for_window();
     ASSERT_FALSE(a_window.empty());
     ASSERT_TRUE(a.enter(a_window, "kept by A"));
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         return read_file(program.file("vellamor.dat")).find(" kept by A\r\n") != std::string::npos;
-    }));
+    }, 10000));
     // A window out of sight, to see it come back.
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QStringLiteral("--sync"),
                                       QString::fromStdString(a_window)});
-    ASSERT_TRUE(wait_until([&] { return a.visible_window().empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a.visible_window().empty(); }, 10000));
 
     const auto before = snapshot(program);
     program_under_x b(x, program);
@@ -64,7 +64,7 @@ TEST_F(OneCopyPerDirectory, ASecondCopyLeavesTheFilesToTheRunningOne) {
     // B tells the user in a box of its own, and A's window is on the screen again.
     const std::string box = b.wait_for_window();
     ASSERT_FALSE(box.empty()) << "the second copy showed nothing";
-    EXPECT_TRUE(wait_until([&] { return !a.visible_window().empty(); })) << "A was not raised";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !a.visible_window().empty(); }, 10000)) << "A was not raised";
     EXPECT_NE(box, a_window);
     ASSERT_TRUE(b.enter(box, ""));
     ASSERT_TRUE(b.process.waitForFinished(10000)) << "the second copy did not end";
@@ -115,9 +115,9 @@ TEST_F(OneCopyPerDirectory, ALockLeftByAKilledCopyIsTakenOver) {
     ASSERT_TRUE(b.start());
     ASSERT_FALSE(b.wait_for_window().empty());
     // The lock file names its new owner.
-    EXPECT_TRUE(wait_until([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         return read_file(program.file("vellamor.lock")) == b.pid().toStdString() + "\n";
-    }));
+    }, 10000));
     EXPECT_EQ(b.process.state(), QProcess::Running);
     ASSERT_TRUE(b.stop_with(SIGTERM));
     EXPECT_EQ(b.process.exitCode(), 0);
@@ -144,9 +144,9 @@ TEST_F(OneCopyPerDirectory, AFolderWithoutRoomForALockFileStillHoldsOneCopy) {
     const std::string a_window = a.wait_for_window();
     ASSERT_FALSE(a_window.empty());
     ASSERT_TRUE(a.enter(a_window, "kept by A"));
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         return read_file(program.file("vellamor.dat")).find(" kept by A\r\n") != std::string::npos;
-    }));
+    }, 10000));
 
     const auto before = snapshot(program);
     program_under_x b(x, program);

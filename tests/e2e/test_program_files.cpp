@@ -36,7 +36,7 @@ protected:
         process.start();
         ASSERT_TRUE(process.waitForStarted(10000));
         const platform::t_program_lock other_copy(program.path());
-        ASSERT_TRUE(test_support::wait_until([&] { return other_copy.ask_owner_to_raise(500); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other_copy.ask_owner_to_raise(500); }, 10000));
     }
 
     void stop_with(int signo) {

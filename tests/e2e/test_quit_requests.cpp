@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/e2e/program_under_x.h"
+#include "tests/small_disk.h"
 #include "tests/test_support.h"
 #include "tests/x_program.h"
 #include "tests/x_session.h"
@@ -11,7 +15,6 @@
 namespace {
 
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::x_program;
 
 class QuitRequest : public testing::Test {
@@ -58,10 +61,10 @@ TEST_F(QuitRequest, SignalEndsTheExpiryDaysDialogs) {
         if (c.at_prompt) {
             p.activate(box);
             p.key(QStringLiteral("Return"));
-            ASSERT_TRUE(wait_until([&] {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
                 return p.wait_for_window(QStringLiteral("Vallamoor"), true, 0).empty() &&
                        !p.wait_for_window(QStringLiteral("Expiry Days"), true, 0).empty();
-            }));
+            }, 10000));
         }
         p.send_signal(c.signo);
         ASSERT_TRUE(p.wait_for_exit()) << "the program did not end";
@@ -114,6 +117,43 @@ TEST_F(QuitRequest, FailedSettingsSaveEndsWithoutWaitingOnARequest) {
     }
 }
 
+// On a full disk the boxes that say so end on a close signal, and the program ends by itself:
+// the entry that could not be saved, nor rescued beside the data file, is in the user's data
+// folder, and standard error names the file.
+TEST_F(QuitRequest, OnAFullDiskTheBoxesEndAndTheMessagesReachASecondPlace) {
+    for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << signo);
+        temp_dir program;
+        // Room for the program and its files, and a little more.
+        const qint64 program_kb =
+            QFileInfo(QStringLiteral(VELLAMOOR_BUILD_DIR "/vellamoor")).size() / 1024;
+        test_support::small_disk disk(program.path(), static_cast<int>(program_kb) + 8 * 1024);
+        if (!disk.ok()) GTEST_SKIP() << "no file system could be mounted (needs root)";
+        ASSERT_TRUE(test_support::install_program(program));
+        test_support::write_file(program.file("vellamor.ini"),
+                                 test_support::settings_with_next_year_at_centre());
+        temp_dir data;
+        const test_support::scoped_env data_home("XDG_DATA_HOME", data.path().c_str());
+        x_program p(x, program);
+        ASSERT_TRUE(p.started());
+        ASSERT_FALSE(main_window(p).empty());
+        test_support::fill_disk(program.file("filler"));
+        p.type(QStringLiteral("Dentist"));
+        p.key(QStringLiteral("Return"));
+        ASSERT_FALSE(p.wait_for_window(QStringLiteral("Error")).empty()) << "no box said so";
+        p.send_signal(signo);
+        ASSERT_TRUE(p.wait_for_exit()) << "the program waited after the request";
+        EXPECT_TRUE(p.exited_normally());
+        EXPECT_EQ(p.exit_code(), 0);
+        const QStringList rescued = QDir(QString::fromStdString(data.file("vellamoor")))
+                                        .entryList({QStringLiteral("vellamor.dat.unsaved-*")});
+        ASSERT_EQ(rescued.size(), 1) << p.error_output();
+        const std::string file = data.file("vellamoor/") + rescued[0].toStdString();
+        EXPECT_NE(test_support::read_file(file).find(" Dentist\r\n"), std::string::npos);
+        EXPECT_NE(p.error_output().find(file), std::string::npos) << p.error_output();
+    }
+}
+
 // A request that comes while the program is still connecting to the display (before anything is
 // loaded) ends it cleanly, writing nothing.
 TEST_F(QuitRequest, RequestDuringStartUpEndsCleanly) {
@@ -122,7 +162,7 @@ TEST_F(QuitRequest, RequestDuringStartUpEndsCleanly) {
     ASSERT_TRUE(p.started());
     // The handler is in place once the process catches SIGTERM.
     const QString status = QStringLiteral("/proc/%1/status").arg(p.pid());
-    const bool caught = wait_until([&] {
+    const bool caught = QTest::qWaitFor([&] {
         QFile f(status);
         if (!f.open(QIODevice::ReadOnly)) return false;
         for (const QByteArray& line : f.readAll().split('\n'))

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "messages/data_file.h"
@@ -18,7 +19,6 @@ namespace fs = std::filesystem;
 using test_support::file_exists;
 using test_support::read_file;
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::write_file;
 
 // Every file and folder under root with its bytes (folders: empty) and its mode.
@@ -85,7 +85,7 @@ protected:
         p.start(QString::fromStdString(executable), {});
         ASSERT_TRUE(p.waitForStarted(10000));
         const platform::t_program_lock owner(data_home + "vellamoor/");
-        ASSERT_TRUE(wait_until([&] { return owner.ask_owner_to_raise(500); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return owner.ask_owner_to_raise(500); }, 20000));
     }
 
     static void stop(QProcess& p) {
@@ -204,14 +204,14 @@ TEST_F(SystemInstall, AMessageEnteredLandsInTheUsersDataFileAndTheHelpOpens) {
                bytes.compare(bytes.size() - tail.size(), tail.size(), tail) == 0 &&
                bytes.find('\n') == bytes.size() - 1;
     };
-    EXPECT_TRUE(wait_until(saved, 5000)) << read_file(dat);
+    EXPECT_TRUE(QTest::qWaitFor(saved, 5000)) << read_file(dat);
     const std::string expected = read_file(dat);
     EXPECT_NE(read_file(data_home + "vellamoor/vellamor.log").find("kept in my own folder"),
               std::string::npos);
 
     x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F1")});
     std::string help;
-    EXPECT_TRUE(wait_until([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         help = x.run(QStringLiteral("xdotool"),
                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                       program.pid(), QStringLiteral("--name"), QStringLiteral("^Vellamoor Help")});

@@ -1,6 +1,7 @@
 #include <csignal>
 
 #include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
@@ -9,7 +10,6 @@
 namespace {
 
 using test_support::temp_dir;
-using test_support::wait_until;
 
 // The installed program's main window appears, framed by the window manager, and a SIGTERM
 // still ends the program cleanly there.
@@ -25,7 +25,7 @@ TEST(UnderAWindowManager, MainWindowAppearsAndSigtermEndsTheProgram) {
     ASSERT_TRUE(p.waitForStarted(10000));
     const QString pid = QString::number(p.processId());
     std::string window;
-    EXPECT_TRUE(wait_until([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         window = x.run(QStringLiteral("xdotool"),
                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                         QStringLiteral("--pid"), pid});

@@ -2,6 +2,7 @@
 #include <map>
 
 #include <QRect>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
@@ -11,7 +12,6 @@
 namespace {
 
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::x_program;
 
 // The keys of one section of the settings file, "Window" unless named.
@@ -58,10 +58,10 @@ protected:
         ASSERT_TRUE(p.started());
         const std::string window = p.wait_for_window(QStringLiteral("Vellamoor"));
         ASSERT_FALSE(window.empty());
-        EXPECT_TRUE(wait_until([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             const QSize client = p.client_size(window);
             return client.isValid() && client.width() < outer_width;
-        })) << "the client keeps the whole outer width " << outer_width;
+        }, 10000)) << "the client keeps the whole outer width " << outer_width;
         if (act) act(p, window);
         p.send_signal(SIGTERM);
         ASSERT_TRUE(p.wait_for_exit());
@@ -126,7 +126,7 @@ TEST_F(WindowPlacement, FirstShrinkStopsAtTheMinimumOuterSize) {
         x.run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"),
                                           QString::fromStdString(window), QStringLiteral("50"),
                                           QStringLiteral("50")});
-        EXPECT_TRUE(wait_until([&] { return p.client_size(window).width() < 410; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.client_size(window).width() < 410; }, 10000));
     });
     EXPECT_EQ(stored_placement(dir), "320,256 410x171 0");
 }

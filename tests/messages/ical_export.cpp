@@ -97,9 +97,18 @@ t_mess_list sample_list() {
     });
 }
 
+// What the calendar shows of a list: the last message of each block.
+std::vector<t_import_item> shown_items(const t_mess_list& list) {
+    std::vector<t_import_item> out;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list.is_shown(i)) out.push_back({list[i].key(), list[i].mess});
+    return out;
+}
+
 TEST(IcalExport, EventsHaveTheBlocksSpanAsFloatingLocalTimes) {
     const t_ical_export out = export_ical(sample_list(), stamp);
-    EXPECT_EQ(out.exported, 14u);
+    // The two older texts of 8 March are hidden by the later one and stay out.
+    EXPECT_EQ(out.exported, 12u);
     EXPECT_EQ(out.skipped, 0u);
     const t_read_back r = read_back(out.text);
     ASSERT_TRUE(r.parsed);
@@ -107,7 +116,7 @@ TEST(IcalExport, EventsHaveTheBlocksSpanAsFloatingLocalTimes) {
     EXPECT_EQ(r.prodid, "-//Vellamoor//Vellamoor 1.02//EN");
     EXPECT_EQ(r.version, "VERSION:2.0");
     EXPECT_EQ(r.timezones, 0u);
-    ASSERT_EQ(r.events.size(), 14u);
+    ASSERT_EQ(r.events.size(), 12u);
     const std::vector<std::pair<std::string, std::string>> spans = {
         {"DTSTART:20270105T101500", "DTEND:20270105T103000"},
         {"DTSTART:20270105T234500", "DTEND:20270106T000000"},
@@ -150,8 +159,12 @@ TEST(IcalExport, LinesAreFoldedWholeCharactersAtATime) {
 }
 
 TEST(IcalExport, UidsAreStableAcrossExportsAndDistinctWithinOne) {
-    const t_read_back a = read_back(export_ical(sample_list(), stamp).text);
-    const t_read_back b = read_back(export_ical(sample_list(), stamp + 86400).text);
+    // Every message given, the two identical ones of 8 March among them.
+    std::vector<std::pair<t_block_key, std::string>> every;
+    for (const t_list_itm& i : sample_list()) every.emplace_back(i.key(), i.mess);
+    const t_read_back a = read_back(export_ical(every, stamp).text);
+    const t_read_back b = read_back(export_ical(every, stamp + 86400).text);
+    ASSERT_EQ(a.events.size(), 14u);
     ASSERT_EQ(a.events.size(), b.events.size());
     std::set<std::string> uids;
     for (std::size_t i = 0; i < a.events.size(); ++i) {
@@ -181,7 +194,7 @@ TEST(IcalExport, UidsAreStableAcrossExportsAndDistinctWithinOne) {
 
 TEST(IcalExport, MessagesThatAreNoEventAreCountedNotWritten) {
     const t_ical_export out = export_ical(
-        ical_test::list_of({{{2027, 1, 5, -1, -1}, ""},
+        ical_test::list_of({{{2027, 1, 6, -1, -1}, ""},
                             {{2027, -1, 5, -1, -1}, "A gap among the fields"},
                             {no_block_key, "No block"},
                             {{2027, 1, 5, 10, 7}, "A quarter-hour at an odd minute"},
@@ -217,21 +230,68 @@ TEST(IcalExport, RoundTripGivesTheSameMessagesOnTheSameBlocks) {
         ical_test::zone zone(tz);
         const std::string text = export_ical(list, stamp).text;
         const t_import_plan p = plan_ical_import(text, "export.ics", {}, 7, now);
-        EXPECT_EQ(p.to_add, ical_test::items_of(list));
+        EXPECT_EQ(p.to_add, shown_items(list));
         EXPECT_TRUE(p.skipped.empty());
         // And a second import of the same file into the result adds nothing.
         const t_import_plan again =
             plan_ical_import(text, "export.ics", ical_test::list_of(p.to_add), 7, now);
         EXPECT_TRUE(again.to_add.empty());
-        EXPECT_EQ(again.skipped_for(t_skip_reason::already_present), list.size());
+        EXPECT_EQ(again.skipped_for(t_skip_reason::already_present), p.to_add.size());
     }
 }
 
-TEST(IcalExport, TheVectorFormGivesTheSameText) {
+TEST(IcalExport, TheVectorFormOfTheShownMessagesGivesTheSameText) {
     const t_mess_list list = sample_list();
     std::vector<std::pair<t_block_key, std::string>> items;
-    for (const t_list_itm& i : list) items.emplace_back(i.key(), i.mess);
+    for (const t_import_item& i : shown_items(list)) items.emplace_back(i.key, i.text);
     EXPECT_EQ(export_ical(items, stamp).text, export_ical(list, stamp).text);
+}
+
+// A text the user replaced on its block is history: another calendar gets only the one the
+// block shows, also when the replaced one comes back into view after the newer is deleted.
+TEST(IcalExport, WhatTheCalendarShowsIsWhatGoesOut) {
+    const t_block_key lunch{2027, 3, 9, 12, -1};
+    t_mess_list list = ical_test::list_of({{lunch, "Lunch with Bob"},
+                                           {{2027, 3, 9, -1, -1}, "Tuesday"},
+                                           {lunch, "Lunch with Bob at 1pm"}});
+    const auto summaries = [&] {
+        std::vector<std::string> out;
+        for (const t_read_event& e : read_back(export_ical(list, stamp).text).events)
+            out.push_back(e.summary);
+        return out;
+    };
+    EXPECT_EQ(summaries(), (std::vector<std::string>{"Tuesday", "Lunch with Bob at 1pm"}));
+    list.erase({2});
+    EXPECT_EQ(summaries(), (std::vector<std::string>{"Lunch with Bob", "Tuesday"}));
+}
+
+// The calendar goes out an event at a time, byte for byte what libical writes for the whole
+// calendar built in memory.
+TEST(IcalExport, TheStreamedTextIsLibicalsTextOfTheWholeCalendar) {
+    const t_mess_list list = sample_list();
+    std::vector<std::string> pieces;
+    const t_ical_export_count count = write_ical(
+        list, stamp, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    EXPECT_EQ(count.exported, 12u);
+    EXPECT_EQ(pieces.size(), 12u + 2u);  // the head, each event, the end
+
+    icalcomponent* cal = icalcomponent_new_vcalendar();
+    icalcomponent_add_property(cal, icalproperty_new_prodid("-//Vellamoor//Vellamoor 1.02//EN"));
+    icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(cal, icalproperty_new_calscale("GREGORIAN"));
+    icalcomponent* source = icalparser_parse_string(export_ical(list, stamp).text.c_str());
+    ASSERT_NE(source, nullptr);
+    while (icalcomponent* e = icalcomponent_get_first_component(source, ICAL_VEVENT_COMPONENT)) {
+        icalcomponent_remove_component(source, e);
+        icalcomponent_add_component(cal, e);
+    }
+    char* whole = icalcomponent_as_ical_string_r(cal);
+    std::string joined;
+    for (const std::string& p : pieces) joined += p;
+    EXPECT_EQ(joined, whole);
+    std::free(whole);
+    icalcomponent_free(cal);
+    icalcomponent_free(source);
 }
 
 }  // namespace

@@ -97,8 +97,9 @@ inline std::ostream& operator<<(std::ostream& os, const t_import_item& i) {
 }
 
 inline std::ostream& operator<<(std::ostream& os, t_skip_reason r) {
-    const char* names[] = {"expired", "already_present", "no_start",
-                           "no_text", "outside_years",   "too_many_repeats"};
+    const char* names[] = {"expired",       "already_present",  "no_start",
+                           "no_text",       "outside_years",    "too_many_repeats",
+                           "rule_refused",  "too_costly",       "nested"};
     return os << names[static_cast<int>(r)];
 }
 
@@ -108,4 +109,18 @@ inline bool operator==(const t_skipped_event& a, const t_skipped_event& b) {
 
 inline std::ostream& operator<<(std::ostream& os, const t_skipped_event& s) {
     return os << s.reason << " " << s.key << " '" << s.text << "'";
+}
+
+inline bool operator==(const t_import_notes& a, const t_import_notes& b) {
+    return a.resized == b.resized && a.multi_day == b.multi_day &&
+           a.descriptions == b.descriptions && a.locations == b.locations &&
+           a.attendees == b.attendees && a.unknown_zones == b.unknown_zones &&
+           a.shared_blocks == b.shared_blocks;
+}
+
+inline std::ostream& operator<<(std::ostream& os, const t_import_notes& n) {
+    return os << "resized " << n.resized << ", multi-day " << n.multi_day << ", descriptions "
+              << n.descriptions << ", locations " << n.locations << ", attendees "
+              << n.attendees << ", unknown zones " << n.unknown_zones << ", shared "
+              << n.shared_blocks;
 }

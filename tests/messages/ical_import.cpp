@@ -3,8 +3,14 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QString>
 #include <gtest/gtest.h>
 
+#include "tests/fifo_guard.h"
 #include "tests/messages/ical_helpers.h"
 
 using ical_test::calendar;
@@ -321,17 +327,17 @@ TEST_F(IcalImport, RepeatsAreExpandedOverTheFourYearsShown) {
 }
 
 TEST_F(IcalImport, ExcludedOccurrencesDoNotCountTowardsTheBound) {
-    // Half-hourly, 2010 times; the EXDATEs take ten out, which leaves exactly the bound.
+    // Hourly, 2010 times; the EXDATEs take ten out, which leaves exactly the bound.
     std::string exdates = "EXDATE:";
     for (int i = 0; i < 10; ++i)
         exdates += (i ? ",20270301T" : "20270301T") + std::to_string(10 + i) + "0000";
     const std::string text =
-        calendar(event("DTSTART:20270301T000000\nRRULE:FREQ=MINUTELY;INTERVAL=30;COUNT=2010\n" +
-                       exdates + "\nSUMMARY:Busy\n"));
+        calendar(event("DTSTART:20270301T000000\nRRULE:FREQ=HOURLY;COUNT=2010\n" + exdates +
+                       "\nSUMMARY:Busy\n"));
     const t_import_plan p = plan(text);
     EXPECT_EQ(p.to_add.size(), max_repeats_per_event);
     EXPECT_TRUE(p.skipped.empty());
-    EXPECT_EQ(p.to_add.back().key, (t_block_key{2027, 4, 11, 20, 30}));
+    EXPECT_EQ(p.to_add.back().key, (t_block_key{2027, 5, 23, 17, 0}));
 }
 
 TEST_F(IcalImport, ExtraAndExcludedDatesHaveZonesOfTheirOwn) {
@@ -364,18 +370,19 @@ TEST_F(IcalImport, CountAndUntilEndASeries) {
 TEST_F(IcalImport, RepeatsAreBoundedInCount) {
     const std::string text = calendar(
         event("DTSTART:20270301T100000\nRRULE:FREQ=HOURLY\nSUMMARY:Hourly\n") +
-        event("DTSTART:19900101T000000\nRRULE:FREQ=MINUTELY;COUNT=100000000\n"
-              "SUMMARY:Minutely since 1990\n") +
+        event("DTSTART:20270401T000000\nRRULE:FREQ=HOURLY;COUNT=100000000\n"
+              "SUMMARY:Hourly with a count\n") +
         event("DTSTART;VALUE=DATE:20270301\nSUMMARY:After them\n"));
     const t_import_plan p = plan(text);
-    ASSERT_EQ(p.to_add.size(), max_repeats_per_event + 1);
+    ASSERT_EQ(p.to_add.size(), 2 * max_repeats_per_event + 1);
     EXPECT_EQ(p.to_add[0].key, (t_block_key{2027, 3, 1, 10, 0}));
     EXPECT_EQ(p.to_add[max_repeats_per_event - 1].text, "Hourly");
+    EXPECT_EQ(p.to_add[2 * max_repeats_per_event - 1].text, "Hourly with a count");
     EXPECT_EQ(p.to_add.back().text, "After them");
     EXPECT_EQ(p.skipped, (std::vector<t_skipped_event>{
                              {t_skip_reason::too_many_repeats, {2027, 3, 1, 10, 0}, "Hourly"},
-                             {t_skip_reason::too_many_repeats, {1990, 1, 1, 0, 0},
-                              "Minutely since 1990"}}));
+                             {t_skip_reason::too_many_repeats, {2027, 4, 1, 0, 0},
+                              "Hourly with a count"}}));
 }
 
 TEST_F(IcalImport, SeriesOutsideTheYearsShownAreReported) {
@@ -481,6 +488,431 @@ TEST_F(IcalImport, EveryVcalendarOfAFileAndOnlyItsEventsCount) {
     const t_import_plan p = plan(text);
     EXPECT_EQ(p.to_add, (std::vector<t_import_item>{{{2027, 3, 1, -1, -1}, "First"},
                                                      {{2027, 3, 3, -1, -1}, "Second"}}));
+}
+
+}  // namespace
+
+namespace {
+
+struct t_rule_case {
+    const char* lines;  // DTSTART and RRULE
+    std::size_t added;
+    std::vector<t_skip_reason> reasons;
+};
+
+// Rules are refused, before libical expands them, when they can give no time of the
+// calendar: every second or minute, or day parts that no day of any year meets. Rules whose
+// days are rare but real are followed.
+TEST_F(IcalImport, RulesThatCanNeverOccurAreRefusedAndRareOnesFollowed) {
+    using r = t_skip_reason;
+    const std::vector<t_rule_case> cases = {
+        // Refused: only the event's own start is taken.
+        {"DTSTART:20270301T100000\nRRULE:FREQ=SECONDLY;BYYEARDAY=366;BYMONTH=2\n", 1,
+         {r::rule_refused}},
+        {"DTSTART:20270301T100000\nRRULE:FREQ=MINUTELY;INTERVAL=15\n", 1, {r::rule_refused}},
+        {"DTSTART;VALUE=DATE:20270301\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\n", 1,
+         {r::rule_refused}},
+        {"DTSTART;VALUE=DATE:20270301\nRRULE:FREQ=DAILY;BYMONTH=4,6,9,11;BYMONTHDAY=31\n", 1,
+         {r::rule_refused}},
+        {"DTSTART;VALUE=DATE:20270301\nRRULE:FREQ=MONTHLY;BYDAY=5FR;BYMONTHDAY=1\n", 1,
+         {r::rule_refused}},
+        {"DTSTART;VALUE=DATE:20270301\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=6MO\n", 1,
+         {r::rule_refused}},
+        {"DTSTART;VALUE=DATE:20270301\nRRULE:FREQ=YEARLY;BYWEEKNO=53;BYMONTH=6\n", 1,
+         {r::rule_refused}},
+        {"DTSTART;VALUE=DATE:20270301\nRRULE:FREQ=YEARLY;BYYEARDAY=366;BYMONTH=2\n", 1,
+         {r::rule_refused}},
+        {"DTSTART;VALUE=DATE:20270301\nRRULE:FREQ=YEARLY;BYYEARDAY=-366;BYMONTH=3\n", 1,
+         {r::rule_refused}},
+        // A refused rule before the years shown adds nothing, and says why.
+        {"DTSTART;VALUE=DATE:20200301\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30\n", 0,
+         {r::rule_refused}},
+        // Followed: each of these days comes, some of them rarely.
+        {"DTSTART;VALUE=DATE:20270301\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29\n", 2, {}},
+        {"DTSTART;VALUE=DATE:20270111\nRRULE:FREQ=MONTHLY;BYDAY=5FR;BYMONTHDAY=29,30,31\n", 18,
+         {}},
+        {"DTSTART;VALUE=DATE:20270111\nRRULE:FREQ=YEARLY;BYWEEKNO=53;BYDAY=TH\n", 1, {}},
+        {"DTSTART;VALUE=DATE:20270111\nRRULE:FREQ=YEARLY;BYYEARDAY=-366\n", 2, {}},
+        {"DTSTART;VALUE=DATE:20270111\nRRULE:FREQ=YEARLY;BYMONTH=2;BYDAY=-1SU\n", 5, {}},
+        {"DTSTART;VALUE=DATE:20270111\nRRULE:FREQ=YEARLY;BYDAY=53FR\n", 2, {}},
+        {"DTSTART:20270111T090000\nRRULE:FREQ=HOURLY;INTERVAL=12;BYMONTH=2;BYMONTHDAY=29\n", 3,
+         {}},
+    };
+    for (const t_rule_case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const t_import_plan p = plan(calendar(event(std::string(c.lines) + "SUMMARY:Rule\n")));
+        EXPECT_EQ(p.to_add.size(), c.added);
+        std::vector<t_skip_reason> reasons;
+        for (const t_skipped_event& s : p.skipped) reasons.push_back(s.reason);
+        EXPECT_EQ(reasons, c.reasons);
+    }
+}
+
+// The work a file's repeats may take is bounded in steps and in time, for one event and for
+// the whole file; what was found by then is kept, and the event is named as too costly.
+TEST_F(IcalImport, RepeatsStopAtTheirStepsOrTimeAndSaySo) {
+    const std::string daily = event("DTSTART;VALUE=DATE:20270301\nRRULE:FREQ=DAILY\nSUMMARY:Daily\n");
+    const std::string single = event("DTSTART;VALUE=DATE:20270302\nSUMMARY:Single\n");
+    const std::string text = calendar(daily + single + daily);
+    struct t_limit_case {
+        const char* what;
+        t_import_limits limits;
+        std::size_t added;
+        std::vector<t_skip_reason> reasons;
+    };
+    t_import_limits few_steps;
+    few_steps.steps_per_event = 10;
+    t_import_limits few_file_steps;
+    few_file_steps.steps_per_file = 15;
+    t_import_limits no_time;
+    no_time.seconds_per_event = 0;
+    t_import_limits no_file_time;
+    no_file_time.seconds_per_file = 0;
+    using r = t_skip_reason;
+    const std::vector<t_limit_case> cases = {
+        {"defaults", {}, 2 * 1402 + 1, {}},
+        {"ten steps an event", few_steps, 10 + 1 + 10, {r::too_costly, r::too_costly}},
+        {"fifteen steps a file", few_file_steps, 15 + 1 + 1, {r::too_costly, r::too_costly}},
+        {"no time an event", no_time, 1 + 1 + 1, {r::too_costly, r::too_costly}},
+        {"no time a file", no_file_time, 1 + 1 + 1, {r::too_costly, r::too_costly}},
+    };
+    for (const t_limit_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const t_import_plan p = plan_ical_import(text, "test.ics", {}, 7, now, {}, c.limits);
+        EXPECT_EQ(p.to_add.size(), c.added);
+        std::vector<t_skip_reason> reasons;
+        for (const t_skipped_event& s : p.skipped) reasons.push_back(s.reason);
+        EXPECT_EQ(reasons, c.reasons);
+    }
+}
+
+// A series that ends long before the years shown, after more steps than the old bound, is
+// counted as never in those years, not as having too many repeats.
+TEST_F(IcalImport, ASeriesLongOverIsCountedAsOutsideTheYears) {
+    // Steps, not time, are what this is about: a slow build must not run out of time.
+    t_import_limits all_the_time;
+    all_the_time.seconds_per_event = all_the_time.seconds_per_file = 1e9;
+    const t_import_plan p = plan_ical_import(
+        calendar(event("DTSTART;VALUE=DATE:17000101\nRRULE:FREQ=DAILY;COUNT=110000\n"
+                       "SUMMARY:Old\n")),
+        "test.ics", {}, 7, now, {}, all_the_time);
+    EXPECT_TRUE(p.to_add.empty());
+    EXPECT_EQ(p.skipped, (std::vector<t_skipped_event>{
+                             {t_skip_reason::outside_years, {1700, 1, 1, -1, -1}, "Old"}}));
+}
+
+struct t_tzid_case {
+    std::string tzid;
+    t_block_key key;  // in Paris
+    bool unknown;
+};
+
+// A TZID names a zone of the file, or one libical can load by its name; any other name, one
+// that climbs out of the zone folder or names a path among them, leaves the time floating and
+// is counted.
+TEST_F(IcalImport, ZoneNamesAreLookedUpOnlyAmongTheZonesThereAre) {
+    const std::string file_zone =
+        "BEGIN:VTIMEZONE\nTZID:Europe/../Tokyo\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
+        "TZOFFSETFROM:+0900\nTZOFFSETTO:+0900\nEND:STANDARD\nEND:VTIMEZONE\n";
+    const std::vector<t_tzid_case> cases = {
+        {"Europe/Berlin", {2027, 7, 5, 12, 0}, false},
+        {"America/New_York", {2027, 7, 5, 18, 0}, false},
+        {"/freeassociation.sourceforge.net/America/New_York", {2027, 7, 5, 18, 0}, false},
+        {"UTC", {2027, 7, 5, 14, 0}, false},
+        // The file's own zone is used whatever its name.
+        {"Europe/../Tokyo", {2027, 7, 5, 5, 0}, false},
+        {"Europe/../America/New_York", {2027, 7, 5, 12, 0}, true},
+        {"Europe/../../../../etc/passwd", {2027, 7, 5, 12, 0}, true},
+        {"/usr/share/zoneinfo/America/New_York", {2027, 7, 5, 12, 0}, true},
+        {"America//New_York", {2027, 7, 5, 12, 0}, true},
+        {"./America/New_York", {2027, 7, 5, 12, 0}, true},
+        {"zone.tab", {2027, 7, 5, 12, 0}, true},
+        {"Nowhere Standard Time", {2027, 7, 5, 12, 0}, true},
+    };
+    for (const t_tzid_case& c : cases) {
+        SCOPED_TRACE(c.tzid);
+        const t_import_plan p = plan(calendar(
+            file_zone + event("DTSTART;TZID=\"" + c.tzid + "\":20270705T120000\n"
+                              "EXDATE;TZID=\"" + c.tzid + "\":20270706T120000\n"
+                              "RRULE:FREQ=DAILY;COUNT=2\nSUMMARY:Call\n")));
+        ASSERT_EQ(p.to_add.size(), 1u);
+        EXPECT_EQ(p.to_add[0].key, c.key);
+        EXPECT_EQ(p.notes.unknown_zones, c.unknown ? 1u : 0u);
+    }
+}
+
+// A zone name that leads to a named pipe would hang libical in open() for ever; the import
+// never looks the name up, reads the time as floating and ends. Should the pipe be opened all
+// the same, the guard opens its other end after a while, so that the test ends either way, and
+// fails.
+TEST_F(IcalImport, AZoneNameBehindWhichLiesANamedPipeEnds) {
+    const test_support::temp_dir dir;
+    const std::string pipe = dir.file("zone");
+    test_support::fifo_guard guard(pipe);
+    ASSERT_TRUE(guard.made());
+    std::string climb = "Europe";
+    for (int i = 0; i < 12; ++i) climb += "/..";
+    const t_import_plan p = plan(calendar(event("DTSTART;TZID=" + climb + pipe +
+                                                ":20270705T120000\nSUMMARY:Stuck?\n")));
+    EXPECT_FALSE(guard.intervened()) << "the zone name opened the pipe";
+    ASSERT_EQ(p.to_add.size(), 1u);
+    EXPECT_EQ(p.to_add[0].key, (t_block_key{2027, 7, 5, 12, 0}));
+    EXPECT_EQ(p.notes.unknown_zones, 1u);
+}
+
+// The file's own zones are taken only when they are zones: parts that repeat at most monthly
+// and can occur, not too many of them. Another zone falls back to the zone libical knows by
+// that name, or to floating time.
+TEST_F(IcalImport, TheFilesZonesAreTakenOnlyWhenTheyAreZones) {
+    const auto zone = [](const std::string& tzid, const std::string& parts) {
+        return "BEGIN:VTIMEZONE\nTZID:" + tzid + "\n" + parts + "END:VTIMEZONE\n";
+    };
+    const auto part = [](const std::string& rule) {
+        return "BEGIN:STANDARD\nDTSTART:19700101T000000\n" + rule +
+               "TZOFFSETFROM:+0900\nTZOFFSETTO:+0900\nEND:STANDARD\n";
+    };
+    std::string many_parts;
+    for (int i = 0; i < 1001; ++i) many_parts += part("");
+    std::string many_rules;
+    for (int i = 0; i < 21; ++i) many_rules += part("RRULE:FREQ=YEARLY\n");
+    struct t_case {
+        const char* what;
+        std::string zone;
+        const char* tzid;
+        t_block_key key;
+        bool unknown;
+    };
+    const std::vector<t_case> cases = {
+        {"plain", zone("Nine", part("")), "Nine", {2027, 7, 5, 5, 0}, false},
+        {"yearly", zone("Nine", part("RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\n")), "Nine",
+         {2027, 7, 5, 5, 0}, false},
+        {"secondly", zone("Nine", part("RRULE:FREQ=SECONDLY\n")), "Nine", {2027, 7, 5, 12, 0},
+         true},
+        {"daily", zone("Nine", part("RRULE:FREQ=DAILY\n")), "Nine", {2027, 7, 5, 12, 0}, true},
+        {"never", zone("Nine", part("RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=31\n")), "Nine",
+         {2027, 7, 5, 12, 0}, true},
+        {"too many parts", zone("Nine", many_parts), "Nine", {2027, 7, 5, 12, 0}, true},
+        {"too many rules", zone("Nine", many_rules), "Nine", {2027, 7, 5, 12, 0}, true},
+        // A refused zone with a name libical knows is that zone.
+        {"known name", zone("America/New_York", part("RRULE:FREQ=SECONDLY\n")),
+         "America/New_York", {2027, 7, 5, 18, 0}, false},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const t_import_plan p = plan(calendar(
+            c.zone + event(std::string("DTSTART;TZID=") + c.tzid +
+                           ":20270705T120000\nSUMMARY:Call\n")));
+        ASSERT_EQ(p.to_add.size(), 1u);
+        EXPECT_EQ(p.to_add[0].key, c.key);
+        EXPECT_EQ(p.notes.unknown_zones, c.unknown ? 1u : 0u);
+    }
+}
+
+struct t_bytes_case {
+    const char* what;
+    std::string text;
+    std::vector<t_import_item> added;
+};
+
+// Odd bytes of a file: NULs, which libical cannot read, and UTF-16 with a byte-order mark in
+// either order, which is decoded instead of being read as Windows-1252.
+TEST_F(IcalImport, NulBytesAndUtf16AreReadAsWhatTheyAre) {
+    const auto utf16 = [](const std::string& utf8, bool big_endian) {
+        const std::u16string units = QString::fromStdString(utf8).toStdU16String();
+        std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t u : units) {
+            const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+            out += big_endian ? hi : lo;
+            out += big_endian ? lo : hi;
+        }
+        return out;
+    };
+    const std::string cafe = ical_test::with_crlf(calendar(
+        event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Caf\u00e9 \u20ac5 \U0001F382\n")));
+    const std::string nul(1, '\0');
+    const std::vector<t_import_item> cafe_added = {
+        {{2027, 3, 1, -1, -1}, "Caf\u00e9 \u20ac5 \U0001F382"}};
+    const std::vector<t_bytes_case> cases = {
+        {"NUL before END",
+         calendar("BEGIN:VEVENT\nUID:n@test\nDTSTAMP:20261201T000000Z\n"
+                  "DTSTART;VALUE=DATE:20270301\nSUMMARY:before\n" + nul + "END:VEVENT\n"),
+         {{{2027, 3, 1, -1, -1}, "before"}}},
+        {"NULs inside a line",
+         calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:a" + nul + "b" + nul + "\n")),
+         {{{2027, 3, 1, -1, -1}, "a b"}}},
+        {"a real fold stays one",
+         calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:fol\n " + nul + "ded\n")),
+         {{{2027, 3, 1, -1, -1}, "fol ded"}}},
+        {"UTF-16 little-endian", utf16(cafe, false), cafe_added},
+        {"UTF-16 big-endian", utf16(cafe, true), cafe_added},
+    };
+    for (const t_bytes_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const t_import_plan p = plan(c.text);
+        EXPECT_EQ(p.to_add, c.added);
+        EXPECT_TRUE(p.skipped.empty());
+    }
+}
+
+// An event inside anything but the calendar itself is no event of the calendar; it is
+// counted with its reason instead of being passed over.
+TEST_F(IcalImport, EventsInsideOtherPartsAreCountedAsSkipped) {
+    const std::string inner = event("DTSTART;VALUE=DATE:20270305\nSUMMARY:Inner\n");
+    const std::string text = calendar(
+        event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Outer\n") + "BEGIN:X-GROUP\n" + inner +
+        "END:X-GROUP\n" + "BEGIN:VTODO\nUID:t@test\nDTSTAMP:20261201T000000Z\n" + inner +
+        "END:VTODO\n" +
+        event("DTSTART;VALUE=DATE:20270302\nSUMMARY:Holder\n" + inner));
+    const t_import_plan p = plan(text);
+    EXPECT_EQ(p.to_add, (std::vector<t_import_item>{{{2027, 3, 1, -1, -1}, "Outer"},
+                                                     {{2027, 3, 2, -1, -1}, "Holder"}}));
+    EXPECT_EQ(p.skipped_for(t_skip_reason::nested), 3u);
+    EXPECT_EQ(p.skipped.size(), 3u);
+}
+
+struct t_notes_case {
+    const char* what;
+    std::string events;
+    t_import_notes notes;
+};
+
+// What the messages cannot keep of their events is counted for the question before the
+// import: lengths made a block's, days after the first, the fields left out, unknown zones,
+// and messages that share a block.
+TEST_F(IcalImport, WhatTheMessagesCannotKeepIsCounted) {
+    const auto e = [](const std::string& lines) { return event(lines + "SUMMARY:Meeting\n"); };
+    t_import_notes resized1, multi1, description1, location1, attendees1, zone1, shared2,
+        shared1;
+    resized1.resized = 1;
+    multi1.multi_day = 1;
+    description1.descriptions = 1;
+    location1.locations = 1;
+    attendees1.attendees = 1;
+    zone1.unknown_zones = 1;
+    shared2.shared_blocks = 2;
+    shared1.shared_blocks = 1;
+    const std::vector<t_notes_case> cases = {
+        {"a quarter-hour", e("DTSTART:20270301T091500\nDTEND:20270301T093000\n"), {}},
+        {"an hour", e("DTSTART:20270301T090000\nDURATION:PT1H\n"), {}},
+        {"a day", e("DTSTART;VALUE=DATE:20270301\nDTEND;VALUE=DATE:20270302\n"), {}},
+        {"a month", e("DTSTART;VALUE=DATE:20270301\nDTEND;VALUE=DATE:20270401\n"), {}},
+        {"30 minutes", e("DTSTART:20270301T091500\nDTEND:20270301T094500\n"), resized1},
+        {"between quarters", e("DTSTART:20270301T091000\nDTEND:20270301T092500\n"), resized1},
+        {"two hours", e("DTSTART:20270301T090000\nDURATION:PT2H\n"), resized1},
+        {"no end", e("DTSTART:20270301T090000\n"), resized1},
+        {"three days", e("DTSTART;VALUE=DATE:20270301\nDTEND;VALUE=DATE:20270304\n"), multi1},
+        {"overnight", e("DTSTART:20270301T220000\nDTEND:20270302T013000\n"), multi1},
+        {"to midnight", e("DTSTART:20270301T230000\nDTEND:20270302T000000\n"), {}},
+        {"a description",
+         e("DTSTART;VALUE=DATE:20270301\nDESCRIPTION:Bring the slides\n"), description1},
+        {"the description's rest",
+         event("DTSTART;VALUE=DATE:20270301\nDESCRIPTION:Review\\nBring the slides\n"),
+         description1},
+        {"the description as the text",
+         event("DTSTART;VALUE=DATE:20270301\nDESCRIPTION:Review\\n \\n\n"), {}},
+        {"a location", e("DTSTART;VALUE=DATE:20270301\nLOCATION:Room 4\n"), location1},
+        {"attendees",
+         e("DTSTART;VALUE=DATE:20270301\nATTENDEE:mailto:ann@example.com\n"
+           "ATTENDEE:mailto:bob@example.com\n"),
+         attendees1},
+        {"an unknown zone", e("DTSTART;TZID=Mars/Olympus:20270301T090000\nDURATION:PT1H\n"),
+         zone1},
+        {"two on one block",
+         e("DTSTART;VALUE=DATE:20270301\n") + event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Lunch\n"),
+         shared2},
+        {"one beside a message there", e("DTSTART;VALUE=DATE:20270305\n"), shared1},
+        // Counted once for an event, however often it repeats; not at all when it adds nothing.
+        {"a repeating half hour",
+         e("DTSTART:20270301T090000\nDTEND:20270301T093000\nRRULE:FREQ=WEEKLY;COUNT=5\n"),
+         resized1},
+        {"expired", e("DTSTART:20261201T090000\nLOCATION:Room 4\n"), {}},
+    };
+    const t_mess_list current = ical_test::list_of({{{2027, 3, 5, -1, -1}, "Already here"}});
+    for (const t_notes_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(plan(calendar(c.events), current).notes, c.notes);
+    }
+}
+
+// A text longer than a message holds is cut to the edit line's length, counted in UTF-16 code
+// units as the edit line counts them, at a whole character; however long the summary, the
+// message costs what it keeps.
+TEST_F(IcalImport, LongTextsAreCutToWhatAMessageHolds) {
+    const std::size_t max = max_message_length;
+    const std::string cake = "\U0001F382";  // two code units
+    struct t_cut_case {
+        const char* what;
+        std::string summary;
+        std::string text;
+    };
+    const std::vector<t_cut_case> cases = {
+        {"exactly the length", std::string(max, 'a'), std::string(max, 'a')},
+        {"one more", std::string(max + 1, 'a'), std::string(max, 'a')},
+        {"4 MB", std::string(4u << 20, 'b'), std::string(max, 'b')},
+        {"a pair across the end", std::string(max - 1, 'a') + cake, std::string(max - 1, 'a')},
+        {"a pair at the end", std::string(max - 2, 'a') + cake + "z",
+         std::string(max - 2, 'a') + cake},
+        {"a blank at the cut", std::string(max - 1, 'a') + "  tail", std::string(max - 1, 'a')},
+        {"blanks before a short text", std::string(200000, ' ') + "Dentist", "Dentist"},
+        {"Windows-1252", std::string(max + 5, '\xE9'), [&] {
+             std::string s;
+             for (std::size_t i = 0; i < max; ++i) s += "\u00e9";
+             return s;
+         }()},
+    };
+    for (const t_cut_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const t_import_plan p = plan(
+            calendar(event("DTSTART;VALUE=DATE:20270301\nSUMMARY:" + c.summary + "\n")));
+        ASSERT_EQ(p.to_add.size(), 1u);
+        EXPECT_TRUE(p.to_add[0].text == c.text)
+            << p.to_add[0].text.size() << " bytes instead of " << c.text.size();
+        EXPECT_LE(QString::fromStdString(p.to_add[0].text).size(),
+                  static_cast<qsizetype>(max));
+    }
+}
+
+// A file is read a piece at a time: the same plan as from the text held whole, with lines and
+// characters cut across the pieces and every line ending.
+TEST_F(IcalImport, AFileReadInPiecesGivesThePlanOfTheWholeText) {
+    const test_support::temp_dir dir;
+    std::string body;
+    for (int i = 0; i < 3000; ++i)
+        body += event("DTSTART;TZID=Europe/Berlin:20270301T100000\nRRULE:FREQ=WEEKLY;COUNT=2\n"
+                      "SUMMARY:Caf\u00e9 number " + std::to_string(i) +
+                      " with a summary long enough to be folded over two lines\n");
+    for (const std::string& text :
+         {ical_test::with_crlf(calendar(body)), ical_test::with_lf(calendar(body)),
+          fixture("outlook_gmt_standard_time.ics")}) {
+        ASSERT_TRUE(text.size() > 3000 || text.find("Outlook") != std::string::npos);
+        const std::string path = dir.file("in.ics");
+        test_support::write_file(path, text);
+        const t_import_plan whole = plan(text);
+        const t_import_plan pieces = plan_ical_file(path, {}, 7, now);
+        EXPECT_EQ(pieces.to_add, whole.to_add);
+        EXPECT_EQ(pieces.skipped, whole.skipped);
+        EXPECT_FALSE(whole.to_add.empty());
+    }
+}
+
+TEST_F(IcalImport, AFileThatCannotBeReadIsNamedWithTheReason) {
+    const test_support::temp_dir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe.ics").c_str(), 0600), 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir.file("missing.ics"), "cannot be read: No such file or directory."},
+        {dir.path(), "cannot be read: Is a directory."},
+        {dir.file("pipe.ics"),
+         "cannot be read: File access denied (a named pipe is not a regular file)."},
+    };
+    for (const auto& [path, says] : cases) {
+        SCOPED_TRACE(path);
+        try {
+            plan_ical_file(path, {}, 7, now);
+            ADD_FAILURE() << "no error";
+        } catch (const t_ical_error& e) {
+            EXPECT_EQ(e.what(), "\"" + path + "\" " + says);
+        }
+    }
 }
 
 }  // namespace

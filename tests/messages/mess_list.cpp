@@ -181,6 +181,26 @@ TEST(MessList, AppendAfterDeleteShowsTheNewText) {
     EXPECT_EQ(list.size(), 1u);
 }
 
+TEST(MessList, OnlyTheLastTextOfABlockIsShownAlsoAfterInsertsAndErasures) {
+    const t_block_key day{1998, 3, 23, -1, -1};
+    t_mess_list list = make_list({{day, "Lunch with Bob"},
+                                  {{1998, 3, 23, 12, -1}, "Noon"},
+                                  {day, "Lunch with Bob at 1pm"}});
+    EXPECT_FALSE(list.is_shown(0));
+    EXPECT_TRUE(list.is_shown(1));
+    EXPECT_TRUE(list.is_shown(2));
+    EXPECT_FALSE(list.is_shown(3));  // no item there
+    // A text put in before the newer one stays hidden; taking the newer one out shows the older.
+    list.insert(1, t_list_itm("Lunch?", 1998, 3, 23, -1, -1));
+    EXPECT_FALSE(list.is_shown(0));
+    EXPECT_FALSE(list.is_shown(1));
+    EXPECT_TRUE(list.is_shown(3));
+    list.erase({3});
+    EXPECT_FALSE(list.is_shown(0));
+    EXPECT_TRUE(list.is_shown(1));
+    EXPECT_TRUE(list.is_shown(2));
+}
+
 // Thousands of appends and deletes over a small key space, so that keys repeat, nest and
 // collide; after each step every query of the space must agree with a scan of the list.
 TEST(MessList, IndexAgreesWithScan) {
@@ -220,6 +240,16 @@ TEST(MessList, IndexAgreesWithScan) {
         }
         ASSERT_TRUE(same_contents(contents(list), reference)) << "step " << step;
         if (step % 7 != 0) continue;
+        // An item is shown when no later item has its key.
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            bool later = false;
+            for (std::size_t j = i + 1; j < reference.size() && !later; ++j)
+                later = reference[j].key == reference[i].key;
+            if (list.is_shown(i) == later) {
+                ++mismatches;
+                ADD_FAILURE() << "step " << step << " item " << i << " is_shown " << !later;
+            }
+        }
         for (const t_block_key& q : all_queries) {
             const t_result got = query(list, q);
             const t_result want = scan_find(reference, q);

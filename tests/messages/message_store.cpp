@@ -1,5 +1,6 @@
 #include "messages/message_store.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -239,6 +240,44 @@ TEST_F(MessageStore, ALogThatCannotBeWrittenIsReportedAfterTheChange) {
     EXPECT_EQ(unlogged.list().size(), 1u);
     EXPECT_THROW(unlogged.add({{{2027, 2, -1, -1, -1}, "also"}}), t_log_error);
     EXPECT_EQ(unlogged.list().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The room an import needs is counted as the save writes it: numbers wider than their columns,
+// long texts, the lines a stopped load keeps; an import is refused exactly when the file would
+// grow past the ceiling, and then nothing changes.
+TEST(MessageStoreRoom, TheSizeCountedIsTheSizeSavedAndTheCeilingHolds) {
+    const test_support::temp_dir dir;
+    t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
+                          dir.file("vellamor.log"));
+    test_support::write_file(dir.file("vellamor.dat"),
+                             data_line({2027, 3, 1, -1, -1}, "Dentist") + "\r\n" + "garbage\r\n");
+    store.load(7, encode_date(2027, 1, 10));
+    store.add({{{2027, 12, 31, 23, 45}, "Late"},
+               {{123456789, -1, -1, -1, -1}, "A wide year"},
+               {{2027, 3, 1, 10, 15}, std::string(40000, 'x')},
+               {{2027, 3, 1, 10, 30}, ""}});
+    store.save();
+    EXPECT_EQ(store.saved_size(), test_support::read_file(dir.file("vellamor.dat")).size());
+
+    const std::uint64_t room = max_data_file_size - store.saved_size();
+    const std::size_t line = data_line({2027, 4, 1, -1, -1}, "").size() + 2;
+    std::vector<t_import_item> items = {{{2027, 4, 1, -1, -1}, std::string(room - line, 'f')}};
+    EXPECT_NO_THROW(store.check_room(items));
+    items.push_back({{2027, 4, 2, -1, -1}, "one more"});
+    const std::size_t before = store.list().size();
+    try {
+        store.add(std::move(items));
+        FAIL() << "no refusal";
+    } catch (const t_entry_error& e) {
+        EXPECT_EQ(e.what(), "These 2 messages would make \"" + dir.file("vellamor.dat") +
+                                "\" larger than 256 MiB, the largest data file the program "
+                                "loads; nothing was added.");
+    }
+    EXPECT_EQ(store.list().size(), before);
 }
 
 }  // namespace

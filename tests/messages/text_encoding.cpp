@@ -71,3 +71,44 @@ TEST(TextEncoding, FileTextIsKeptWhenUtf8) {
     EXPECT_EQ(text_from_file("Caf\xC3\xA9"), "Caf\xC3\xA9");
     EXPECT_EQ(text_from_file("Caf\xE9"), "Caf\xC3\xA9");
 }
+
+// UTF-16 in either byte order, read in pieces cut anywhere (inside a code unit, between the
+// halves of a surrogate pair), gives the same UTF-8 as the whole; broken pairs and an odd byte
+// at the end become U+FFFD.
+TEST(TextEncoding, Utf16InPiecesOfAnySize) {
+    struct t_case {
+        std::u16string units;
+        std::string odd_tail;  // a byte after the last whole unit
+        std::string utf8;
+    };
+    const std::vector<t_case> cases = {
+        {u"BEGIN:VCALENDAR\r\n", "", "BEGIN:VCALENDAR\r\n"},
+        {u"Caf\u00e9 \u20ac", "", "Caf\xC3\xA9 \xE2\x82\xAC"},
+        {u"cake \U0001F382!", "", "cake \xF0\x9F\x8E\x82!"},
+        {std::u16string(u"a") + char16_t(0xD83C) + u"b", "", "a\xEF\xBF\xBD" "b"},
+        {std::u16string(u"a") + char16_t(0xDF82) + u"b", "", "a\xEF\xBF\xBD" "b"},
+        {std::u16string(u"end") + char16_t(0xD83C), "", "end\xEF\xBF\xBD"},
+        {u"odd", "x", "odd\xEF\xBF\xBD"},
+        {std::u16string(u"nul") + char16_t(0) + u"!", "", std::string("nul\0!", 5)},
+    };
+    for (const t_case& c : cases) {
+        for (bool big_endian : {false, true}) {
+            std::string bytes;
+            for (char16_t u : c.units) {
+                const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+                bytes += big_endian ? hi : lo;
+                bytes += big_endian ? lo : hi;
+            }
+            bytes += c.odd_tail;
+            for (std::size_t piece = 1; piece <= bytes.size(); ++piece) {
+                SCOPED_TRACE(c.utf8 + (big_endian ? " BE " : " LE ") + std::to_string(piece));
+                t_utf16_decoder decoder(big_endian);
+                std::string out;
+                for (std::size_t at = 0; at < bytes.size(); at += piece)
+                    decoder.decode(std::string_view(bytes).substr(at, piece), out);
+                decoder.finish(out);
+                EXPECT_EQ(out, c.utf8);
+            }
+        }
+    }
+}

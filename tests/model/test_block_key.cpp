@@ -119,15 +119,9 @@ TEST_F(TitleStyle, TimeFormatSettingChoosesTheStyle) {
                         {"01", true}, {"+1", true}, {"4294967297", false}};
     for (const auto& r : rows) {
         twenty_four_hour = !r.twenty_four;
-        set_time_format_source([&] { return std::string(r.itime); });
-        read_time_format();
+        read_time_format(r.itime);
         EXPECT_EQ(twenty_four_hour, r.twenty_four) << '"' << r.itime << '"';
     }
-    // No source at all: the 12-hour style.
-    twenty_four_hour = true;
-    set_time_format_source({});
-    read_time_format();
-    EXPECT_FALSE(twenty_four_hour);
 }
 
 TEST(DayOfWeek, SundayIsOne) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/close_signals.h"
@@ -21,9 +22,9 @@ TEST(CloseSignals, SignalsBeforeListeningAreKept) {
     QObject owner;
     int calls = 0;
     platform::connect_close_signals(&owner, [&] { ++calls; });
-    EXPECT_TRUE(test_support::wait_until([&] { return calls == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 2; }, 5000));
     ASSERT_EQ(::raise(SIGINT), 0);
-    EXPECT_TRUE(test_support::wait_until([&] { return calls == 3; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 3; }, 5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 3);
 }

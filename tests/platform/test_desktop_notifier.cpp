@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTime>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/desktop_notifier.h"
@@ -17,7 +18,6 @@
 namespace {
 
 using test_support::private_session_bus_environment;
-using test_support::wait_until;
 
 auto* const bus_environment =
     testing::AddGlobalTestEnvironment(new private_session_bus_environment);
@@ -50,7 +50,7 @@ TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
     ASSERT_TRUE(service.ok());
 
     notifier.notify({reminder(dentist_key, "Dentist")}, false);
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1 && notifier.pending() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 1 && notifier.pending() == 0; }, 10000));
     const auto& call = service.calls()[0];
     EXPECT_EQ(call.app_name, app_name);
     EXPECT_EQ(call.icon, icon);
@@ -66,7 +66,7 @@ TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
     service.invoke_action(service.last_id() + 100, QStringLiteral("show"));
     service.invoke_action(service.last_id(), QStringLiteral("default"));
     service.invoke_action(service.last_id(), QStringLiteral("show"));
-    ASSERT_TRUE(wait_until([&] { return !shown.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 10000));
     EXPECT_EQ(shown, std::vector<t_block_key>{dentist_key});
 }
 
@@ -78,7 +78,7 @@ TEST_F(DesktopNotifierTest, MissedRemindersGoOutAsOneNotification) {
                      reminder(lunch_key, "Lunch")},
                     true);
     notifier.notify({reminder(dentist_key, "Dentist")}, true);
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 2; }, 10000));
 
     EXPECT_EQ(service.calls()[0].summary, QStringLiteral("3 missed reminders"));
     const QString sep = QStringLiteral(" \u2013 ");
@@ -93,9 +93,9 @@ TEST_F(DesktopNotifierTest, MissedRemindersGoOutAsOneNotification) {
     EXPECT_EQ(service.calls()[1].body, QStringLiteral("Dentist"));
 
     // Show on the gathered notification goes to its first block.
-    ASSERT_TRUE(wait_until([&] { return notifier.pending() == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.pending() == 0; }, 10000));
     service.invoke_action(service.last_id() - 1, QStringLiteral("show"));
-    ASSERT_TRUE(wait_until([&] { return !shown.empty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 10000));
     EXPECT_EQ(shown.front(), monday_key);
 }
 
@@ -103,7 +103,7 @@ TEST_F(DesktopNotifierTest, TheBodyIsEscapedForServersThatReadMarkup) {
     test_support::notification_service service(private_session_bus_environment::bus());
     ASSERT_TRUE(service.ok());
     notifier.notify({reminder(dentist_key, "Tea & <cake>")}, false);
-    ASSERT_TRUE(wait_until([&] { return service.calls().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 1; }, 10000));
     EXPECT_EQ(service.calls()[0].body, QStringLiteral("Tea &amp; &lt;cake&gt;"));
 }
 
@@ -139,9 +139,9 @@ TEST_F(DesktopNotifierTest, WithoutAServiceTheFallbackWindowAppears) {
     notifier.notify({reminder(dentist_key, "Dentist")}, false);
     EXPECT_EQ(notifier.pending(), 1);
     EXPECT_EQ(notifier.fallback_window(), nullptr);
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         return notifier.fallback_window() != nullptr && notifier.fallback_window()->isVisible();
-    }));
+    }, 10000));
     platform::t_reminder_window* window = notifier.fallback_window();
     EXPECT_FALSE(window->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -150,7 +150,7 @@ TEST_F(DesktopNotifierTest, WithoutAServiceTheFallbackWindowAppears) {
 
     // A second reminder joins the first in the same window.
     notifier.notify({reminder(monday_key, "Monday"), reminder(lunch_key, "Lunch")}, true);
-    ASSERT_TRUE(wait_until([&] { return window->count() == 3; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->count() == 3; }, 10000));
     EXPECT_EQ(notifier.fallback_window(), window);
 
     QList<QPushButton*> buttons;
@@ -172,9 +172,9 @@ TEST_F(DesktopNotifierTest, AServiceThatDoesNotAnswerCountsAsNone) {
     notifier.set_reply_timeout(300);
     notifier.notify({reminder(dentist_key, "Dentist")}, false);
     EXPECT_EQ(notifier.pending(), 1);
-    ASSERT_TRUE(wait_until([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         return notifier.fallback_window() != nullptr && notifier.fallback_window()->isVisible();
-    }));
+    }, 10000));
     EXPECT_EQ(hung.calls().size(), 1u);
     EXPECT_EQ(notifier.pending(), 0);
     EXPECT_EQ(notifier.fallback_window()->count(), 1);

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QObject>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
@@ -16,7 +17,6 @@
 namespace {
 
 using test_support::temp_dir;
-using test_support::wait_until;
 
 // A shell script at path that runs body.
 QString script(const temp_dir& dir, const std::string& name, const std::string& body) {
@@ -49,7 +49,7 @@ TEST(DetachedProgram, ReportsHowTheProgramEnded) {
         const QString program = script(dir, "prog" + std::to_string(n++), r.body);
         ASSERT_TRUE(platform::t_detached_program::start(program, {QStringLiteral("a b.log")}, &context,
                                                       [&](bool ok) { result = ok; }));
-        ASSERT_TRUE(wait_until([&] { return result.has_value(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
         EXPECT_EQ(*result, r.ok);
         EXPECT_TRUE(no_children_left());
     }
@@ -85,7 +85,7 @@ TEST(DetachedProgram, TheProgramOutlivesItsStarter) {
     }
     EXPECT_TRUE(no_children_left());
     test_support::write_file(dir.file("go"), "");
-    EXPECT_TRUE(wait_until([&] { return test_support::file_exists(dir.file("finished")); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return test_support::file_exists(dir.file("finished")); }, 10000));
     EXPECT_FALSE(called);
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QObject>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/program_lock.h"
@@ -23,7 +24,6 @@ using test_support::file_exists;
 using test_support::read_file;
 using test_support::run_in_child;
 using test_support::temp_dir;
-using test_support::wait_until;
 using test_support::write_file;
 
 // The type, the owner, the link count and the bytes of what a name stands for, the name itself
@@ -229,7 +229,7 @@ TEST(ProgramLock, TheHolderIsAskedToRaiseItsWindow) {
         const platform::t_program_lock other(dir.path());
         asked = other.ask_owner_to_raise() ? 1 : 0;
     });
-    EXPECT_TRUE(wait_until([&] { return raised == 1 && asked != -1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1 && asked != -1; }, 10000));
     asker.join();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(raised, 1);

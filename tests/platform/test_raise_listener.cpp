@@ -17,14 +17,13 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/child_process.h"
 #include "tests/x_session.h"
 
 namespace {
-
-using test_support::wait_until;
 
 // A connected socket to the listener under name, or -1.
 int connect_to(const std::string& name) {
@@ -52,7 +51,7 @@ t_seen wait_for_end(int fd, int timeout_ms = 10000) {
 // Waits, handling events, until the child ends; its wait status, or -1 when it did not end.
 int wait_for_child(pid_t pid, int timeout_ms = 30000) {
     int status = -1;
-    const bool ended = wait_until([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeout_ms);
+    const bool ended = QTest::qWaitFor([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, timeout_ms);
     if (!ended) {
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &status, 0);
@@ -84,7 +83,7 @@ protected:
     bool ask(int timeout_ms = 5000) {
         std::atomic<int> answer{-1};
         std::thread asker([&] { answer = platform::ask_to_raise(name, timeout_ms) ? 1 : 0; });
-        wait_until([&] { return answer != -1; }, timeout_ms + 5000);
+        (void)QTest::qWaitFor([&] { return answer != -1; }, timeout_ms + 5000);
         asker.join();
         return answer == 1;
     }
@@ -114,7 +113,7 @@ TEST_F(RaiseListener, AnAskerOfThisUserIsAnsweredOnceItIsRaised) {
         owner_of_gone.reset();
         std::atomic<int> answer{-1};
         std::thread asker([&] { answer = platform::ask_to_raise(other, 2000) ? 1 : 0; });
-        wait_until([&] { return answer != -1; }, 7000);
+        (void)QTest::qWaitFor([&] { return answer != -1; }, 7000);
         asker.join();
         EXPECT_EQ(answer, 0);
         EXPECT_EQ(raised, 2);
@@ -213,11 +212,11 @@ TEST_F(RaiseListener, WhatIsNoRequestIsDropped) {
             seen = fd < 0 ? -2 : static_cast<int>(c.peer(fd));
             if (fd >= 0) ::close(fd);
         });
-        EXPECT_TRUE(wait_until([&] { return seen != -1; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen != -1; }, 30000));
         peer.join();
         EXPECT_EQ(seen, static_cast<int>(t_seen::closed));
         EXPECT_EQ(raised, 0);
-        EXPECT_TRUE(wait_until([&] { return listener.open_connections() == 0; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listener.open_connections() == 0; }, 10000));
     }
     EXPECT_TRUE(ask());
     EXPECT_EQ(raised, 1);
@@ -280,14 +279,14 @@ TEST_F(RaiseListener, TwentyThousandIdleConnectionsLeaveItAnswering) {
             ++reports;
         }
     });
-    wait_until([&] { return reports == children.size(); }, 120000);
+    (void)QTest::qWaitFor([&] { return reports == children.size(); }, 120000);
     // Children that are stuck end here, and with them the reader's wait.
     if (reports != children.size()) {
         for (pid_t pid : children) ::kill(pid, SIGKILL);
     }
     reader.join();
     EXPECT_EQ(connected, wanted) << "connections the listener did not take";
-    EXPECT_TRUE(wait_until([&] { return listener.open_connections() <= 16; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listener.open_connections() <= 16; }, 10000));
     EXPECT_TRUE(ask());
     EXPECT_EQ(raised, 1);
     ::close(done[1]);
@@ -342,7 +341,7 @@ TEST_F(RaiseListener, ItListensOnAfterTheSystemRanOutOfDescriptors) {
 
     EXPECT_TRUE(out_of_descriptors);
     EXPECT_TRUE(started && request_sent);
-    EXPECT_TRUE(wait_until([&] { return raised == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return raised == 1; }, 10000));
     EXPECT_TRUE(test_support::exited_with(wait_for_child(asker), 0));
     ::close(go[1]);
     ::close(sent[0]);

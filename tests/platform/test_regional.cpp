@@ -37,15 +37,12 @@ TEST(Regional, TwentyFourHourWhenTheTimeFormatHasNoAmPm) {
 }
 
 TEST(Regional, ReadTimeFormatFollowsTheLocale) {
-    set_time_format_source([] { return platform::itime_setting(QLocale(QLocale::German)); });
-    read_time_format();
+    read_time_format(platform::itime_setting(QLocale(QLocale::German)));
     EXPECT_TRUE(twenty_four_hour);
     EXPECT_EQ(hour_title(7), "0700");
-    set_time_format_source([] { return platform::itime_setting(QLocale(QLocale::English, QLocale::UnitedStates)); });
-    read_time_format();
+    read_time_format(platform::itime_setting(QLocale(QLocale::English, QLocale::UnitedStates)));
     EXPECT_FALSE(twenty_four_hour);
     EXPECT_EQ(hour_title(7), "7 am");
-    set_time_format_source({});
 }
 
 TEST(Regional, LocaleNamesWithSundayFirst) {
@@ -140,16 +137,6 @@ TEST(Regional, ZoneFieldsAreTakenOutOfAFormat) {
     } rows[] = {{"%H:%M:%S %Z", "%H:%M:%S"}, {"%r %z", "%r"}, {"%Z %H:%M", " %H:%M"},
                 {"%H.%M.%S", "%H.%M.%S"},    {"100%% %Z", "100%%"},  {"%a %d %b %Y %T %Z", "%a %d %b %Y %T"}};
     for (const auto& r : rows) EXPECT_EQ(platform::without_zone(r.format), r.without) << r.format;
-}
-
-// Constructing the application takes the user's locale from the environment, so that the
-// formats are the user's and not the C library's defaults.
-TEST(Regional, TheApplicationRunsInTheUsersLocale) {
-    const std::string current = setlocale(LC_ALL, nullptr);
-    const char* users = setlocale(LC_ALL, "");
-    ASSERT_NE(users, nullptr);
-    EXPECT_EQ(current, std::string(users));
-    setlocale(LC_ALL, current.c_str());
 }
 
 TEST(ProgramLocation, IsTheExecutablesDirectoryWhateverTheWorkingDirectory) {

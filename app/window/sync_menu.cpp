@@ -1,0 +1,134 @@
+#include "app/window/sync_menu.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+
+#include "app/dialogs/calendar_server_form.h"
+#include "app/run/program_run.h"
+#include "app/run/run_sync.h"
+#include "app/sync/password_source.h"
+#include "app/sync/sync_settings.h"
+#include "app/undo/message_history.h"
+#include "app/window/window_dialogs.h"
+
+t_sync_menu::t_sync_menu(QMainWindow& window, t_program_run& run, t_window_dialogs& dialogs)
+    : QObject(&window), window_(window), run_(run), dialogs_(dialogs) {}
+
+void t_sync_menu::set_item(QAction* sync_now_itm) {
+    sync_now_itm_ = sync_now_itm;
+    sync_now_itm_->setEnabled(false);
+    // What the sync is doing and how the last one ended, at the right of the menu bar, where it
+    // takes nothing from the calendar; shown only while a server is set up.
+    sync_status_ = new QLabel(window_.menuBar());
+    sync_status_->setObjectName(QStringLiteral("SyncStatus"));
+    sync_status_->setContentsMargins(0, 0, 6, 0);
+    window_.menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
+    sync_status_->hide();
+}
+
+void t_sync_menu::show_enabled() {
+    const bool enabled = run_.sync() && run_.sync()->enabled();
+    sync_now_itm_->setEnabled(enabled);
+    sync_status_->setVisible(enabled);
+}
+
+void t_sync_menu::follow() {
+    t_run_sync* sync = run_.sync();
+    if (!sync) return;
+    sync->on_status = [this, sync](const QString& status) {
+        sync_status_->setVisible(sync->enabled());
+        // The whole reason is in the log; the bar shows its start.
+        sync_status_->setText(status.size() > 60 ? status.left(57) + QStringLiteral("...") : status);
+        sync_status_->setToolTip(status);
+        // The menu bar sizes its corner when the corner is set: set again, it fits the new text.
+        window_.menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
+    };
+    // The question for the password, when the syncs find none, runs like the window's dialogs.
+    sync->ask_password = [self = QPointer<t_sync_menu>(this)](const QString& why) {
+        if (!self) return std::optional<std::string>();
+        return ask_server_password(&self->window_, self->dialogs_.runner(), why);
+    };
+    show_enabled();
+}
+
+void t_sync_menu::SyncNowItmClick() {
+    if (run_.sync()) run_.sync()->sync_now();
+}
+
+void t_sync_menu::CalendarServerItmClick() {
+    t_run_sync* sync = run_.sync();
+    if (!sync) return;
+    t_calendar_server_form form(sync->settings(), &window_);
+    if (dialogs_.run(form) != QDialog::Accepted || run_.closer().is_closed() || !run_.sync())
+        return;
+    const t_sync_settings settings = form.settings();
+    try {
+        write_sync_settings(run_.files().ini_file_name, settings);
+    } catch (const std::exception& e) {
+        dialogs_.error(QString::fromStdString(e.what()));
+        return;
+    }
+    const std::string password = form.password();
+    if (!password.empty()) {
+        sync->set_password(password);
+        if (settings.password_command.empty())
+            store_password(settings, password, [this](const std::string& error) {
+                if (!error.empty())
+                    dialogs_.message(tr("The password is used until the program ends: %1. It "
+                                        "will be asked for again at the next start.")
+                                         .arg(QString::fromStdString(error)));
+            });
+    }
+    sync->reconfigure(settings);
+    show_enabled();
+}
+
+QString t_sync_menu::read_only_tip(const t_block_key& key) const {
+    QString tip;
+    if (run_.sync())
+        for (const std::string& t : run_.sync()->read_only_texts(key))
+            tip += (tip.isEmpty() ? tr("Read-only, kept by the server's calendar: ")
+                                  : QStringLiteral("; ")) +
+                   QString::fromStdString(t);
+    return tip;
+}
+
+bool t_sync_menu::delete_own_messages(const t_block_key& key) {
+    if (!run_.sync() || !run_.sync()->enabled() || !run_.store()) return false;
+    std::vector<std::string> theirs = run_.sync()->read_only_texts(key);
+    if (theirs.empty()) return false;
+    // The messages of read-only events stay, since the server's calendar keeps them.
+    t_message_change change;
+    std::size_t i = 0;
+    for (const t_list_itm& item : run_.store()->list()) {
+        if (item.key() == key) {
+            const auto it = std::find(theirs.begin(), theirs.end(), item.mess);
+            if (it != theirs.end())
+                theirs.erase(it);
+            else
+                change.removed.push_back({i, item});
+        }
+        ++i;
+    }
+    if (!change.removed.empty()) {
+        try {
+            run_.history()->record(run_.store()->apply(change), t_message_history::t_step::deletion);
+        } catch (const t_log_error& e) {
+            // The deletion stands; only its log line is missing.
+            run_.history()->record(e.change(), t_message_history::t_step::deletion);
+            dialogs_.error(QString::fromStdString(e.what()));
+        }
+    }
+    dialogs_.message(tr("The other messages of this block belong to the server's calendar (an "
+                        "event that repeats or lasts longer than the block): change or delete "
+                        "them there."));
+    return true;
+}
