@@ -128,6 +128,6 @@ void t_block::show(t_level level, std::string title) {
     if (!tracker) return;
     const t_block_key key{yr, level >= level_mth ? mth : -1, level >= level_day ? day : -1,
                           level >= level_hr ? hr : -1, level >= level_qtr_hr ? qtr_hr : -1};
-    (tracker->*level_report[level])(mess, own[level], pos_x + size_x * 0.5,
-                                    pos_y + size_y * 0.5, key);
+    const t_report report = level_report[level];
+    (tracker->*report)(mess, own[level], pos_x + size_x * 0.5, pos_y + size_y * 0.5, key);
 }

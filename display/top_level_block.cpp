@@ -60,5 +60,6 @@ t_pass_result t_top_level_block::display() {
 
     result.panel = tracker.disp_centre_blk_data();
     result.centre_is_one_block = tracker.centre_is_one_block();
+    result.centre_block = tracker.nearest_block();
     return result;
 }

@@ -35,6 +35,8 @@ struct t_pass_result {
     t_centre_blk_data panel;
     // centre_key names the deepest level's nearest block itself, not a mix of levels.
     bool centre_is_one_block = false;
+    // The deepest level's block nearest the centre, the one that block-by-block moves start from.
+    t_block_key centre_block = no_block_key;
 };
 
 // The outermost block, titled "Years", holding four years in a 2 x 2 grid.

@@ -87,6 +87,11 @@ bool t_vis_block_processor::centre_is_one_block() const {
     return deepest >= 0 && best_key[deepest] == centre_key;
 }
 
+t_block_key t_vis_block_processor::nearest_block() const {
+    const t_level deepest = key_level(centre_key);
+    return deepest >= 0 ? best_key[deepest] : no_block_key;
+}
+
 bool edit_line_wanted(const t_block_key& centre_key, bool centre_is_one_block,
                       const t_date_time& now, double size_x, double size_y) {
     if (!key_is_real(centre_key) || !centre_is_one_block) return false;

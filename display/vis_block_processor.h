@@ -39,6 +39,9 @@ public:
     // apart, so near a title band or the margins the key can join the day of one month to
     // another month; text entered there would go to a block the edit line never showed.
     bool centre_is_one_block() const;
+    // The deepest level's nearest block itself, whatever the other levels found; no_block_key
+    // before any block was reported.
+    t_block_key nearest_block() const;
 
 private:
     void set_level(int level, std::int32_t& field, std::string_view mess, int value, double x,

@@ -49,6 +49,9 @@ struct t_display_settings {
     double reminded_until = 0;
     // Whether a change of view glides there instead of jumping.
     bool animate_moves = true;
+    // The folder where a file was last chosen to import or export, as the system names it;
+    // empty before the first: the user's home folder.
+    std::string ical_folder;
 
     friend bool operator==(const t_display_settings& a, const t_display_settings& b) {
         return a.hints_on == b.hints_on && a.block_colour == b.block_colour &&
@@ -66,7 +69,7 @@ struct t_display_settings {
                a.reminders_on == b.reminders_on && a.reminder_lead == b.reminder_lead &&
                a.reminder_day_time == b.reminder_day_time &&
                a.reminded_until == b.reminded_until &&
-               a.animate_moves == b.animate_moves;
+               a.animate_moves == b.animate_moves && a.ical_folder == b.ical_folder;
     }
     friend bool operator!=(const t_display_settings& a, const t_display_settings& b) { return !(a == b); }
 };

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
+#include <QTimer>
 #include <QVariantMap>
 
 #include "platform/reminder_window.h"
@@ -87,11 +88,15 @@ void t_desktop_notifier::notify(const std::vector<t_reminder>& reminders, bool m
     // those that do not are asked by the protocol to show the escaped text plainly.
     call << app_name_ << uint(0) << icon_ << summary_text(reminders, missed)
          << body_text(reminders, missed).toHtmlEscaped()
-         << QStringList{QString::fromLatin1(show_action), tr("Show")}
+         << QStringList{QString::fromLatin1(show_action), tr("Show"),
+                        QString::fromLatin1(snooze_action), tr("Snooze")}
          << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-vellamoor.reminder")},
                         // The program's menu entry, so desktops group them under it.
-                        {QStringLiteral("desktop-entry"), desktop_entry()}}
-         << int(-1);
+                        {QStringLiteral("desktop-entry"), desktop_entry()},
+                        // A byte, as the specification types the hint.
+                        {QStringLiteral("urgency"), QVariant::fromValue(critical_urgency)}}
+         // Never closed by the server on its own: a reminder waits until the user has seen it.
+         << int(0);
     auto* watcher = new QDBusPendingCallWatcher(bus_->asyncCall(call, reply_timeout_), this);
     ++pending_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
@@ -109,7 +114,7 @@ void t_desktop_notifier::notify_reply(QDBusPendingCallWatcher* watcher,
         show_in_window(reminders, missed);
         return;
     }
-    shown_[reply.value()] = reminders.front().key;
+    shown_[reply.value()] = {std::move(reminders), missed};
 }
 
 void t_desktop_notifier::show_in_window(const std::vector<t_reminder>& reminders, bool missed) {
@@ -129,8 +134,20 @@ void t_desktop_notifier::show_in_window(const std::vector<t_reminder>& reminders
 
 void t_desktop_notifier::on_action_invoked(uint id, const QString& action) {
     const auto it = shown_.find(id);
-    if (it == shown_.end() || action != QLatin1String(show_action)) return;
-    emit show_requested(it->second);
+    if (it == shown_.end()) return;
+    if (action == QLatin1String(show_action)) {
+        emit show_requested(it->second.reminders.front().key);
+    } else if (action == QLatin1String(snooze_action)) {
+        // Once only: the server closes the notification now, and a second Snooze from a server
+        // that keeps it does not double it.
+        const t_shown put_off = it->second;
+        shown_.erase(it);
+        ++snoozed_;
+        QTimer::singleShot(snooze_delay_, this, [this, put_off] {
+            --snoozed_;
+            notify(put_off.reminders, put_off.missed);
+        });
+    }
 }
 
 void t_desktop_notifier::on_notification_closed(uint id, uint) { shown_.erase(id); }

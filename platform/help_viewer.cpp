@@ -2,6 +2,7 @@
 #include "platform/help_text.h"
 #include "platform/regular_file.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -10,13 +11,21 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace platform {
 
@@ -119,10 +128,97 @@ bool t_help_viewer::show_index(const QString& help_file) {
 bool t_help_viewer::request(const QString& help_file, target what, const QString& keyword) {
     if (help_file.isEmpty()) return false;
     if (!ensure_window()) return false;
+    // The history is one file's.
+    if (help_file != help_file_) {
+        history_.clear();
+        history_pos_ = 0;
+    }
     help_file_ = help_file;
     present();
-    if (load_file(help_file)) go_to(what, keyword);
+    remember_scroll();
+    if (load_file(help_file)) visit(what, keyword);
+    follow_history();
     return true;
+}
+
+void t_help_viewer::remember_scroll() {
+    // The topic on show keeps how far down it was read, for a Back to it.
+    if (page_ == page::topic && !history_.empty())
+        history_[history_pos_].scroll = browser_->verticalScrollBar()->value();
+}
+
+void t_help_viewer::visit(target what, const QString& keyword) {
+    go_to(what, keyword);
+    if (page_ != page::topic) return;
+    if (!history_.empty()) history_.resize(history_pos_ + 1);
+    history_.push_back({what, keyword, browser_->verticalScrollBar()->value()});
+    history_pos_ = history_.size() - 1;
+}
+
+void t_help_viewer::show_visit(const t_visit& v) {
+    // A message page has replaced the help text; the file is read again first.
+    if (page_ != page::topic && !load_file(help_file_)) return;
+    go_to(v.what, v.keyword);
+    browser_->verticalScrollBar()->setValue(v.scroll);
+}
+
+bool t_help_viewer::can_go_back() const {
+    return !history_.empty() && (history_pos_ > 0 || page_ != page::topic);
+}
+
+void t_help_viewer::back() {
+    if (!window_ || !can_go_back()) return;
+    if (page_ == page::topic) {
+        remember_scroll();
+        --history_pos_;
+    }
+    // From a message page, Back is the topic it replaced.
+    show_visit(history_[history_pos_]);
+    follow_history();
+}
+
+void t_help_viewer::forward() {
+    if (!window_ || !can_go_forward()) return;
+    remember_scroll();
+    ++history_pos_;
+    show_visit(history_[history_pos_]);
+    follow_history();
+}
+
+void t_help_viewer::follow_history() {
+    back_button_->setEnabled(can_go_back());
+    forward_button_->setEnabled(can_go_forward());
+}
+
+void t_help_viewer::open_find() {
+    if (!window_) return;
+    find_bar_->show();
+    find_edit_->setFocus();
+    find_edit_->selectAll();
+}
+
+void t_help_viewer::close_find() {
+    if (!window_) return;
+    find_bar_->hide();
+    find_status_->clear();
+    browser_->setFocus();
+}
+
+bool t_help_viewer::find_next(bool backwards) {
+    if (!window_) return false;
+    const QString text = find_edit_->text();
+    find_status_->clear();
+    if (text.isEmpty()) return false;
+    const QTextDocument::FindFlags flags =
+        backwards ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    if (browser_->find(text, flags)) return true;
+    // Round the end of the page to its other end, and once more from there.
+    const QTextCursor was = browser_->textCursor();
+    browser_->moveCursor(backwards ? QTextCursor::End : QTextCursor::Start);
+    if (browser_->find(text, flags)) return true;
+    browser_->setTextCursor(was);
+    find_status_->setText(QStringLiteral("Not found"));
+    return false;
 }
 
 bool t_help_viewer::ensure_window() {
@@ -133,14 +229,24 @@ bool t_help_viewer::ensure_window() {
     window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
     window_->setObjectName(QStringLiteral("HelpWindow"));
     window_->setWindowTitle(window_title);
-    window_->resize(640, 520);
 
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(4, 4, 4, 4);
     auto* buttons = new QHBoxLayout;
+    QStyle* style = window_->style();
+    back_button_ = new QPushButton(style->standardIcon(QStyle::SP_ArrowBack),
+                                   QStringLiteral("&Back"), window_.get());
+    back_button_->setObjectName(QStringLiteral("HelpBackButton"));
+    forward_button_ = new QPushButton(style->standardIcon(QStyle::SP_ArrowForward),
+                                      QStringLiteral("&Forward"), window_.get());
+    forward_button_->setObjectName(QStringLiteral("HelpForwardButton"));
     index_button_ = new QPushButton(QStringLiteral("&Index"), window_.get());
     index_button_->setObjectName(QStringLiteral("HelpIndexButton"));
-    buttons->addWidget(index_button_);
+    for (QPushButton* b : {back_button_, forward_button_, index_button_}) {
+        // The keys go on to the page, whose keys move it.
+        b->setFocusPolicy(Qt::NoFocus);
+        buttons->addWidget(b);
+    }
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
@@ -151,13 +257,127 @@ bool t_help_viewer::ensure_window() {
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
     layout->addWidget(browser_, 1);
+    build_find_bar();
+    layout->addWidget(find_bar_);
 
     QObject::connect(browser_, &QTextBrowser::anchorClicked, browser_,
                      [this](const QUrl& url) { link_clicked(url); });
     QObject::connect(index_button_, &QPushButton::clicked, browser_, [this] {
         if (!help_file_.isEmpty()) request(help_file_, target::index, QString());
     });
+    QObject::connect(back_button_, &QPushButton::clicked, browser_, [this] { back(); });
+    QObject::connect(forward_button_, &QPushButton::clicked, browser_, [this] { forward(); });
+
+    // The window's keys, wherever the keyboard is in it.
+    using keys = QList<QKeySequence>;
+    const struct {
+        const char* name;
+        keys shortcuts;
+        std::function<void()> run;
+    } commands[] = {
+        {"HelpBack", {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace),
+                      QKeySequence(Qt::Key_Back)},
+         [this] { back(); }},
+        {"HelpForward", {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)},
+         [this] { forward(); }},
+        {"HelpFind", {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { open_find(); }},
+        {"HelpFindNext", {QKeySequence(Qt::Key_F3)}, [this] {
+             if (find_bar_->isHidden()) open_find();
+             find_next();
+         }},
+        {"HelpFindPrevious", {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, [this] {
+             if (find_bar_->isHidden()) open_find();
+             find_next(true);
+         }},
+        {"HelpClose", {QKeySequence(Qt::Key_Escape)}, [this] { window_->close(); }},
+    };
+    for (const auto& c : commands) {
+        auto* a = new QAction(window_.get());
+        a->setObjectName(QString::fromLatin1(c.name));
+        a->setShortcuts(c.shortcuts);
+        QObject::connect(a, &QAction::triggered, window_.get(), c.run);
+        window_->addAction(a);
+    }
+    follow_history();
+    place_window();
     return true;
+}
+
+namespace {
+
+// Hands the keys of one widget to a function before the widget sees them; the function says
+// whether it took the key.
+class t_key_taker : public QObject {
+public:
+    t_key_taker(QObject* parent, std::function<bool(QEvent*)> take)
+        : QObject(parent), take_(std::move(take)) {}
+    bool eventFilter(QObject*, QEvent* event) override { return take_(event); }
+
+private:
+    std::function<bool(QEvent*)> take_;
+};
+
+}  // namespace
+
+void t_help_viewer::build_find_bar() {
+    find_bar_ = new QWidget(window_.get());
+    find_bar_->setObjectName(QStringLiteral("HelpFindBar"));
+    auto* row = new QHBoxLayout(find_bar_);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QStringLiteral("Find:"), find_bar_);
+    find_edit_ = new QLineEdit(find_bar_);
+    find_edit_->setObjectName(QStringLiteral("HelpFindEdit"));
+    label->setBuddy(find_edit_);
+    find_status_ = new QLabel(find_bar_);
+    find_status_->setObjectName(QStringLiteral("HelpFindStatus"));
+    row->addWidget(label);
+    row->addWidget(find_edit_, 1);
+    row->addWidget(find_status_);
+    find_bar_->hide();
+
+    // As the text is typed, the page shows its first place from where the last one began, so
+    // that a longer word stays on the same place.
+    QObject::connect(find_edit_, &QLineEdit::textEdited, find_edit_, [this] {
+        QTextCursor c = browser_->textCursor();
+        c.setPosition(c.selectionStart());
+        browser_->setTextCursor(c);
+        find_next();
+    });
+    // Enter finds on, Shift+Enter back; Esc is the line's, to close it, not the window's.
+    find_edit_->installEventFilter(new t_key_taker(find_edit_, [this](QEvent* event) {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (key->key() != Qt::Key_Escape && !enter) return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (enter)
+            find_next(key->modifiers() & Qt::ShiftModifier);
+        else
+            close_find();
+        return true;
+    }));
+}
+
+void t_help_viewer::place_window() {
+    // Centred on the screen the program is used on, and no larger than its free area, with
+    // room left for the frame the window manager puts round it.
+    constexpr int frame_w = 16;
+    constexpr int frame_h = 48;
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        window_->resize(640, 520);
+        return;
+    }
+    const QRect free = screen->availableGeometry();
+    const QSize size(std::min(640, free.width() - frame_w), std::min(520, free.height() - frame_h));
+    window_->resize(size);
+    window_->move(free.x() + (free.width() - window_->width() - frame_w) / 2,
+                  free.y() + (free.height() - window_->height() - frame_h) / 2);
 }
 
 void t_help_viewer::present() {
@@ -277,14 +497,16 @@ void t_help_viewer::link_clicked(const QUrl& url) {
         (url.isLocalFile() && QFileInfo(url.toLocalFile()) == QFileInfo(help_file_));
     if (!same_file || help_file_.isEmpty()) return;
     const QString fragment = url.fragment(QUrl::FullyDecoded);
+    remember_scroll();
     if (page_ != page::topic) {
         // A message page has replaced the help text; fetch the file again first.
         if (!load_file(help_file_)) return;
     }
     if (fragment.isEmpty() || fragment.compare(QStringLiteral("Index"), Qt::CaseInsensitive) == 0)
-        go_to(target::index, QString());
+        visit(target::index, QString());
     else
-        go_to(target::keyword, fragment);
+        visit(target::keyword, fragment);
+    follow_history();
 }
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QTextBrowser>
 
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QUrl;
 class QWidget;
@@ -31,7 +34,15 @@ private:
 };
 
 // The program's help window. A help file is HTML with named anchors, one per topic keyword, and
-// an "Index" anchor for the list of topics. One window is created on first use and reused.
+// an "Index" anchor for the list of topics. One window is created on first use and reused; it
+// first opens centred on the screen of the program's active window and no larger than that
+// screen's free area.
+//
+// It behaves as help windows do: every topic shown (by a request, a link or the Index button)
+// goes into a history that Back (Alt+Left, Backspace) and Forward (Alt+Right) walk, each page
+// where it was left; Ctrl+F (or F3) opens a find line whose text is looked for in the page as it
+// is typed, Enter or F3 going to the next place and Shift+Enter or Shift+F3 to the one before,
+// round from the end to the start; Esc closes the find line, and where none is open the window.
 //
 // A request is accepted (true) whenever the window can show something: the help file's topic,
 // or a page of its own saying that the file or the topic is missing. It is refused (false) only
@@ -75,10 +86,36 @@ public:
     QWidget* window() const { return window_.get(); }
     t_help_browser* browser() const { return browser_; }
 
+    // The history's commands, as the window's buttons and keys give them.
+    void back();
+    void forward();
+    bool can_go_back() const;
+    bool can_go_forward() const { return history_pos_ + 1 < history_.size(); }
+    // Opens the find line with the keyboard in it.
+    void open_find();
+    // Looks for the find line's text from the place found last, onwards or backwards, round
+    // the page's end; false when the page does not hold it.
+    bool find_next(bool backwards = false);
+    // Closes the find line and gives the keyboard back to the page.
+    void close_find();
+
 private:
     enum class target { keyword, index };
+    // One topic the window showed, and how far down it was read.
+    struct t_visit {
+        target what;
+        QString keyword;
+        int scroll = 0;
+    };
     bool request(const QString& help_file, target what, const QString& keyword);
     bool ensure_window();
+    void build_find_bar();
+    void place_window();
+    // Shows the topic and, when it was found, adds it to the history after the one on show.
+    void visit(target what, const QString& keyword);
+    void show_visit(const t_visit& v);
+    void remember_scroll();
+    void follow_history();
     bool load_file(const QString& help_file);
     void go_to(target what, const QString& keyword);
     void show_message(page kind, const QString& html_text);
@@ -89,6 +126,13 @@ private:
     std::unique_ptr<QWidget> window_;
     t_help_browser* browser_ = nullptr;
     QPushButton* index_button_ = nullptr;
+    QPushButton* back_button_ = nullptr;
+    QPushButton* forward_button_ = nullptr;
+    QWidget* find_bar_ = nullptr;
+    QLineEdit* find_edit_ = nullptr;
+    QLabel* find_status_ = nullptr;
+    std::vector<t_visit> history_;
+    std::size_t history_pos_ = 0;
     QString help_file_;
     page page_ = page::none;
     QString anchor_;

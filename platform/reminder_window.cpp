@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -44,6 +45,14 @@ void t_reminder_window::closeEvent(QCloseEvent* event) {
     // What the user has seen and closed is not listed again with the next reminder.
     clear();
     event->accept();
+}
+
+void t_reminder_window::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void t_reminder_window::clear() {

@@ -35,6 +35,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Esc closes the window, as it closes the program's other windows.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void clear();

@@ -22,11 +22,12 @@ t_colour_chooser::t_colour_chooser(QWidget* parent, t_modal_runner run)
 
 t_colour_chooser::~t_colour_chooser() { delete dialog_.data(); }
 
-bool t_colour_chooser::choose(bool solid_only, t_colour& result) {
+bool t_colour_chooser::choose(const QString& title, bool solid_only, t_colour& result) {
     // With the alpha channel hidden every colour Qt offers is opaque and drawn undithered, which
     // is what asking for solid colours means; the flag has nothing further to select.
     (void)solid_only;
-    dialog_->setCurrentColor(platform::to_qcolor(last_colour_));
+    dialog_->setWindowTitle(title);
+    dialog_->setCurrentColor(platform::to_qcolor(result));
     if (run_(*dialog_) != QDialog::Accepted)
         return false;
     QColor chosen = dialog_->selectedColor();
@@ -76,8 +77,10 @@ bool messages_font_command(t_font_dialog& dialog, t_display_settings& settings,
     return true;
 }
 
-bool colour_command(t_colour_chooser& chooser, t_colour& target, bool solid_only) {
-    return chooser.choose(solid_only, target);
+bool colour_command(t_colour_chooser& chooser, const char* title, t_colour& target,
+                    bool solid_only) {
+    return chooser.choose(QCoreApplication::translate("t_colour_chooser", title), solid_only,
+                          target);
 }
 
 bool graphics_command(QWidget* parent, t_display_settings& settings, const t_modal_runner& run,

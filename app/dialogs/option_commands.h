@@ -21,9 +21,9 @@ class t_font_dialog;
 using t_modal_runner = std::function<int(QDialog&)>;
 int exec_modal(QDialog& dialog);
 
-// The one colour dialog shared by the three colour commands. It opens on the colour it last
-// returned (black before the first OK), whatever the setting being changed holds; a cancelled
-// run leaves that colour as it was.
+// The one colour dialog shared by the three colour commands. It opens on the colour the setting
+// being changed holds now, under a title that names that setting ("Block Colour"), and keeps its
+// custom colours from one use to the next.
 class t_colour_chooser {
 public:
     t_colour_chooser(QWidget* parent, t_modal_runner run);
@@ -31,8 +31,9 @@ public:
     t_colour_chooser(const t_colour_chooser&) = delete;
     t_colour_chooser& operator=(const t_colour_chooser&) = delete;
 
-    // Runs the dialog; on OK stores the chosen colour in result and returns true.
-    bool choose(bool solid_only, t_colour& result);
+    // Runs the dialog titled title on the colour in result; on OK stores the chosen colour in
+    // result and returns true.
+    bool choose(const QString& title, bool solid_only, t_colour& result);
 
     t_colour last_colour() const { return last_colour_; }
     QColorDialog& dialog() { return *dialog_; }
@@ -58,16 +59,22 @@ bool titles_font_command(t_font_dialog& dialog, t_display_settings& settings,
 bool messages_font_command(t_font_dialog& dialog, t_display_settings& settings,
                            const t_modal_runner& run);
 
+// The titles of the three colour dialogs.
+inline const char* const block_colour_title = "Block Colour";
+inline const char* const crosshair_colour_title = "Crosshair Colour";
+inline const char* const background_colour_title = "Background Colour";
+
 // Blocks and background use any colour; the crosshair asks for solid colours only.
-bool colour_command(t_colour_chooser& chooser, t_colour& target, bool solid_only);
+bool colour_command(t_colour_chooser& chooser, const char* title, t_colour& target,
+                    bool solid_only);
 inline bool blocks_colour_command(t_colour_chooser& chooser, t_display_settings& settings) {
-    return colour_command(chooser, settings.block_colour, false);
+    return colour_command(chooser, block_colour_title, settings.block_colour, false);
 }
 inline bool crosshair_colour_command(t_colour_chooser& chooser, t_display_settings& settings) {
-    return colour_command(chooser, settings.crosshair_colour, true);
+    return colour_command(chooser, crosshair_colour_title, settings.crosshair_colour, true);
 }
 inline bool background_colour_command(t_colour_chooser& chooser, t_display_settings& settings) {
-    return colour_command(chooser, settings.background_colour, false);
+    return colour_command(chooser, background_colour_title, settings.background_colour, false);
 }
 
 // Makes a TGraphicsForm for this run only and releases it when it closes.

@@ -45,9 +45,9 @@ t_ical_dialogs standard_ical_dialogs(QWidget* parent) {
         return QFileDialog::getSaveFileName(parent, QStringLiteral("Export to iCalendar"),
                                             suggested, ical_file_filter());
     };
-    d.open_file = [parent] {
+    d.open_file = [parent](const QString& start_dir) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Import from iCalendar"),
-                                            QString(), ical_file_filter());
+                                            start_dir, ical_file_filter());
     };
     d.confirm = [parent](const QString& text) {
         QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
@@ -210,7 +210,7 @@ bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
 }
 
 std::size_t import_ical_command(const t_import_target& target, const t_ical_dialogs& dialogs) {
-    const QString chosen = dialogs.open_file();
+    const QString chosen = dialogs.open_file(QString::fromLocal8Bit(target.start_dir.c_str()));
     if (chosen.isEmpty()) return 0;
     const std::string path = chosen.toLocal8Bit().toStdString();
     // Whatever becomes of the plan, added, answered No or cancelled, the memory it took goes

@@ -26,8 +26,8 @@ using t_progress_fn = std::function<bool(double fraction)>;
 struct t_ical_dialogs {
     // The file to export to, suggested_path offered first; empty when the user cancelled.
     std::function<QString(const QString& suggested_path)> save_file;
-    // The file to import; empty when the user cancelled.
-    std::function<QString()> open_file;
+    // The file to import, the dialog opening in start_dir; empty when the user cancelled.
+    std::function<QString(const QString& start_dir)> open_file;
     // A question answered Yes (true) or No.
     std::function<bool(const QString& text)> confirm;
     // Results and errors, with one OK button.
@@ -69,6 +69,8 @@ bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
 struct t_import_target {
     t_message_store* store = nullptr;
     int expiry_days = 0;
+    // The folder the file dialog opens in.
+    std::string start_dir;
     // Told what the import added, as one change (for Undo); may be empty.
     std::function<void(const t_message_change&)> added;
 };

@@ -1,5 +1,6 @@
 #include "app/reminders/reminders_form.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -12,9 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// The entry of LeadComboBox that switches reminders off; the others carry their minutes.
-constexpr int off_entry = 0;
 
 QString lead_text(int minutes) {
     if (minutes == 0) return TRemindersForm::tr("At the start of the block");
@@ -31,32 +29,36 @@ TRemindersForm::TRemindersForm(const t_reminder_settings& settings, QWidget* par
     setObjectName(QStringLiteral("RemindersForm"));
     setWindowTitle(tr("Reminders"));
 
+    createRemindersCheckBox();
     createLeadGroupBox();
     createDayGroupBox();
     createButtons();
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(RemindersCheckBox);
     layout->addWidget(LeadGroupBox);
     layout->addWidget(DayGroupBox);
     layout->addStretch();
     layout->addWidget(Buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The dialog opens on the settings it was given; a lead time that is not one of the choices
-    // (a hand-edited file) shows as the default one.
-    int entry = off_entry;
-    if (settings_.enabled) {
-        const int lead = is_reminder_lead(settings_.lead_minutes) ? settings_.lead_minutes
-                                                                  : t_reminder_settings{}.lead_minutes;
-        entry = LeadComboBox->findData(lead);
-    }
-    LeadComboBox->setCurrentIndex(entry);
+    // The dialog opens on the settings it was given, the lead time kept while reminders are off;
+    // a lead time that is not one of the choices (a hand-edited file) shows as the default one.
+    const int lead = is_reminder_lead(settings_.lead_minutes) ? settings_.lead_minutes
+                                                              : t_reminder_settings{}.lead_minutes;
+    RemindersCheckBox->setChecked(settings_.enabled);
+    LeadComboBox->setCurrentIndex(LeadComboBox->findData(lead));
     DayTimeEdit->setTime(QTime(0, 0).addSecs(settings_.day_minutes * 60));
-    LeadComboBoxChange();
+    RemindersCheckBoxClick();
 
-    connect(LeadComboBox, &QComboBox::currentIndexChanged, this, [this] { LeadComboBoxChange(); });
+    connect(RemindersCheckBox, &QCheckBox::toggled, this, [this] { RemindersCheckBoxClick(); });
     connect(OKBitBtn, &QPushButton::clicked, this, [this] { OKBitBtnClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TRemindersForm::createRemindersCheckBox() {
+    RemindersCheckBox = new QCheckBox(tr("&Remind of messages while Vellamoor runs"), this);
+    RemindersCheckBox->setObjectName(QStringLiteral("RemindersCheckBox"));
 }
 
 void TRemindersForm::createLeadGroupBox() {
@@ -64,9 +66,8 @@ void TRemindersForm::createLeadGroupBox() {
     LeadGroupBox->setObjectName(QStringLiteral("LeadGroupBox"));
     LeadComboBox = new QComboBox(LeadGroupBox);
     LeadComboBox->setObjectName(QStringLiteral("LeadComboBox"));
-    LeadComboBox->addItem(tr("Off (no reminders)"), -1);
     for (int minutes : reminder_lead_choices) LeadComboBox->addItem(lead_text(minutes), minutes);
-    auto* label = new QLabel(tr("&Remind:"), LeadGroupBox);
+    auto* label = new QLabel(tr("Remind &when:"), LeadGroupBox);
     label->setBuddy(LeadComboBox);
     auto* lead_layout = new QHBoxLayout(LeadGroupBox);
     lead_layout->addWidget(label);
@@ -104,16 +105,17 @@ void TRemindersForm::createButtons() {
     Buttons->addButton(BitBtn2, QDialogButtonBox::RejectRole);
 }
 
-void TRemindersForm::LeadComboBoxChange() {
-    // With reminders off the time of day has nothing to say.
-    DayGroupBox->setEnabled(LeadComboBox->currentIndex() != off_entry);
+void TRemindersForm::RemindersCheckBoxClick() {
+    // With reminders off neither the lead time nor the time of day has anything to say.
+    const bool on = RemindersCheckBox->isChecked();
+    LeadGroupBox->setEnabled(on);
+    DayGroupBox->setEnabled(on);
 }
 
 void TRemindersForm::OKBitBtnClick() {
-    const int lead = LeadComboBox->currentData().toInt();
-    settings_.enabled = lead >= 0;
+    settings_.enabled = RemindersCheckBox->isChecked();
     // Switching off keeps the lead time, so switching on again offers it.
-    if (settings_.enabled) settings_.lead_minutes = lead;
+    settings_.lead_minutes = LeadComboBox->currentData().toInt();
     const QTime day = DayTimeEdit->time();
     settings_.day_minutes = day.hour() * 60 + day.minute();
     accept();

@@ -4,6 +4,7 @@
 
 #include "model/reminder_schedule.h"
 
+class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QGroupBox;
@@ -11,9 +12,10 @@ class QLabel;
 class QPushButton;
 class QTimeEdit;
 
-// The Reminders dialog: reminders off, or how long before a quarter-hour or hour block its
-// message reminds, and at what time of day a day block's message reminds. The settings it was
-// given change only when OK is pressed; settings() then returns the new ones.
+// The Reminders dialog: reminders on or off for every block, above the two groups it governs:
+// how long before a quarter-hour or hour block its message reminds, and at what time of day a
+// day block's message reminds. The settings it was given change only when OK is pressed;
+// settings() then returns the new ones.
 class TRemindersForm : public QDialog {
     Q_OBJECT
 
@@ -22,9 +24,10 @@ public:
 
     t_reminder_settings settings() const { return settings_; }
 
-    void LeadComboBoxChange();
+    void RemindersCheckBoxClick();
     void OKBitBtnClick();
 
+    QCheckBox* RemindersCheckBox = nullptr;
     QGroupBox* LeadGroupBox = nullptr;
     QComboBox* LeadComboBox = nullptr;
     QGroupBox* DayGroupBox = nullptr;
@@ -35,6 +38,7 @@ public:
     QDialogButtonBox* Buttons = nullptr;
 
 private:
+    void createRemindersCheckBox();
     void createLeadGroupBox();
     void createDayGroupBox();
     void createButtons();

@@ -51,9 +51,9 @@ t_ical_dialogs t_close_coordinator::stopped_on_request(t_ical_dialogs d) const {
         const QString chosen = f(suggested);
         return asked() ? QString() : chosen;
     };
-    d.open_file = [asked, f = d.open_file] {
+    d.open_file = [asked, f = d.open_file](const QString& start_dir) {
         if (asked()) return QString();
-        const QString chosen = f();
+        const QString chosen = f(start_dir);
         return asked() ? QString() : chosen;
     };
     d.confirm = [asked, f = d.confirm](const QString& text) {

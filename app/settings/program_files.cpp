@@ -25,6 +25,7 @@ t_program_files files_in(t_program_files::t_layout layout, const std::string& sh
     f.log_file_name = user_dir + log_base_name;
     f.dat_file_name = user_dir + dat_base_name;
     f.bak_file_name = user_dir + bak_base_name;
+    f.draft_file_name = user_dir + draft_base_name;
     f.sync_state_file_name = user_dir + sync_state_base_name;
     f.help_file_name = shipped_dir + help_base_name;
     f.default_bitmap_file = shipped_dir + bitmap_base_name;

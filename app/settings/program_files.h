@@ -7,8 +7,8 @@
 // The rule: a copy whose executable lies in a folder named "bin" beside a "share/vellamoor/"
 // folder is a system install. It reads the files it ships (help file, background bitmap, icon)
 // from that share/vellamoor/ folder and keeps the user's own files (data file, backup, log,
-// settings, lock, unsaved copies) in the user's data folder: $XDG_DATA_HOME/vellamoor/, or
-// ~/.local/share/vellamoor/ when XDG_DATA_HOME is unset. Any other copy is portable and keeps
+// settings, lock, unsaved copies, the typed text kept over a close) in the user's data folder:
+// $XDG_DATA_HOME/vellamoor/, or ~/.local/share/vellamoor/ when XDG_DATA_HOME is unset. Any other copy is portable and keeps
 // every file in the folder of its executable. File names are the same both ways.
 struct t_program_files {
     enum class t_layout { portable, system };
@@ -24,6 +24,8 @@ struct t_program_files {
     std::string log_file_name;
     std::string dat_file_name;
     std::string bak_file_name;
+    // The text typed into the edit line and not entered, kept over a close.
+    std::string draft_file_name;
     // What the last sync with a calendar server left: kept beside the data file it belongs to.
     std::string sync_state_file_name;
     std::string help_file_name;
@@ -41,6 +43,7 @@ inline const char* const ini_base_name = "vellamor.ini";
 inline const char* const log_base_name = "vellamor.log";
 inline const char* const dat_base_name = "vellamor.dat";
 inline const char* const bak_base_name = "vellamor.bak";
+inline const char* const draft_base_name = "vellamor.draft";
 inline const char* const sync_state_base_name = "vellamor.sync";
 inline const char* const help_base_name = "Vellamor.hlp";
 inline const char* const bitmap_base_name = "jade.bmp";

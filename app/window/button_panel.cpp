@@ -24,7 +24,7 @@ void t_button_panel::resizeEvent(QResizeEvent* event) {
 void t_button_panel::show_found(const t_view_found& found, bool focus_elsewhere) {
     const t_pass_result& result = found.pass;
     date_time_panel_->show_texts(result.panel);
-    message_edit_->show_message(result.centre_key, result.panel.message);
+    message_edit_->show_message(result.centre_key, result.panel.message, found.edit_line_wanted);
     const bool had_focus = message_edit_->hasFocus();
     message_edit_->setVisible(found.edit_line_wanted);
     // A hidden line must not keep taking keys.

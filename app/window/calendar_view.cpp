@@ -60,6 +60,7 @@ void t_calendar_view::set_view(const t_stored_view& view) {
     mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
                                              view.centre_x, view.centre_y);
     animator_->stop();
+    centre_block_.reset();
     update();
 }
 
@@ -79,6 +80,8 @@ void t_calendar_view::moved(const t_view& before) {
         animator_->glide(before, target());
     else
         animator_->stop();
+    // Which block the new view has at its centre is known once a repaint shows that view.
+    centre_block_.reset();
     update();
 }
 
@@ -127,6 +130,31 @@ bool t_calendar_view::centre_on(const t_block_key& key) {
     const t_view before = target();
     mover_->set_view(v->pos_x, v->pos_y, v->size_x, v->size_y, v->cen_x, v->cen_y);
     moved(before);
+    return true;
+}
+
+bool t_calendar_view::move_block(t_block_move move) {
+    if (!takes_input()) return false;
+    // A move pressed during another's glide starts from where that glide lands: the glide ends
+    // there at once, and the repaint says which block lies at the centre.
+    if (!centre_block_) {
+        animator_->stop();
+        repaint();
+    }
+    if (!centre_block_) return false;
+    const t_view now = target();
+    const std::optional<t_block_move_target> to =
+        block_move_view(move, *centre_block_,
+                        {now.pos_x, now.pos_y, now.size_x, now.size_y, width() / 2, height() / 2},
+                        width(), height(), now_key().yr);
+    if (!to) return false;
+    zoom_timer_->stop();
+    const t_view_geometry& v = to->view;
+    mover_->set_view(v.pos_x, v.pos_y, v.size_x, v.size_y, v.cen_x, v.cen_y);
+    moved(now);
+    // The next press steps on from here, also before the glide has landed; above the years the
+    // repaint at the end says which block it found.
+    if (to->key != no_block_key) centre_block_ = to->key;
     return true;
 }
 
@@ -187,6 +215,7 @@ void t_calendar_view::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, i
     // A press changes the view at once; the change is shown at the release or the timer's tick,
     // or, when moves glide, over the glide that starts now.
     const t_view before = target();
+    centre_block_.reset();
     if (!in_zoom_circle(x, y, width(), height())) {
         mover_->click(x, y);
         if (settings_.animate_moves) animator_->glide(before, target());
@@ -251,6 +280,7 @@ void t_calendar_view::CalendarPaintBoxPaint() {
         if (settings_.hints_on && hinter_) hinter_->display_next(cv, w, h, settings_);
     }
     carried_font_style_ = cv.font_style();
+    if (!animator_->running()) centre_block_ = found.pass.centre_block;
     if (on_found) on_found(found);
     ++repaint_count_;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 
 #include "app/window/background_bitmap.h"
 #include "app/window/view_animator.h"
+#include "display/centred_view.h"
 #include "display/paint_list.h"
 #include "display/top_level_block.h"
 #include "model/block_mover.h"
@@ -67,6 +69,9 @@ public:
     // Puts the key's block at the centre at its level's size; false when the picture has no
     // such block.
     bool centre_on(const t_block_key& key);
+    // One block-by-block move from the block the last repaint found at the centre (see
+    // block_move_view); false when the move leads out of the picture and nothing moved.
+    bool move_block(t_block_move move);
     // With moves animated (display_settings::animate_moves) each operation above, and each
     // input below, glides from the picture on show to its new view, which the mover holds at
     // once; otherwise the picture jumps there.
@@ -144,6 +149,10 @@ private:
     QTimer* zoom_timer_ = nullptr;
     t_view_animator* animator_ = nullptr;
     t_view shown_{0, 0, 0, 0};
+    // The block at the centre of the mover's view, where block-by-block moves start: what the
+    // last repaint of that view found, or the block the last such move brought there. Unknown
+    // while another move glides.
+    std::optional<t_block_key> centre_block_;
 
     // The decoded background, read again whenever its file changes.
     t_background_bitmap picture_;

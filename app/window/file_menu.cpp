@@ -43,8 +43,7 @@ void t_file_menu::ViewItmClick() {
 
 void t_file_menu::ExportItmClick() {
     if (!run_.store()) return;
-    export_ical_command(run_.store()->list(), QDir::homePath().toStdString() + "/",
-                        guarded_ical_dialogs());
+    export_ical_command(run_.store()->list(), ical_folder(), guarded_ical_dialogs());
 }
 
 void t_file_menu::ImportItmClick() {
@@ -52,6 +51,7 @@ void t_file_menu::ImportItmClick() {
     t_import_target target;
     target.store = run_.store();
     target.expiry_days = run_.settings().values().expiry_days;
+    target.start_dir = ical_folder();
     target.added = [this](const t_message_change& change) {
         if (run_.history()) run_.history()->record(change, t_message_history::t_step::import);
     };
@@ -59,7 +59,26 @@ void t_file_menu::ImportItmClick() {
 }
 
 t_ical_dialogs t_file_menu::guarded_ical_dialogs() {
-    return run_.closer().stopped_on_request(services_.ical_dialogs(&window_));
+    t_ical_dialogs d = run_.closer().stopped_on_request(services_.ical_dialogs(&window_));
+    // Import and export open where a file was last chosen in either.
+    const auto remember = [this](const QString& chosen) {
+        if (!chosen.isEmpty())
+            run_.settings().values().ical_folder =
+                QFileInfo(chosen).absolutePath().toLocal8Bit().toStdString();
+        return chosen;
+    };
+    d.save_file = [remember, f = d.save_file](const QString& suggested) {
+        return remember(f(suggested));
+    };
+    d.open_file = [remember, f = d.open_file](const QString& start_dir) {
+        return remember(f(start_dir));
+    };
+    return d;
+}
+
+std::string t_file_menu::ical_folder() const {
+    const std::string& folder = run_.settings().values().ical_folder;
+    return folder.empty() ? QDir::homePath().toLocal8Bit().toStdString() : folder;
 }
 
 t_page_source t_file_menu::page_source() const {

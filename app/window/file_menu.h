@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QObject>
 
 #include "app/ical/ical_commands.h"
@@ -34,8 +36,11 @@ public:
     void ExportPdfItmClick();
 
 private:
-    // The iCalendar dialogs, stopped by a request to end the program.
+    // The iCalendar dialogs, stopped by a request to end the program; a file chosen in either
+    // is where both open next.
     t_ical_dialogs guarded_ical_dialogs();
+    // Where the iCalendar file dialogs open: the folder last used, else the home folder.
+    std::string ical_folder() const;
     // The calendar as the window shows it now, for a printed page.
     t_page_source page_source() const;
 

@@ -34,6 +34,7 @@
 #include "app/window/outer_placement.h"
 #include "app/window/window_dialogs.h"
 #include "app/window/window_services.h"
+#include "messages/draft_file.h"
 #include "model/view_rules.h"
 
 namespace {
@@ -112,6 +113,7 @@ void TMainForm::build_actions() {
 
     using keys = QList<QKeySequence>;
     const auto ctrl = [](Qt::Key key) { return keys{QKeySequence(Qt::CTRL | key)}; };
+    const auto alt = [](Qt::Key key) { return keys{QKeySequence(Qt::ALT | key)}; };
     auto zoom_keys = [](QKeySequence::StandardKey standard, const QKeySequence& extra) {
         keys k = QKeySequence::keyBindings(standard);
         if (!extra.isEmpty() && !k.contains(extra)) k << extra;
@@ -121,6 +123,9 @@ void TMainForm::build_actions() {
     QAction* undo_itm = nullptr;
     QAction* redo_itm = nullptr;
     using handler = std::function<void()>;
+    const auto block_move = [this](t_block_move move) {
+        return handler([this, move] { view_->move_block(move); });
+    };
     // A handler that calls one of the commands of the window or of one of its menus.
     const auto on = [](auto* menu, auto command) { return handler([=] { (menu->*command)(); }); };
     const auto level_jump = [m = levels_.get()](int tag) {
@@ -180,6 +185,14 @@ void TMainForm::build_actions() {
          [this] { view_->zoom_step(true); }},
         {nullptr, "ZoomOutKey", {}, zoom_keys(QKeySequence::ZoomOut, {}),
          [this] { view_->zoom_step(false); }},
+        // Block by block from the centre: Alt and the arrows along the centre block's level, Alt
+        // and Page Up or Page Down to the level above or below.
+        {nullptr, "PreviousBlockKey", {}, alt(Qt::Key_Left), block_move(t_block_move::previous)},
+        {nullptr, "NextBlockKey", {}, alt(Qt::Key_Right), block_move(t_block_move::next)},
+        {nullptr, "RowUpKey", {}, alt(Qt::Key_Up), block_move(t_block_move::row_up)},
+        {nullptr, "RowDownKey", {}, alt(Qt::Key_Down), block_move(t_block_move::row_down)},
+        {nullptr, "ParentBlockKey", {}, alt(Qt::Key_PageUp), block_move(t_block_move::parent)},
+        {nullptr, "ChildBlockKey", {}, alt(Qt::Key_PageDown), block_move(t_block_move::child)},
         {&options, "HintItm", tr("&Hints"), {},
          on(options_menu, &t_options_menu::HintItmClick), &hint_itm_},
         {&options, "SetFontsItm", tr("Set &Fonts..."), {}, {}, nullptr, &fonts},
@@ -302,6 +315,7 @@ void TMainForm::FormShow() {
         QTimer::singleShot(0, this, [this, report] { dialogs_->error(report); });
 
     message_edit_->move(3, message_edit_->y());
+    message_edit_->keep_draft(read_draft(run_.files().draft_file_name));
     view_->set_view(view);
     first_view_ = view_of(*view_->mover());
     if (settings.values().hints_on) view_->hinter() = std::make_unique<t_hinter>();
@@ -425,6 +439,7 @@ void TMainForm::FormDestroy() {
     t_close_coordinator& closer = run_.closer();
     if (closer.phase() == t_close_coordinator::t_phase::finished || !view_->mover()) return;
     closer.set_phase(t_close_coordinator::t_phase::finished);
+    write_draft();
     write_settings();
     view_->clear_view();
 }
@@ -437,10 +452,21 @@ void TMainForm::write_settings() {
     }
 }
 
+void TMainForm::write_draft() {
+    try {
+        ::write_draft(run_.files().draft_file_name, message_edit_->draft());
+    } catch (const std::exception& e) {
+        dialogs_->error(q(e.what()));
+    }
+}
+
 void TMainForm::save_for_session_end() {
     if (run_.store())
         run_.save_messages([this](const QString& text) { return dialogs_->retry(text); });
-    if (view_->mover()) write_settings();
+    if (view_->mover()) {
+        write_draft();
+        write_settings();
+    }
 }
 
 void TMainForm::bring_to_front() {

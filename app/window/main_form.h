@@ -78,6 +78,8 @@ private:
     // Places the view read at the show again once the frame is known.
     void place_first_view();
     void write_settings();
+    // Keeps the text typed and not entered, with its block, for the next start.
+    void write_draft();
 
     t_program_run& run_;
     t_window_services& services_;

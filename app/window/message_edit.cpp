@@ -1,10 +1,13 @@
 #include "app/window/message_edit.h"
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include "messages/message_log.h"
 #include "messages/message_store.h"
@@ -31,15 +34,38 @@ bool is_menu_shortcut(const QWidget* w, const QKeySequence& seq) {
     return false;
 }
 
+// A key that ordinary keyboards have: not the extra function keys F13 to F35 nor the keys
+// named for a command (Undo, Copy, Back), which the key bindings also list.
+bool is_ordinary_key(const QKeySequence& seq) {
+    if (seq.isEmpty()) return false;
+    const int key = seq[0].key();
+    return !(key >= Qt::Key_F13 && key <= Qt::Key_F35) && key < Qt::Key_Back;
+}
+
 }  // namespace
 
-void t_message_edit::show_message(const t_block_key& key, std::string_view message) {
+void t_message_edit::show_message(const t_block_key& key, std::string_view message,
+                                  bool offered) {
     if (isModified() && key == key_) return;
+    key_ = key;
+    if (offered && kept_draft_ && kept_draft_->key == key) {
+        // Shown as typed text, not as the block's message: it stays until entered, and the
+        // next close keeps it again.
+        setText(QString::fromStdString(kept_draft_->text).left(maxLength()));
+        setModified(true);
+        kept_draft_.reset();
+        return;
+    }
     // The line lays its text out again at every setText; a long message shown already is
     // left as it is.
     const QString shown = first_chars(message, maxLength());
     if (isModified() || shown != text()) setText(shown);
-    key_ = key;
+}
+
+std::optional<t_draft> t_message_edit::draft() const {
+    if (isModified() && !text().isEmpty() && key_is_real(key_))
+        return t_draft{key_, text().toStdString()};
+    return kept_draft_;
 }
 
 std::optional<t_message_change> t_message_edit::enter(
@@ -59,6 +85,41 @@ std::optional<t_message_change> t_message_edit::enter(
     // The next repaint shows the message as it is stored now.
     setModified(false);
     return change;
+}
+
+void t_message_edit::contextMenuEvent(QContextMenuEvent* event) {
+    // The line's own menu names, beside each command, a key that does it here: where the menus
+    // hold the usual key (Ctrl+X exits, Ctrl+C sets the crosshair colour, Ctrl+Z undoes an
+    // entry), another key the line knows for it (Shift+Del, Ctrl+Ins), or none when there is no
+    // other. The toolkit names its commands by these captions only.
+    static const struct {
+        const char* caption;
+        QKeySequence::StandardKey key;
+    } commands[] = {
+        {QT_TRANSLATE_NOOP("QLineEdit", "&Undo"), QKeySequence::Undo},
+        {QT_TRANSLATE_NOOP("QLineEdit", "&Redo"), QKeySequence::Redo},
+        {QT_TRANSLATE_NOOP("QLineEdit", "Cu&t"), QKeySequence::Cut},
+        {QT_TRANSLATE_NOOP("QLineEdit", "&Copy"), QKeySequence::Copy},
+        {QT_TRANSLATE_NOOP("QLineEdit", "&Paste"), QKeySequence::Paste},
+        {QT_TRANSLATE_NOOP("QLineEdit", "Select All"), QKeySequence::SelectAll},
+    };
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    menu->setObjectName(QStringLiteral("MessageEditMenu"));
+    for (QAction* a : menu->actions()) {
+        const QString caption = a->text().section(QLatin1Char('\t'), 0, 0);
+        for (const auto& c : commands) {
+            if (caption != QLineEdit::tr(c.caption)) continue;
+            QString text = caption;
+            for (const QKeySequence& k : QKeySequence::keyBindings(c.key)) {
+                if (is_ordinary_key(k) && !is_menu_shortcut(this, k)) {
+                    text += QLatin1Char('\t') + k.toString(QKeySequence::NativeText);
+                    break;
+                }
+            }
+            a->setText(text);
+        }
+    }
+    menu->exec(event->globalPos());
 }
 
 bool t_message_edit::event(QEvent* event) {

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 
+#include "messages/draft_file.h"
 #include "messages/message_store.h"
 #include "model/block_key.h"
 
@@ -19,9 +20,15 @@ class t_message_edit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
 
-    // Shows the message of key's block. Text the user has typed and not yet entered stays while
-    // the block is the same one.
-    void show_message(const t_block_key& key, std::string_view message);
+    // Shows the message of key's block; offered tells whether the line is on offer for it. Text
+    // the user has typed and not yet entered stays while the block is the same one, and a draft
+    // kept from the last run comes back the first time its block is on offer.
+    void show_message(const t_block_key& key, std::string_view message, bool offered = true);
+    // The text typed and not entered, with its block; or a kept draft not yet shown again.
+    // None when there is neither, or the text is empty.
+    std::optional<t_draft> draft() const;
+    // A draft from the last run, to be shown again once its block is on offer.
+    void keep_draft(std::optional<t_draft> draft) { kept_draft_ = std::move(draft); }
     // Enters the line's text on its block: a text attaches to it, an empty line deletes its
     // messages. A refused entry is reported as report(text, true) and changes nothing; a log line
     // that could not be written as report(text, false), the entry standing. Gives what the entry
@@ -34,7 +41,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     t_block_key key_ = no_block_key;
+    std::optional<t_draft> kept_draft_;
 };

@@ -167,7 +167,7 @@ TEST_F(FindWiring, AnEntryAndAnImportReachTheOpenBarThroughTheStore) {
                    ical_test::event("DTSTART:20270201T101700\nSUMMARY:Library books\n") +
                    ical_test::event("DTSTART;VALUE=DATE:20270401\nSUMMARY:Library\n")));
     std::vector<std::string> questions;
-    form->services().ical.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->services().ical.open_file = [&](const QString&) { return QString::fromStdString(dir.file("in.ics")); };
     form->services().ical.confirm = [&](const QString& text) {
         questions.push_back(text.toStdString());
         return true;
@@ -216,7 +216,7 @@ TEST_F(FindWiring, ARequestToEndTheProgramStopsAnImportOrExportAtItsNextStep) {
                ical_test::calendar(ical_test::event("DTSTART:20270201T101700\nSUMMARY:Late\n")));
     const std::string before = read_file(dir.file("vellamor.dat"));
     int questions = 0;
-    form->services().ical.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->services().ical.open_file = [&](const QString&) { return QString::fromStdString(dir.file("in.ics")); };
     form->services().ical.confirm = [&](const QString&) { return ++questions, true; };
     form->services().ical.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
     // The request comes while the file is read, and the window closes at once, as it does

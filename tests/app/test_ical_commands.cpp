@@ -36,7 +36,10 @@ protected:
             suggested_paths.push_back(suggested.toStdString());
             return QString::fromStdString(save_as);
         };
-        dialogs.open_file = [this] { return QString::fromStdString(open_path); };
+        dialogs.open_file = [this](const QString& start_dir) {
+            start_dirs.push_back(start_dir.toStdString());
+            return QString::fromStdString(open_path);
+        };
         dialogs.confirm = [this](const QString& text) {
             questions.push_back(text.toStdString());
             return answer_yes;
@@ -74,6 +77,7 @@ protected:
     int progress_runs = 0;
     std::vector<double> fractions;
     std::vector<std::string> suggested_paths;
+    std::vector<std::string> start_dirs;
     std::vector<std::string> questions;
     std::vector<std::string> messages;
 };
@@ -130,10 +134,13 @@ TEST_F(IcalCommands, NoCancelAndACancelledFileDialogAddNothing) {
     cancel = true;
     EXPECT_EQ(import_file(mixed_calendar()), 0u);
     EXPECT_EQ(questions.size(), 1u);
-    // Cancel in the file dialog.
+    // Cancel in the file dialog, which opens in the folder the target names.
     cancel = false;
     open_path.clear();
+    target.start_dir = dir.file("calendars");
     EXPECT_EQ(import_ical_command(target, dialogs), 0u);
+    ASSERT_FALSE(start_dirs.empty());
+    EXPECT_EQ(start_dirs.back(), dir.file("calendars"));
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(messages.empty());

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -7,6 +8,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -1223,7 +1228,7 @@ TEST_F(MainFormEntryTest, AnImportIsUndoneAsOneStep) {
                              "SUMMARY:Rent\r\nEND:VEVENT\r\n"
                              "BEGIN:VEVENT\r\nUID:b\r\nDTSTART;VALUE=DATE:20270401\r\n"
                              "SUMMARY:Tax\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-    form->services().ical.open_file = [&] { return QString::fromStdString(dir.file("in.ics")); };
+    form->services().ical.open_file = [&](const QString&) { return QString::fromStdString(dir.file("in.ics")); };
     form->services().ical.confirm = [](const QString&) { return true; };
     form->services().ical.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
     form->services().ical.progress = [](const QString&) { return [](double) { return true; }; };
@@ -1232,6 +1237,230 @@ TEST_F(MainFormEntryTest, AnImportIsUndoneAsOneStep) {
     EXPECT_EQ(form->action("UndoItm")->text(), "&Undo Import of 2 Messages");
     form->trigger("UndoItm");
     EXPECT_EQ(form->messages()->size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+X ends the program also with text typed and not entered: the text is kept with its
+// block, and the next start shows it in the edit line again once that block is at the centre,
+// still as typing, until it is entered.
+TEST_F(MainFormEntryTest, ADraftIsKeptOverCtrlXAndComesBackAtItsBlock) {
+    centre_on_tomorrow();
+    type_and_enter("Stored");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->MessageEdit()->selectAll();
+    QTest::keyClicks(form->MessageEdit(), "Dentist at 10?");
+    QTest::keyClick(form->MessageEdit(), Qt::Key_X, Qt::ControlModifier);
+    ASSERT_TRUE(form->is_closed());
+    form->FormDestroy();
+    const std::string draft_file = form->files().draft_file_name;
+    EXPECT_EQ(test_support::read_file(draft_file), "  2026  12  21  -1  -1 Dentist at 10?\r\n");
+    // It is no message.
+    EXPECT_EQ(test_support::read_file(form->files().dat_file_name),
+              "  2026  12  21  -1  -1 Stored\r\n");
+
+    // The next start has the block at the centre: the typing is back, and stays over repaints.
+    form = std::make_unique<test_support::test_window>(dir.path());
+    form->show();
+    form->settings().animate_moves = false;
+    paint();
+    ASSERT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
+    EXPECT_EQ(form->MessageEdit()->text(), "Dentist at 10?");
+    EXPECT_TRUE(form->MessageEdit()->isModified());
+    paint();
+    EXPECT_EQ(form->MessageEdit()->text(), "Dentist at 10?");
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Stored");
+
+    // A close by the close box before it was entered keeps it again; at the start after that
+    // another block is at the centre: the draft waits for its block.
+    form->close();
+    form->FormDestroy();
+    EXPECT_EQ(test_support::read_file(draft_file), "  2026  12  21  -1  -1 Dentist at 10?\r\n");
+    form = std::make_unique<test_support::test_window>(dir.path());
+    form->show();
+    form->settings().animate_moves = false;
+    ASSERT_TRUE(form->view()->centre_on({2026, 12, 22, -1, -1}));
+    paint();
+    EXPECT_EQ(form->MessageEdit()->text(), "");
+    form->close();
+    form->FormDestroy();
+    EXPECT_TRUE(test_support::file_exists(draft_file));
+
+    form = std::make_unique<test_support::test_window>(dir.path());
+    form->show();
+    form->settings().animate_moves = false;
+    ASSERT_TRUE(form->view()->centre_on({2026, 12, 22, -1, -1}));
+    paint();
+    EXPECT_EQ(form->MessageEdit()->text(), "");
+    ASSERT_TRUE(form->view()->centre_on({2026, 12, 21, -1, -1}));
+    paint();
+    EXPECT_EQ(form->MessageEdit()->text(), "Dentist at 10?");
+    // Entered, it is a message like any other, and nothing is kept at the close.
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    paint();
+    EXPECT_EQ(find({2026, 12, 21, -1, -1}), "Dentist at 10?");
+    form->close();
+    form->FormDestroy();
+    EXPECT_FALSE(test_support::file_exists(draft_file));
+}
+
+// Cut, copy and paste in the edit line by the keys the line knows that no menu item takes; the
+// menus keep Ctrl+X, Ctrl+C and Ctrl+A.
+TEST_F(MainFormEntryTest, CutCopyAndPasteByTheKeysNoMenuTakes) {
+    centre_on_tomorrow();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QLineEdit* edit = form->MessageEdit();
+    QClipboard* clipboard = QApplication::clipboard();
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int select_from, select_length;  // before the key
+        QString text, clipboard;         // after it
+    } keys[] = {
+        {"Ctrl+Insert copies", Qt::Key_Insert, Qt::ControlModifier, 0, 5, "Lunch with Bob",
+         "Lunch"},
+        {"Shift+Delete cuts", Qt::Key_Delete, Qt::ShiftModifier, 5, 9, "Lunch", " with Bob"},
+        {"Shift+Insert pastes", Qt::Key_Insert, Qt::ShiftModifier, 5, 0, "Lunch with Bob",
+         " with Bob"},
+        {"Ctrl+V pastes", Qt::Key_V, Qt::ControlModifier, 0, 0, " with BobLunch with Bob",
+         " with Bob"},
+    };
+    edit->setText("Lunch with Bob");
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        edit->setSelection(k.select_from, k.select_length);
+        QTest::keyClick(edit, k.key, k.modifiers);
+        EXPECT_EQ(edit->text(), k.text);
+        EXPECT_EQ(clipboard->text(), k.clipboard);
+        EXPECT_FALSE(form->is_closed());
+    }
+    // The menus' keys still do what the menus say.
+    int colour_dialogs = 0;
+    form->services().dialog = [&](QDialog& dialog) {
+        if (qobject_cast<QColorDialog*>(&dialog)) ++colour_dialogs;
+        return int(QDialog::Rejected);
+    };
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(colour_dialogs, 1);
+    EXPECT_EQ(clipboard->text(), " with Bob");
+}
+
+// The edit line's own menu cuts and copies, and names beside each command a key that does it
+// there: not Ctrl+X, Ctrl+C or Ctrl+A, which the menus hold.
+TEST_F(MainFormEntryTest, TheEditLinesMenuNamesTheKeysThatWorkThere) {
+    centre_on_tomorrow();
+    QLineEdit* edit = form->MessageEdit();
+    edit->setText("Lunch with Bob");
+    edit->setSelection(0, 5);
+    QStringList captions;
+    QTimer::singleShot(0, form.get(), [&] {
+        QMenu* menu = form->findChild<QMenu*>(QStringLiteral("MessageEditMenu"));
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) captions << a->text();
+        for (QAction* a : menu->actions())
+            if (a->text().startsWith(QLineEdit::tr("Cu&t"))) a->trigger();
+        menu->close();
+    });
+    const QPoint at = edit->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &event);
+    const auto caption = [&](const char* command) {
+        return captions.filter(QRegularExpression("^" + QRegularExpression::escape(QLineEdit::tr(command)) + "(\t|$)")).value(0);
+    };
+    const QString cut = caption("Cu&t");
+    const QString copy = caption("&Copy");
+    const QString select_all = caption("Select All");
+    const auto key_text = [](QKeyCombination k) {
+        return QKeySequence(k).toString(QKeySequence::NativeText);
+    };
+    EXPECT_EQ(cut.section('\t', 1), key_text(Qt::SHIFT | Qt::Key_Delete)) << cut.toStdString();
+    EXPECT_EQ(copy.section('\t', 1), key_text(Qt::CTRL | Qt::Key_Insert)) << copy.toStdString();
+    EXPECT_FALSE(select_all.isEmpty());
+    EXPECT_FALSE(select_all.contains('\t')) << select_all.toStdString();
+    // Ctrl+Z is Edit > Undo of the messages, not the line's own undo.
+    const QString undo = caption("&Undo");
+    EXPECT_FALSE(undo.isEmpty());
+    EXPECT_NE(undo.section('\t', 1), key_text(Qt::CTRL | Qt::Key_Z)) << undo.toStdString();
+    EXPECT_EQ(edit->text(), " with Bob");
+    EXPECT_EQ(QApplication::clipboard()->text(), "Lunch");
+    EXPECT_FALSE(form->is_closed());
+}
+
+}  // namespace
+
+namespace {
+
+// Import and export open first in the same place, the home folder, and then where a file was
+// last chosen in either, also after a restart.
+TEST_F(MainFormEntryTest, ImportAndExportOpenWhereAFileWasLastChosen) {
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("exports"))));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("downloads"))));
+    test_support::write_file(dir.file("downloads/in.ics"),
+                             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
+                             "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20270301\r\n"
+                             "SUMMARY:Rent\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    std::vector<std::string> opened_in;  // the folder each file dialog showed first
+    std::string choose;                  // the file the user picks; empty: Cancel
+    const auto use = [&](test_support::test_window& w) {
+        w.services().ical.save_file = [&](const QString& suggested) {
+            opened_in.push_back(QFileInfo(suggested).absolutePath().toStdString());
+            EXPECT_EQ(QFileInfo(suggested).fileName(), "vellamoor.ics");
+            return QString::fromStdString(choose);
+        };
+        w.services().ical.open_file = [&](const QString& start_dir) {
+            opened_in.push_back(QDir(start_dir).absolutePath().toStdString());
+            return QString::fromStdString(choose);
+        };
+        w.services().ical.confirm = [](const QString&) { return true; };
+        w.services().ical.message = [](const QString&) {};
+        w.services().ical.progress = [](const QString&) { return [](double) { return true; }; };
+    };
+    use(*form);
+    const std::string home = QDir::homePath().toStdString();
+    const std::string exports = dir.file("exports");
+    const std::string downloads = dir.file("downloads");
+    const struct {
+        const char* item;
+        std::string choice;
+        std::string opened_in;
+    } steps[] = {
+        {"ImportItm", "", home},  // both open at home first, and a Cancel changes nothing
+        {"ExportItm", exports + "/week.ics", home},
+        {"ImportItm", downloads + "/in.ics", exports},
+        {"ExportItm", "", downloads},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.item) + " " + step.choice);
+        choose = step.choice;
+        form->trigger(step.item);
+        ASSERT_FALSE(opened_in.empty());
+        EXPECT_EQ(opened_in.back(), step.opened_in);
+    }
+    EXPECT_TRUE(test_support::file_exists(exports + "/week.ics"));
+    EXPECT_EQ(form->messages()->size(), 1u);
+
+    // The next start opens where the last one left off.
+    form->close();
+    form->FormDestroy();
+    const std::string ini = test_support::read_file(form->files().ini_file_name);
+    const std::size_t key = ini.find("iCalendar Folder=" + downloads);
+    ASSERT_NE(key, std::string::npos) << ini;
+    EXPECT_TRUE(std::isspace(static_cast<unsigned char>(ini[key + 17 + downloads.size()]))) << ini;
+    form = std::make_unique<test_support::test_window>(dir.path());
+    form->show();
+    use(*form);
+    choose.clear();
+    form->trigger("ExportItm");
+    EXPECT_EQ(opened_in.back(), downloads);
 }
 
 }  // namespace

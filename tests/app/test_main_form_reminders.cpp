@@ -1,6 +1,7 @@
 #include <memory>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLocale>
@@ -201,15 +202,15 @@ TEST_F(MainFormReminders, TheRemindersItemOpensTheDialogAndOkReschedules) {
 
     const struct {
         const char* name;
-        int lead_index;  // in the dialog's list: 0 is off, then 0, 5, 10, 15, 30, 60 minutes
+        int lead_index;  // in the dialog's list: 0, 5, 10, 15, 30, 60 minutes
         bool ok;
         bool enabled;
         int lead;
     } cases[] = {
-        {"cancel leaves everything", 1, false, true, 10},
-        {"at the start", 1, true, true, 0},
-        {"an hour before", 6, true, true, 60},
-        {"off", 0, true, false, 60},
+        {"cancel leaves everything", 0, false, true, 10},
+        {"at the start", 0, true, true, 0},
+        {"an hour before", 5, true, true, 60},
+        {"off", 5, true, false, 60},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +221,7 @@ TEST_F(MainFormReminders, TheRemindersItemOpensTheDialogAndOkReschedules) {
             EXPECT_NE(reminders, nullptr);
             if (!reminders) return int(QDialog::Rejected);
             reminders->LeadComboBox->setCurrentIndex(c.lead_index);
+            reminders->RemindersCheckBox->setChecked(c.enabled);
             if (!c.ok) return int(QDialog::Rejected);
             reminders->OKBitBtnClick();
             return reminders->result();

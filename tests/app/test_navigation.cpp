@@ -471,3 +471,87 @@ TEST_F(NavigationTest, TheStandardZoomKeysStepTheLadderAlsoFromTheEditLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt and the arrows step block by block along the centre block's level, Alt and Page Up or
+// Page Down up and down the nesting: from the edit line too, across a month's and a year's
+// edge, and, pressed quickly while a move glides, each from where the one before lands.
+TEST_F(NavigationTest, AltKeysMoveBlockByBlockAlsoFromTheEditLine) {
+    struct t_press {
+        Qt::Key key;
+        t_block_key centre;
+        double size;
+    };
+    const t_press presses[] = {
+        {Qt::Key_Right, {2027, 1, 1, -1, -1}, 4800},   // the next day, in the next year
+        {Qt::Key_Left, {2026, 12, 31, -1, -1}, 4800},  // and back
+        {Qt::Key_Down, {2027, 1, 7, -1, -1}, 4800},    // a week on
+        {Qt::Key_Up, {2026, 12, 31, -1, -1}, 4800},    // a week back
+        {Qt::Key_Up, {2026, 12, 24, -1, -1}, 4800},
+        {Qt::Key_Down, {2026, 12, 31, -1, -1}, 4800},
+        {Qt::Key_PageDown, {2026, 12, 31, 9, -1}, 26600},  // the hour nearest the centre
+        {Qt::Key_Right, {2026, 12, 31, 10, -1}, 26600},
+        {Qt::Key_PageDown, {2026, 12, 31, 10, 0}, 95000},
+        {Qt::Key_Down, {2026, 12, 31, 10, 30}, 95000},      // a row of the hour's 2 x 2 grid
+        {Qt::Key_Right, {2026, 12, 31, 10, 45}, 95000},
+        {Qt::Key_Right, {2026, 12, 31, 11, 0}, 95000},      // the next hour's first quarter
+        {Qt::Key_PageUp, {2026, 12, 31, 11, -1}, 26600},
+        {Qt::Key_PageUp, {2026, 12, 31, -1, -1}, 4800},
+        {Qt::Key_PageUp, {2026, 12, -1, -1, -1}, 500},
+        {Qt::Key_Right, {2027, 1, -1, -1, -1}, 500},        // the next month, in the next year
+        {Qt::Key_Left, {2026, 12, -1, -1, -1}, 500},
+        {Qt::Key_Left, {2026, 11, -1, -1, -1}, 500},
+    };
+    for (bool animate : {false, true}) {
+        SCOPED_TRACE(animate ? "gliding" : "instant");
+        set_animate(animate);
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        view().finish_glide();
+        ASSERT_TRUE(view().centre_on({2026, 12, 31, -1, -1}));
+        settle();
+        box()->repaint();
+        ASSERT_TRUE(form->MessageEdit()->isVisible());
+        form->MessageEdit()->setFocus();
+        for (const t_press& p : presses) {
+            QTest::keyClick(focused(), p.key, Qt::AltModifier);
+            EXPECT_EQ(mover_view().size_x, p.size) << p.key;
+            settle();
+            box()->repaint();
+            EXPECT_EQ(form->centre_key(), p.centre) << p.key;
+            // A block still to come offers the edit line, which keeps the keyboard.
+            if (key_to_date_time(p.centre) > to_date_time(clock.now())) {
+                EXPECT_EQ(focused(), form->MessageEdit()) << p.key;
+            }
+        }
+    }
+
+    // Three presses while the first still glides land three days on.
+    set_animate(true);
+    view().finish_glide();
+    ASSERT_TRUE(view().centre_on({2026, 12, 30, -1, -1}));
+    settle();
+    box()->repaint();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(focused(), Qt::Key_Right, Qt::AltModifier);
+        EXPECT_TRUE(view().gliding());
+        box()->repaint();
+    }
+    settle();
+    box()->repaint();
+    EXPECT_EQ(form->centre_key(), (t_block_key{2027, 1, 2, -1, -1}));
+
+    // A press during another move's glide starts from where that glide lands: the zoom to hour
+    // size puts an hour at the centre, so up is its day again, not the day's month.
+    QTest::keyClick(focused(), Qt::Key_PageUp, Qt::ShiftModifier);
+    ASSERT_TRUE(view().gliding());
+    box()->repaint();
+    QTest::keyClick(focused(), Qt::Key_PageUp, Qt::AltModifier);
+    settle();
+    box()->repaint();
+    EXPECT_EQ(form->centre_key(), (t_block_key{2027, 1, 2, -1, -1}));
+    EXPECT_EQ(mover_view().size_x, 4800);
+}
+
+}  // namespace

@@ -57,10 +57,12 @@ struct t_colour_user {
     std::vector<t_colour> opened_on;
     t_colour pick = cl_black;
     bool ok = true;
+    std::vector<QString> titles;
     t_modal_runner runner() {
         return [this](QDialog& d) {
             auto& dialog = static_cast<QColorDialog&>(d);
             opened_on.push_back(platform::from_qcolor(dialog.currentColor()));
+            titles.push_back(dialog.windowTitle());
             dialog.setCurrentColor(platform::to_qcolor(pick));
             if (ok)
                 dialog.accept();
@@ -71,7 +73,9 @@ struct t_colour_user {
     }
 };
 
-TEST(option_commands_test, colour_dialog_opens_on_the_colour_it_last_returned) {
+// Each colour dialog opens on the colour its setting holds now, whatever another one chose
+// last, and its title names that setting.
+TEST(option_commands_test, colour_dialog_opens_on_the_current_colour_and_names_it) {
     enum t_which { blocks, crosshair, background };
     struct t_step {
         t_which which;
@@ -79,18 +83,20 @@ TEST(option_commands_test, colour_dialog_opens_on_the_colour_it_last_returned) {
         t_colour pick;
         t_colour opened_on;
     };
+    const t_display_settings defaults;
     const std::vector<t_step> steps = {
-        {crosshair, false, 0x0000FF, cl_black},  // black before the first OK
-        {blocks, true, 0x123456, cl_black},
-        {crosshair, true, 0x00FF00, 0x123456},   // the block colour just chosen
-        {background, false, 0xABCDEF, 0x00FF00},
-        {blocks, false, 0x111111, 0x00FF00},     // a Cancel leaves the last returned colour
-        {background, true, 0x808000, 0x00FF00},
-        {blocks, true, 0xFEDCBA, 0x808000},
+        {crosshair, false, 0x0000FF, defaults.crosshair_colour},
+        {blocks, true, 0x123456, defaults.block_colour},
+        {crosshair, true, 0x00FF00, defaults.crosshair_colour},  // not the block colour chosen
+        {background, false, 0xABCDEF, defaults.background_colour},
+        {blocks, false, 0x111111, 0x123456},                    // the block colour it holds
+        {background, true, 0x808000, defaults.background_colour},
+        {blocks, true, 0xFEDCBA, 0x123456},
+        {crosshair, true, 0x000001, 0x00FF00},
     };
+    const QString titles[] = {"Block Colour", "Crosshair Colour", "Background Colour"};
     t_colour_user user;
     t_colour_chooser chooser(nullptr, user.runner());
-    EXPECT_EQ(chooser.last_colour(), cl_black);
     t_display_settings s;
     t_display_settings expected = s;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -119,6 +125,7 @@ TEST(option_commands_test, colour_dialog_opens_on_the_colour_it_last_returned) {
         EXPECT_EQ(repaint, step.ok);
         ASSERT_EQ(user.opened_on.size(), i + 1);
         EXPECT_EQ(user.opened_on.back(), step.opened_on);
+        EXPECT_EQ(user.titles.back().toStdString(), titles[step.which].toStdString());
         EXPECT_TRUE(same(s, expected));
     }
     EXPECT_FALSE(chooser.dialog().testOption(QColorDialog::ShowAlphaChannel));

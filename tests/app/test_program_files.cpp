@@ -94,6 +94,7 @@ TEST(ProgramFiles, TheExecutablesFolderDecidesTheLayout) {
         EXPECT_EQ(f.log_file_name, row.user_dir + "vellamor.log");
         EXPECT_EQ(f.dat_file_name, row.user_dir + "vellamor.dat");
         EXPECT_EQ(f.bak_file_name, row.user_dir + "vellamor.bak");
+        EXPECT_EQ(f.draft_file_name, row.user_dir + "vellamor.draft");
         EXPECT_EQ(f.help_file_name, row.shipped_dir + "Vellamor.hlp");
         EXPECT_EQ(f.default_bitmap_file, row.shipped_dir + "jade.bmp");
         EXPECT_EQ(f.icon_file_name, row.shipped_dir + "vellamoor.png");

@@ -1,6 +1,5 @@
 #include "app/startup/program_version.h"
 
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,13 +8,23 @@
 
 namespace {
 
+// The text in file between the first start that follows after and the first end after it;
+// empty when either is missing.
+std::string between(const std::string& file, const std::string& after, char end) {
+    const std::size_t from = file.find(after);
+    if (from == std::string::npos) return {};
+    const std::size_t start = from + after.size();
+    const std::size_t stop = file.find(end, start);
+    return stop == std::string::npos ? std::string() : file.substr(start, stop - start);
+}
+
 // The number the program shows is the one the build sets in its project line, the single
 // place a new version is written.
 TEST(ProgramVersion, IsTheBuildsProjectVersion) {
     const std::string cmake = test_support::read_file(std::string(VELLAMOOR_SOURCE_DIR) + "/CMakeLists.txt");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(cmake, m, std::regex(R"(project\(vellamoor VERSION ([0-9.]+))")));
-    EXPECT_EQ(std::string(program_version), m[1].str());
+    const std::string version = between(cmake, "project(vellamoor VERSION ", ' ');
+    ASSERT_FALSE(version.empty());
+    EXPECT_EQ(std::string(program_version), version);
 }
 
 TEST(ProgramVersion, TheAboutBoxSpellsItOut) {
@@ -30,17 +39,13 @@ TEST(ProgramVersion, TheAboutBoxSpellsItOut) {
     for (const auto& r : rows) EXPECT_EQ(spaced_version_text(r.version), r.text) << r.version;
 }
 
-}  // namespace
-
-namespace {
-
 // The package takes its version from its changelog, whose newest entry must name the same one.
 TEST(ProgramVersion, TheNewestChangelogEntryNamesIt) {
     const std::string changelog =
         test_support::read_file(std::string(VELLAMOOR_SOURCE_DIR) + "/debian/changelog");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(changelog, m, std::regex(R"(^vellamoor \(([^)]+)\) )")));
-    EXPECT_EQ(m[1].str(), program_version);
+    // The newest entry is the first line: "vellamoor (VERSION) ...".
+    ASSERT_EQ(changelog.rfind("vellamoor (", 0), 0u) << changelog.substr(0, 40);
+    EXPECT_EQ(between(changelog, "vellamoor (", ')'), program_version);
 }
 
 }  // namespace

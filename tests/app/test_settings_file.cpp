@@ -159,6 +159,7 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
                   "Reminder Day Time=540\n"
                   "Reminded Until=0\n"
                   "Animate=1\n"
+                  "iCalendar Folder=\n"
                   "\n\n"
                   "[Top Block]\n"
                   "Centre X=316\n"
@@ -309,10 +310,12 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
 TEST_F(settings_file_test, texts_read_as_stored_and_empty_stays_empty) {
     load_section("Options",
                  "Titles Font Name=\nMessages Font Name=DejaVu Sans\n"
-                 "Background Bitmap File=/elsewhere/stone.bmp\n");
+                 "Background Bitmap File=/elsewhere/stone.bmp\n"
+                 "iCalendar Folder=/home/me/Downloads\n");
     EXPECT_EQ(settings.titles_font_name, "");
     EXPECT_EQ(settings.messages_font_name, "DejaVu Sans");
     EXPECT_EQ(settings.background_bitmap_file, "/elsewhere/stone.bmp");
+    EXPECT_EQ(settings.ical_folder, "/home/me/Downloads");
 
     load_section("Options", "Titles Font Name=" + std::string(1500, 'n') + "\n");
     EXPECT_EQ(settings.titles_font_name, std::string(1023, 'n'));
@@ -480,7 +483,7 @@ TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
         "Crosshair Colour=0\n";
     EXPECT_EQ(file.substr(0, expected.size()), expected);
     EXPECT_NE(file.find("\nExpiry Days=7\nReminders=1\nReminder Lead=10\nReminder Day Time=540\n"
-                        "Reminded Until=0\nAnimate=1\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
+                        "Reminded Until=0\nAnimate=1\niCalendar Folder=\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
               std::string::npos)
         << file;
 }

@@ -244,3 +244,96 @@ TEST_F(BlockGeometry, CentredViewTakesTheYearsOfTheClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each block-by-block move leads to the block it names, and the repaint of the view it gives
+// finds that block at the centre: across the edges of months and years, a row of a grid on,
+// up and down the nesting, and nowhere past the picture's first and last blocks.
+TEST_F(BlockGeometry, BlockMovesLeadToTheBlockTheRepaintFindsAtTheCentre) {
+    const auto at_size = [](const t_block_key& k, double size) {
+        return centred_view(k, box_w, box_h, 2024, size, size).value();
+    };
+    const auto at_level = [](const t_block_key& k) {
+        return centred_view(k, box_w, box_h, 2024).value();
+    };
+    const struct {
+        const char* name;
+        t_block_move move;
+        t_block_key from;
+        t_view_geometry now;
+        std::optional<t_block_key> to;  // empty: the move leads nowhere
+        double size;
+    } cases[] = {
+        {"the next day over a year's edge", t_block_move::next, {2024, 12, 31, -1, -1},
+         at_level({2024, 12, 31, -1, -1}), t_block_key{2025, 1, 1, -1, -1}, 4800},
+        {"the day before over a month's edge", t_block_move::previous, {2025, 3, 1, -1, -1},
+         at_size({2025, 3, 1, -1, -1}, 9000), t_block_key{2025, 2, 28, -1, -1}, 9000},
+        {"a week on over a year's edge", t_block_move::row_down, {2024, 12, 28, -1, -1},
+         at_level({2024, 12, 28, -1, -1}), t_block_key{2025, 1, 4, -1, -1}, 4800},
+        {"a week back over a month's edge", t_block_move::row_up, {2024, 3, 3, -1, -1},
+         at_level({2024, 3, 3, -1, -1}), t_block_key{2024, 2, 25, -1, -1}, 4800},
+        {"the next hour over a leap day's end", t_block_move::next, {2024, 2, 29, 23, -1},
+         at_level({2024, 2, 29, 23, -1}), t_block_key{2024, 3, 1, 0, -1}, 26600},
+        {"a row of hours back over a day's start", t_block_move::row_up, {2024, 7, 1, 2, -1},
+         at_level({2024, 7, 1, 2, -1}), t_block_key{2024, 6, 30, 20, -1}, 26600},
+        {"the next quarter-hour over a year's edge", t_block_move::next, {2024, 12, 31, 23, 45},
+         at_level({2024, 12, 31, 23, 45}), t_block_key{2025, 1, 1, 0, 0}, 95000},
+        {"the next month over a year's edge", t_block_move::next, {2025, 12, -1, -1, -1},
+         at_level({2025, 12, -1, -1, -1}), t_block_key{2026, 1, -1, -1, -1}, 500},
+        {"a row of months back over a year's edge", t_block_move::row_up, {2026, 2, -1, -1, -1},
+         at_level({2026, 2, -1, -1, -1}), t_block_key{2025, 10, -1, -1, -1}, 500},
+        {"the year before", t_block_move::previous, {2026, -1, -1, -1, -1},
+         at_level({2026, -1, -1, -1, -1}), t_block_key{2025, -1, -1, -1, -1}, 175},
+        {"a quarter-hour's hour", t_block_move::parent, {2024, 2, 29, 11, 30},
+         at_level({2024, 2, 29, 11, 30}), t_block_key{2024, 2, 29, 11, -1}, 26600},
+        {"a day's month", t_block_move::parent, {2025, 3, 31, -1, -1},
+         at_size({2025, 3, 31, -1, -1}, 20000), t_block_key{2025, 3, -1, -1, -1}, 500},
+        {"the hour nearest the centre of its day", t_block_move::child, {2024, 6, 15, -1, -1},
+         at_size({2024, 6, 15, 14, -1}, 10000), t_block_key{2024, 6, 15, 14, -1}, 26600},
+        {"the day nearest the centre of its month", t_block_move::child, {2025, 3, -1, -1, -1},
+         at_size({2025, 3, 31, -1, -1}, 3000), t_block_key{2025, 3, 31, -1, -1}, 4800},
+        {"the year nearest the centre of the top-level block", t_block_move::child,
+         no_block_key, at_size({2027, -1, -1, -1, -1}, 120), t_block_key{2027, -1, -1, -1, -1},
+         175},
+        {"nothing before the first day shown", t_block_move::previous, {2024, 1, 1, -1, -1},
+         at_level({2024, 1, 1, -1, -1}), std::nullopt, 0},
+        {"nothing a week past the last day shown", t_block_move::row_down,
+         {2027, 12, 30, -1, -1}, at_level({2027, 12, 30, -1, -1}), std::nullopt, 0},
+        {"nothing after the last quarter-hour shown", t_block_move::next, {2027, 12, 31, 23, 45},
+         at_level({2027, 12, 31, 23, 45}), std::nullopt, 0},
+        {"nothing below a quarter-hour", t_block_move::child, {2024, 6, 15, 10, 15},
+         at_level({2024, 6, 15, 10, 15}), std::nullopt, 0},
+        {"nothing above the top-level block", t_block_move::parent, no_block_key,
+         at_size({2024, -1, -1, -1, -1}, 100), std::nullopt, 0},
+        {"nothing along the top-level block", t_block_move::next, no_block_key,
+         at_size({2024, -1, -1, -1, -1}, 100), std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<t_block_move_target> got =
+            block_move_view(c.move, c.from, c.now, box_w, box_h, 2024);
+        ASSERT_EQ(got.has_value(), c.to.has_value());
+        if (!got) continue;
+        EXPECT_EQ(got->key, *c.to) << text(got->key);
+        EXPECT_EQ(got->view.size_x, c.size);
+        EXPECT_EQ(got->view.size_y, c.size);
+        const t_view_geometry& v = got->view;
+        t_block_mover mover(v.pos_x, v.pos_y, v.size_x, v.size_y, v.cen_x, v.cen_y);
+        const t_pass_result r = repaint(mover, box_w, box_h);
+        EXPECT_EQ(r.centre_block, *c.to) << text(r.centre_block);
+        EXPECT_TRUE(r.centre_is_one_block);
+    }
+
+    // Above the years: the whole top-level block at the centre, at the year level's size.
+    const std::optional<t_block_move_target> top = block_move_view(
+        t_block_move::parent, {2025, -1, -1, -1, -1}, at_level({2025, -1, -1, -1, -1}), box_w,
+        box_h, 2024);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->key, no_block_key);
+    EXPECT_EQ(top->view.size_x, 175);
+    EXPECT_EQ(top->view.pos_x + 175 / 2.0, box_w / 2);
+    EXPECT_EQ(top->view.pos_y + 175 / 2.0, box_h / 2);
+}
+
+}  // namespace

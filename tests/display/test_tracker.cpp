@@ -215,10 +215,13 @@ TEST(TrackerOneBlock, KeyJoinedFromTwoMonthsIsNotOneBlock) {
         tracker.set_day("", r.day.day, 100, 105, r.day);
         EXPECT_EQ(centre, (t_block_key{2027, 9, 30, -1, -1}));
         EXPECT_EQ(tracker.centre_is_one_block(), r.one_block);
+        // The deepest level's own block, which a move from the centre starts from.
+        EXPECT_EQ(tracker.nearest_block(), r.day);
     }
     t_block_key centre = no_block_key;
     t_vis_block_processor empty(100, 100, centre);
     EXPECT_FALSE(empty.centre_is_one_block());
+    EXPECT_EQ(empty.nearest_block(), no_block_key);
 }
 
 }  // namespace

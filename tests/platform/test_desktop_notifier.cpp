@@ -4,10 +4,11 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDate>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QLocale>
 #include <QPushButton>
 #include <QTime>
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "platform/desktop_notifier.h"
@@ -57,8 +58,8 @@ TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
     EXPECT_EQ(call.replaces_id, 0u);
     EXPECT_EQ(call.summary, platform::t_desktop_notifier::when_text(dentist_key));
     EXPECT_EQ(call.body, QStringLiteral("Dentist"));
-    EXPECT_EQ(call.actions, (QStringList{QStringLiteral("show"), QStringLiteral("Show")}));
-    EXPECT_EQ(call.expire_timeout, -1);
+    EXPECT_EQ(call.actions, (QStringList{QStringLiteral("show"), QStringLiteral("Show"),
+                                         QStringLiteral("snooze"), QStringLiteral("Snooze")}));
     EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("vellamoor"));
     EXPECT_EQ(notifier.fallback_window(), nullptr);
 
@@ -68,6 +69,67 @@ TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
     service.invoke_action(service.last_id(), QStringLiteral("show"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 10000));
     EXPECT_EQ(shown, std::vector<t_block_key>{dentist_key});
+}
+
+// A reminder waits for the user: the server is asked never to close it on its own, and the
+// urgency hint marks it critical, which servers keep on screen; the hint goes as a byte, as the
+// notification specification types it, or servers ignore it.
+TEST_F(DesktopNotifierTest, TheNotificationStaysUntilTheUserDismissesIt) {
+    test_support::notification_service service(private_session_bus_environment::bus());
+    ASSERT_TRUE(service.ok());
+    notifier.notify({reminder(dentist_key, "Dentist")}, false);
+    notifier.notify({reminder(monday_key, "Monday"), reminder(lunch_key, "Lunch")}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 2 && notifier.pending() == 0; }, 10000));
+    for (const auto& call : service.calls()) {
+        SCOPED_TRACE(call.summary.toStdString());
+        EXPECT_EQ(call.expire_timeout, 0);
+        const QVariant urgency = call.hints.value(QStringLiteral("urgency"));
+        EXPECT_EQ(urgency.metaType(), QMetaType::fromType<uchar>());
+        EXPECT_EQ(urgency.toInt(), 2);
+    }
+}
+
+// Snooze puts the notification off: the same reminders come again after the delay, once, with
+// their Show going to the same block. The service's signals arrive in the order it sent them,
+// so a Show of another notification sent last tells when the ones before it have been handled.
+TEST_F(DesktopNotifierTest, SnoozeShowsTheSameRemindersAgainLater) {
+    test_support::notification_service service(private_session_bus_environment::bus());
+    ASSERT_TRUE(service.ok());
+    EXPECT_EQ(platform::t_desktop_notifier::default_snooze_delay, 10 * 60 * 1000);
+    notifier.set_snooze_delay(200);
+    notifier.notify({reminder(monday_key, "Monday"), reminder(dentist_key, "Dentist")}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 1 && notifier.pending() == 0; }, 10000));
+    const uint snoozed = service.last_id();
+    notifier.notify({reminder(lunch_key, "Lunch")}, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 2 && notifier.pending() == 0; }, 10000));
+    const uint other = service.last_id();
+
+    QElapsedTimer since_snooze;
+    since_snooze.start();
+    service.invoke_action(snoozed, QStringLiteral("snooze"));
+    // A server that keeps the notification after an action may send Snooze twice.
+    service.invoke_action(snoozed, QStringLiteral("snooze"));
+    service.invoke_action(other, QStringLiteral("show"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 1; }, 10000));
+    EXPECT_EQ(notifier.snoozed(), 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls().size() == 3; }, 5000));
+    EXPECT_GE(since_snooze.elapsed(), 200);
+    EXPECT_EQ(notifier.snoozed(), 0);
+    const auto& again = service.calls()[2];
+    EXPECT_EQ(again.summary, service.calls()[0].summary);
+    EXPECT_EQ(again.body, service.calls()[0].body);
+    EXPECT_EQ(again.actions, service.calls()[0].actions);
+    EXPECT_EQ(again.expire_timeout, 0);
+
+    // The snoozed notification is gone; the new one shows its first block.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifier.pending() == 0; }, 10000));
+    service.invoke_action(snoozed, QStringLiteral("show"));
+    service.invoke_action(service.last_id(), QStringLiteral("show"));
+    service.invoke_action(other, QStringLiteral("show"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() >= 3; }, 10000));
+    EXPECT_EQ(shown, (std::vector<t_block_key>{lunch_key, monday_key, lunch_key}));
+    EXPECT_EQ(service.calls().size(), 3u);
 }
 
 TEST_F(DesktopNotifierTest, MissedRemindersGoOutAsOneNotification) {
@@ -161,6 +223,14 @@ TEST_F(DesktopNotifierTest, WithoutAServiceTheFallbackWindowAppears) {
     buttons[0]->click();
     EXPECT_EQ(shown, (std::vector<t_block_key>{lunch_key, dentist_key}));
 
+    // Esc closes it, from its Show buttons too, and what was listed goes.
+    buttons[1]->setFocus();
+    QTest::keyClick(buttons[1], Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->count(), 0);
+    notifier.notify({reminder(lunch_key, "Lunch")}, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000));
+    EXPECT_EQ(window->count(), 1);
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->count(), 0);

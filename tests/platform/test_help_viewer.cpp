@@ -1,5 +1,6 @@
 #include "platform/help_viewer.h"
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -232,6 +236,137 @@ TEST_F(HelpViewerTest, IndexButtonReturnsToTheIndex) {
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(viewer.current_page(), page::topic);
     EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Index"));
+}
+
+// Back and Forward walk the topics shown, by request, link or button, each where it was left;
+// by the keys (Alt+Left, Backspace, Alt+Right) from the page, and by the buttons.
+TEST_F(HelpViewerTest, BackAndForwardWalkTheTopicsShown) {
+    ASSERT_TRUE(viewer.show_index(help_file));
+    QWidget* window = viewer.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* back = window->findChild<QPushButton*>(QStringLiteral("HelpBackButton"));
+    auto* forward = window->findChild<QPushButton*>(QStringLiteral("HelpForwardButton"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(forward, nullptr);
+    EXPECT_FALSE(back->isEnabled());
+    EXPECT_FALSE(forward->isEnabled());
+
+    emit viewer.browser()->anchorClicked(QUrl(QStringLiteral("#Tutorial")));
+    // Read on a little in the tutorial before the next topic.
+    viewer.browser()->verticalScrollBar()->setValue(scroll() + 40);
+    const int tutorial_read = scroll();
+    ASSERT_TRUE(viewer.show_keyword(help_file, QStringLiteral("Zooming")));
+    const int zooming = scroll();
+    EXPECT_TRUE(back->isEnabled());
+
+    QWidget* text_area = viewer.browser();
+    text_area->setFocus();
+    const struct {
+        const char* name;
+        std::function<void()> press;
+        QString anchor;
+        int scroll;
+        bool back_enabled, forward_enabled;
+    } steps[] = {
+        {"Alt+Left", [&] { QTest::keyClick(text_area, Qt::Key_Left, Qt::AltModifier); }, "Tutorial",
+         tutorial_read, true, true},
+        {"Backspace", [&] { QTest::keyClick(text_area, Qt::Key_Backspace); }, "Index", -1, false, true},
+        {"Back at the first", [&] { QTest::keyClick(text_area, Qt::Key_Backspace); }, "Index", -1,
+         false, true},
+        {"Alt+Right", [&] { QTest::keyClick(text_area, Qt::Key_Right, Qt::AltModifier); },
+         "Tutorial", tutorial_read, true, true},
+        {"the Forward button", [&] { QTest::mouseClick(forward, Qt::LeftButton); }, "Zooming",
+         zooming, true, false},
+        {"Forward at the last", [&] { QTest::keyClick(text_area, Qt::Key_Right, Qt::AltModifier); },
+         "Zooming", zooming, true, false},
+        {"the Back button", [&] { QTest::mouseClick(back, Qt::LeftButton); }, "Tutorial",
+         tutorial_read, true, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.press();
+        EXPECT_EQ(viewer.current_page(), page::topic);
+        EXPECT_EQ(viewer.current_anchor(), step.anchor);
+        if (step.scroll >= 0) {
+            EXPECT_EQ(scroll(), step.scroll);
+        }
+        EXPECT_EQ(back->isEnabled(), step.back_enabled);
+        EXPECT_EQ(forward->isEnabled(), step.forward_enabled);
+    }
+
+    // A new topic from the middle drops what lay ahead; a missing topic is no step, and Back
+    // from it is the topic it replaced.
+    emit viewer.browser()->anchorClicked(QUrl::fromLocalFile(help_file).resolved(QUrl("#Index")));
+    EXPECT_FALSE(forward->isEnabled());
+    ASSERT_TRUE(viewer.show_keyword(help_file, QStringLiteral("Nowhere")));
+    ASSERT_EQ(viewer.current_page(), page::missing_topic);
+    QTest::keyClick(text_area, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(viewer.current_page(), page::topic);
+    EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Index"));
+    QTest::keyClick(text_area, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(viewer.current_anchor(), QStringLiteral("Tutorial"));
+}
+
+// Ctrl+F opens the find line; the page shows the text's first place as it is typed, Enter and
+// F3 the next, Shift+Enter and Shift+F3 the one before, round the page's ends. Esc closes the
+// find line, and then the window.
+TEST_F(HelpViewerTest, FindInThePageAndEscCloses) {
+    ASSERT_TRUE(viewer.show_index(help_file));
+    QWidget* window = viewer.window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* find = window->findChild<QLineEdit*>(QStringLiteral("HelpFindEdit"));
+    auto* status = window->findChild<QLabel*>(QStringLiteral("HelpFindStatus"));
+    ASSERT_NE(find, nullptr);
+    ASSERT_NE(status, nullptr);
+    EXPECT_FALSE(find->isVisible());
+
+    viewer.browser()->setFocus();
+    QTest::keyClick(viewer.browser(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(find->isVisible());
+    EXPECT_TRUE(find->hasFocus());
+
+    const auto found = [&] { return viewer.browser()->textCursor().selectedText(); };
+    const auto found_at = [&] { return viewer.browser()->textCursor().selectionStart(); };
+    QTest::keyClicks(find, "zooming paragraph 5");
+    EXPECT_EQ(found(), QStringLiteral("Zooming paragraph 5"));
+    const int first = found_at();
+    // Paragraphs 5, 50 to 59: the next ones, then round to the first again.
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_GT(found_at(), first);
+    EXPECT_EQ(viewer.browser()->textCursor().block().text().trimmed(), QStringLiteral("Zooming paragraph 50"));
+    QTest::keyClick(find, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(found_at(), first);
+    QTest::keyClick(find, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(viewer.browser()->textCursor().block().text().trimmed(), QStringLiteral("Zooming paragraph 59"));
+    QTest::keyClick(find, Qt::Key_F3);
+    EXPECT_EQ(found_at(), first);
+    EXPECT_TRUE(status->text().isEmpty());
+    // The page scrolled to what it found.
+    const QRect shown = viewer.browser()->viewport()->rect();
+    EXPECT_TRUE(shown.contains(viewer.browser()->cursorRect().center()));
+
+    QTest::keyClicks(find, "xyz");
+    EXPECT_EQ(status->text(), QStringLiteral("Not found"));
+    EXPECT_EQ(found_at(), first);
+
+    // Esc: the find line first, the window after it.
+    QTest::keyClick(find, Qt::Key_Escape);
+    EXPECT_FALSE(find->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(viewer.browser()->hasFocus());
+    QTest::keyClick(viewer.browser(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
+// The window opens centred on the screen's free area and no larger than it.
+TEST_F(HelpViewerTest, TheWindowOpensOnTheScreen) {
+    ASSERT_TRUE(viewer.show_index(help_file));
+    QWidget* window = viewer.window();
+    const QRect free = window->screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(window->frameGeometry())) << free.width() << "x" << free.height();
+    EXPECT_LE(std::abs(window->frameGeometry().center().x() - free.center().x()), 10);
 }
 
 TEST_F(HelpViewerTest, ArbitraryFilesLoadWithoutHarm) {
