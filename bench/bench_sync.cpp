@@ -1,8 +1,16 @@
 // Syncing with a real CalDAV server (Radicale, started on a loopback port by the test fixture):
 // the first sync of a folder with no messages from a calendar of 10 000 events, and a sync with
 // nothing changed on either side, with 10 and with 10 000 events in one run. The no-change sync
-// sends one report whatever the size, so its two figures should be about the same; the ratio of
-// the two is the figure to read, not either time.
+// sends one report whatever the size; the figures to read are ratios of the two sizes, never
+// one time alone:
+// - BM_no_change_sync: the whole sync, by one engine kept for every sync (as the window keeps
+//   it, /1) and by an engine made for each (as the command line makes one, /0).
+// - BM_no_change_report: the server's part, the same report sent by a bare HTTP client. Radicale
+//   works through the whole collection for it, so it grows with the events.
+// - BM_no_change_own_share: what the program does besides the report: reading the state's
+//   header and comparing, with the messages' fingerprint kept (/1) or worked out afresh (/0).
+// - BM_no_change_merge: what the program did before the header, reading the whole state and
+//   merging it with the messages, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +27,7 @@
 
 #include "messages/message_store.h"
 #include "model/local_clock.h"
+#include "sync/dav_xml.h"
 #include "sync/sync_engine.h"
 #include "tests/radicale_server.h"
 
@@ -76,6 +85,7 @@ std::string calendar_of(int n) {
 struct t_folder {
     QTemporaryDir dir;
     std::unique_ptr<t_message_store> store;
+    std::unique_ptr<t_sync_engine> kept;
     t_folder() {
         const std::string p = dir.path().toStdString() + "/";
         store = std::make_unique<t_message_store>(p + "vellamor.dat", p + "vellamor.bak",
@@ -83,8 +93,13 @@ struct t_folder {
         store->load(7, now_date_time());
     }
     std::string state() const { return dir.path().toStdString() + "/vellamor.sync"; }
-    t_sync_result sync(const std::string& calendar) {
-        t_sync_engine engine(*store, state(), [this] { store->save(); });
+    // A sync by an engine made for it, or by the one the folder keeps.
+    t_sync_result sync(const std::string& calendar, bool keep_engine = false) {
+        std::unique_ptr<t_sync_engine> made;
+        if (!keep_engine || !kept)
+            made = std::make_unique<t_sync_engine>(*store, state(), [this] { store->save(); });
+        if (keep_engine && !kept) kept = std::move(made);
+        t_sync_engine& engine = keep_engine ? *kept : *made;
         t_sync_result result;
         QEventLoop loop;
         engine.start({QUrl(QString::fromStdString(server().url() + calendar)), "alice", ""},
@@ -94,6 +109,21 @@ struct t_folder {
                      });
         if (engine.busy()) loop.exec();
         return result;
+    }
+    // Syncs until a sync finds nothing to do: the first receives the calendar, the next reads
+    // the server's report of it.
+    bool settle(const std::string& calendar, int n, bool keep_engine, benchmark::State& state) {
+        const t_sync_result first = sync(calendar, keep_engine);
+        if (!first.ok || first.received != static_cast<std::size_t>(n)) {
+            state.SkipWithError(("the first sync failed: " + first.error).c_str());
+            return false;
+        }
+        const t_sync_result second = sync(calendar, keep_engine);
+        if (!second.ok) {
+            state.SkipWithError(second.error.c_str());
+            return false;
+        }
+        return true;
     }
 };
 
@@ -114,26 +144,67 @@ void BM_first_sync(benchmark::State& state) {
 
 void BM_no_change_sync(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    const bool keep_engine = state.range(1) != 0;
     const std::string calendar = calendar_of(n);
     t_folder folder;
-    const t_sync_result first = folder.sync(calendar);
-    if (!first.ok || first.received != static_cast<std::size_t>(n))
-        return state.SkipWithError(("the first sync failed: " + first.error).c_str());
+    if (!folder.settle(calendar, n, keep_engine, state)) return;
     for (auto _ : state) {
-        const t_sync_result r = folder.sync(calendar);
-        if (!r.ok || r.received + r.sent != 0)
+        const t_sync_result r = folder.sync(calendar, keep_engine);
+        if (!r.ok || r.received + r.sent != 0 || r.state_written)
             return state.SkipWithError(("not a no-change sync: " + r.summary() + r.error).c_str());
     }
 }
 
-// The program's own share of a no-change sync: reading the sync state and merging it with the
-// messages and an empty report, without the server.
+// The server's part of a no-change sync: its report from the state's token, asked by a bare
+// client, the answer read whole but not parsed.
+void BM_no_change_report(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string calendar = calendar_of(n);
+    t_folder folder;
+    if (!folder.settle(calendar, n, false, state)) return;
+    const std::string token = read_sync_state_header(folder.state())->sync_token;
+    QNetworkAccessManager net;
+    QNetworkRequest request(QUrl(QString::fromStdString(server().url() + calendar)));
+    request.setRawHeader("Authorization", "Basic " + QByteArray("alice:wonderland").toBase64());
+    request.setRawHeader("Content-Type", "application/xml; charset=utf-8");
+    request.setRawHeader("Depth", "0");
+    const QByteArray body = sync_collection_body(token);
+    for (auto _ : state) {
+        QNetworkReply* reply = net.sendCustomRequest(request, "REPORT", body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        benchmark::DoNotOptimize(reply->readAll());
+        reply->deleteLater();
+        if (status != 207) return state.SkipWithError("the report failed");
+    }
+}
+
+// The program's own share of a no-change sync: the header read and compared with the report's
+// token and the messages' fingerprint, kept from the last sync or worked out afresh.
+void BM_no_change_own_share(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool kept = state.range(1) != 0;
+    const std::string calendar = calendar_of(n);
+    t_folder folder;
+    if (!folder.settle(calendar, n, false, state)) return;
+    const std::string last = messages_fingerprint(folder.store->list());
+    for (auto _ : state) {
+        const t_sync_state_header h = *read_sync_state_header(folder.state());
+        const std::string fp = kept ? last : messages_fingerprint(folder.store->list());
+        if (h.messages != fp || h.sync_token.empty()) return state.SkipWithError("a change found");
+        benchmark::DoNotOptimize(h);
+    }
+}
+
+// What the program did for a no-change sync before its state had a header: the whole state
+// read and merged with the messages and an empty report.
 void BM_no_change_merge(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string calendar = calendar_of(n);
     t_folder folder;
-    const t_sync_result first = folder.sync(calendar);
-    if (!first.ok) return state.SkipWithError(first.error.c_str());
+    if (!folder.settle(calendar, n, false, state)) return;
     for (auto _ : state) {
         const t_sync_state s = *read_sync_state(folder.state());
         t_remote_changes none;
@@ -146,19 +217,27 @@ void BM_no_change_merge(benchmark::State& state) {
     }
 }
 
+// The whole state read, which a no-change sync no longer does.
 void BM_state_read(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::string calendar = calendar_of(n);
     t_folder folder;
-    const t_sync_result first = folder.sync(calendar);
-    if (!first.ok) return state.SkipWithError(first.error.c_str());
+    if (!folder.settle(calendar, n, false, state)) return;
     for (auto _ : state) benchmark::DoNotOptimize(read_sync_state(folder.state()));
 }
-BENCHMARK(BM_state_read)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_state_read)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_first_sync)->Arg(10)->Arg(10000)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_no_change_sync)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_no_change_merge)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_no_change_sync)
+    ->ArgsProduct({{10, 10000}, {1, 0}})
+    ->ArgNames({"events", "kept"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_no_change_report)->Arg(10)->Arg(10000)->ArgName("events")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_no_change_own_share)
+    ->ArgsProduct({{10, 10000}, {1, 0}})
+    ->ArgNames({"events", "kept"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_no_change_merge)->Arg(10)->Arg(10000)->ArgName("events")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // Hands what a hostile or broken CalDAV server could send to the code that reads it: multi-status
-// bodies, error bodies, calendar data and sync state files. Each must be read or refused with
-// an error, never crash or hang; an event read from the server lands on real blocks; and a sync
-// that starts from no state takes no message away, whatever the server sent.
+// bodies, error bodies, calendar data, and sync state files with their headers. Each must be read
+// or refused with an error, never crash or hang; an event read from the server lands on real
+// blocks; and a sync that starts from no state takes no message away, whatever the server sent.
 //
 // scripts/fuzz builds and runs it.
 #include <cstddef>
@@ -78,9 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             const t_sync_state s = parse_sync_state(text);
             // What was read writes back to the same state.
-            const t_sync_state again = parse_sync_state(sync_state_text(s));
+            const std::string written = sync_state_text(s);
+            const t_sync_state again = parse_sync_state(written);
             check(again.events.size() == s.events.size() && again.history == s.history,
                   "the state did not read back");
+            // The header written with a state is that state's, read from its first line alone.
+            const t_sync_state_header h =
+                parse_sync_state_header(written.substr(0, written.find('\n')));
+            check(h.account == s.account && h.calendar_url == s.calendar_url &&
+                      h.sync_token == s.sync_token && h.messages == s.messages,
+                  "the header is not the state's");
+        } catch (const t_sync_state_error&) {
+        }
+        try {
+            (void)parse_sync_state_header(text.substr(0, text.find('\n')));
         } catch (const t_sync_state_error&) {
         }
         break;

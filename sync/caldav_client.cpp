@@ -117,6 +117,7 @@ void t_caldav_client::send(const QByteArray& method, const QUrl& url, const QByt
                 if (generation != generation_) return;
                 const int status =
                     reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (status == 401) password_refused_ = true;
                 const std::string head = server_name() + ": ";
                 if (*too_large) return fail(head + "the server's answer is too large");
                 if (!tls->empty())

@@ -93,6 +93,8 @@ public:
 
     // Ends every request under way; none of their callbacks runs after this.
     void abort_all();
+    // True once the server refused the password (HTTP 401).
+    bool password_refused() const { return password_refused_; }
 
     static constexpr std::size_t fetch_batch = 250;
     // A request without an answer for this long fails. A large calendar that a server reads
@@ -130,4 +132,5 @@ private:
     QNetworkAccessManager* net_;
     // Bumped by abort_all, so that answers of requests already ended are dropped.
     unsigned generation_ = 0;
+    bool password_refused_ = false;
 };

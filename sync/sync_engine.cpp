@@ -40,7 +40,12 @@ std::string t_sync_result::summary() const {
 t_sync_engine::t_sync_engine(t_message_store& store, std::string state_file_name,
                              std::function<void()> save_messages, QObject* parent)
     : QObject(parent), store_(store), state_file_name_(std::move(state_file_name)),
-      save_messages_(std::move(save_messages)) {}
+      save_messages_(std::move(save_messages)), watch_(std::make_shared<t_list_watch>()) {
+    store_.on_messages_change([watch = watch_] {
+        watch->changed = true;
+        if (!watch->applying) ++watch->others;
+    });
+}
 
 t_sync_engine::~t_sync_engine() { cancel(); }
 
@@ -67,25 +72,83 @@ void t_sync_engine::start(const t_sync_account& account, const std::string& pass
     client_ = std::make_unique<t_caldav_client>(
         t_caldav_account{account.server, account.user, password});
 
+    // The header tells whether the state belongs to this account and which token the report
+    // starts from; the rest is read only when the report or the messages show a change. A file
+    // without a header is read whole at once: it is damaged, or of the first version.
+    state_ = t_sync_state{};
+    whole_state_ = false;
+    try {
+        if (const std::optional<t_sync_state_header> header =
+                read_sync_state_header(state_file_name_)) {
+            state_.account = header->account;
+            state_.calendar_url = header->calendar_url;
+            state_.calendar_name = header->calendar_name;
+            state_.sync_token = header->sync_token;
+            state_.messages = header->messages;
+        } else {
+            whole_state_ = true;
+        }
+    } catch (const t_sync_state_error&) {
+        whole_state_ = true;
+        read_state(state_);
+    }
     // A state that is missing, damaged or of another account starts afresh: every event is then
     // matched to the messages by its UID, or by block and text, and nothing is deleted.
-    std::optional<t_sync_state> loaded;
+    const std::string id = account_id(account);
+    state_changed_ = !(state_.account == id && !state_.calendar_url.empty());
+    if (state_changed_) {
+        state_ = t_sync_state{};
+        state_.account = id;
+        whole_state_ = true;
+    }
+    open_calendar();
+}
+
+bool t_sync_engine::read_state(t_sync_state& state) {
     try {
-        loaded = read_sync_state(state_file_name_);
+        std::optional<t_sync_state> loaded = read_sync_state(state_file_name_);
+        if (!loaded) return false;
+        state = std::move(*loaded);
+        return true;
     } catch (const t_sync_state_error& e) {
         result_.notes.push_back(std::string(e.what()) +
                                 "; it is made afresh from the server's events and the messages, "
                                 "and nothing is deleted");
+        return false;
     }
-    const std::string id = account_id(account);
-    state_changed_ = !(loaded && loaded->account == id && !loaded->calendar_url.empty());
-    if (state_changed_) {
-        state_ = t_sync_state{};
-        state_.account = id;
-    } else {
-        state_ = std::move(*loaded);
+}
+
+const std::string& t_sync_engine::fingerprint() {
+    if (watch_->changed) {
+        watch_->fingerprint = messages_fingerprint(store_.list());
+        watch_->changed = false;
     }
-    open_calendar();
+    return watch_->fingerprint;
+}
+
+bool t_sync_engine::nothing_changed(const t_calendar_listing& listing) {
+    return !listing.full && listing.etags.empty() && listing.removed.empty() &&
+           !listing.sync_token.empty() && listing.sync_token == state_.sync_token &&
+           !state_.messages.empty() && fingerprint() == state_.messages;
+}
+
+bool t_sync_engine::read_whole_state() {
+    whole_state_ = true;
+    t_sync_state whole;
+    if (read_state(whole) && whole.account == state_.account &&
+        whole.calendar_url == state_.calendar_url && whole.sync_token == state_.sync_token) {
+        state_ = std::move(whole);
+        return true;
+    }
+    // The events under the header are damaged (or the file is no longer the one whose header
+    // was read): the calendar is listed whole and its events matched to the messages afresh.
+    t_sync_state fresh;
+    fresh.account = state_.account;
+    fresh.calendar_url = state_.calendar_url;
+    fresh.calendar_name = state_.calendar_name;
+    state_ = std::move(fresh);
+    state_changed_ = true;
+    return false;
 }
 
 void t_sync_engine::open_calendar() {
@@ -130,15 +193,24 @@ void t_sync_engine::open_calendar() {
 void t_sync_engine::list_changes() {
     client_->list_changes(
         calendar_, state_.sync_token,
-        [this](const t_calendar_listing& listing) {
-            const t_fetch_plan fp = plan_fetch(state_, listing);
-            sync_token_ = listing.sync_token;
-            client_->fetch(
-                calendar_, fp.fetch,
-                [this, removed = fp.removed](std::vector<t_fetched_event> events) {
-                    fetched(std::move(events), removed);
-                },
-                [this](const std::string& r) { fail(r); });
+        [this](const t_calendar_listing& listing) { listed(listing); },
+        [this](const std::string& r) { fail(r); });
+}
+
+void t_sync_engine::listed(const t_calendar_listing& listing) {
+    if (!whole_state_) {
+        if (nothing_changed(listing)) {
+            result_.ok = true;
+            return end(result_);
+        }
+        if (!read_whole_state()) return list_changes();
+    }
+    const t_fetch_plan fp = plan_fetch(state_, listing);
+    sync_token_ = listing.sync_token;
+    client_->fetch(
+        calendar_, fp.fetch,
+        [this, removed = fp.removed](std::vector<t_fetched_event> events) {
+            fetched(std::move(events), removed);
         },
         [this](const std::string& r) { fail(r); });
 }
@@ -164,6 +236,7 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     clock.stamp = std::time(nullptr);
     std::string path = calendar_.path(QUrl::FullyEncoded).toStdString();
     if (path.empty() || path.back() != '/') path += '/';
+    others_at_merge_ = watch_->others;
     plan_ = plan_sync(state_, remote, store_.list(), clock, path);
     result_.received = plan_.received;
     result_.conflicts = plan_.conflicts;
@@ -229,13 +302,13 @@ void t_sync_engine::next_write() {
 
 void t_sync_engine::finish() {
     if (!plan_.local.empty()) {
-        applying_ = true;
+        watch_->applying = true;
         try {
             store_.apply(plan_.local);
         } catch (const t_log_error& e) {
             result_.notes.push_back(std::string("The log could not be written: ") + e.what());
         }
-        applying_ = false;
+        watch_->applying = false;
         if (save_messages_) {
             try {
                 save_messages_();
@@ -244,15 +317,20 @@ void t_sync_engine::finish() {
             }
         }
     }
+    // The fingerprint stands for the messages the merge saw, with what the sync did to them. A
+    // change the user made while the sync ran is in neither, so the next sync merges again.
+    plan_.next.messages = watch_->others == others_at_merge_ ? fingerprint() : std::string();
     const bool changed = state_changed_ || !plan_.local.empty() || !plan_.writes.empty() ||
                          plan_.next.sync_token != state_.sync_token ||
-                         plan_.next.events.size() != state_.events.size();
+                         plan_.next.events.size() != state_.events.size() ||
+                         plan_.next.messages != state_.messages;
     if (changed) {
         try {
             write_sync_state(state_file_name_, plan_.next);
         } catch (const t_sync_state_error& e) {
             return fail(e.what());
         }
+        result_.state_written = true;
     }
     result_.ok = true;
     result_.sent = writes_done_;
@@ -274,6 +352,7 @@ void t_sync_engine::fail(const std::string& reason) {
     ++generation_;
     result_.ok = false;
     result_.error = reason;
+    result_.password_refused = client_ && client_->password_refused();
     end(result_);
 }
 

@@ -33,8 +33,12 @@ struct t_sync_result {
     std::size_t conflicts = 0;
     // The reason of a failure, one line that names the server.
     std::string error;
+    // The failure was the server refusing the password.
+    bool password_refused = false;
     // What the log was told besides the messages' lines.
     std::vector<std::string> notes;
+    // The sync state file was written anew (it is left as it was when nothing changed).
+    bool state_written = false;
 
     // "Synced with CALENDAR: 3 received, 2 sent, 0 conflicts".
     std::string summary() const;
@@ -48,6 +52,11 @@ inline const char* const default_calendar_name = "Vellamoor";
 // file is saved through save_messages and the sync state is written beside it only once the
 // server has every write, so that a sync that fails or is ended at any moment leaves both files
 // as they were and the next sync finds on the server what this one did.
+//
+// A sync that finds nothing changed reads no more of the state than its header: the server's
+// report lists no change since the token, and the messages' fingerprint is the one the last sync
+// left. The engine keeps that fingerprint while the messages stay as they are, so that one engine
+// kept for many syncs (as the window keeps it) works it out again only after a change.
 class t_sync_engine : public QObject {
 public:
     t_sync_engine(t_message_store& store, std::string state_file_name,
@@ -59,7 +68,7 @@ public:
                std::function<void(const t_sync_result&)> done);
     bool busy() const { return busy_; }
     // True while the sync puts the server's changes into the messages.
-    bool applying() const { return applying_; }
+    bool applying() const { return watch_->applying; }
     // Ends a sync under way at once; done is not called, and no file changes.
     void cancel();
 
@@ -69,8 +78,29 @@ public:
         write_listener_ = std::move(listener);
     }
 private:
+    // What the engine knows of the messages between syncs. The store keeps its listeners for as
+    // long as it lives, so the listener holds this and not the engine.
+    struct t_list_watch {
+        bool applying = false;
+        // The fingerprint of the messages, valid while changed is false.
+        bool changed = true;
+        std::string fingerprint;
+        // Changes made by others than this engine.
+        unsigned long others = 0;
+    };
+
     void open_calendar();
     void list_changes();
+    void listed(const t_calendar_listing& listing);
+    // True when the listing and the messages say that nothing changed since the last sync.
+    bool nothing_changed(const t_calendar_listing& listing);
+    // Reads the whole state once the header did not settle the sync; false when the sync must
+    // list the calendar again.
+    bool read_whole_state();
+    // Reads the whole state file into state; false when there is none or it is damaged (the
+    // result's notes then say so).
+    bool read_state(t_sync_state& state);
+    const std::string& fingerprint();
     void fetched(std::vector<t_fetched_event> events, std::vector<std::string> removed);
     // Fetches the server's copies that changes start from.
     void fetch_bases();
@@ -85,13 +115,17 @@ private:
     std::function<void(std::size_t, std::size_t)> write_listener_;
 
     bool busy_ = false;
-    bool applying_ = false;
+    std::shared_ptr<t_list_watch> watch_;
     std::unique_ptr<t_caldav_client> client_;
     t_sync_account account_;
     int expiry_days_ = 0;
     std::function<void(const t_sync_result&)> done_;
+    // The state as the last sync left it: only its header until the whole is needed.
     t_sync_state state_;
+    bool whole_state_ = false;
     bool state_changed_ = false;
+    // What others had changed in the messages when this sync merged them.
+    unsigned long others_at_merge_ = 0;
     QUrl calendar_;
     std::string sync_token_;
     t_sync_plan plan_;

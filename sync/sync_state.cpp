@@ -6,17 +6,24 @@
 #include <sys/stat.h>
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "messages/mess_list.h"
 #include "platform/regular_file.h"
 #include "platform/safe_write.h"
 
 namespace {
 
-constexpr int format_version = 1;
+// Version 1 was one record without a header; it is still read.
+constexpr int first_version = 1;
+constexpr int format_version = 2;
 constexpr qint64 max_state_size = qint64(1) << 30;
+// A header holds addresses, names and a token: far less than this.
+constexpr qint64 max_header_size = 64 * 1024;
+constexpr auto hash_method = QCryptographicHash::Blake2b_256;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -57,6 +64,60 @@ std::vector<t_synced_message> messages_from(const QJsonValue& value) {
     return out;
 }
 
+std::string hash_text(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, hash_method).toHex().toStdString();
+}
+
+QJsonObject object_of(const QByteArray& text) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (doc.isNull()) damaged(error.errorString().toStdString());
+    if (!doc.isObject()) damaged("no state at the top");
+    return doc.object();
+}
+
+int version_of(const QJsonObject& o) {
+    const int version = o.value(QStringLiteral("version")).toInt();
+    if (version != first_version && version != format_version) damaged("an unknown version");
+    return version;
+}
+
+t_sync_state_header header_from(const QJsonObject& o) {
+    t_sync_state_header h;
+    h.account = text_field(o, "account");
+    h.calendar_url = text_field(o, "calendar_url");
+    h.calendar_name = text_field(o, "calendar_name");
+    h.sync_token = text_field(o, "sync_token");
+    h.messages = text_field(o, "messages");
+    return h;
+}
+
+void read_body(const QJsonObject& o, t_sync_state& state) {
+    const QJsonValue events = o.value(QStringLiteral("events"));
+    if (!events.isArray()) damaged("the list of events is missing");
+    for (const QJsonValue& v : events.toArray()) {
+        if (!v.isObject()) damaged("an event is not a record");
+        const QJsonObject e_json = v.toObject();
+        t_synced_event e;
+        e.href = text_field(e_json, "href");
+        e.etag = text_field(e_json, "etag");
+        e.uid = text_field(e_json, "uid");
+        e.read_only = e_json.value(QStringLiteral("read_only")).toBool();
+        if (e.href.empty()) damaged("an event has no address");
+        e.messages = messages_from(e_json.value(QStringLiteral("messages")));
+        state.events.push_back(std::move(e));
+    }
+    state.history = messages_from(o.value(QStringLiteral("history")));
+}
+
+void use_header(const t_sync_state_header& h, t_sync_state& state) {
+    state.account = h.account;
+    state.calendar_url = h.calendar_url;
+    state.calendar_name = h.calendar_name;
+    state.sync_token = h.sync_token;
+    state.messages = h.messages;
+}
+
 }  // namespace
 
 std::string sync_state_text(const t_sync_state& state) {
@@ -69,44 +130,51 @@ std::string sync_state_text(const t_sync_state& state) {
                       {QStringLiteral("messages"), messages_json(e.messages)}};
         events.append(o);
     }
-    const QJsonObject root{{QStringLiteral("version"), format_version},
-                           {QStringLiteral("account"), q(state.account)},
-                           {QStringLiteral("calendar_url"), q(state.calendar_url)},
-                           {QStringLiteral("calendar_name"), q(state.calendar_name)},
-                           {QStringLiteral("sync_token"), q(state.sync_token)},
-                           {QStringLiteral("events"), events},
-                           {QStringLiteral("history"), messages_json(state.history)}};
-    return QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString() + "\n";
+    const QJsonObject body_json{{QStringLiteral("events"), events},
+                                {QStringLiteral("history"), messages_json(state.history)}};
+    const QByteArray body = QJsonDocument(body_json).toJson(QJsonDocument::Compact);
+    const QJsonObject header{{QStringLiteral("version"), format_version},
+                             {QStringLiteral("account"), q(state.account)},
+                             {QStringLiteral("calendar_url"), q(state.calendar_url)},
+                             {QStringLiteral("calendar_name"), q(state.calendar_name)},
+                             {QStringLiteral("sync_token"), q(state.sync_token)},
+                             {QStringLiteral("messages"), q(state.messages)},
+                             {QStringLiteral("body_size"), static_cast<double>(body.size())},
+                             {QStringLiteral("body_hash"), q(hash_text(body))}};
+    // Compact JSON holds no line break, so that each record is one line.
+    return QJsonDocument(header).toJson(QJsonDocument::Compact).toStdString() + "\n" +
+           body.toStdString() + "\n";
+}
+
+t_sync_state_header parse_sync_state_header(const std::string& first_line) {
+    const QJsonObject o = object_of(QByteArray::fromStdString(first_line));
+    if (version_of(o) != format_version) damaged("no header");
+    return header_from(o);
 }
 
 t_sync_state parse_sync_state(const std::string& text) {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    if (doc.isNull()) damaged(error.errorString().toStdString());
-    if (!doc.isObject()) damaged("no state at the top");
-    const QJsonObject root = doc.object();
-    if (root.value(QStringLiteral("version")).toInt() != format_version)
-        damaged("an unknown version");
+    const std::size_t eol = text.find('\n');
+    const QByteArray first = QByteArray::fromStdString(text.substr(0, eol));
+    const QJsonObject head = object_of(first);
     t_sync_state state;
-    state.account = text_field(root, "account");
-    state.calendar_url = text_field(root, "calendar_url");
-    state.calendar_name = text_field(root, "calendar_name");
-    state.sync_token = text_field(root, "sync_token");
-    const QJsonValue events = root.value(QStringLiteral("events"));
-    if (!events.isArray()) damaged("the list of events is missing");
-    for (const QJsonValue& v : events.toArray()) {
-        if (!v.isObject()) damaged("an event is not a record");
-        const QJsonObject o = v.toObject();
-        t_synced_event e;
-        e.href = text_field(o, "href");
-        e.etag = text_field(o, "etag");
-        e.uid = text_field(o, "uid");
-        e.read_only = o.value(QStringLiteral("read_only")).toBool();
-        if (e.href.empty()) damaged("an event has no address");
-        e.messages = messages_from(o.value(QStringLiteral("messages")));
-        state.events.push_back(std::move(e));
+    if (version_of(head) == first_version) {
+        if (eol != std::string::npos && text.find_first_not_of(" \t\r\n", eol) != std::string::npos)
+            damaged("text after the state");
+        use_header(header_from(head), state);
+        state.messages.clear();
+        read_body(head, state);
+        return state;
     }
-    state.history = messages_from(root.value(QStringLiteral("history")));
+    use_header(header_from(head), state);
+    if (eol == std::string::npos) damaged("the events are missing");
+    const std::size_t end = text.find('\n', eol + 1);
+    if (end == std::string::npos || end + 1 != text.size()) damaged("the events are cut or followed by more");
+    const QByteArray body = QByteArray::fromStdString(text.substr(eol + 1, end - eol - 1));
+    const QJsonValue size = head.value(QStringLiteral("body_size"));
+    if (!size.isDouble() || size.toDouble() != static_cast<double>(body.size()) ||
+        text_field(head, "body_hash") != hash_text(body))
+        damaged("the events are not those written with the header");
+    read_body(object_of(body), state);
     return state;
 }
 
@@ -120,6 +188,42 @@ std::optional<t_sync_state> read_sync_state(const std::string& file_name) {
         truncated)
         throw t_sync_state_error("the sync state " + file_name + " cannot be read");
     return parse_sync_state(data.toStdString());
+}
+
+std::optional<t_sync_state_header> read_sync_state_header(const std::string& file_name) {
+    struct stat st {};
+    if (::stat(file_name.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
+    QByteArray data;
+    bool truncated = false;
+    if (!platform::read_regular_file(QByteArray::fromStdString(file_name), max_header_size, data,
+                                     truncated))
+        throw t_sync_state_error("the sync state " + file_name + " cannot be read");
+    const qsizetype eol = data.indexOf('\n');
+    if (eol < 0) damaged("no header");
+    return parse_sync_state_header(data.left(eol).toStdString());
+}
+
+std::string messages_fingerprint(const t_mess_list& list) {
+    QCryptographicHash hash(hash_method);
+    std::string chunk = "messages 1\n";
+    const auto add_number = [&chunk](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) chunk += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const t_list_itm& item = list[i];
+        const t_block_key k = item.key();
+        for (std::int32_t v : {k.yr, k.mth, k.day, k.hr, k.qtr_hr})
+            add_number(static_cast<std::uint32_t>(v));
+        chunk += list.is_shown(i) ? '\1' : '\0';
+        add_number(static_cast<std::uint32_t>(item.mess.size()));
+        chunk += item.mess;
+        if (chunk.size() >= 64 * 1024) {
+            hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
+            chunk.clear();
+        }
+    }
+    hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
+    return hash.result().toHex().toStdString();
 }
 
 void write_sync_state(const std::string& file_name, const t_sync_state& state) {

@@ -7,6 +7,8 @@
 
 #include "model/block_key.h"
 
+class t_mess_list;
+
 // A message as a sync knows it: its block and its text.
 struct t_synced_message {
     t_block_key key;
@@ -37,10 +39,24 @@ struct t_sync_state {
     std::string calendar_url;
     std::string calendar_name;
     std::string sync_token;
+    // The fingerprint of the message list as the last sync left it (see messages_fingerprint);
+    // empty when it is not known, as when the messages changed while the sync ran.
+    std::string messages;
     std::vector<t_synced_event> events;
     // Messages that were on the calendar at the last sync and stand for no event: texts the
     // user replaced, which stay in the data file as history and never go out.
     std::vector<t_synced_message> history;
+};
+
+// The first line of the state file: what a sync needs to tell that nothing changed since the
+// last one, so that such a sync reads nothing else. It also ties the rest of the file to it:
+// a body that is not the one written with the header counts as damaged.
+struct t_sync_state_header {
+    std::string account;
+    std::string calendar_url;
+    std::string calendar_name;
+    std::string sync_token;
+    std::string messages;
 };
 
 // The sync state file holds something else than a state; the text says what.
@@ -49,13 +65,25 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file's text: the header on the first line, the events and the history on the second.
 std::string sync_state_text(const t_sync_state& state);
 // Throws t_sync_state_error for a text that is not a whole state.
 t_sync_state parse_sync_state(const std::string& text);
+// The header of a state's text, read from its first line alone. Throws t_sync_state_error when
+// that line is no header (damaged, or a state written before the file had one).
+t_sync_state_header parse_sync_state_header(const std::string& first_line);
 
 // Reads the state file; nothing when there is none. Throws t_sync_state_error when the file is
 // there but damaged or cannot be read.
 std::optional<t_sync_state> read_sync_state(const std::string& file_name);
+// Reads the header of the state file and nothing after it; nothing when there is no file. Throws
+// t_sync_state_error as parse_sync_state_header does, or when the file cannot be read. A header
+// that reads well says nothing of the rest of the file: read_sync_state checks that.
+std::optional<t_sync_state_header> read_sync_state_header(const std::string& file_name);
+
+// A fingerprint of the messages as a sync compares them: every block and text in list order and
+// which of them their blocks show. Two lists with the same fingerprint give the same sync.
+std::string messages_fingerprint(const t_mess_list& list);
 // Writes the state through the safe writer: the file holds the old state or the new one, never
 // a part. Throws t_sync_state_error with the reason.
 void write_sync_state(const std::string& file_name, const t_sync_state& state);

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -153,4 +154,19 @@ void t_calendar_server_form::discover(const QUrl& server, const std::string& pas
             connect_->setEnabled(true);
             show_result(tr("Not connected: %1").arg(QString::fromStdString(reason)));
         });
+}
+
+std::optional<std::string> ask_server_password(QWidget* parent, const t_modal_runner& run,
+                                               const QString& why) {
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("ServerPasswordForm"));
+    dialog.setWindowTitle(t_calendar_server_form::tr("Calendar Server Password"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setLabelText(why + QStringLiteral("\n\n") + t_calendar_server_form::tr("Password:"));
+    // The reason takes as many lines as it needs at a width that suits a password.
+    if (auto* label = dialog.findChild<QLabel*>()) label->setWordWrap(true);
+    dialog.setMinimumWidth(420);
+    if (run(dialog) != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
 }

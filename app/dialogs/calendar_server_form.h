@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QDialog>
 
+#include "app/dialogs/option_commands.h"
 #include "app/sync/sync_settings.h"
 
 class QComboBox;
@@ -48,3 +50,8 @@ private:
     QLabel* result_ = nullptr;
     std::unique_ptr<t_caldav_client> client_;
 };
+
+// Asks for the calendar server's password in a small dialog of its own, the input masked; why
+// says why it is asked. The dialog runs through run; nothing for Cancel.
+std::optional<std::string> ask_server_password(QWidget* parent, const t_modal_runner& run,
+                                               const QString& why);

@@ -19,12 +19,12 @@ t_run_sync::t_run_sync(t_message_store& store, std::string state_file_name, int 
       expiry_days_(expiry_days), settings_(std::move(settings)),
       soon_(new QTimer(this)), every_(new QTimer(this)) {
     soon_->setSingleShot(true);
-    connect(soon_, &QTimer::timeout, this, &t_run_sync::sync_now);
-    connect(every_, &QTimer::timeout, this, &t_run_sync::sync_now);
+    connect(soon_, &QTimer::timeout, this, &t_run_sync::sync_due);
+    connect(every_, &QTimer::timeout, this, &t_run_sync::sync_due);
     engine_ = std::make_unique<t_sync_engine>(store_, state_file_name_, [this] { store_.save(); });
     // The store keeps its listeners for as long as it lives, which may be longer than this.
     store_.on_messages_change([self = QPointer<t_run_sync>(this)] {
-        if (!self || !self->enabled()) return;
+        if (!self || !self->enabled() || self->off_) return;
         // What the sync itself brings is no change to send back.
         if (self->engine_->applying()) return;
         if (self->engine_->busy()) self->again_ = true;
@@ -56,7 +56,7 @@ std::vector<std::string> t_run_sync::read_only_texts(const t_block_key& key) con
 
 t_run_sync::~t_run_sync() { engine_->cancel(); }
 
-bool t_run_sync::busy() const { return engine_->busy(); }
+bool t_run_sync::busy() const { return engine_->busy() || finding_; }
 
 void t_run_sync::restart_timers() {
     every_->stop();
@@ -79,8 +79,24 @@ void t_run_sync::restart_timers() {
 
 void t_run_sync::reconfigure(const t_sync_settings& settings) {
     engine_->cancel();
+    ++attempt_;
+    finding_ = false;
+    // A password is never sent to a server or a user it was not given for.
+    if (!password_new_ && (settings.server != settings_.server || settings.user != settings_.user)) {
+        password_.clear();
+        keep_when_taken_ = false;
+    }
+    password_new_ = false;
     settings_ = settings;
+    may_ask_ = true;
+    off_ = false;
     restart_timers();
+}
+
+void t_run_sync::set_password(const std::string& password) {
+    password_ = password;
+    password_new_ = true;
+    keep_when_taken_ = false;
 }
 
 void t_run_sync::schedule(int msecs) {
@@ -94,33 +110,106 @@ void t_run_sync::set_status(const QString& text) {
 
 void t_run_sync::sync_now() {
     if (!enabled()) return;
-    if (engine_->busy()) {
+    off_ = false;
+    may_ask_ = true;
+    sync_due();
+}
+
+void t_run_sync::sync_due() {
+    if (!enabled() || off_) return;
+    if (engine_->busy() || finding_) {
         again_ = true;
         return;
     }
     soon_->stop();
     again_ = false;
     set_status(tr("Syncing..."));
-    const auto failed = [this](const std::string& reason) {
-        set_status(tr("Sync failed: %1").arg(QString::fromStdString(reason)));
-        if (on_failure) on_failure(reason);
-    };
-    const auto run = [this, failed](const std::string& password) {
-        const QUrl server = QUrl::fromUserInput(QString::fromStdString(settings_.server));
-        engine_->start({server, settings_.user, settings_.calendar}, password, expiry_days_,
-                       [this, failed](const t_sync_result& r) {
-                           if (r.ok) read_read_only();
-                           if (r.ok)
-                               set_status(tr("Synced %1").arg(
-                                   QTime::currentTime().toString(QStringLiteral("HH:mm"))));
-                           else
-                               failed(r.error);
-                           if (again_) schedule(change_delay_ms_);
-                       });
-    };
     if (!password_.empty()) return run(password_);
-    find_password(settings_, [this, run, failed](const std::string& p, const std::string& e) {
-        if (!e.empty()) return failed(e);
-        run(p);
+    finding_ = true;
+    look_up_password(settings_, [self = QPointer<t_run_sync>(this),
+                                 attempt = attempt_](const t_password_lookup& lookup) {
+        if (self && attempt == self->attempt_) self->password_found(lookup);
     });
+}
+
+void t_run_sync::password_found(const t_password_lookup& lookup) {
+    if (lookup.error.empty()) {
+        finding_ = false;
+        return run(lookup.password);
+    }
+    // A password command that fails is the script's to mend; asking would hide it.
+    if (lookup.from_secret_service && may_ask_ && ask_password) {
+        const QString who = QString::fromStdString(settings_.user + " at " + settings_.server);
+        if (lookup.not_kept)
+            return ask(tr("The desktop's secret service keeps no password for %1. Enter it; "
+                          "once the server takes it, the secret service keeps it.")
+                           .arg(who),
+                       true);
+        return ask(tr("The desktop's secret service does not answer, so the password for %1 "
+                      "cannot be kept. Enter it; Vellamoor uses it until it ends and asks for "
+                      "it again at the next start.")
+                       .arg(who),
+                   false);
+    }
+    finding_ = false;
+    failed(lookup.error);
+}
+
+void t_run_sync::ask(const QString& why, bool keep_when_taken) {
+    may_ask_ = false;
+    finding_ = true;
+    // The question runs from the event loop, not inside the lookup that led to it.
+    QTimer::singleShot(0, this, [this, why, keep_when_taken, attempt = attempt_] {
+        if (attempt != attempt_) return;
+        const QPointer<t_run_sync> self(this);
+        std::optional<std::string> typed = ask_password ? ask_password(why) : std::nullopt;
+        // The program may have ended, or the settings changed, while the question was open.
+        if (!self || attempt != attempt_) return;
+        finding_ = false;
+        if (!typed || typed->empty()) {
+            off_ = true;
+            soon_->stop();
+            set_status(tr("Sync off: no password given (File > Sync Now asks again)"));
+            return;
+        }
+        password_ = std::move(*typed);
+        keep_when_taken_ = keep_when_taken;
+        run(password_);
+    });
+}
+
+void t_run_sync::run(const std::string& password) {
+    const QUrl server = QUrl::fromUserInput(QString::fromStdString(settings_.server));
+    engine_->start({server, settings_.user, settings_.calendar}, password, expiry_days_,
+                   [this](const t_sync_result& r) { ended(r); });
+}
+
+void t_run_sync::ended(const t_sync_result& r) {
+    if (r.ok) {
+        if (r.state_written) read_read_only();
+        set_status(tr("Synced %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
+        if (keep_when_taken_) {
+            keep_when_taken_ = false;
+            // Kept or not, the password serves this run; a service that fails now asks again
+            // at the next start.
+            store_password(settings_, password_, [](const std::string&) {});
+        }
+    } else {
+        failed(r.error);
+        if (r.password_refused && !password_.empty() && ask_password) {
+            // A password typed in this run that the server refuses is asked for again at once.
+            password_.clear();
+            const bool keep = keep_when_taken_;
+            keep_when_taken_ = false;
+            return ask(tr("The server refused the password for %1. Enter it again.")
+                           .arg(QString::fromStdString(settings_.user + " at " + settings_.server)),
+                       keep);
+        }
+    }
+    if (again_) schedule(change_delay_ms_);
+}
+
+void t_run_sync::failed(const std::string& reason) {
+    set_status(tr("Sync failed: %1").arg(QString::fromStdString(reason)));
+    if (on_failure) on_failure(reason);
 }

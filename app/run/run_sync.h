@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,11 +16,18 @@
 class QTimer;
 class t_message_store;
 class t_sync_engine;
+struct t_password_lookup;
+struct t_sync_result;
 
 // The window's syncs with the calendar server of section "Sync": at start, a few seconds after
 // each change of the messages, every "Interval" minutes, when the network comes back and when
 // asked (File > Sync Now). Each runs from the event loop and never blocks it. Without a server
 // nothing here runs and no network connection is made.
+//
+// Where neither the password command nor the desktop's secret service gives a password, the
+// first sync of the run asks the user for it (and File > Sync Now asks again); the answer is kept
+// in memory until the program ends, and goes to the secret service only once the server took it
+// and the service answers. Cancel turns the syncs off until the user asks for one.
 class t_run_sync : public QObject {
     Q_OBJECT
 public:
@@ -39,9 +47,14 @@ public:
     // starts soon.
     void reconfigure(const t_sync_settings& settings);
     // A password given in this run, for when the secret service keeps none; never written.
-    void set_password(const std::string& password) { password_ = password; }
+    void set_password(const std::string& password);
 
-    // Syncs now, unless a sync is under way (then another follows it).
+    // Asks the user for the password: why says why it is asked. Nothing for Cancel. The window
+    // sets it; without it a sync that finds no password fails with the reason.
+    std::function<std::optional<std::string>(const QString& why)> ask_password;
+
+    // Syncs now as the user asks, unless a sync is under way (then another follows it); syncs
+    // that a password's Cancel turned off start again.
     void sync_now();
     bool busy() const;
     void set_change_delay(int msecs) { change_delay_ms_ = msecs; }
@@ -52,13 +65,22 @@ public:
     std::vector<std::string> read_only_texts(const t_block_key& key) const;
 
     // What the sync is doing, or how the last one ended: "Syncing...", "Synced 10:42",
-    // "Sync failed: the server refused the password". Empty without a server.
+    // "Sync failed: the server refused the password", "Sync off: no password given". Empty
+    // without a server.
     const QString& status() const { return status_; }
     std::function<void(const QString& status)> on_status;
     // The full line for the log when a sync failed.
     std::function<void(const std::string& reason)> on_failure;
 
 private:
+    // A sync that a timer, a change or the network asks for.
+    void sync_due();
+    void password_found(const t_password_lookup& lookup);
+    // Asks for the password from the event loop, then syncs with it.
+    void ask(const QString& why, bool keep_when_taken);
+    void run(const std::string& password);
+    void ended(const t_sync_result& result);
+    void failed(const std::string& reason);
     void set_status(const QString& text);
     void schedule(int msecs);
     void restart_timers();
@@ -69,7 +91,20 @@ private:
     std::string state_file_name_;
     int expiry_days_;
     t_sync_settings settings_;
+    // The password given in this run: typed at the prompt or in the Calendar Server dialog.
     std::string password_;
+    // Set by set_password, so that the reconfigure that follows keeps it for the new account.
+    bool password_new_ = false;
+    // The typed password goes to the secret service once the server took it.
+    bool keep_when_taken_ = false;
+    // The next sync that finds no password may ask for one.
+    bool may_ask_ = true;
+    // The user cancelled the password: only File > Sync Now syncs again.
+    bool off_ = false;
+    // The password is being looked up or asked for.
+    bool finding_ = false;
+    // Bumped by reconfigure, so that a lookup or a question for the old settings is dropped.
+    unsigned attempt_ = 0;
     std::unique_ptr<t_sync_engine> engine_;
     QTimer* soon_ = nullptr;
     QTimer* every_ = nullptr;

@@ -66,18 +66,34 @@ std::string password_key(const t_sync_settings& settings) {
 
 void find_password(const t_sync_settings& settings,
                    std::function<void(const std::string&, const std::string&)> done) {
-    if (!settings.password_command.empty()) return from_command(settings.password_command, done);
+    look_up_password(settings, [done](const t_password_lookup& lookup) {
+        done(lookup.password, lookup.error);
+    });
+}
+
+void look_up_password(const t_sync_settings& settings,
+                      std::function<void(const t_password_lookup&)> done) {
+    if (!settings.password_command.empty())
+        return from_command(settings.password_command,
+                            [done](const std::string& password, const std::string& error) {
+                                done({password, error, false, false});
+                            });
     auto* job = new QKeychain::ReadPasswordJob(keychain_service);
     job->setAutoDelete(true);
     job->setKey(QString::fromStdString(password_key(settings)));
     QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job* j) {
         auto* read = static_cast<QKeychain::ReadPasswordJob*>(j);
-        if (read->error() == QKeychain::NoError) return done(read->textData().toStdString(), {});
+        if (read->error() == QKeychain::NoError)
+            return done({read->textData().toStdString(), {}, true, false});
         if (read->error() == QKeychain::EntryNotFound)
-            return done({}, "no password is kept for this server; enter it under Options > "
-                            "Calendar Server");
-        done({}, "the desktop's secret service did not answer (" +
-                     read->errorString().toStdString() + ")");
+            return done({{},
+                         "no password is kept for this server; enter it under Options > "
+                         "Calendar Server",
+                         true, true});
+        done({{},
+              "the desktop's secret service did not answer (" +
+                  read->errorString().toStdString() + ")",
+              true, false});
     });
     job->start();
 }

@@ -1,6 +1,7 @@
 #include "app/window/sync_menu.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 
 #include "app/dialogs/calendar_server_form.h"
 #include "app/run/program_run.h"
@@ -48,6 +50,11 @@ void t_sync_menu::follow() {
         sync_status_->setToolTip(status);
         // The menu bar sizes its corner when the corner is set: set again, it fits the new text.
         window_.menuBar()->setCornerWidget(sync_status_, Qt::TopRightCorner);
+    };
+    // The question for the password, when the syncs find none, runs like the window's dialogs.
+    sync->ask_password = [self = QPointer<t_sync_menu>(this)](const QString& why) {
+        if (!self) return std::optional<std::string>();
+        return ask_server_password(&self->window_, self->dialogs_.runner(), why);
     };
     show_enabled();
 }

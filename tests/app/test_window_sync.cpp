@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,10 +14,15 @@
 #include "display/block.h"
 #include "model/block_mover.h"
 #include "tests/app/test_window.h"
+#include "tests/dbus_session.h"
 #include "tests/sync/sync_fixture.h"
 #include "tests/test_support.h"
 
 namespace {
+
+// The password's lookups reach a session bus of the tests' own, where no secret service answers.
+auto* const bus_environment =
+    testing::AddGlobalTestEnvironment(new test_support::private_session_bus_environment);
 
 using test_support::fixed_clock;
 using test_support::read_file;
@@ -48,6 +54,34 @@ protected:
         return "[Sync]\r\nServer=" + server.url() + "/\r\nUser=alice\r\nPassword Command=cat \"" +
                dir.file(password_file) + "\"\r\nInterval=0\r\n";
     }
+    // A server and no password command: the password comes from the secret service, which does
+    // not answer here.
+    std::string section_without_command() {
+        return "[Sync]\r\nServer=" + server.url() + "/\r\nUser=alice\r\nInterval=0\r\n";
+    }
+    // Answers each question for the password with the next of answers (an empty one is
+    // Cancel), and records what each said.
+    void answer_password(std::vector<std::string> answers) {
+        form->services().dialog = [this, answers](QDialog& d) {
+            auto* input = qobject_cast<QInputDialog*>(&d);
+            if (!input || input->objectName() != QStringLiteral("ServerPasswordForm"))
+                return int(QDialog::Rejected);
+            asked.push_back(input->labelText());
+            EXPECT_EQ(input->textEchoMode(), QLineEdit::Password);
+            if (asked.size() > answers.size() || answers[asked.size() - 1].empty())
+                return int(QDialog::Rejected);
+            input->setTextValue(QString::fromStdString(answers[asked.size() - 1]));
+            return int(QDialog::Accepted);
+        };
+    }
+    // None of the files the program wrote holds the text.
+    void expect_in_no_file(const std::string& text) {
+        for (const char* name : {"vellamor.ini", "vellamor.log", "vellamor.sync", "vellamor.dat"}) {
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(test_support::file_exists(dir.file(name)));
+            EXPECT_EQ(read_file(dir.file(name)).find(text), std::string::npos);
+        }
+    }
     QLabel* status() { return form->part<QLabel>("SyncStatus"); }
     bool status_starts(const char* text) {
         return QTest::qWaitFor([&] { return status()->text().startsWith(QString::fromLatin1(text)); },
@@ -62,6 +96,7 @@ protected:
     test_support::t_radicale_server server;
     temp_dir dir;
     std::unique_ptr<test_support::test_window> form;
+    std::vector<QString> asked;
 };
 
 TEST_F(WindowSync, WithoutAServerNothingSyncsAndNothingShows) {
@@ -147,6 +182,75 @@ TEST_F(WindowSync, EnterOnAnEmptyLineLeavesTheServersReadOnlyEventsAndSaysSo) {
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->run().sync()->busy(); }, 30000));
     EXPECT_EQ(phone.send("GET", weekly).body, before);
+}
+
+TEST_F(WindowSync, WithoutASecretServiceThePasswordIsAskedAtStartAndKeptOnlyInMemory) {
+    ASSERT_TRUE(server.start()) << server.error();
+    // The first answer is mistyped: the server refuses it, and the question comes again.
+    open(section_without_command());
+    answer_password({"looking-glass", "wonderland"});
+    ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].indexOf(QStringLiteral("secret service does not answer")), -1)
+        << asked[0].toStdString();
+    EXPECT_NE(asked[1].indexOf(QStringLiteral("refused the password")), -1) << asked[1].toStdString();
+    EXPECT_TRUE(test_support::file_exists(dir.file("vellamor.sync")));
+
+    // The password serves every later sync of the run without another question.
+    form->run().sync()->set_change_delay(50);
+    form->MessageEdit()->setText(QStringLiteral("Dentist"));
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    test_support::t_phone phone(server.url());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
+                if (body.find("SUMMARY:Dentist") != std::string::npos) return true;
+            return false;
+        },
+        30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->run().sync()->busy(); }, 30000));
+    EXPECT_EQ(asked.size(), 2u);
+    form->close();
+    expect_in_no_file("wonderland");
+    expect_in_no_file("looking-glass");
+
+    // The next start asks again.
+    form.reset();
+    asked.clear();
+    open(section_without_command());
+    answer_password({"wonderland"});
+    ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(WindowSync, CancelOfThePasswordLeavesSyncOffUntilSyncNowAsksAgain) {
+    ASSERT_TRUE(server.start()) << server.error();
+    open(section_without_command());
+    answer_password({""});
+    ASSERT_TRUE(status_starts("Sync off")) << status()->text().toStdString();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(status()->isVisible());
+
+    // A change made now starts no sync and asks nothing.
+    form->run().sync()->set_change_delay(10);
+    server.mark();
+    form->MessageEdit()->setText(QStringLiteral("Dentist"));
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(status()->text().startsWith(QStringLiteral("Sync off")));
+
+    // Sync Now asks again, and with the password the change goes out.
+    answer_password({"", "wonderland"});
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    EXPECT_EQ(asked.size(), 2u);
+    test_support::t_phone phone(server.url());
+    bool sent = false;
+    for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
+        sent = sent || body.find("SUMMARY:Dentist") != std::string::npos;
+    EXPECT_TRUE(sent);
 }
 
 TEST_F(WindowSync, AFailureShowsInThePlaceAndTheWholeReasonInTheLog) {

@@ -31,11 +31,24 @@ public:
     std::string file(const std::string& name) const { return dir_.file(name); }
     std::string state_file() const { return dir_.file("vellamor.sync"); }
 
-    // One sync, run to its end from the event loop.
+    // One sync, run to its end from the event loop, by an engine made for it (as the command
+    // line makes one).
     t_sync_result sync(const std::string& server, const std::string& password = "wonderland",
                        const std::string& calendar = "",
                        std::function<void(t_sync_engine&, std::size_t)> on_write = {}) {
         t_sync_engine engine(store_, state_file(), [this] { store_.save(); });
+        return sync_with(engine, server, password, calendar, std::move(on_write));
+    }
+    // The same by one engine kept for every such sync of the folder (as the window keeps one).
+    t_sync_result sync_kept(const std::string& server) {
+        if (!kept_)
+            kept_ = std::make_unique<t_sync_engine>(store_, state_file(), [this] { store_.save(); });
+        return sync_with(*kept_, server, "wonderland", "", {});
+    }
+
+    t_sync_result sync_with(t_sync_engine& engine, const std::string& server,
+                            const std::string& password, const std::string& calendar,
+                            std::function<void(t_sync_engine&, std::size_t)> on_write) {
         if (on_write)
             engine.on_write([&engine, on_write](std::size_t done, std::size_t) {
                 on_write(engine, done);
@@ -69,6 +82,7 @@ public:
 private:
     temp_dir dir_;
     t_message_store store_;
+    std::unique_ptr<t_sync_engine> kept_;
 };
 
 // Stands in for a phone: a plain HTTP client that reads and writes the calendar directly.

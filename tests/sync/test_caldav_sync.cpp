@@ -225,6 +225,91 @@ TEST_F(caldav_sync, a_second_sync_with_nothing_changed_sends_one_report) {
     EXPECT_EQ(read_file(laptop.state_file()), state);
 }
 
+// A sync that the report and the messages show to have nothing to do reads the header of the
+// state and nothing after it: events under the header that are damaged are left as they are,
+// and are made afresh, losing and doubling nothing, once something changes.
+TEST_F(caldav_sync, a_no_change_sync_reads_only_the_header_and_a_change_rebuilds_a_damaged_rest) {
+    t_sync_folder laptop;
+    laptop.store().enter(day_key(5, 1), "Shown");
+    laptop.store().enter(qtr(5, 1, 9, 0), "Replaced");
+    laptop.store().enter(qtr(5, 1, 9, 0), "Replacing");
+    synced(laptop);
+    synced(laptop);  // the server's own report of the writes above
+    const std::string whole = read_file(laptop.state_file());
+    const std::string damaged = whole.substr(0, whole.find('\n') + 1) + "\x01garbage\n";
+    test_support::write_file(laptop.state_file(), damaged);
+    const auto server_before = phone.events(calendar_path);
+    auto messages = laptop.messages();
+
+    server.mark();
+    const t_sync_result quiet = synced(laptop);
+    EXPECT_EQ(quiet.sent + quiet.received, 0u);
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(read_file(laptop.state_file()), damaged);
+    EXPECT_EQ(read_file(laptop.file("vellamor.log")).find("damaged"), std::string::npos);
+
+    ASSERT_EQ(phone.put_event(calendar_path + "lunch.ics", "lunch-1",
+                              "DTSTART:" + stamp(5, 2, 12, 0) + "\r\nDTEND:" + stamp(5, 2, 13, 0) +
+                                  "\r\nSUMMARY:Lunch\r\n"),
+              201);
+    server.mark();
+    const t_sync_result r = synced(laptop);
+    EXPECT_EQ(r.received, 1u);
+    EXPECT_EQ(r.sent, 0u);
+    EXPECT_EQ(server.count("PUT") + server.count("DELETE"), 0u);
+    messages.emplace_back(t_block_key{next_year(), 5, 2, 12, -1}, "Lunch");
+    EXPECT_EQ(laptop.messages(), messages);
+    auto server_after = phone.events(calendar_path);
+    server_after.erase(calendar_path + "lunch.ics");
+    EXPECT_EQ(server_after, server_before);
+    EXPECT_NE(read_file(laptop.file("vellamor.log")).find("damaged"), std::string::npos);
+    const std::optional<t_sync_state> rebuilt = read_sync_state(laptop.state_file());
+    ASSERT_TRUE(rebuilt.has_value());
+    EXPECT_EQ(rebuilt->events.size(), 3u);
+    const t_sync_result again = synced(laptop);
+    EXPECT_EQ(again.sent + again.received, 0u);
+}
+
+// A change made here between two syncs is seen although the server's report lists none, by an
+// engine made for each sync and by one kept for all of them.
+TEST_F(caldav_sync, a_change_made_here_alone_goes_out_and_then_nothing_more) {
+    struct t_case {
+        const char* name;
+        std::function<t_sync_result(t_sync_folder&)> sync;
+    };
+    const std::vector<t_case> cases = {
+        {"an engine per sync", [this](t_sync_folder& f) { return f.sync(server.url()); }},
+        {"one engine kept", [this](t_sync_folder& f) { return f.sync_kept(server.url()); }},
+    };
+    int mth = 1;
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t_sync_folder laptop;
+        const t_block_key key = day_key(mth++, 1);
+        laptop.store().enter(key, "Gym");
+        const auto settle = [&] {
+            EXPECT_TRUE(c.sync(laptop).ok);
+            EXPECT_TRUE(c.sync(laptop).ok);  // the server's own report of the writes
+            server.mark();
+            const t_sync_result quiet = c.sync(laptop);
+            EXPECT_TRUE(quiet.ok) << quiet.error;
+            EXPECT_EQ(quiet.sent + quiet.received, 0u);
+            EXPECT_EQ(server.requests().size(), 1u);
+        };
+        settle();
+        for (const char* text : {"Gym at 9", ""}) {
+            SCOPED_TRACE(text);
+            laptop.store().enter(key, text);
+            server.mark();
+            const t_sync_result r = c.sync(laptop);
+            EXPECT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.sent, 1u);
+            EXPECT_EQ(on_server("Gym at 9"), *text ? 1 : 0);
+            settle();
+        }
+    }
+}
+
 TEST_F(caldav_sync, failures_leave_every_file_as_it_was) {
     t_sync_folder laptop;
     laptop.store().enter(qtr(9, 1, 10, 0), "Flight");
