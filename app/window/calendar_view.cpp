@@ -3,7 +3,9 @@
 #include <cmath>
 #include <optional>
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
 #include <QPainter>
@@ -11,6 +13,8 @@
 
 #include "app/window/hinter.h"
 #include "app/settings/settings_file.h"
+#include "display/block.h"
+#include "display/block_geometry.h"
 #include "display/centred_view.h"
 #include "display/vis_block_processor.h"
 #include "messages/mess_list.h"
@@ -176,7 +180,43 @@ void t_calendar_view::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+std::vector<std::string> t_calendar_view::messages_at(double x, double y) const {
+    std::vector<std::string> out;
+    if (!takes_input()) return out;
+    // The deepest level the picture shows, as the pass decides it.
+    int deepest = -1;
+    for (int level = level_yr; level <= level_qtr_hr; ++level)
+        if (shown_.size_x >= level_threshold(level, settings_.messages_font_size) ||
+            shown_.size_y >= level_threshold(level, settings_.messages_font_size))
+            deepest = level;
+    if (deepest < level_yr) return out;
+    const t_block_key key = block_at(x, y, {shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y},
+                                     now_key().yr, static_cast<t_level>(deepest));
+    // A block without a message is told at once; only one with messages is looked through.
+    if (key == no_block_key || messages_->shown_place(key) == messages_->size()) return out;
+    for (std::size_t i = 0; i < messages_->size(); ++i)
+        if ((*messages_)[i].key() == key && messages_->is_shown(i))
+            out.push_back((*messages_)[i].mess);
+    return out;
+}
+
 bool t_calendar_view::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const std::vector<std::string> texts = messages_at(help->pos().x(), help->pos().y());
+        if (texts.empty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        // Each message a paragraph of its own, wrapped to a readable width, its blanks kept.
+        QString tip;
+        for (const std::string& text : texts)
+            tip += QStringLiteral("<p style=\"white-space:pre-wrap\">") +
+                   QString::fromStdString(text).toHtmlEscaped() + QStringLiteral("</p>");
+        QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture)

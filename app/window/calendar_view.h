@@ -79,6 +79,11 @@ public:
     // Ends a glide at once, on its target.
     void finish_glide();
 
+    // The messages the block under the point (x, y) of the area shows, whole, as the list's
+    // is_shown tells them, in list order: the finest block the picture shows there. Empty over a
+    // block without a message and where no block lies. The tooltip over a block shows them.
+    std::vector<std::string> messages_at(double x, double y) const;
+
     // Handlers of the calendar's own input.
     void CalendarPaintBoxPaint();
     void CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y);

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "app/settings/settings_file.h"
@@ -170,6 +172,56 @@ TEST_F(CalendarView, EachRepaintHandsOverWhatThePassFound) {
         some_edit_line = some_edit_line || found->edit_line_wanted;
     }
     EXPECT_TRUE(some_edit_line);
+}
+
+// The tooltip over a block shows what the block shows, whole, however little of it the block's
+// line has room for: the finest block under the pointer, its own messages only.
+TEST_F(CalendarView, TheBlockUnderThePointerTellsItsWholeMessages) {
+    const std::string trip = "Trip to Hamburg with the whole family, the train at 7:12 from "
+                             "platform 4 <not> & back";
+    messages.append(t_list_itm(trip, 2026, 12, 28, -1, -1));
+    messages.append(t_list_itm("Lunch with Bob", 2026, 12, 29, -1, -1));
+    messages.append(t_list_itm("Lunch with Bob at 1pm", 2026, 12, 29, -1, -1));
+    messages.append(t_list_itm("Holidays", 2027, 1, -1, -1, -1));
+    messages.append(t_list_itm("A good year", 2027, -1, -1, -1, -1));
+    struct t_case {
+        t_block_key centre;  // brought to the centre at its level's size
+        double dx, dy;       // the pointer's offset from the centre
+        std::vector<std::string> texts;
+    };
+    const std::vector<t_case> cases = {
+        {{2026, 12, 28, -1, -1}, 0, 0, {trip}},
+        // A replaced text is history: only what the block shows.
+        {{2026, 12, 29, -1, -1}, 0, 0, {"Lunch with Bob at 1pm"}},
+        // A day without a message tells nothing of its month's.
+        {{2027, 1, 5, -1, -1}, 0, 0, {}},
+        {{2027, 1, -1, -1, -1}, 0, 0, {"Holidays"}},
+        {{2027, -1, -1, -1, -1}, 0, 0, {"A good year"}},
+        // Far outside the years: no block.
+        {{2027, -1, -1, -1, -1}, -190, -140, {}},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.centre.mth) + "/" +
+                     ::testing::PrintToString(c.centre.day));
+        ASSERT_TRUE(view.centre_on(c.centre));
+        view.grab();
+        EXPECT_EQ(view.messages_at(area_w / 2 + c.dx, area_h / 2 + c.dy), c.texts);
+    }
+
+    // The tooltip itself, and none over a block without a message.
+    ASSERT_TRUE(view.centre_on({2026, 12, 28, -1, -1}));
+    view.grab();
+    const QPoint centre(area_w / 2, area_h / 2);
+    QHelpEvent over(QEvent::ToolTip, centre, view.mapToGlobal(centre));
+    QApplication::sendEvent(&view, &over);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromStdString(trip).toHtmlEscaped()))
+        << QToolTip::text().toStdString();
+    ASSERT_TRUE(view.centre_on({2027, 1, 5, -1, -1}));
+    view.grab();
+    QHelpEvent elsewhere(QEvent::ToolTip, centre, view.mapToGlobal(centre));
+    QApplication::sendEvent(&view, &elsewhere);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
 }
 
 TEST(SettingsStore, EveryListenerHearsEveryChange) {
