@@ -1,5 +1,6 @@
 #include "app/window/calendar_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -26,6 +27,11 @@
 namespace {
 
 constexpr int zoom_interval_ms = 500;
+// The outline of the block Enter writes to: its pen width, its distance outside the block's
+// edges, and how far outside the area an edge beyond it is held.
+constexpr int entry_mark_width = 2;
+constexpr int entry_mark_gap = 3;
+constexpr int entry_mark_reach = 64;
 
 }  // namespace
 
@@ -209,11 +215,21 @@ bool t_calendar_view::event(QEvent* event) {
             event->ignore();
             return true;
         }
-        // Each message a paragraph of its own, wrapped to a readable width, its blanks kept.
+        // Each message a paragraph of its own, its blanks kept, as text and never as markup: a
+        // short one on one line, a long one wrapped at a readable width.
+        constexpr int one_line = 80;
+        constexpr int wrap_width = 480;
         QString tip;
-        for (const std::string& text : texts)
-            tip += QStringLiteral("<p style=\"white-space:pre-wrap\">") +
-                   QString::fromStdString(text).toHtmlEscaped() + QStringLiteral("</p>");
+        for (const std::string& text : texts) {
+            const QString escaped = QString::fromStdString(text).toHtmlEscaped();
+            if (escaped.size() <= one_line)
+                tip += QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(escaped);
+            else
+                tip += QStringLiteral("<table width=\"%1\"><tr><td style=\"white-space:pre-wrap\">"
+                                      "%2</td></tr></table>")
+                           .arg(wrap_width)
+                           .arg(escaped);
+        }
         QToolTip::showText(help->globalPos(), tip, this);
         return true;
     }
@@ -314,6 +330,8 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     });
     found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
                                               now_date_time(), shown_.size_x, shown_.size_y);
+    if (found.edit_line_wanted && settings_.mark_entry_block)
+        paint_entry_mark(cv, w, h, found.pass.centre_key, ctx.pass_now_key.yr);
 
     if (!zoom_timer_->isActive()) {
         paint_crosshair(cv, w, h);
@@ -372,6 +390,32 @@ void t_calendar_view::paint_background(platform::t_canvas& cv, int w, int h,
     cv.set_brush_colour(settings_.background_colour);
     cv.set_brush_solid(true);
     cv.rectangle(-1, -1, w + 1, h + 1);
+}
+
+void t_calendar_view::paint_entry_mark(platform::t_canvas& cv, int w, int h,
+                                       const t_block_key& key, int first_year) const {
+    const std::optional<t_block_rect> r =
+        block_rect(key, {shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y}, first_year);
+    if (!r) return;
+    // The block's edges as draw_block rounds them, the outline just outside them and clear of
+    // the 3D shadow; edges far off the area are held a little outside it, where a corner drawn
+    // there cannot show.
+    const std::int64_t x = round_wide(r->x), y = round_wide(r->y);
+    const std::int64_t right = x + round_wide(r->w), bottom = y + round_wide(r->h);
+    const auto held = [](std::int64_t v, int size) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, -entry_mark_reach, size + entry_mark_reach));
+    };
+    const int l = held(x - entry_mark_gap, w), t = held(y - entry_mark_gap, h);
+    const int rr = held(right + entry_mark_gap + 1, w), b = held(bottom + entry_mark_gap + 1, h);
+    cv.set_pen_colour(settings_.crosshair_colour);
+    cv.set_pen_width(entry_mark_width);
+    cv.set_brush_solid(false);
+    if (settings_.graphics_level == graphics_minimal)
+        cv.rectangle(l, t, rr, b);
+    else
+        cv.round_rect(l, t, rr, b, block_corner + 2 * entry_mark_gap,
+                      block_corner + 2 * entry_mark_gap);
+    cv.set_pen_width(1);
 }
 
 void t_calendar_view::paint_crosshair(platform::t_canvas& cv, int w, int h) {

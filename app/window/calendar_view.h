@@ -145,6 +145,9 @@ private:
     t_background background();
     void paint_background(platform::t_canvas& cv, int w, int h, const t_background& b) const;
     void paint_crosshair(platform::t_canvas& cv, int w, int h);
+    // Outlines the block of key, the one Enter writes to, in the crosshair's colour.
+    void paint_entry_mark(platform::t_canvas& cv, int w, int h, const t_block_key& key,
+                          int first_year) const;
     t_background_bitmap::t_result background_picture(const std::string& path);
 
     t_display_settings& settings_;
