@@ -196,8 +196,8 @@ std::vector<std::string> t_calendar_view::messages_at(double x, double y) const 
             shown_.size_y >= level_threshold(level, settings_.messages_font_size))
             deepest = level;
     if (deepest < level_yr) return out;
-    const t_block_key key = block_at(x, y, {shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y},
-                                     now_key().yr, static_cast<t_level>(deepest));
+    const t_block_rect top{shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y};
+    const t_block_key key = block_at(x, y, top, now_key().yr, static_cast<t_level>(deepest));
     // A block without a message is told at once; only one with messages is looked through.
     if (key == no_block_key || messages_->shown_place(key) == messages_->size()) return out;
     for (std::size_t i = 0; i < messages_->size(); ++i)
@@ -403,7 +403,8 @@ void t_calendar_view::paint_entry_mark(platform::t_canvas& cv, int w, int h,
     const std::int64_t x = round_wide(r->x), y = round_wide(r->y);
     const std::int64_t right = x + round_wide(r->w), bottom = y + round_wide(r->h);
     const auto held = [](std::int64_t v, int size) {
-        return static_cast<int>(std::clamp<std::int64_t>(v, -entry_mark_reach, size + entry_mark_reach));
+        return static_cast<int>(
+            std::clamp<std::int64_t>(v, -entry_mark_reach, size + entry_mark_reach));
     };
     const int l = held(x - entry_mark_gap, w), t = held(y - entry_mark_gap, h);
     const int rr = held(right + entry_mark_gap + 1, w), b = held(bottom + entry_mark_gap + 1, h);

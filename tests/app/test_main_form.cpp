@@ -751,8 +751,8 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
                                   "&Messages...\tCtrl+M|", "Set &Colors...|", "&Blocks...|Ctrl+B",
                                   "&Crosshair...|Ctrl+C", "Bac&kground...|Ctrl+K", "&Graphics...|Ctrl+G",
                                   "&Expiry Days...|Ctrl+E", "&Reminders...|Ctrl+R", "&Animate Moves|",
-                                  "&Mark Entry Block|", "Calendar &Server...|", "&Tutorial...|", "&Index...|F1",
-                                  "&About...|Ctrl+A"}));
+                                  "&Mark Entry Block|", "Calendar &Server...|", "&Tutorial...|",
+                                  "&Index...|F1", "&About...|Ctrl+A"}));
     EXPECT_TRUE(form->HintItm()->isChecked());
     EXPECT_NE(form->hinter(), nullptr);
     form->trigger("HintItm");
