@@ -137,6 +137,11 @@ TEST_F(FindBar, AnEmptyLineListsTheComingMessages) {
     QTest::keyClick(bar.query_line(), Qt::Key_F3);
     QTest::keyClick(bar.query_line(), Qt::Key_F3);
     EXPECT_EQ(chosen, (std::vector<t_block_key>{{2027, -1, -1, -1, -1}, {2027, 2, -1, -1, -1}}));
+    // A row's tooltip holds the whole row, wider than the bar, as text.
+    EXPECT_TRUE(bar.matches()
+                    .data(bar.matches().index(1), Qt::ToolTipRole)
+                    .toString()
+                    .contains(QString::fromStdString(agenda[1]).toHtmlEscaped()));
 
     // Opened again later, the agenda starts from the moment it opens.
     bar.close_bar();
