@@ -87,14 +87,17 @@ void t_find_match_model::fetchMore(const QModelIndex& parent) {
 }
 
 QVariant t_find_match_model::data(const QModelIndex& index, int role) const {
-    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() ||
-        index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_)
+    // The bar is narrow: a row's tooltip shows the whole of it, as text and never as markup.
+    if (role == Qt::ToolTipRole) {
+        const QString label = data(index, Qt::DisplayRole).toString();
+        if (label.isEmpty()) return {};
+        return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>")
+            .arg(label.toHtmlEscaped());
+    }
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0 ||
+        static_cast<std::size_t>(index.row()) >= rows_)
         return {};
     const t_find_entry e = entry(static_cast<std::size_t>(index.row()));
     const std::string* text = list_->shown_text(e.key);
-    const QString label = QString::fromStdString(match_label(e.key, text ? *text : std::string()));
-    // The bar is narrow: a row's tooltip shows the whole of it, as text and never as markup.
-    if (role == Qt::ToolTipRole)
-        return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(label.toHtmlEscaped());
-    return label;
+    return QString::fromStdString(match_label(e.key, text ? *text : std::string()));
 }

@@ -80,7 +80,7 @@ public:
     void finish_glide();
 
     // The messages the block under the point (x, y) of the area shows, whole, as the list's
-    // is_shown tells them, in list order: the finest block the picture shows there. Empty over a
+    // is_shown tells them, the newest first: the finest block the picture shows there. Empty over a
     // block without a message and where no block lies. The tooltip over a block shows them.
     std::vector<std::string> messages_at(double x, double y) const;
 
