@@ -12,7 +12,7 @@ namespace {
 
 // A chunk is filled to this many entries when the index is built, and split in two when it
 // grows past twice as many, or past text_limit bytes of text with more than one entry.
-constexpr std::size_t chunk_entries = 256;
+constexpr std::size_t chunk_entries = 64;
 constexpr std::size_t text_limit = std::size_t{1} << 20;
 
 // Where a message comes in date order: the start of its block, then the level from the year
@@ -42,14 +42,13 @@ bool key_less(const t_block_key& a, const t_block_key& b) {
     return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end());
 }
 
-// The filter bit of the n bytes (1 to 3) at p.
+// The filter bit of the n bytes (3 or 4) at p.
 std::size_t gram_bit(const char* p, std::size_t n, std::size_t bits) {
-    std::uint32_t g = static_cast<std::uint32_t>(n) << 24;
+    std::uint64_t g = n;
     for (std::size_t k = 0; k < n; ++k)
-        g |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[k])) << (8 * (2 - k));
-    return static_cast<std::size_t>((g * 0x9E3779B1u) >> 18) & (bits - 1);
+        g |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * (k + 1));
+    return static_cast<std::size_t>((g * 0x9E3779B97F4A7C15u) >> 40) & (bits - 1);
 }
-
 }  // namespace
 
 namespace {
@@ -201,33 +200,104 @@ void t_find_index::rebuild(const t_mess_list& list) {
         c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
         c.text += '\n';
     }
-    for (t_chunk& c : chunks_) fill_filter(c);
+    free_ids_.clear();
+    next_id_ = static_cast<std::uint32_t>(chunks_.size());
+    // A quarter more columns than chunks, so that the first few splits do not lay them out again.
+    slice_words_ = std::max<std::size_t>(1, (chunks_.size() + chunks_.size() / 4 + 63) / 64);
+    slices_.assign(filter_bits * slice_words_, 0);
+    for (std::size_t c = 0; c < chunks_.size(); ++c) {
+        chunks_[c].id = static_cast<std::uint32_t>(c);
+        fill_filter(chunks_[c]);
+    }
     renumber();
 }
 
-void t_find_index::add_to_filter(t_chunk& c, std::string_view t) {
-    for (std::size_t p = 0; p < t.size(); ++p)
-        for (std::size_t n = 1; n <= 3 && p + n <= t.size(); ++n) {
+void t_find_index::add_to_filter(t_chunk& c, std::string_view t, bool to_slices) {
+    std::uint64_t* const column = slices_.data() + c.id / 64;
+    const std::uint64_t mask = std::uint64_t{1} << (c.id % 64);
+    for (std::size_t p = 0; p < t.size(); ++p) {
+        const auto byte = static_cast<unsigned char>(t[p]);
+        c.bytes[byte / 64] |= std::uint64_t{1} << (byte % 64);
+        for (std::size_t n = 3; n <= 4 && p + n <= t.size(); ++n) {
             const std::size_t bit = gram_bit(t.data() + p, n, filter_bits);
-            (*c.filter)[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            std::uint64_t& word = (*c.filter)[bit / 64];
+            const std::uint64_t b = std::uint64_t{1} << (bit % 64);
+            // The slices hold what the filter holds: only a bit new to the filter is new there.
+            if ((word & b) != 0) continue;
+            word |= b;
+            if (to_slices) column[bit * slice_words_] |= mask;
+        }
+    }
+}
+
+void t_find_index::clear_column(const t_chunk& c) {
+    std::uint64_t* const column = slices_.data() + c.id / 64;
+    const std::uint64_t keep = ~(std::uint64_t{1} << (c.id % 64));
+    for (std::size_t w = 0; w < c.filter->size(); ++w)
+        for (std::uint64_t bits = (*c.filter)[w]; bits != 0; bits &= bits - 1)
+            column[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * slice_words_] &= keep;
+}
+
+void t_find_index::fill_filter(t_chunk& c) {
+    // The filter is made afresh on its own, then the chunk's column changed only where the two
+    // differ, which after a few edits is in few places.
+    const t_filter before = *c.filter;
+    c.filter->fill(0);
+    c.bytes = {};
+    c.stale = 0;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) add_to_filter(c, c.folded(i), false);
+    std::uint64_t* const column = slices_.data() + c.id / 64;
+    const std::uint64_t mask = std::uint64_t{1} << (c.id % 64);
+    for (std::size_t w = 0; w < before.size(); ++w)
+        for (std::uint64_t changed = before[w] ^ (*c.filter)[w]; changed != 0;
+             changed &= changed - 1) {
+            const auto bit = w * 64 + static_cast<std::size_t>(__builtin_ctzll(changed));
+            column[bit * slice_words_] ^= mask;
         }
 }
 
-void t_find_index::fill_filter(t_chunk& c) const {
-    c.filter->fill(0);
-    c.stale = 0;
-    for (std::size_t i = 0; i < c.keys.size(); ++i) add_to_filter(c, c.folded(i));
+void t_find_index::fill_slices() {
+    slices_.assign(filter_bits * slice_words_, 0);
+    for (const t_chunk& c : chunks_) {
+        std::uint64_t* const column = slices_.data() + c.id / 64;
+        const std::uint64_t mask = std::uint64_t{1} << (c.id % 64);
+        for (std::size_t w = 0; w < c.filter->size(); ++w)
+            for (std::uint64_t bits = (*c.filter)[w]; bits != 0; bits &= bits - 1)
+                column[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * slice_words_] |=
+                    mask;
+    }
 }
 
-void t_find_index::outdated(t_chunk& c) const {
+std::uint32_t t_find_index::new_id() {
+    if (!free_ids_.empty()) {
+        const std::uint32_t id = free_ids_.back();
+        free_ids_.pop_back();
+        return id;
+    }
+    if (next_id_ >= slice_words_ * 64) {
+        // Room for twice as many chunks; their filters are laid out again once.
+        slice_words_ = std::max<std::size_t>(1, 2 * slice_words_);
+        fill_slices();
+    }
+    return next_id_++;
+}
+
+void t_find_index::release_id(const t_chunk& c) {
+    clear_column(c);
+    free_ids_.push_back(c.id);
+}
+
+void t_find_index::outdated(t_chunk& c) {
     // The filter is made afresh once a quarter of the chunk's texts have gone from it.
     if (4 * ++c.stale > c.keys.size()) fill_filter(c);
 }
 
-void t_find_index::renumber() {
+void t_find_index::renumber(std::size_t from) {
+    // The chunks before from are as they were, and so are their starts.
+    from = std::min(from, chunks_.size());
     starts_.resize(chunks_.size());
-    size_ = 0;
-    for (std::size_t c = 0; c < chunks_.size(); ++c) {
+    size_ = from == 0 ? 0 : starts_[from - 1] + chunks_[from - 1].keys.size();
+    for (std::size_t c = from; c < chunks_.size(); ++c) {
         starts_[c] = size_;
         size_ += chunks_[c].keys.size();
     }
@@ -262,7 +332,10 @@ std::size_t t_find_index::first_after(t_date_time moment) const {
 }
 
 void t_find_index::put(const t_place& where, const t_block_key& key, std::string folded) {
-    if (chunks_.empty()) chunks_.emplace_back();
+    if (chunks_.empty()) {
+        chunks_.emplace_back();
+        chunks_.back().id = new_id();
+    }
     t_chunk& c = chunks_[where.chunk];
     const std::size_t from = c.begin(where.at);
     const auto grown = static_cast<std::uint32_t>(folded.size() + 1);
@@ -279,6 +352,7 @@ void t_find_index::put(const t_place& where, const t_block_key& key, std::string
     // Split in two halves.
     const std::size_t half = c.keys.size() / 2;
     t_chunk second;
+    second.id = new_id();
     const std::size_t cut = c.begin(half);
     second.keys.assign(c.keys.begin() + static_cast<std::ptrdiff_t>(half), c.keys.end());
     second.text = c.text.substr(cut);
@@ -301,8 +375,10 @@ void t_find_index::take(const t_place& where) {
     c.keys.erase(c.keys.begin() + static_cast<std::ptrdiff_t>(where.at));
     c.ends.erase(c.ends.begin() + static_cast<std::ptrdiff_t>(where.at));
     for (std::size_t j = where.at; j < c.ends.size(); ++j) c.ends[j] -= gone;
-    if (c.keys.empty())
+    if (c.keys.empty()) {
+        release_id(c);
         chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(where.chunk));
+    }
     else
         outdated(c);
 }
@@ -334,21 +410,28 @@ void t_find_index::apply(const t_message_change& change, const t_mess_list& list
         rebuild(list);
         return;
     }
-    // Each block the change touched now shows the last of its messages, or none.
+    // Each block the change touched now shows the last of its messages, or none. The chunks
+    // from the first that gained or lost an entry are numbered again.
+    std::size_t first_moved = chunks_.size();
     for (const t_block_key& key : keys) {
         const std::string* text = list.shown_text(key);
         const t_place where = place_of(key);
         if (text == nullptr) {
-            if (where.found) take(where);
+            if (where.found) {
+                take(where);
+                first_moved = std::min(first_moved, where.chunk);
+            }
             continue;
         }
         std::string folded = fold_for_find(*text);
-        if (!where.found)
+        if (!where.found) {
             put(where, key, std::move(folded));
-        else if (chunks_[where.chunk].folded(where.at) != folded)
+            first_moved = std::min(first_moved, where.chunk);
+        } else if (chunks_[where.chunk].folded(where.at) != folded) {
             replace(where, std::move(folded));
+        }
     }
-    renumber();
+    renumber(first_moved);
 }
 
 t_find_entry t_find_index::entry(std::size_t position) const {
@@ -375,13 +458,27 @@ t_find_search::t_find_search(const t_find_index& index, std::string_view query,
         candidates_ = previous->found_;
         return;
     }
-    // A chunk can hold the query only where its filter has every triple of the query's letters
-    // (a query of one or two letters: those).
-    const std::size_t n = std::min<std::size_t>(query_.size(), 3);
-    for (std::size_t p = 0; n > 0 && p + n <= query_.size(); ++p)
+    if (query_.size() < 3) {
+        // Too short for the filter: a chunk can hold the query only where it has its bytes.
+        for (const char ch : query_) {
+            const auto byte = static_cast<unsigned char>(ch);
+            bytes_[byte / 64] |= std::uint64_t{1} << (byte % 64);
+        }
+        return;
+    }
+    // A chunk can hold the query only where its filter has every run of four of the query's
+    // bytes (a query of three: the query itself).
+    const std::size_t n = std::min<std::size_t>(query_.size(), 4);
+    for (std::size_t p = 0; p + n <= query_.size(); ++p)
         filter_bits_.push_back(gram_bit(query_.data() + p, n, t_find_index::filter_bits));
     std::sort(filter_bits_.begin(), filter_bits_.end());
     filter_bits_.erase(std::unique(filter_bits_.begin(), filter_bits_.end()), filter_bits_.end());
+    const std::size_t words = index.slice_words_;
+    may_hold_.assign(words, ~std::uint64_t{0});
+    for (const std::size_t bit : filter_bits_) {
+        const std::uint64_t* const row = index.slices_.data() + bit * words;
+        for (std::size_t w = 0; w < words; ++w) may_hold_[w] &= row[w];
+    }
 }
 
 t_find_search::t_find_search(const t_find_index& index, const t_block_key& now)
@@ -430,9 +527,12 @@ std::size_t t_find_search::find_more(std::size_t n) {
     while (got < n && chunk_ < chunks.size()) {
         const t_find_index::t_chunk& c = chunks[chunk_];
         const bool may_hold =
-            at_ != 0 || std::all_of(filter_bits_.begin(), filter_bits_.end(), [&](std::size_t bit) {
-                return ((*c.filter)[bit / 64] >> (bit % 64) & 1) != 0;
-            });
+            at_ != 0 || (query_.size() < 3
+                             ? ((c.bytes[0] & bytes_[0]) == bytes_[0] &&
+                                (c.bytes[1] & bytes_[1]) == bytes_[1] &&
+                                (c.bytes[2] & bytes_[2]) == bytes_[2] &&
+                                (c.bytes[3] & bytes_[3]) == bytes_[3])
+                             : (may_hold_[c.id / 64] >> (c.id % 64) & 1) != 0);
         if (may_hold) {
             const char* const base = c.text.data();
             std::size_t from = c.begin(at_);

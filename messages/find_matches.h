@@ -29,7 +29,7 @@ struct t_find_entry {
 // that a keystroke only compares and an edit touches only the blocks it changed.
 //
 // The entries lie in chunks of a few hundred, each with its folded texts back to back and a
-// filter of the letters, pairs and triples of letters in them: a query passes over every chunk
+// filter of the runs of three and four bytes in them (and the set of its bytes): a query passes over every chunk
 // that cannot hold it without reading its texts.
 class t_find_index {
 public:
@@ -50,7 +50,7 @@ public:
 
 private:
     friend class t_find_search;
-    static constexpr std::size_t filter_bits = 1 << 14;
+    static constexpr std::size_t filter_bits = 1 << 13;
     using t_filter = std::array<std::uint64_t, filter_bits / 64>;
 
     struct t_chunk {
@@ -63,6 +63,10 @@ private:
         // Texts taken out since the filter was made: their letters may still be in it, which
         // costs a needless look at the chunk but never a match missed.
         std::size_t stale = 0;
+        // The chunk's column in the index's slices; it stays with the chunk as others come and go.
+        std::uint32_t id = 0;
+        // The bytes in the chunk's texts, for queries too short for the filter.
+        std::array<std::uint64_t, 4> bytes{};
         std::size_t begin(std::size_t i) const { return i == 0 ? 0 : ends[i - 1] + 1; }
         std::string_view folded(std::size_t i) const {
             return std::string_view(text).substr(begin(i), ends[i] - begin(i));
@@ -81,14 +85,28 @@ private:
     void put(const t_place& where, const t_block_key& key, std::string folded);
     void take(const t_place& where);
     void replace(const t_place& where, std::string folded);
-    void fill_filter(t_chunk& c) const;
-    static void add_to_filter(t_chunk& c, std::string_view folded);
+    void fill_filter(t_chunk& c);
+    // to_slices: the chunk's column takes the new bits too.
+    void add_to_filter(t_chunk& c, std::string_view folded, bool to_slices = true);
     // One more text of c is out of date in its filter.
-    void outdated(t_chunk& c) const;
-    void renumber();
+    void outdated(t_chunk& c);
+    // A column for a new chunk, and a gone chunk's column given back.
+    std::uint32_t new_id();
+    void release_id(const t_chunk& c);
+    void clear_column(const t_chunk& c);
+    void fill_slices();
+    // The starts of the chunks from from on.
+    void renumber(std::size_t from = 0);
     void rebuild(const t_mess_list& list);
 
     std::vector<t_chunk> chunks_;
+    // The chunks' filters turned on their side: for each filter bit, one bit per chunk id
+    // (slice_words_ words of them), so that the chunks that may hold a query are found by
+    // and-ing a few rows instead of reading every chunk's filter.
+    std::vector<std::uint64_t> slices_;
+    std::size_t slice_words_ = 0;
+    std::vector<std::uint32_t> free_ids_;
+    std::uint32_t next_id_ = 0;
     // The position of each chunk's first entry.
     std::vector<std::size_t> starts_;
     std::size_t size_ = 0;
@@ -121,6 +139,10 @@ private:
     const t_find_index* index_ = nullptr;
     std::string query_;
     std::vector<std::size_t> filter_bits_;
+    // The ids of the chunks whose filters hold every one of filter_bits_.
+    std::vector<std::uint64_t> may_hold_;
+    // A query of one or two bytes: those bytes, looked for in each chunk's set.
+    std::array<std::uint64_t, 4> bytes_{};
     std::vector<std::size_t> found_;
     // Narrowing a previous search: its matches, and how many of them have been looked at.
     bool narrowing_ = false;
