@@ -42,12 +42,14 @@ bool key_less(const t_block_key& a, const t_block_key& b) {
     return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end());
 }
 
-// The filter bit of the n bytes (3 or 4) at p.
-std::size_t gram_bit(const char* p, std::size_t n, std::size_t bits) {
+// The filter bit of the n bytes at p: a byte's own, or a run of three or four hashed.
+std::size_t gram_bit(const char* p, std::size_t n) {
+    if (n == 1) return t_find_index::run_bits + static_cast<unsigned char>(*p);
     std::uint64_t g = n;
     for (std::size_t k = 0; k < n; ++k)
         g |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * (k + 1));
-    return static_cast<std::size_t>((g * 0x9E3779B97F4A7C15u) >> 40) & (bits - 1);
+    return static_cast<std::size_t>((g * 0x9E3779B97F4A7C15u) >> 40) &
+           (t_find_index::run_bits - 1);
 }
 }  // namespace
 
@@ -204,29 +206,41 @@ void t_find_index::rebuild(const t_mess_list& list) {
     next_id_ = static_cast<std::uint32_t>(chunks_.size());
     // A quarter more columns than chunks, so that the first few splits do not lay them out again.
     slice_words_ = std::max<std::size_t>(1, (chunks_.size() + chunks_.size() / 4 + 63) / 64);
-    slices_.assign(filter_bits * slice_words_, 0);
-    for (std::size_t c = 0; c < chunks_.size(); ++c) {
-        chunks_[c].id = static_cast<std::uint32_t>(c);
-        fill_filter(chunks_[c]);
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+        t_chunk& c = chunks_[i];
+        c.id = static_cast<std::uint32_t>(i);
+        for (std::size_t e = 0; e < c.keys.size(); ++e) add_to_filter(c, c.folded(e), false);
     }
+    fill_slices();
     renumber();
 }
 
 void t_find_index::add_to_filter(t_chunk& c, std::string_view t, bool to_slices) {
+    t_filter& filter = *c.filter;
+    if (!to_slices) {
+        for (std::size_t p = 0; p < t.size(); ++p) {
+            std::size_t bit = gram_bit(t.data() + p, 1);
+            filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            for (std::size_t n = 3; n <= 4 && p + n <= t.size(); ++n) {
+                bit = gram_bit(t.data() + p, n);
+                filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            }
+        }
+        return;
+    }
+    // The slices hold what the filter holds: only a bit new to the filter is new there.
     std::uint64_t* const column = slices_.data() + c.id / 64;
     const std::uint64_t mask = std::uint64_t{1} << (c.id % 64);
+    const auto add = [&](std::size_t bit) {
+        std::uint64_t& word = filter[bit / 64];
+        const std::uint64_t b = std::uint64_t{1} << (bit % 64);
+        if ((word & b) != 0) return;
+        word |= b;
+        column[bit * slice_words_] |= mask;
+    };
     for (std::size_t p = 0; p < t.size(); ++p) {
-        const auto byte = static_cast<unsigned char>(t[p]);
-        c.bytes[byte / 64] |= std::uint64_t{1} << (byte % 64);
-        for (std::size_t n = 3; n <= 4 && p + n <= t.size(); ++n) {
-            const std::size_t bit = gram_bit(t.data() + p, n, filter_bits);
-            std::uint64_t& word = (*c.filter)[bit / 64];
-            const std::uint64_t b = std::uint64_t{1} << (bit % 64);
-            // The slices hold what the filter holds: only a bit new to the filter is new there.
-            if ((word & b) != 0) continue;
-            word |= b;
-            if (to_slices) column[bit * slice_words_] |= mask;
-        }
+        add(gram_bit(t.data() + p, 1));
+        for (std::size_t n = 3; n <= 4 && p + n <= t.size(); ++n) add(gram_bit(t.data() + p, n));
     }
 }
 
@@ -243,7 +257,6 @@ void t_find_index::fill_filter(t_chunk& c) {
     // differ, which after a few edits is in few places.
     const t_filter before = *c.filter;
     c.filter->fill(0);
-    c.bytes = {};
     c.stale = 0;
     for (std::size_t i = 0; i < c.keys.size(); ++i) add_to_filter(c, c.folded(i), false);
     std::uint64_t* const column = slices_.data() + c.id / 64;
@@ -258,14 +271,24 @@ void t_find_index::fill_filter(t_chunk& c) {
 
 void t_find_index::fill_slices() {
     slices_.assign(filter_bits * slice_words_, 0);
-    for (const t_chunk& c : chunks_) {
-        std::uint64_t* const column = slices_.data() + c.id / 64;
-        const std::uint64_t mask = std::uint64_t{1} << (c.id % 64);
-        for (std::size_t w = 0; w < c.filter->size(); ++w)
-            for (std::uint64_t bits = (*c.filter)[w]; bits != 0; bits &= bits - 1)
-                column[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * slice_words_] |=
-                    mask;
-    }
+    // Sixty-four chunks at a time, those of one word of each row: their filters' bits are
+    // gathered into the word of each row before it is written, so that every word is written
+    // once instead of once for each of its bits.
+    std::vector<const t_filter*> by_id(slice_words_ * 64, nullptr);
+    for (const t_chunk& c : chunks_) by_id[c.id] = c.filter.get();
+    std::array<std::uint64_t, 64> rows;
+    for (std::size_t block = 0; block < slice_words_; ++block)
+        for (std::size_t w = 0; w < filter_bits / 64; ++w) {
+            rows.fill(0);
+            for (std::size_t k = 0; k < 64; ++k) {
+                const t_filter* f = by_id[block * 64 + k];
+                if (f == nullptr) continue;
+                for (std::uint64_t bits = (*f)[w]; bits != 0; bits &= bits - 1)
+                    rows[static_cast<std::size_t>(__builtin_ctzll(bits))] |= std::uint64_t{1} << k;
+            }
+            for (std::size_t j = 0; j < 64; ++j)
+                if (rows[j] != 0) slices_[(w * 64 + j) * slice_words_ + block] = rows[j];
+        }
 }
 
 std::uint32_t t_find_index::new_id() {
@@ -296,9 +319,11 @@ void t_find_index::renumber(std::size_t from) {
     // The chunks before from are as they were, and so are their starts.
     from = std::min(from, chunks_.size());
     starts_.resize(chunks_.size());
+    ids_.resize(chunks_.size());
     size_ = from == 0 ? 0 : starts_[from - 1] + chunks_[from - 1].keys.size();
     for (std::size_t c = from; c < chunks_.size(); ++c) {
         starts_[c] = size_;
+        ids_[c] = chunks_[c].id;
         size_ += chunks_[c].keys.size();
     }
 }
@@ -458,19 +483,11 @@ t_find_search::t_find_search(const t_find_index& index, std::string_view query,
         candidates_ = previous->found_;
         return;
     }
-    if (query_.size() < 3) {
-        // Too short for the filter: a chunk can hold the query only where it has its bytes.
-        for (const char ch : query_) {
-            const auto byte = static_cast<unsigned char>(ch);
-            bytes_[byte / 64] |= std::uint64_t{1} << (byte % 64);
-        }
-        return;
-    }
     // A chunk can hold the query only where its filter has every run of four of the query's
-    // bytes (a query of three: the query itself).
-    const std::size_t n = std::min<std::size_t>(query_.size(), 4);
+    // bytes (a query of three: the query itself; shorter: each of its bytes).
+    const std::size_t n = query_.size() < 3 ? 1 : std::min<std::size_t>(query_.size(), 4);
     for (std::size_t p = 0; p + n <= query_.size(); ++p)
-        filter_bits_.push_back(gram_bit(query_.data() + p, n, t_find_index::filter_bits));
+        filter_bits_.push_back(gram_bit(query_.data() + p, n));
     std::sort(filter_bits_.begin(), filter_bits_.end());
     filter_bits_.erase(std::unique(filter_bits_.begin(), filter_bits_.end()), filter_bits_.end());
     const std::size_t words = index.slice_words_;
@@ -524,38 +541,34 @@ std::size_t t_find_search::find_more(std::size_t n) {
         return got;
     }
     const auto& chunks = index_->chunks_;
+    const auto& ids = index_->ids_;
     while (got < n && chunk_ < chunks.size()) {
+        if (at_ == 0) {
+            // Past the chunks whose filters rule the query out, reading only their ids.
+            while (chunk_ < chunks.size() &&
+                   (may_hold_[ids[chunk_] / 64] >> (ids[chunk_] % 64) & 1) == 0)
+                ++chunk_;
+            if (chunk_ == chunks.size()) break;
+        }
         const t_find_index::t_chunk& c = chunks[chunk_];
-        const bool may_hold =
-            at_ != 0 || (query_.size() < 3
-                             ? ((c.bytes[0] & bytes_[0]) == bytes_[0] &&
-                                (c.bytes[1] & bytes_[1]) == bytes_[1] &&
-                                (c.bytes[2] & bytes_[2]) == bytes_[2] &&
-                                (c.bytes[3] & bytes_[3]) == bytes_[3])
-                             : (may_hold_[c.id / 64] >> (c.id % 64) & 1) != 0);
-        if (may_hold) {
-            const char* const base = c.text.data();
-            std::size_t from = c.begin(at_);
-            while (got < n && at_ < c.keys.size()) {
-                const void* hit =
-                    memmem(base + from, c.text.size() - from, query_.data(), query_.size());
-                if (hit == nullptr) {
-                    at_ = c.keys.size();
-                    break;
-                }
-                const auto h = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-                // The entry the hit begins in; a hit that runs on past its end is none.
-                const std::size_t e = static_cast<std::size_t>(
-                    std::lower_bound(c.ends.begin(), c.ends.end(), h) - c.ends.begin());
-                if (h + query_.size() <= c.ends[e]) {
-                    found_.push_back(index_->starts_[chunk_] + e);
-                    ++got;
-                }
-                at_ = e + 1;
-                from = c.ends[e] + 1;
+        const char* const base = c.text.data();
+        std::size_t from = c.begin(at_);
+        while (got < n && at_ < c.keys.size()) {
+            const void* hit = memmem(base + from, c.text.size() - from, query_.data(), query_.size());
+            if (hit == nullptr) {
+                at_ = c.keys.size();
+                break;
             }
-        } else {
-            at_ = c.keys.size();
+            const auto h = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+            // The entry the hit begins in; a hit that runs on past its end is none.
+            const std::size_t e = static_cast<std::size_t>(
+                std::lower_bound(c.ends.begin(), c.ends.end(), h) - c.ends.begin());
+            if (h + query_.size() <= c.ends[e]) {
+                found_.push_back(index_->starts_[chunk_] + e);
+                ++got;
+            }
+            at_ = e + 1;
+            from = c.ends[e] + 1;
         }
         if (at_ >= c.keys.size()) {
             ++chunk_;

@@ -29,10 +29,15 @@ struct t_find_entry {
 // that a keystroke only compares and an edit touches only the blocks it changed.
 //
 // The entries lie in chunks of a few hundred, each with its folded texts back to back and a
-// filter of the runs of three and four bytes in them (and the set of its bytes): a query passes over every chunk
+// filter of the runs of three and four bytes and of the bytes in them: a query passes over every chunk
 // that cannot hold it without reading its texts.
 class t_find_index {
 public:
+    // A filter's bits: those of the runs of three and four bytes, hashed, then one for each
+    // byte, for queries too short for the runs.
+    static constexpr std::size_t run_bits = 1 << 13;
+    static constexpr std::size_t filter_bits = run_bits + 256;
+
     t_find_index() = default;
     explicit t_find_index(const t_mess_list& list);
 
@@ -50,7 +55,6 @@ public:
 
 private:
     friend class t_find_search;
-    static constexpr std::size_t filter_bits = 1 << 13;
     using t_filter = std::array<std::uint64_t, filter_bits / 64>;
 
     struct t_chunk {
@@ -65,8 +69,6 @@ private:
         std::size_t stale = 0;
         // The chunk's column in the index's slices; it stays with the chunk as others come and go.
         std::uint32_t id = 0;
-        // The bytes in the chunk's texts, for queries too short for the filter.
-        std::array<std::uint64_t, 4> bytes{};
         std::size_t begin(std::size_t i) const { return i == 0 ? 0 : ends[i - 1] + 1; }
         std::string_view folded(std::size_t i) const {
             return std::string_view(text).substr(begin(i), ends[i] - begin(i));
@@ -100,6 +102,9 @@ private:
     void rebuild(const t_mess_list& list);
 
     std::vector<t_chunk> chunks_;
+    // Each chunk's id, in the chunks' order, apart from them so that a search passing over
+    // the chunks reads only these.
+    std::vector<std::uint32_t> ids_;
     // The chunks' filters turned on their side: for each filter bit, one bit per chunk id
     // (slice_words_ words of them), so that the chunks that may hold a query are found by
     // and-ing a few rows instead of reading every chunk's filter.
@@ -141,8 +146,6 @@ private:
     std::vector<std::size_t> filter_bits_;
     // The ids of the chunks whose filters hold every one of filter_bits_.
     std::vector<std::uint64_t> may_hold_;
-    // A query of one or two bytes: those bytes, looked for in each chunk's set.
-    std::array<std::uint64_t, 4> bytes_{};
     std::vector<std::size_t> found_;
     // Narrowing a previous search: its matches, and how many of them have been looked at.
     bool narrowing_ = false;
