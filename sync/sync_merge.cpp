@@ -441,9 +441,8 @@ private:
                 place = anchor - static_cast<std::size_t>(
                                      std::lower_bound(removed.begin(), removed.end(), anchor) -
                                      removed.begin());
-            plan_.local.added.push_back(
-                {place + k, t_list_itm(m.text, m.key.yr, m.key.mth, m.key.day, m.key.hr,
-                                       m.key.qtr_hr)});
+            // What the server's calendar brings joins its block, as an import's events do.
+            plan_.local.added.push_back({place + k, joining_item(m.text, m.key)});
         }
     }
 

@@ -90,6 +90,17 @@ TEST(sync_merge, only_the_shown_text_of_a_block_goes_out_and_events_sharing_a_bl
     const t_sync_plan quiet = plan(got.next, none, after);
     EXPECT_TRUE(quiet.writes.empty());
     EXPECT_TRUE(quiet.local.empty());
+    // What the server brings joins the block, so that the calendar shows both and another
+    // sync with the list as the change leaves it finds nothing to do.
+    t_mess_list applied;
+    for (const t_placed_item& a : got.local.added) {
+        EXPECT_TRUE(a.item.joins) << a.item.mess;
+        applied.insert(a.index, a.item);
+    }
+    EXPECT_EQ(applied.shown_texts(key, ";"), "Review;Budget");
+    const t_sync_plan still = plan(got.next, none, applied);
+    EXPECT_TRUE(still.writes.empty());
+    EXPECT_TRUE(still.local.empty());
 }
 
 TEST(sync_merge, an_expired_message_is_no_deletion) {
