@@ -77,6 +77,40 @@ void t_mess_list::recount_joining() {
         if (w.count >= 2) joined_.emplace(key, t_joined{w.first, w.count});
 }
 
+template <class F>
+void t_mess_list::follow_joining(F new_place, std::vector<t_block_key> touched) {
+    if (joining_ == 0) {
+        joined_.clear();
+        return;
+    }
+    std::sort(touched.begin(), touched.end(), key_less);
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    // Many blocks at once, as an import taken back: one walk over the list does them all.
+    if (touched.size() > 16) {
+        recount_joining();
+        return;
+    }
+    // A block none of whose items came or went shows the same items, only moved.
+    for (auto& entry : joined_) {
+        const std::size_t now = new_place(entry.second.first_shown);
+        if (now != npos) entry.second.first_shown = static_cast<std::uint32_t>(now);
+    }
+    for (const t_block_key& key : touched) {
+        joined_.erase(key);
+        const t_key_counts* c = index_.find(key);
+        if (c == nullptr || c->exact == 0) continue;
+        // Back from the block's last item to the first that replaces, or to its first item.
+        std::uint32_t count = 0, first = 0;
+        for (std::size_t i = c->last + 1; i-- > 0;) {
+            if (items_[i].key() != key) continue;
+            ++count;
+            first = static_cast<std::uint32_t>(i);
+            if (!items_[i].joins || count == c->exact) break;
+        }
+        if (count >= 2) joined_.emplace(key, t_joined{first, count});
+    }
+}
+
 void t_mess_list::mark_joining(const std::vector<std::size_t>& indices) {
     for (std::size_t i : indices)
         if (i < items_.size() && !items_[i].joins) {
@@ -182,7 +216,7 @@ void t_mess_list::insert(std::size_t index, t_list_itm item) {
     const t_key_counts* c = index_.find(k);
     count_in(k, c && c->exact != 0 && c->last > index ? c->last : index);
     if (items_[index].joins) ++joining_;
-    recount_joining();
+    follow_joining([index](std::size_t o) { return o >= index ? o + 1 : o; }, {k});
 }
 
 void t_mess_list::insert(std::vector<std::pair<std::size_t, t_list_itm>> placed) {
@@ -213,13 +247,21 @@ void t_mess_list::insert(std::vector<std::pair<std::size_t, t_list_itm>> placed)
     }
     while (old < items_.size()) merged.push_back(std::move(items_[old++]));
     items_ = std::move(merged);
+    std::vector<t_block_key> touched;
+    touched.reserve(placed.size());
     for (std::size_t j = 0; j < placed.size(); ++j) {
         const t_block_key k = items_[at[j]].key();
         const t_key_counts* c = index_.find(k);
         count_in(k, c && c->exact != 0 && c->last > at[j] ? c->last : at[j]);
         if (items_[at[j]].joins) ++joining_;
+        touched.push_back(k);
     }
-    recount_joining();
+    follow_joining(
+        [&before](std::size_t o) {
+            return o + static_cast<std::size_t>(std::upper_bound(before.begin(), before.end(), o) -
+                                                before.begin());
+        },
+        std::move(touched));
 }
 
 void t_mess_list::erase(const std::vector<std::size_t>& indices) {
@@ -230,15 +272,19 @@ void t_mess_list::erase(const std::vector<std::size_t>& indices) {
     std::sort(gone.begin(), gone.end());
     gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
     if (gone.empty()) return;
+    std::vector<t_block_key> touched;
+    touched.reserve(gone.size());
     for (std::size_t i : gone) {
         count_out(items_[i].key());
         if (items_[i].joins) --joining_;
+        touched.push_back(items_[i].key());
     }
-    std::vector<t_block_key> lost = move_lasts(gone.front(), [&gone](std::size_t o) {
+    const auto new_place = [&gone](std::size_t o) {
         const auto at = std::lower_bound(gone.begin(), gone.end(), o);
         if (at != gone.end() && *at == o) return npos;
         return o - static_cast<std::size_t>(at - gone.begin());
-    });
+    };
+    std::vector<t_block_key> lost = move_lasts(gone.front(), new_place);
     std::size_t kept = gone.front();
     for (std::size_t i = gone.front(), g = 0; i < items_.size(); ++i) {
         if (g < gone.size() && gone[g] == i) {
@@ -249,7 +295,7 @@ void t_mess_list::erase(const std::vector<std::size_t>& indices) {
     }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
     if (!lost.empty()) find_lost_lasts(std::move(lost));
-    recount_joining();
+    follow_joining(new_place, std::move(touched));
 }
 
 void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,

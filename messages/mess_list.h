@@ -95,6 +95,11 @@ private:
     void note_appended(const t_list_itm& item, std::size_t before);
     // Works joined_ out afresh from the items.
     void recount_joining();
+    // After items came or went: new_place(old) gives each remaining item's place (npos for
+    // one that went), touched the keys of the items that came or went, whose blocks are worked
+    // out again.
+    template <class F>
+    void follow_joining(F new_place, std::vector<t_block_key> touched);
 
     std::vector<t_list_itm> items_;
     // For each key: how many items have it and the place of the last of them, and how many

@@ -339,6 +339,16 @@ TEST(MessList, IndexAgreesWithScan) {
             std::vector<t_list_itm> items;
             for (const auto& r : reference) items.push_back(item(r));
             list.assign(std::move(items));
+        } else if (op == 10 && step % 5 == 0) {
+            // Many blocks at once, as an import taken back.
+            const std::size_t third = static_cast<std::size_t>(step % 3);
+            std::vector<std::size_t> places;
+            for (std::size_t p = third; p < reference.size(); p += 3) places.push_back(p);
+            list.erase(places);
+            std::vector<t_entry> kept;
+            for (std::size_t i = 0; i < reference.size(); ++i)
+                if (i % 3 != third) kept.push_back(reference[i]);
+            reference = kept;
         } else if (op == 9 && step % 10 == 0 && !reference.empty()) {
             // Marks read back at a load.
             const std::size_t at = rng() % reference.size();
