@@ -335,6 +335,14 @@ std::size_t t_mess_list::shown_count(const t_block_key& key) const {
     return c != nullptr && c->exact != 0 ? 1 : 0;
 }
 
+std::size_t t_mess_list::more_shown_of_shared(const t_block_key& key) const {
+    // Only a block with several items can show more than one; the index says so at once.
+    const t_key_counts* c = index_.find(key);
+    if (c == nullptr || c->exact < 2) return 0;
+    const auto it = joined_.find(key);
+    return it == joined_.end() ? 0 : it->second.shown - 1;
+}
+
 std::string t_mess_list::shown_texts(const t_block_key& key, std::string_view between) const {
     std::string texts;
     bool first = true;

@@ -59,7 +59,7 @@ public:
     // How many the block of key shows beside its last message; cheap where no block shows
     // more than one.
     std::size_t more_shown(const t_block_key& key) const {
-        return joined_.empty() ? 0 : shown_count(key) - (shown_count(key) != 0);
+        return joined_.empty() ? 0 : more_shown_of_shared(key);
     }
     // The messages the block of key shows, the newest (the last in the list) first.
     std::vector<const t_list_itm*> shown_items(const t_block_key& key) const;
@@ -91,6 +91,7 @@ private:
     template <class F>
     std::vector<t_block_key> move_lasts(std::size_t first_moved, F old_place);
     void find_lost_lasts(std::vector<t_block_key> lost);
+    std::size_t more_shown_of_shared(const t_block_key& key) const;
     // Follows an item appended; before: the place of its key's last item until then, or npos.
     void note_appended(const t_list_itm& item, std::size_t before);
     // Works joined_ out afresh from the items.
