@@ -97,13 +97,13 @@ std::vector<std::size_t> read_joining_marks(const std::string& path, const t_mes
     std::set<std::pair<t_mark, std::size_t>> marks;
     std::set<t_mark> marked;
     while (std::getline(in, line)) {
+        // A line that is not six numbers and a check, each in range, names nothing.
+        std::istringstream fields(line);
         std::size_t rank = 0;
-        int k[5] = {};
-        unsigned long long check = 0;
-        char rest = 0;
-        if (std::sscanf(line.c_str(), "%zu %d %d %d %d %d %16llx%c", &rank, &k[0], &k[1], &k[2],
-                        &k[3], &k[4], &check, &rest) != 7)
-            continue;
+        std::int32_t k[5] = {};
+        std::uint64_t check = 0;
+        fields >> rank >> k[0] >> k[1] >> k[2] >> k[3] >> k[4] >> std::hex >> check;
+        if (!fields || !(fields >> std::ws).eof()) continue;
         const t_mark m{k[0], k[1], k[2], k[3], k[4], check};
         marks.emplace(m, rank);
         marked.insert(m);
