@@ -374,7 +374,7 @@ std::vector<std::size_t> t_find_index::matches(std::string_view query) const {
 t_find_search::t_find_search(const t_find_index& index, std::string_view query,
                              const t_find_search* previous)
     : index_(&index), query_(fold_for_find(query)) {
-    // A line feed parts the messages of a block, so a query that holds one finds nothing.
+    // A line feed lies between the messages of a block, so a query that holds one finds nothing.
     complete_ = query_.empty() || index.size() == 0 || query_.find('\n') != std::string::npos;
     if (!complete_ && previous && previous->index_ == &index && previous->complete_ &&
         !previous->query_.empty() && query_.find(previous->query_) != std::string::npos) {

@@ -221,7 +221,7 @@ TEST(MessList, MessagesFromOutsideJoinTheirBlockAndATypedTextReplacesThemAll) {
         const char* newest_first;
     } rows[] = {
         {"T", "1", "0"},
-        {"TT", "01", "1"},     // the Part's own case: a replaced text is history
+        {"TT", "01", "1"},     // a replaced text is history
         {"JJ", "11", "1;0"},   // two imported meetings at the same time
         {"TJ", "11", "1;0"},   // an import beside what the user typed
         {"JJT", "001", "2"},   // a typed text replaces every message the block showed
