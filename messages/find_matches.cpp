@@ -267,6 +267,18 @@ t_find_index::t_place t_find_index::place_of(const t_block_key& key) const {
             at != chunk->keys.end() && *at == key};
 }
 
+std::size_t t_find_index::first_after(t_date_time moment) const {
+    const auto after = [&](const t_block_key& k) { return order_of(k).start > moment; };
+    const auto chunk = std::partition_point(chunks_.begin(), chunks_.end(), [&](const t_chunk& c) {
+        return !after(c.keys.back());
+    });
+    if (chunk == chunks_.end()) return size_;
+    const auto at = std::partition_point(chunk->keys.begin(), chunk->keys.end(),
+                                         [&](const t_block_key& k) { return !after(k); });
+    return starts_[static_cast<std::size_t>(chunk - chunks_.begin())] +
+           static_cast<std::size_t>(at - chunk->keys.begin());
+}
+
 void t_find_index::put(const t_place& where, const t_block_key& key, std::string folded) {
     if (chunks_.empty()) chunks_.emplace_back();
     t_chunk& c = chunks_[where.chunk];
@@ -391,9 +403,37 @@ t_find_search::t_find_search(const t_find_index& index, std::string_view query,
     filter_bits_.erase(std::unique(filter_bits_.begin(), filter_bits_.end()), filter_bits_.end());
 }
 
+t_find_search::t_find_search(const t_find_index& index, const t_block_key& now)
+    : index_(&index), every_(true) {
+    complete_ = index.size() == 0 || !key_is_real(now) || key_level(now) != level_qtr_hr;
+    if (complete_) return;
+    // The blocks that hold now, from the year down; each may hold several entries side by side.
+    const std::int32_t fields[5] = {now.yr, now.mth, now.day, now.hr, now.qtr_hr};
+    for (int level = level_yr; level <= level_qtr_hr; ++level) {
+        t_block_key key = no_block_key;
+        std::int32_t* out[5] = {&key.yr, &key.mth, &key.day, &key.hr, &key.qtr_hr};
+        for (int l = 0; l <= level; ++l) *out[l] = fields[l];
+        const t_find_index::t_place where = index.place_of(key);
+        if (!where.found) continue;
+        for (std::size_t p = index.starts_[where.chunk] + where.at;
+             p < index.size() && index.entry(p).key == key; ++p)
+            found_.push_back(p);
+    }
+    // Blocks begin on quarter-hours: half of one past now's lies between now's start and the
+    // next block's, whatever the rounding of either.
+    constexpr t_date_time half_quarter = 7.5 / (24 * 60);
+    next_entry_ = index.first_after(key_to_date_time(now) + half_quarter);
+    complete_ = next_entry_ >= index.size();
+}
+
 std::size_t t_find_search::find_more(std::size_t n) {
     std::size_t got = 0;
     if (complete_) return got;
+    if (every_) {
+        for (; got < n && next_entry_ < index_->size(); ++got) found_.push_back(next_entry_++);
+        complete_ = next_entry_ >= index_->size();
+        return got;
+    }
     if (narrowing_) {
         // Every match of this query is a match of the one before.
         for (; got < n && next_candidate_ < candidates_.size(); ++next_candidate_) {

@@ -77,6 +77,8 @@ private:
         bool found = false;
     };
     t_place place_of(const t_block_key& key) const;
+    // The position of the first entry whose block begins after the moment.
+    std::size_t first_after(t_date_time moment) const;
     void put(const t_place& where, const t_block_key& key, std::string folded);
     void take(const t_place& where);
     void replace(const t_place& where, std::string folded);
@@ -104,6 +106,10 @@ public:
     // only its matches are looked at again.
     t_find_search(const t_find_index& index, std::string_view query,
                   const t_find_search* previous = nullptr);
+    // The agenda: every message whose block has not ended at the quarter-hour now, in date
+    // order. The blocks that hold now come first (this year, this month, today, this hour and
+    // this quarter-hour, as far as they have messages), then every block that begins later.
+    t_find_search(const t_find_index& index, const t_block_key& now);
 
     // Looks for up to n more matches; returns how many it found.
     std::size_t find_more(std::size_t n = std::numeric_limits<std::size_t>::max());
@@ -121,6 +127,9 @@ private:
     bool narrowing_ = false;
     std::vector<std::size_t> candidates_;
     std::size_t next_candidate_ = 0;
+    // The agenda: every entry from next_entry_ on is a match.
+    bool every_ = false;
+    std::size_t next_entry_ = 0;
     std::size_t chunk_ = 0;  // where the search goes on
     std::size_t at_ = 0;
     bool complete_ = true;

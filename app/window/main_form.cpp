@@ -217,6 +217,8 @@ void TMainForm::build_actions() {
         {&options, "AnimateItm", tr("&Animate Moves"), {},
          on(options_menu, &t_options_menu::AnimateItmClick),
          &animate_itm_},
+        {&options, "MarkEntryItm", tr("&Mark Entry Block"), {},
+         on(options_menu, &t_options_menu::MarkEntryItmClick), &mark_entry_itm_},
         {&options, "CalendarServerItm", tr("Calendar &Server..."), {},
          on(sync_menu, &t_sync_menu::CalendarServerItmClick)},
         {&help, "TutorialItm", tr("&Tutorial..."), {}, on(help_menu, &t_help_menu::TutorialItmClick)},
@@ -240,6 +242,7 @@ void TMainForm::build_actions() {
     }
     hint_itm_->setCheckable(true);
     animate_itm_->setCheckable(true);
+    mark_entry_itm_->setCheckable(true);
     edit_menu_->set_items(undo_itm, redo_itm);
     file_menu_->set_view_item(view_itm);
     sync_menu_->set_item(sync_now_itm);
@@ -262,10 +265,11 @@ QString TMainForm::edit_line_tip(const t_block_key& key) const {
 
 void TMainForm::connect_run() {
     t_settings_store& settings = run_.settings();
-    // The two items with a check mark show the settings as they are.
+    // The items with a check mark show the settings as they are.
     settings.on_settings_change([this] {
         hint_itm_->setChecked(run_.settings().values().hints_on);
         animate_itm_->setChecked(run_.settings().values().animate_moves);
+        mark_entry_itm_->setChecked(run_.settings().values().mark_entry_block);
     });
     // While the find bar has the keyboard, the edit line waits for it to close.
     view_->on_found = [this](const t_view_found& found) {

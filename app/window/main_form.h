@@ -98,6 +98,7 @@ private:
     t_file_menu* file_menu_ = nullptr;
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
+    QAction* mark_entry_itm_ = nullptr;
     t_edit_menu* edit_menu_ = nullptr;
     t_help_menu* help_menu_ = nullptr;
     t_sync_menu* sync_menu_ = nullptr;

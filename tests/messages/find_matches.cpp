@@ -199,6 +199,71 @@ TEST(FindMatches, AnEmptyListFindsNothing) {
     EXPECT_TRUE(index.matches("a").empty());
 }
 
+// The agenda at several moments over one list: the blocks that hold the moment first, coarse
+// before fine, then every block that begins later, in date order; blocks over by then are left
+// out. It is the same found in one go and in steps.
+TEST(FindMatches, TheAgendaListsWhatHasNotEndedInDateOrder) {
+    const t_mess_list list = ical_test::list_of({
+        {{2027, 5, 1, 10, -1}, "10 am"},
+        {{2026, -1, -1, -1, -1}, "last year"},
+        {{2027, 5, 1, 9, 15}, "9:15"},
+        {{2027, -1, -1, -1, -1}, "this year"},
+        {{2027, 4, -1, -1, -1}, "April"},
+        {{2027, 5, 1, 23, 45}, "late"},
+        {{2027, 5, -1, -1, -1}, "May"},
+        {{2027, 4, 30, -1, -1}, "yesterday"},
+        {{2027, 5, 1, -1, -1}, "today"},
+        {{2027, 5, 1, 8, -1}, "8 am"},
+        {{2027, 5, 1, 9, -1}, "9 am"},
+        {{2027, 5, 1, 9, 0}, "9:00"},
+        {{2027, 5, 1, 9, 30}, "9:30"},
+        {{2027, 5, 2, -1, -1}, "tomorrow"},
+        {{2027, 6, -1, -1, -1}, "June"},
+        {{2028, -1, -1, -1, -1}, "next year"},
+        {{2027, 5, 1, -1, -1}, "today, replaced"},
+    });
+    const t_find_index index(list);
+    struct t_case {
+        t_block_key now;
+        std::vector<std::string> listed;
+    };
+    const std::vector<t_case> cases = {
+        {{2027, 5, 1, 9, 15},
+         {"this year", "May", "today, replaced", "9 am", "9:15", "9:30", "10 am", "late",
+          "tomorrow", "June", "next year"}},
+        // At the first minute of a quarter-hour, that quarter-hour is still to come.
+        {{2027, 5, 1, 9, 0},
+         {"this year", "May", "today, replaced", "9 am", "9:00", "9:15", "9:30", "10 am", "late",
+          "tomorrow", "June", "next year"}},
+        {{2027, 1, 1, 0, 0},
+         {"this year", "April", "yesterday", "May", "today, replaced", "8 am", "9 am", "9:00",
+          "9:15", "9:30", "10 am", "late", "tomorrow", "June", "next year"}},
+        {{2027, 5, 1, 23, 45}, {"this year", "May", "today, replaced", "late", "tomorrow", "June",
+                                "next year"}},
+        {{2027, 12, 31, 23, 45}, {"this year", "next year"}},
+        {{2029, 1, 1, 0, 0}, {}},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.now));
+        for (const std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
+            t_find_search search(index, c.now);
+            for (int round = 0; round < 100 && !search.complete(); ++round) search.find_more(step);
+            ASSERT_TRUE(search.complete());
+            std::vector<std::string> listed;
+            for (const std::size_t p : search.found())
+                listed.push_back(*list.shown_text(index.entry(p).key));
+            EXPECT_EQ(listed, c.listed) << "in steps of " << step;
+        }
+    }
+    // Nothing to list, or a moment that is no quarter-hour, lists nothing.
+    EXPECT_TRUE(t_find_search(t_find_index{t_mess_list{}}, t_block_key{2027, 5, 1, 9, 15})
+                    .found()
+                    .empty());
+    t_find_search day_only(index, t_block_key{2027, 5, 1, -1, -1});
+    day_only.find_more();
+    EXPECT_TRUE(day_only.found().empty());
+}
+
 // The queries the index tests ask: letters, pairs, triples, words, accents, and what nothing holds.
 const char* const probe_queries[] = {"a", "e", "Z", "an", "te", "caf", "CAFE", "lunch",
                                      "\u00e9cole", "ole z", "2", "#1", "zzz", "q", " "};
