@@ -140,6 +140,24 @@ std::string fold_for_find(std::string_view utf8) {
 
 t_find_index::t_find_index(const t_mess_list& list) { rebuild(list); }
 
+namespace {
+
+// What finding compares for a block: its message folded, or, where it shows several, each of
+// them, the newest first, a line feed between them. No query holds a line feed, so none
+// matches across two messages.
+std::string folded_block(const t_mess_list& list, const t_block_key& key,
+                         const std::string& newest) {
+    if (list.shown_count(key) < 2) return fold_for_find(newest);
+    std::string folded;
+    for (const t_list_itm* item : list.shown_items(key)) {
+        if (!folded.empty()) folded += '\n';
+        folded += fold_for_find(item->mess);
+    }
+    return folded;
+}
+
+}  // namespace
+
 void t_find_index::rebuild(const t_mess_list& list) {
     // Real keys sort by the minute their block starts and their level, which tell them apart;
     // items of one key then by their place, so that the last of them, the one the block shows,
@@ -198,7 +216,7 @@ void t_find_index::rebuild(const t_mess_list& list) {
         }
         t_chunk& c = chunks_.back();
         c.keys.push_back(list[item].key());
-        c.text += fold_for_find(list[item].mess);
+        c.text += folded_block(list, list[item].key(), list[item].mess);
         c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
         c.text += '\n';
     }
@@ -435,8 +453,8 @@ void t_find_index::apply(const t_message_change& change, const t_mess_list& list
         rebuild(list);
         return;
     }
-    // Each block the change touched now shows the last of its messages, or none. The chunks
-    // from the first that gained or lost an entry are numbered again.
+    // Each block the change touched now shows its messages, or none. The chunks from the
+    // first that gained or lost an entry are numbered again.
     std::size_t first_moved = chunks_.size();
     for (const t_block_key& key : keys) {
         const std::string* text = list.shown_text(key);
@@ -448,7 +466,7 @@ void t_find_index::apply(const t_message_change& change, const t_mess_list& list
             }
             continue;
         }
-        std::string folded = fold_for_find(*text);
+        std::string folded = folded_block(list, key, *text);
         if (!where.found) {
             put(where, key, std::move(folded));
             first_moved = std::min(first_moved, where.chunk);
@@ -476,7 +494,8 @@ std::vector<std::size_t> t_find_index::matches(std::string_view query) const {
 t_find_search::t_find_search(const t_find_index& index, std::string_view query,
                              const t_find_search* previous)
     : index_(&index), query_(fold_for_find(query)) {
-    complete_ = query_.empty() || index.size() == 0;
+    // A line feed lies between the messages of a block, so a query that holds one finds nothing.
+    complete_ = query_.empty() || index.size() == 0 || query_.find('\n') != std::string::npos;
     if (!complete_ && previous && previous->index_ == &index && previous->complete_ &&
         !previous->query_.empty() && query_.find(previous->query_) != std::string::npos) {
         narrowing_ = true;

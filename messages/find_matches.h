@@ -16,15 +16,16 @@
 // Text as finding compares it: without accents and case-folded, so that "cafe" finds "Café".
 std::string fold_for_find(std::string_view utf8);
 
-// One message that finding can show: the block it belongs to, whose message it is, and its text
-// as finding compares it. The text itself is the list's (t_mess_list::shown_text).
+// One block that finding can show: its key, and the messages it shows as finding compares them
+// (several, the newest first, parted by line feeds, where messages from outside share the
+// block). The texts themselves are the list's (t_mess_list::shown_items).
 struct t_find_entry {
     t_block_key key;
     std::string_view folded;
 };
 
-// The messages a list's blocks show (only the last message of a block is ever seen, so only it
-// can be found), in date order: by the start of their block, then from the year down to the
+// The messages a list's blocks show (t_mess_list::is_shown: a text the user replaced is never
+// seen again, so it cannot be found), one entry per block, in date order: by the start of their block, then from the year down to the
 // quarter-hour. Each is folded once, and the index follows the list's changes in place, so
 // that a keystroke only compares and an edit touches only the blocks it changed.
 //

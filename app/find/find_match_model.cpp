@@ -98,6 +98,6 @@ QVariant t_find_match_model::data(const QModelIndex& index, int role) const {
         static_cast<std::size_t>(index.row()) >= rows_)
         return {};
     const t_find_entry e = entry(static_cast<std::size_t>(index.row()));
-    const std::string* text = list_->shown_text(e.key);
-    return QString::fromStdString(match_label(e.key, text ? *text : std::string()));
+    // A block that events from outside share lists each of its messages, the newest first.
+    return QString::fromStdString(match_label(e.key, list_->shown_texts(e.key, "; ")));
 }

@@ -61,6 +61,9 @@ private:
     void build_controls();
     void build_actions();
     void connect_run();
+    // The edit line's tooltip for the block at the centre: every message it shows where it
+    // shows several, and what of it the server's calendar keeps.
+    QString edit_line_tip(const t_block_key& key) const;
 
     // The handlers.
     void FormShow();

@@ -187,6 +187,10 @@ TEST_F(CalendarView, TheBlockUnderThePointerTellsItsWholeMessages) {
     messages.append(t_list_itm("Lunch with Bob at 1pm", 2026, 12, 29, -1, -1));
     messages.append(t_list_itm("Holidays", 2027, 1, -1, -1, -1));
     messages.append(t_list_itm("A good year", 2027, -1, -1, -1, -1));
+    // Two events an import put on one day, beside a text typed before them.
+    messages.append(t_list_itm("Dentist", 2026, 12, 30, -1, -1));
+    messages.append(joining_item("Team meeting", {2026, 12, 30, -1, -1}));
+    messages.append(joining_item("Budget", {2026, 12, 30, -1, -1}));
     struct t_case {
         t_block_key centre;  // brought to the centre at its level's size
         double dx, dy;       // the pointer's offset from the centre
@@ -196,6 +200,8 @@ TEST_F(CalendarView, TheBlockUnderThePointerTellsItsWholeMessages) {
         {{2026, 12, 28, -1, -1}, 0, 0, {trip}},
         // A replaced text is history: only what the block shows.
         {{2026, 12, 29, -1, -1}, 0, 0, {"Lunch with Bob at 1pm"}},
+        // Events from outside join what the block shows: every one, the newest first.
+        {{2026, 12, 30, -1, -1}, 0, 0, {"Budget", "Team meeting", "Dentist"}},
         // A day without a message tells nothing of its month's.
         {{2027, 1, 5, -1, -1}, 0, 0, {}},
         {{2027, 1, -1, -1, -1}, 0, 0, {"Holidays"}},

@@ -163,6 +163,36 @@ TEST(FindMatches, NoMatchRunsFromOneMessageIntoTheNext) {
     EXPECT_EQ(index.matches("z b").size(), 1u);
 }
 
+// Events from outside that share a block are each found, at that block, and no match runs from
+// one of them into the next; a text typed there replaces them for finding too.
+TEST(FindMatches, EveryEventSharingABlockIsFound) {
+    test_support::temp_dir dir;
+    t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
+                          dir.file("vellamor.log"));
+    t_find_index index;
+    store.on_messages_change([&](const t_message_change& c) { index.apply(c, store.list()); });
+    store.load(7, -600000.0);
+    const t_block_key ten{2027, 3, 1, 10, 0};
+    store.add({{ten, "Team meeting"}, {ten, "Budget"}, {{2027, 3, 2, -1, -1}, "Trip"}});
+    // The index that followed the import, and one made afresh.
+    const t_find_index fresh(store.list());
+    for (const t_find_index* i : {static_cast<const t_find_index*>(&index), &fresh}) {
+        const t_find_index& got = *i;
+        EXPECT_EQ(got.size(), 2u);
+        for (const char* query : {"budget", "team", "meeting"}) {
+            const std::vector<std::size_t> m = got.matches(query);
+            ASSERT_EQ(m.size(), 1u) << query;
+            EXPECT_EQ(got.entry(m[0]).key, ten) << query;
+        }
+        for (const char* query : {"budgetteam", "budget team", "budget\nteam"})
+            EXPECT_TRUE(got.matches(query).empty()) << query;
+    }
+    store.enter(ten, "Budget moved");
+    EXPECT_TRUE(index.matches("team").empty());
+    EXPECT_EQ(index.matches("budget").size(), 1u);
+    EXPECT_TRUE(t_find_index(store.list()).matches("team").empty());
+}
+
 TEST(FindMatches, AnEmptyListFindsNothing) {
     const t_find_index index{t_mess_list{}};
     EXPECT_EQ(index.size(), 0u);
