@@ -2,7 +2,8 @@
 // messages: a keystroke looks for the first screenful of matches (what the bar lists at once),
 // for common words and for rare texts typed or pasted, beside the search for every match and
 // the old way of folding every message at every keystroke. An edit's update of the index in
-// place is measured beside making the index afresh, which every change used to cost.
+// place is measured beside making the index afresh, which every change used to cost. The agenda,
+// the list with nothing typed, is measured beside finding it by sorting every message.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -132,6 +133,40 @@ void BM_find_rare_paste(benchmark::State& state) {
     type_queries(state, {"#12345", "#9999", "xylophone", "dentist #77"});
 }
 
+// The agenda as the bar opens with nothing typed: its first screenful from a moment among the
+// messages, beside a keystroke's above; and the agenda found the old way, by reading every
+// message and sorting those still to come.
+const t_block_key agenda_now{2027, 6, 15, 12, 15};
+
+void BM_find_agenda(benchmark::State& state) {
+    const t_find_index& index = index_of(static_cast<std::size_t>(state.range(0)));
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        t_find_search search(index, agenda_now);
+        search.find_more(128);
+        listed += search.found().size();
+        benchmark::DoNotOptimize(search.found().data());
+    }
+    state.counters["listed"] =
+        benchmark::Counter(static_cast<double>(listed), benchmark::Counter::kAvgIterations);
+}
+
+void BM_find_agenda_by_sorting_every_message(benchmark::State& state) {
+    const t_mess_list& list = messages(static_cast<std::size_t>(state.range(0)));
+    const t_date_time now = key_to_date_time(agenda_now);
+    for (auto _ : state) {
+        std::vector<std::pair<t_date_time, const t_list_itm*>> coming;
+        for (const t_list_itm& m : list) {
+            const t_date_time start = key_to_date_time(m.key());
+            if (start > now) coming.push_back({start, &m});
+        }
+        const std::size_t n = std::min<std::size_t>(128, coming.size());
+        std::partial_sort(coming.begin(), coming.begin() + static_cast<long>(n), coming.end(),
+                          [](const auto& a, const auto& b) { return a.first < b.first; });
+        benchmark::DoNotOptimize(coming.data());
+    }
+}
+
 void BM_find_every_match(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     const t_find_index& index = index_of(count);
@@ -202,6 +237,12 @@ BENCHMARK(BM_find_rare_keystroke)
     ->Arg(1000000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_find_rare_paste)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_agenda)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_agenda_by_sorting_every_message)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_find_every_match)
     ->Arg(10000)
     ->Arg(100000)

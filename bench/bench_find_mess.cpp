@@ -49,7 +49,60 @@ void BM_find_mess(benchmark::State& state) {
     }
 }
 
+// A deletion and the entry that puts the block back, in a list whose messages were all typed
+// (joined 0) or where a tenth came from an import (joined 1), which makes the list work out
+// again which messages each shared block shows: the two side by side give the cost of that.
+void BM_delete_and_enter(benchmark::State& state) {
+    const std::size_t count = static_cast<std::size_t>(state.range(0));
+    std::mt19937 rng(7);
+    t_mess_list list;
+    for (std::size_t i = 0; i < count; ++i) {
+        const t_block_key k = random_key(rng, static_cast<int>(rng() % 5));
+        std::string text = "message " + std::to_string(i);
+        if (state.range(1) != 0 && i % 10 == 0)
+            list.append(joining_item(std::move(text), k));
+        else
+            list.append(t_list_itm(std::move(text), k.yr, k.mth, k.day, k.hr, k.qtr_hr));
+    }
+    std::vector<t_block_key> keys;
+    for (int i = 0; i < 1024; ++i) keys.push_back(list[rng() % list.size()].key());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const t_block_key& k = keys[i++ & 1023];
+        list.delete_messages(k);
+        list.append(t_list_itm("back", k.yr, k.mth, k.day, k.hr, k.qtr_hr));
+        benchmark::DoNotOptimize(list.size());
+    }
+}
+
+// The look-up the painter makes for the "+N" mark beside find_mess, with no block shared and
+// with a tenth of the messages from an import.
+void BM_more_shown(benchmark::State& state) {
+    std::mt19937 rng(7);
+    t_mess_list list;
+    for (std::size_t i = 0; i < 100000; ++i) {
+        const t_block_key k = random_key(rng, static_cast<int>(rng() % 5));
+        std::string text = "message " + std::to_string(i);
+        if (state.range(0) != 0 && i % 10 == 0)
+            list.append(joining_item(std::move(text), k));
+        else
+            list.append(t_list_itm(std::move(text), k.yr, k.mth, k.day, k.hr, k.qtr_hr));
+    }
+    std::vector<t_block_key> queries;
+    for (int i = 0; i < 1024; ++i) queries.push_back(random_key(rng, level_qtr_hr));
+    std::size_t i = 0;
+    bool found_below = false;
+    for (auto _ : state) {
+        const t_block_key& q = queries[i++ & 1023];
+        benchmark::DoNotOptimize(list.find_mess(q.yr, q.mth, q.day, q.hr, q.qtr_hr, found_below));
+        benchmark::DoNotOptimize(list.more_shown(q));
+    }
+}
+
 }  // namespace
+
+BENCHMARK(BM_delete_and_enter)->ArgNames({"messages", "joined"})->ArgsProduct({{1000, 100000}, {0, 1}});
+BENCHMARK(BM_more_shown)->ArgNames({"joined"})->Arg(0)->Arg(1);
 
 BENCHMARK(BM_find_mess)
     ->ArgNames({"messages", "level"})

@@ -113,6 +113,7 @@ void t_block::show(t_level level, std::string title) {
     t_block_paint block;
     block.title = std::move(title);
     block.mess = mess;
+    if (!mess.empty()) block.more = ctx.messages.more_shown({yr, mth, day, hr, qtr_hr});
     block.is_current = is_current;
     // Nothing lies below a quarter-hour, so its title is never underlined.
     block.has_hidden = level != level_qtr_hr && found_below;

@@ -65,3 +65,51 @@ std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rec
 std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rect& top) {
     return block_rect(key, top, now_key().yr);
 }
+
+namespace {
+
+// The cell of a cols x rows grid inside r that holds (x, y), or -1 when the point lies in the
+// title band, a gap or outside. Each cell's rectangle is the one cell_geometry gives it, so that
+// the edges fall exactly where the pass draws them.
+int cell_at(double x, double y, const t_block_rect& r, const t_grid& grid) {
+    for (int cell = 0; cell < grid.cols * grid.rows; ++cell) {
+        const t_cell_geometry c = cell_geometry(r.x, r.y, r.w, r.h, grid.cols, grid.rows, cell);
+        if (x >= c.pos_x && x < c.pos_x + c.size_x && y >= c.pos_y && y < c.pos_y + c.size_y)
+            return cell;
+    }
+    return -1;
+}
+
+}  // namespace
+
+t_block_key block_at(double x, double y, const t_block_rect& top, int first_year,
+                     t_level deepest) {
+    t_block_key key = no_block_key;
+    std::int32_t* fields[5] = {&key.yr, &key.mth, &key.day, &key.hr, &key.qtr_hr};
+    t_block_rect r = top;
+    for (t_level level = level_yr; level <= deepest && level <= level_qtr_hr; ++level) {
+        const t_grid grid = level_grid[level];
+        const int cell = cell_at(x, y, r, grid);
+        if (cell < 0) break;
+        int value = cell;
+        switch (level) {
+            case level_yr: value = first_year + cell; break;
+            case level_mth: value = cell + 1; break;
+            case level_day: {
+                unsigned first_col = 0, last_cell = 0;
+                get_mth_grid(key.yr, key.mth, first_col, last_cell);
+                // The blank cells of a month's week grid are no blocks.
+                if (cell < static_cast<int>(first_col) || cell > static_cast<int>(last_cell))
+                    return key;
+                value = cell - static_cast<int>(first_col) + 1;
+                break;
+            }
+            case level_hr: value = cell; break;
+            default: value = cell * 15; break;
+        }
+        const t_cell_geometry g = cell_geometry(r.x, r.y, r.w, r.h, grid.cols, grid.rows, cell);
+        *fields[level] = value;
+        r = {g.pos_x, g.pos_y, g.size_x, g.size_y};
+    }
+    return key;
+}

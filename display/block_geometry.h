@@ -50,3 +50,11 @@ std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rec
                                        int first_year);
 // The same with the years the picture shows now, which start with the local clock's year.
 std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rect& top);
+
+// The finest block of the picture that holds the point (x, y), looking no deeper than the level
+// `deepest`, when the top-level block lies at `top` and its years start with first_year. A cell
+// holds the points from its left and top edges up to, not including, its right and bottom ones,
+// as block_rect places it. no_block_key where no year holds the point: the top-level block's
+// title band, its margins and everything outside it.
+t_block_key block_at(double x, double y, const t_block_rect& top, int first_year,
+                     t_level deepest);

@@ -333,7 +333,13 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
     cv.set_brush_solid(level != graphics_minimal);
     // The canvas lays out only what can reach the visible part of the line, so a long message
     // costs what fits and not what it holds.
-    const std::string_view mess = block.mess;
+    std::string_view mess = block.mess;
+    // The mark leads, so that a narrow block cuts the text and not the mark.
+    std::string marked;
+    if (block.more > 0) {
+        marked = "+" + std::to_string(block.more) + " " + std::string(mess);
+        mess = marked;
+    }
     cv.text_rect(to_canvas(m.mess_left), MT, to_canvas(m.mess_right), MB, to_canvas(m.x + 5),
                  to_canvas(m.mess_top + 1), mess);
 

@@ -44,6 +44,9 @@ struct t_block_paint {
     // The text of the message attached to exactly this block, empty if none. It points into
     // the message list, which stays as it is while a pass paints.
     std::string_view mess;
+    // How many more messages the block shows beside mess (events from outside that share it):
+    // the message line then begins with "+N". A block with one message has none.
+    std::size_t more = 0;
     bool is_current = false;  // the title in red and italic
     bool has_hidden = false;  // a message lies in a block below: the title underlined
     double x = 0, y = 0, width = 0, height = 0;

@@ -12,7 +12,7 @@ namespace {
 
 // A chunk is filled to this many entries when the index is built, and split in two when it
 // grows past twice as many, or past text_limit bytes of text with more than one entry.
-constexpr std::size_t chunk_entries = 256;
+constexpr std::size_t chunk_entries = 64;
 constexpr std::size_t text_limit = std::size_t{1} << 20;
 
 // Where a message comes in date order: the start of its block, then the level from the year
@@ -42,14 +42,15 @@ bool key_less(const t_block_key& a, const t_block_key& b) {
     return std::lexicographical_compare(fa.begin(), fa.end(), fb.begin(), fb.end());
 }
 
-// The filter bit of the n bytes (1 to 3) at p.
-std::size_t gram_bit(const char* p, std::size_t n, std::size_t bits) {
-    std::uint32_t g = static_cast<std::uint32_t>(n) << 24;
+// The filter bit of the n bytes at p: a byte's own, or a run of three or four hashed.
+std::size_t gram_bit(const char* p, std::size_t n) {
+    if (n == 1) return t_find_index::run_bits + static_cast<unsigned char>(*p);
+    std::uint64_t g = n;
     for (std::size_t k = 0; k < n; ++k)
-        g |= static_cast<std::uint32_t>(static_cast<unsigned char>(p[k])) << (8 * (2 - k));
-    return static_cast<std::size_t>((g * 0x9E3779B1u) >> 18) & (bits - 1);
+        g |= std::uint64_t{static_cast<unsigned char>(p[k])} << (8 * (k + 1));
+    return static_cast<std::size_t>((g * 0x9E3779B97F4A7C15u) >> 40) &
+           (t_find_index::run_bits - 1);
 }
-
 }  // namespace
 
 namespace {
@@ -139,6 +140,24 @@ std::string fold_for_find(std::string_view utf8) {
 
 t_find_index::t_find_index(const t_mess_list& list) { rebuild(list); }
 
+namespace {
+
+// What finding compares for a block: its message folded, or, where it shows several, each of
+// them, the newest first, a line feed between them. No query holds a line feed, so none
+// matches across two messages.
+std::string folded_block(const t_mess_list& list, const t_block_key& key,
+                         const std::string& newest) {
+    if (list.shown_count(key) < 2) return fold_for_find(newest);
+    std::string folded;
+    for (const t_list_itm* item : list.shown_items(key)) {
+        if (!folded.empty()) folded += '\n';
+        folded += fold_for_find(item->mess);
+    }
+    return folded;
+}
+
+}  // namespace
+
 void t_find_index::rebuild(const t_mess_list& list) {
     // Real keys sort by the minute their block starts and their level, which tell them apart;
     // items of one key then by their place, so that the last of them, the one the block shows,
@@ -197,38 +216,132 @@ void t_find_index::rebuild(const t_mess_list& list) {
         }
         t_chunk& c = chunks_.back();
         c.keys.push_back(list[item].key());
-        c.text += fold_for_find(list[item].mess);
+        c.text += folded_block(list, list[item].key(), list[item].mess);
         c.ends.push_back(static_cast<std::uint32_t>(c.text.size()));
         c.text += '\n';
     }
-    for (t_chunk& c : chunks_) fill_filter(c);
+    free_ids_.clear();
+    next_id_ = static_cast<std::uint32_t>(chunks_.size());
+    // A quarter more columns than chunks, so that the first few splits do not lay them out again.
+    slice_words_ = std::max<std::size_t>(1, (chunks_.size() + chunks_.size() / 4 + 63) / 64);
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+        t_chunk& c = chunks_[i];
+        c.id = static_cast<std::uint32_t>(i);
+        for (std::size_t e = 0; e < c.keys.size(); ++e) add_to_filter(c, c.folded(e), false);
+    }
+    fill_slices();
     renumber();
 }
 
-void t_find_index::add_to_filter(t_chunk& c, std::string_view t) {
-    for (std::size_t p = 0; p < t.size(); ++p)
-        for (std::size_t n = 1; n <= 3 && p + n <= t.size(); ++n) {
-            const std::size_t bit = gram_bit(t.data() + p, n, filter_bits);
-            (*c.filter)[bit / 64] |= std::uint64_t{1} << (bit % 64);
+void t_find_index::add_to_filter(t_chunk& c, std::string_view t, bool to_slices) {
+    t_filter& filter = *c.filter;
+    if (!to_slices) {
+        for (std::size_t p = 0; p < t.size(); ++p) {
+            std::size_t bit = gram_bit(t.data() + p, 1);
+            filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            for (std::size_t n = 3; n <= 4 && p + n <= t.size(); ++n) {
+                bit = gram_bit(t.data() + p, n);
+                filter[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            }
+        }
+        return;
+    }
+    // The slices hold what the filter holds: only a bit new to the filter is new there.
+    std::uint64_t* const column = slices_.data() + c.id / 64;
+    const std::uint64_t mask = std::uint64_t{1} << (c.id % 64);
+    const auto add = [&](std::size_t bit) {
+        std::uint64_t& word = filter[bit / 64];
+        const std::uint64_t b = std::uint64_t{1} << (bit % 64);
+        if ((word & b) != 0) return;
+        word |= b;
+        column[bit * slice_words_] |= mask;
+    };
+    for (std::size_t p = 0; p < t.size(); ++p) {
+        add(gram_bit(t.data() + p, 1));
+        for (std::size_t n = 3; n <= 4 && p + n <= t.size(); ++n) add(gram_bit(t.data() + p, n));
+    }
+}
+
+void t_find_index::clear_column(const t_chunk& c) {
+    std::uint64_t* const column = slices_.data() + c.id / 64;
+    const std::uint64_t keep = ~(std::uint64_t{1} << (c.id % 64));
+    for (std::size_t w = 0; w < c.filter->size(); ++w)
+        for (std::uint64_t bits = (*c.filter)[w]; bits != 0; bits &= bits - 1)
+            column[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * slice_words_] &= keep;
+}
+
+void t_find_index::fill_filter(t_chunk& c) {
+    // The filter is made afresh on its own, then the chunk's column changed only where the two
+    // differ, which after a few edits is in few places.
+    const t_filter before = *c.filter;
+    c.filter->fill(0);
+    c.stale = 0;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) add_to_filter(c, c.folded(i), false);
+    std::uint64_t* const column = slices_.data() + c.id / 64;
+    const std::uint64_t mask = std::uint64_t{1} << (c.id % 64);
+    for (std::size_t w = 0; w < before.size(); ++w)
+        for (std::uint64_t changed = before[w] ^ (*c.filter)[w]; changed != 0;
+             changed &= changed - 1) {
+            const auto bit = w * 64 + static_cast<std::size_t>(__builtin_ctzll(changed));
+            column[bit * slice_words_] ^= mask;
         }
 }
 
-void t_find_index::fill_filter(t_chunk& c) const {
-    c.filter->fill(0);
-    c.stale = 0;
-    for (std::size_t i = 0; i < c.keys.size(); ++i) add_to_filter(c, c.folded(i));
+void t_find_index::fill_slices() {
+    slices_.assign(filter_bits * slice_words_, 0);
+    // Sixty-four chunks at a time, those of one word of each row: their filters' bits are
+    // gathered into the word of each row before it is written, so that every word is written
+    // once instead of once for each of its bits.
+    std::vector<const t_filter*> by_id(slice_words_ * 64, nullptr);
+    for (const t_chunk& c : chunks_) by_id[c.id] = c.filter.get();
+    std::array<std::uint64_t, 64> rows;
+    for (std::size_t block = 0; block < slice_words_; ++block)
+        for (std::size_t w = 0; w < filter_bits / 64; ++w) {
+            rows.fill(0);
+            for (std::size_t k = 0; k < 64; ++k) {
+                const t_filter* f = by_id[block * 64 + k];
+                if (f == nullptr) continue;
+                for (std::uint64_t bits = (*f)[w]; bits != 0; bits &= bits - 1)
+                    rows[static_cast<std::size_t>(__builtin_ctzll(bits))] |= std::uint64_t{1} << k;
+            }
+            for (std::size_t j = 0; j < 64; ++j)
+                if (rows[j] != 0) slices_[(w * 64 + j) * slice_words_ + block] = rows[j];
+        }
 }
 
-void t_find_index::outdated(t_chunk& c) const {
+std::uint32_t t_find_index::new_id() {
+    if (!free_ids_.empty()) {
+        const std::uint32_t id = free_ids_.back();
+        free_ids_.pop_back();
+        return id;
+    }
+    if (next_id_ >= slice_words_ * 64) {
+        // Room for twice as many chunks; their filters are laid out again once.
+        slice_words_ = std::max<std::size_t>(1, 2 * slice_words_);
+        fill_slices();
+    }
+    return next_id_++;
+}
+
+void t_find_index::release_id(const t_chunk& c) {
+    clear_column(c);
+    free_ids_.push_back(c.id);
+}
+
+void t_find_index::outdated(t_chunk& c) {
     // The filter is made afresh once a quarter of the chunk's texts have gone from it.
     if (4 * ++c.stale > c.keys.size()) fill_filter(c);
 }
 
-void t_find_index::renumber() {
+void t_find_index::renumber(std::size_t from) {
+    // The chunks before from are as they were, and so are their starts.
+    from = std::min(from, chunks_.size());
     starts_.resize(chunks_.size());
-    size_ = 0;
-    for (std::size_t c = 0; c < chunks_.size(); ++c) {
+    ids_.resize(chunks_.size());
+    size_ = from == 0 ? 0 : starts_[from - 1] + chunks_[from - 1].keys.size();
+    for (std::size_t c = from; c < chunks_.size(); ++c) {
         starts_[c] = size_;
+        ids_[c] = chunks_[c].id;
         size_ += chunks_[c].keys.size();
     }
 }
@@ -249,8 +362,23 @@ t_find_index::t_place t_find_index::place_of(const t_block_key& key) const {
             at != chunk->keys.end() && *at == key};
 }
 
+std::size_t t_find_index::first_after(t_date_time moment) const {
+    const auto after = [&](const t_block_key& k) { return order_of(k).start > moment; };
+    const auto chunk = std::partition_point(chunks_.begin(), chunks_.end(), [&](const t_chunk& c) {
+        return !after(c.keys.back());
+    });
+    if (chunk == chunks_.end()) return size_;
+    const auto at = std::partition_point(chunk->keys.begin(), chunk->keys.end(),
+                                         [&](const t_block_key& k) { return !after(k); });
+    return starts_[static_cast<std::size_t>(chunk - chunks_.begin())] +
+           static_cast<std::size_t>(at - chunk->keys.begin());
+}
+
 void t_find_index::put(const t_place& where, const t_block_key& key, std::string folded) {
-    if (chunks_.empty()) chunks_.emplace_back();
+    if (chunks_.empty()) {
+        chunks_.emplace_back();
+        chunks_.back().id = new_id();
+    }
     t_chunk& c = chunks_[where.chunk];
     const std::size_t from = c.begin(where.at);
     const auto grown = static_cast<std::uint32_t>(folded.size() + 1);
@@ -267,6 +395,7 @@ void t_find_index::put(const t_place& where, const t_block_key& key, std::string
     // Split in two halves.
     const std::size_t half = c.keys.size() / 2;
     t_chunk second;
+    second.id = new_id();
     const std::size_t cut = c.begin(half);
     second.keys.assign(c.keys.begin() + static_cast<std::ptrdiff_t>(half), c.keys.end());
     second.text = c.text.substr(cut);
@@ -289,8 +418,10 @@ void t_find_index::take(const t_place& where) {
     c.keys.erase(c.keys.begin() + static_cast<std::ptrdiff_t>(where.at));
     c.ends.erase(c.ends.begin() + static_cast<std::ptrdiff_t>(where.at));
     for (std::size_t j = where.at; j < c.ends.size(); ++j) c.ends[j] -= gone;
-    if (c.keys.empty())
+    if (c.keys.empty()) {
+        release_id(c);
         chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(where.chunk));
+    }
     else
         outdated(c);
 }
@@ -322,21 +453,28 @@ void t_find_index::apply(const t_message_change& change, const t_mess_list& list
         rebuild(list);
         return;
     }
-    // Each block the change touched now shows the last of its messages, or none.
+    // Each block the change touched now shows its messages, or none. The chunks from the
+    // first that gained or lost an entry are numbered again.
+    std::size_t first_moved = chunks_.size();
     for (const t_block_key& key : keys) {
         const std::string* text = list.shown_text(key);
         const t_place where = place_of(key);
         if (text == nullptr) {
-            if (where.found) take(where);
+            if (where.found) {
+                take(where);
+                first_moved = std::min(first_moved, where.chunk);
+            }
             continue;
         }
-        std::string folded = fold_for_find(*text);
-        if (!where.found)
+        std::string folded = folded_block(list, key, *text);
+        if (!where.found) {
             put(where, key, std::move(folded));
-        else if (chunks_[where.chunk].folded(where.at) != folded)
+            first_moved = std::min(first_moved, where.chunk);
+        } else if (chunks_[where.chunk].folded(where.at) != folded) {
             replace(where, std::move(folded));
+        }
     }
-    renumber();
+    renumber(first_moved);
 }
 
 t_find_entry t_find_index::entry(std::size_t position) const {
@@ -356,25 +494,60 @@ std::vector<std::size_t> t_find_index::matches(std::string_view query) const {
 t_find_search::t_find_search(const t_find_index& index, std::string_view query,
                              const t_find_search* previous)
     : index_(&index), query_(fold_for_find(query)) {
-    complete_ = query_.empty() || index.size() == 0;
+    // A line feed lies between the messages of a block, so a query that holds one finds nothing.
+    complete_ = query_.empty() || index.size() == 0 || query_.find('\n') != std::string::npos;
     if (!complete_ && previous && previous->index_ == &index && previous->complete_ &&
         !previous->query_.empty() && query_.find(previous->query_) != std::string::npos) {
         narrowing_ = true;
         candidates_ = previous->found_;
         return;
     }
-    // A chunk can hold the query only where its filter has every triple of the query's letters
-    // (a query of one or two letters: those).
-    const std::size_t n = std::min<std::size_t>(query_.size(), 3);
-    for (std::size_t p = 0; n > 0 && p + n <= query_.size(); ++p)
-        filter_bits_.push_back(gram_bit(query_.data() + p, n, t_find_index::filter_bits));
+    // A chunk can hold the query only where its filter has every run of four of the query's
+    // bytes (a query of three: the query itself; shorter: each of its bytes).
+    const std::size_t n = query_.size() < 3 ? 1 : std::min<std::size_t>(query_.size(), 4);
+    for (std::size_t p = 0; p + n <= query_.size(); ++p)
+        filter_bits_.push_back(gram_bit(query_.data() + p, n));
     std::sort(filter_bits_.begin(), filter_bits_.end());
     filter_bits_.erase(std::unique(filter_bits_.begin(), filter_bits_.end()), filter_bits_.end());
+    const std::size_t words = index.slice_words_;
+    may_hold_.assign(words, ~std::uint64_t{0});
+    for (const std::size_t bit : filter_bits_) {
+        const std::uint64_t* const row = index.slices_.data() + bit * words;
+        for (std::size_t w = 0; w < words; ++w) may_hold_[w] &= row[w];
+    }
+}
+
+t_find_search::t_find_search(const t_find_index& index, const t_block_key& now)
+    : index_(&index), every_(true) {
+    complete_ = index.size() == 0 || !key_is_real(now) || key_level(now) != level_qtr_hr;
+    if (complete_) return;
+    // The blocks that hold now, from the year down; each may hold several entries side by side.
+    const std::int32_t fields[5] = {now.yr, now.mth, now.day, now.hr, now.qtr_hr};
+    for (int level = level_yr; level <= level_qtr_hr; ++level) {
+        t_block_key key = no_block_key;
+        std::int32_t* out[5] = {&key.yr, &key.mth, &key.day, &key.hr, &key.qtr_hr};
+        for (int l = 0; l <= level; ++l) *out[l] = fields[l];
+        const t_find_index::t_place where = index.place_of(key);
+        if (!where.found) continue;
+        for (std::size_t p = index.starts_[where.chunk] + where.at;
+             p < index.size() && index.entry(p).key == key; ++p)
+            found_.push_back(p);
+    }
+    // Blocks begin on quarter-hours: half of one past now's lies between now's start and the
+    // next block's, whatever the rounding of either.
+    constexpr t_date_time half_quarter = 7.5 / (24 * 60);
+    next_entry_ = index.first_after(key_to_date_time(now) + half_quarter);
+    complete_ = next_entry_ >= index.size();
 }
 
 std::size_t t_find_search::find_more(std::size_t n) {
     std::size_t got = 0;
     if (complete_) return got;
+    if (every_) {
+        for (; got < n && next_entry_ < index_->size(); ++got) found_.push_back(next_entry_++);
+        complete_ = next_entry_ >= index_->size();
+        return got;
+    }
     if (narrowing_) {
         // Every match of this query is a match of the one before.
         for (; got < n && next_candidate_ < candidates_.size(); ++next_candidate_) {
@@ -387,35 +560,34 @@ std::size_t t_find_search::find_more(std::size_t n) {
         return got;
     }
     const auto& chunks = index_->chunks_;
+    const auto& ids = index_->ids_;
     while (got < n && chunk_ < chunks.size()) {
+        if (at_ == 0) {
+            // Past the chunks whose filters rule the query out, reading only their ids.
+            while (chunk_ < chunks.size() &&
+                   (may_hold_[ids[chunk_] / 64] >> (ids[chunk_] % 64) & 1) == 0)
+                ++chunk_;
+            if (chunk_ == chunks.size()) break;
+        }
         const t_find_index::t_chunk& c = chunks[chunk_];
-        const bool may_hold =
-            at_ != 0 || std::all_of(filter_bits_.begin(), filter_bits_.end(), [&](std::size_t bit) {
-                return ((*c.filter)[bit / 64] >> (bit % 64) & 1) != 0;
-            });
-        if (may_hold) {
-            const char* const base = c.text.data();
-            std::size_t from = c.begin(at_);
-            while (got < n && at_ < c.keys.size()) {
-                const void* hit =
-                    memmem(base + from, c.text.size() - from, query_.data(), query_.size());
-                if (hit == nullptr) {
-                    at_ = c.keys.size();
-                    break;
-                }
-                const auto h = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
-                // The entry the hit begins in; a hit that runs on past its end is none.
-                const std::size_t e = static_cast<std::size_t>(
-                    std::lower_bound(c.ends.begin(), c.ends.end(), h) - c.ends.begin());
-                if (h + query_.size() <= c.ends[e]) {
-                    found_.push_back(index_->starts_[chunk_] + e);
-                    ++got;
-                }
-                at_ = e + 1;
-                from = c.ends[e] + 1;
+        const char* const base = c.text.data();
+        std::size_t from = c.begin(at_);
+        while (got < n && at_ < c.keys.size()) {
+            const void* hit = memmem(base + from, c.text.size() - from, query_.data(), query_.size());
+            if (hit == nullptr) {
+                at_ = c.keys.size();
+                break;
             }
-        } else {
-            at_ = c.keys.size();
+            const auto h = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+            // The entry the hit begins in; a hit that runs on past its end is none.
+            const std::size_t e = static_cast<std::size_t>(
+                std::lower_bound(c.ends.begin(), c.ends.end(), h) - c.ends.begin());
+            if (h + query_.size() <= c.ends[e]) {
+                found_.push_back(index_->starts_[chunk_] + e);
+                ++got;
+            }
+            at_ = e + 1;
+            from = c.ends[e] + 1;
         }
         if (at_ >= c.keys.size()) {
             ++chunk_;

@@ -32,6 +32,94 @@ bool key_less(const t_block_key& a, const t_block_key& b) {
 t_list_itm::t_list_itm(std::string text, int y, int m, int d, int h, int q)
     : mess(std::move(text)), yr(y), mth(m), day(d), hr(h), qtr_hr(q) {}
 
+t_list_itm joining_item(std::string text, const t_block_key& key) {
+    t_list_itm item(std::move(text), key.yr, key.mth, key.day, key.hr, key.qtr_hr);
+    item.joins = true;
+    return item;
+}
+
+void t_mess_list::note_appended(const t_list_itm& item, std::size_t before) {
+    const auto it = joined_.find(item.key());
+    if (!item.joins) {
+        // A text that replaces is all its block shows.
+        if (it != joined_.end()) joined_.erase(it);
+        return;
+    }
+    ++joining_;
+    if (it != joined_.end())
+        ++it->second.shown;
+    else if (before != npos)
+        joined_.emplace(item.key(), t_joined{static_cast<std::uint32_t>(before), 2});
+}
+
+void t_mess_list::recount_joining() {
+    joined_.clear();
+    if (joining_ == 0) return;
+    // Only the keys of items marked joins can show more than one message. Walking back from
+    // the end, a block's shown messages run from its last item back to the first that replaces.
+    struct t_walk {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+        bool done = false;
+    };
+    std::unordered_map<t_block_key, t_walk, t_block_key_hash> walks;
+    for (const t_list_itm& item : items_)
+        if (item.joins) walks.emplace(item.key(), t_walk{});
+    for (std::size_t i = items_.size(); i-- > 0;) {
+        const auto it = walks.find(items_[i].key());
+        if (it == walks.end() || it->second.done) continue;
+        t_walk& w = it->second;
+        w.first = static_cast<std::uint32_t>(i);
+        ++w.count;
+        w.done = !items_[i].joins;
+    }
+    for (const auto& [key, w] : walks)
+        if (w.count >= 2) joined_.emplace(key, t_joined{w.first, w.count});
+}
+
+template <class F>
+void t_mess_list::follow_joining(F new_place, std::vector<t_block_key> touched) {
+    if (joining_ == 0) {
+        joined_.clear();
+        return;
+    }
+    std::sort(touched.begin(), touched.end(), key_less);
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    // Many blocks at once, as an import taken back: one walk over the list does them all.
+    if (touched.size() > 16) {
+        recount_joining();
+        return;
+    }
+    // A block none of whose items came or went shows the same items, only moved.
+    for (auto& entry : joined_) {
+        const std::size_t now = new_place(entry.second.first_shown);
+        if (now != npos) entry.second.first_shown = static_cast<std::uint32_t>(now);
+    }
+    for (const t_block_key& key : touched) {
+        joined_.erase(key);
+        const t_key_counts* c = index_.find(key);
+        if (c == nullptr || c->exact == 0) continue;
+        // Back from the block's last item to the first that replaces, or to its first item.
+        std::uint32_t count = 0, first = 0;
+        for (std::size_t i = c->last + 1; i-- > 0;) {
+            if (items_[i].key() != key) continue;
+            ++count;
+            first = static_cast<std::uint32_t>(i);
+            if (!items_[i].joins || count == c->exact) break;
+        }
+        if (count >= 2) joined_.emplace(key, t_joined{first, count});
+    }
+}
+
+void t_mess_list::mark_joining(const std::vector<std::size_t>& indices) {
+    for (std::size_t i : indices)
+        if (i < items_.size() && !items_[i].joins) {
+            items_[i].joins = true;
+            ++joining_;
+        }
+    recount_joining();
+}
+
 // An entry of the index may hold a key both as the key of items and as a block that items lie
 // below, and an item may be counted below the same key for two kinds of query (a quarter-hour
 // item without an hour lies below its day as the hour query and as the day query see it). Each
@@ -98,14 +186,23 @@ void t_mess_list::find_lost_lasts(std::vector<t_block_key> lost) {
 }
 
 void t_mess_list::append(t_list_itm item) {
-    count_in(item.key(), items_.size());
+    const t_key_counts* c = index_.find(item.key());
+    const std::size_t before = c && c->exact != 0 ? c->last : npos;
+    const std::size_t i = items_.size();
+    count_in(item.key(), i);
     items_.push_back(std::move(item));
+    note_appended(items_.back(), before);
 }
 
 void t_mess_list::assign(std::vector<t_list_itm> items) {
     items_ = std::move(items);
     index_.clear();
-    for (std::size_t i = 0; i < items_.size(); ++i) count_in(items_[i].key(), i);
+    joining_ = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        count_in(items_[i].key(), i);
+        if (items_[i].joins) ++joining_;
+    }
+    recount_joining();
 }
 
 void t_mess_list::insert(std::size_t index, t_list_itm item) {
@@ -118,6 +215,8 @@ void t_mess_list::insert(std::size_t index, t_list_itm item) {
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
     const t_key_counts* c = index_.find(k);
     count_in(k, c && c->exact != 0 && c->last > index ? c->last : index);
+    if (items_[index].joins) ++joining_;
+    follow_joining([index](std::size_t o) { return o >= index ? o + 1 : o; }, {k});
 }
 
 void t_mess_list::insert(std::vector<std::pair<std::size_t, t_list_itm>> placed) {
@@ -148,11 +247,21 @@ void t_mess_list::insert(std::vector<std::pair<std::size_t, t_list_itm>> placed)
     }
     while (old < items_.size()) merged.push_back(std::move(items_[old++]));
     items_ = std::move(merged);
+    std::vector<t_block_key> touched;
+    touched.reserve(placed.size());
     for (std::size_t j = 0; j < placed.size(); ++j) {
         const t_block_key k = items_[at[j]].key();
         const t_key_counts* c = index_.find(k);
         count_in(k, c && c->exact != 0 && c->last > at[j] ? c->last : at[j]);
+        if (items_[at[j]].joins) ++joining_;
+        touched.push_back(k);
     }
+    follow_joining(
+        [&before](std::size_t o) {
+            return o + static_cast<std::size_t>(std::upper_bound(before.begin(), before.end(), o) -
+                                                before.begin());
+        },
+        std::move(touched));
 }
 
 void t_mess_list::erase(const std::vector<std::size_t>& indices) {
@@ -163,12 +272,19 @@ void t_mess_list::erase(const std::vector<std::size_t>& indices) {
     std::sort(gone.begin(), gone.end());
     gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
     if (gone.empty()) return;
-    for (std::size_t i : gone) count_out(items_[i].key());
-    std::vector<t_block_key> lost = move_lasts(gone.front(), [&gone](std::size_t o) {
+    std::vector<t_block_key> touched;
+    touched.reserve(gone.size());
+    for (std::size_t i : gone) {
+        count_out(items_[i].key());
+        if (items_[i].joins) --joining_;
+        touched.push_back(items_[i].key());
+    }
+    const auto new_place = [&gone](std::size_t o) {
         const auto at = std::lower_bound(gone.begin(), gone.end(), o);
         if (at != gone.end() && *at == o) return npos;
         return o - static_cast<std::size_t>(at - gone.begin());
-    });
+    };
+    std::vector<t_block_key> lost = move_lasts(gone.front(), new_place);
     std::size_t kept = gone.front();
     for (std::size_t i = gone.front(), g = 0; i < items_.size(); ++i) {
         if (g < gone.size() && gone[g] == i) {
@@ -179,6 +295,7 @@ void t_mess_list::erase(const std::vector<std::size_t>& indices) {
     }
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(kept), items_.end());
     if (!lost.empty()) find_lost_lasts(std::move(lost));
+    follow_joining(new_place, std::move(touched));
 }
 
 void t_mess_list::find_mess(int yr, int mth, int day, int hr, int qtr_hr, std::string& text,
@@ -200,8 +317,56 @@ std::string_view t_mess_list::find_mess(int yr, int mth, int day, int hr, int qt
 
 bool t_mess_list::is_shown(std::size_t index) const {
     if (index >= items_.size()) return false;
-    const t_key_counts* c = index_.find(items_[index].key());
+    const t_block_key key = items_[index].key();
+    if (!joined_.empty()) {
+        const auto it = joined_.find(key);
+        if (it != joined_.end()) return index >= it->second.first_shown;
+    }
+    const t_key_counts* c = index_.find(key);
     return c != nullptr && c->exact != 0 && c->last == index;
+}
+
+std::size_t t_mess_list::shown_count(const t_block_key& key) const {
+    if (!joined_.empty()) {
+        const auto it = joined_.find(key);
+        if (it != joined_.end()) return it->second.shown;
+    }
+    const t_key_counts* c = index_.find(key);
+    return c != nullptr && c->exact != 0 ? 1 : 0;
+}
+
+std::size_t t_mess_list::more_shown_of_shared(const t_block_key& key) const {
+    // Only a block with several items can show more than one; the index says so at once.
+    const t_key_counts* c = index_.find(key);
+    if (c == nullptr || c->exact < 2) return 0;
+    const auto it = joined_.find(key);
+    return it == joined_.end() ? 0 : it->second.shown - 1;
+}
+
+std::string t_mess_list::shown_texts(const t_block_key& key, std::string_view between) const {
+    std::string texts;
+    bool first = true;
+    for (const t_list_itm* item : shown_items(key)) {
+        if (!first) texts += between;
+        texts += item->mess;
+        first = false;
+    }
+    return texts;
+}
+
+std::vector<const t_list_itm*> t_mess_list::shown_items(const t_block_key& key) const {
+    std::vector<const t_list_itm*> shown;
+    const t_key_counts* c = index_.find(key);
+    if (c == nullptr || c->exact == 0) return shown;
+    const auto it = joined_.find(key);
+    if (it == joined_.end()) {
+        shown.push_back(&items_[c->last]);
+        return shown;
+    }
+    shown.reserve(it->second.shown);
+    for (std::size_t i = c->last + 1; i-- > it->second.first_shown;)
+        if (items_[i].key() == key) shown.push_back(&items_[i]);
+    return shown;
 }
 
 const std::string* t_mess_list::shown_text(const t_block_key& key) const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,14 @@ public:
 
     std::string mess;
     std::int32_t yr, mth, day, hr, qtr_hr;
+    // The message came from outside (an import, a sync) and joins what its block shows instead
+    // of replacing it. A text typed on a block replaces every message the block showed. The
+    // data file does not hold this; the message store keeps it in a file of its own.
+    bool joins = false;
 };
+
+// A message from outside that joins its block: what an import or a sync adds.
+t_list_itm joining_item(std::string text, const t_block_key& key);
 
 // All messages, in the order they were appended. Beside the list an index answers
 // find_mess without a scan, with exactly the results a scan in list order would give.
@@ -41,9 +49,24 @@ public:
     // The place of that item, or size() when there is none.
     std::size_t shown_place(const t_block_key& key) const;
     void delete_messages(const t_block_key& key);
-    // True when the item at index is the one its block shows: the last item with its key. An
-    // earlier one is a text the user replaced, kept as history.
+    // True when the block of the item at index shows it: the item is the last of its key that
+    // replaces (one not marked joins), or comes after it, or its key has none that replaces.
+    // Any other item is a text the user replaced, kept as history.
     bool is_shown(std::size_t index) const;
+    // How many messages the block of key shows: 0, 1, or more where messages from outside
+    // joined it.
+    std::size_t shown_count(const t_block_key& key) const;
+    // How many the block of key shows beside its last message; cheap where no block shows
+    // more than one.
+    std::size_t more_shown(const t_block_key& key) const {
+        return joined_.empty() ? 0 : more_shown_of_shared(key);
+    }
+    // The messages the block of key shows, the newest (the last in the list) first.
+    std::vector<const t_list_itm*> shown_items(const t_block_key& key) const;
+    // The texts of those messages, the newest first, with between between each two.
+    std::string shown_texts(const t_block_key& key, std::string_view between) const;
+    // Marks the items at the places given as messages that join their blocks.
+    void mark_joining(const std::vector<std::size_t>& indices);
     // Puts item at place index (at most size()); the items from there on move one down.
     void insert(std::size_t index, t_list_itm item);
     // Puts in several items as insert() one after the other would, in one pass over the list
@@ -68,10 +91,31 @@ private:
     template <class F>
     std::vector<t_block_key> move_lasts(std::size_t first_moved, F old_place);
     void find_lost_lasts(std::vector<t_block_key> lost);
+    std::size_t more_shown_of_shared(const t_block_key& key) const;
+    // Follows an item appended; before: the place of its key's last item until then, or npos.
+    void note_appended(const t_list_itm& item, std::size_t before);
+    // Works joined_ out afresh from the items.
+    void recount_joining();
+    // After items came or went: new_place(old) gives each remaining item's place (npos for
+    // one that went), touched the keys of the items that came or went, whose blocks are worked
+    // out again.
+    template <class F>
+    void follow_joining(F new_place, std::vector<t_block_key> touched);
 
     std::vector<t_list_itm> items_;
     // For each key: how many items have it and the place of the last of them, and how many
     // items lie below it for the kind of query that key is (the hour, day, month or year
     // whose fields it holds).
     t_key_table index_;
+    // For each key whose block shows more than one message: where those messages begin (the
+    // last item of the key that replaces, or its first item when none does) and how many there
+    // are. A key without an entry shows only its last item, so a list without messages from
+    // outside keeps this empty.
+    struct t_joined {
+        std::uint32_t first_shown = 0;
+        std::uint32_t shown = 0;
+    };
+    std::unordered_map<t_block_key, t_joined, t_block_key_hash> joined_;
+    // How many items are marked joins.
+    std::size_t joining_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "messages/ical_import.h"
+#include "messages/joining_marks.h"
 #include "messages/message_log.h"
 #include "model/local_clock.h"
 
@@ -56,6 +57,7 @@ std::string t_message_store::load(int expiry_days, t_date_time now) {
     try {
         last_load_ = load_messages(dat_file_name_, bak_file_name_, expiry_days, now, list_);
         report = last_load_.report(dat_file_name_);
+        load_joining_marks(report);
     } catch (const t_file_error& e) {
         // The file is there but cannot be read: it must not be replaced by this run's list.
         unsaved_file_name_ = unsaved_file_name();
@@ -120,8 +122,7 @@ t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_or
     check_room(items);
     const std::size_t first = list_.size();
     for (t_import_item& i : items)
-        list_.append(
-            t_list_itm(std::move(i.text), i.key.yr, i.key.mth, i.key.day, i.key.hr, i.key.qtr_hr));
+        list_.append(joining_item(std::move(i.text), i.key));
     items = {};
     // The change holds a copy of every message added. A large import makes it only when it is
     // needed, the listeners first, so that it is never held beside the log being written.
@@ -241,12 +242,29 @@ void t_message_store::save() const {
         if (::stat(unsaved_file_name_.c_str(), &st) != 0) return;
     }
     save_messages(save_file_name(), list_, last_load_.kept_tail);
+    save_joining_marks(joining_marks_file_name(save_file_name()), list_);
 }
 
 std::string t_message_store::rescue() const {
     const std::string path = unsaved_file_name();
     save_messages(path, list_, last_load_.kept_tail);
+    save_joining_marks(joining_marks_file_name(path), list_);
     return path;
+}
+
+void t_message_store::load_joining_marks(std::string& report) {
+    const std::string path = joining_marks_file_name(dat_file_name_);
+    try {
+        const std::vector<std::size_t> places = read_joining_marks(path, list_);
+        if (!places.empty()) list_.mark_joining(places);
+    } catch (const t_file_error& e) {
+        // The messages are all there; only which of them came from outside is not known, so
+        // each block shows its last message, as for typed ones.
+        if (!report.empty()) report += "\n\n";
+        report += std::string(e.what()) +
+                  ". Blocks that several imported or synced events share show only their last "
+                  "message until they are imported again.";
+    }
 }
 
 void t_message_store::on_messages_change(std::function<void(const t_message_change&)> listener) {

@@ -74,7 +74,9 @@ public:
         at_once,          // as the change is made, like an entry
         after_the_save,   // once the data file holds them (nothing is logged if the save fails)
     };
-    // Adds the messages of an import, in their order, as one change. Throws t_entry_error,
+    // Adds the messages of an import, in their order, as one change. They come from outside:
+    // each joins what its block shows (joining_item), and the save keeps that beside the data
+    // file (joining_marks.h). Throws t_entry_error,
     // before anything changes, when they would not fit (check_room); t_file_error when the save
     // that after_the_save asks for fails, t_log_error when the log cannot be written.
     t_message_change add(std::vector<t_import_item> items,
@@ -87,10 +89,11 @@ public:
 
     // Makes a change that was made before or elsewhere (a redo, a change from a server): takes
     // out the messages it removed, each found by its block and text at or nearest its place, and
-    // puts in what it added at its places. Messages no longer there are passed over. Returns
-    // what it did, and logs it in the log's own form: an entry of each message put in, and for
-    // a block that lost any, its empty entry followed by an entry of each message it still
-    // holds. Throws t_log_error as enter does.
+    // puts in what it added at its places, each as it is marked: a sync marks what the server
+    // adds with joining_item, so that events sharing a block all stay shown. Messages no longer
+    // there are passed over. Returns what it did, and logs it in the log's own form: an entry
+    // of each message put in, and for a block that lost any, its empty entry followed by an
+    // entry of each message it still holds. Throws t_log_error as enter does.
     t_message_change apply(const t_message_change& change);
     // Takes back a change made before: apply(change.inverse()).
     t_message_change revert(const t_message_change& change) { return apply(change.inverse()); }
@@ -116,6 +119,9 @@ public:
 
 private:
     void changed(const t_message_change& change) const;
+    // Marks the loaded messages that came from outside, as the file beside the data file says;
+    // a file that cannot be read adds its reason to report.
+    void load_joining_marks(std::string& report);
     // Appends the log lines of a change made again or taken back.
     void log(const t_message_change& change) const;
     // Appends a line for each message from place first to the end of the list. Throws

@@ -52,6 +52,8 @@ struct t_display_settings {
     // The folder where a file was last chosen to import or export, as the system names it;
     // empty before the first: the user's home folder.
     std::string ical_folder;
+    // Whether the block Enter writes to is outlined while the edit line is offered.
+    bool mark_entry_block = true;
 
     friend bool operator==(const t_display_settings& a, const t_display_settings& b) {
         return a.hints_on == b.hints_on && a.block_colour == b.block_colour &&
@@ -69,7 +71,8 @@ struct t_display_settings {
                a.reminders_on == b.reminders_on && a.reminder_lead == b.reminder_lead &&
                a.reminder_day_time == b.reminder_day_time &&
                a.reminded_until == b.reminded_until &&
-               a.animate_moves == b.animate_moves && a.ical_folder == b.ical_folder;
+               a.animate_moves == b.animate_moves && a.ical_folder == b.ical_folder &&
+               a.mark_entry_block == b.mark_entry_block;
     }
     friend bool operator!=(const t_display_settings& a, const t_display_settings& b) { return !(a == b); }
 };

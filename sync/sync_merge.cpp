@@ -255,8 +255,12 @@ private:
         return append_anchor;
     }
 
-    void add(const std::vector<t_synced_message>& messages, std::size_t anchor) {
-        for (const t_synced_message& m : messages) additions_.push_back({anchor, m});
+    // in_place: the messages are an event's new version, put where its old one was, and take
+    // that one's part on the block (a typed text stays one that replaces); any other message
+    // from the server joins its block.
+    void add(const std::vector<t_synced_message>& messages, std::size_t anchor,
+             bool in_place = false) {
+        for (const t_synced_message& m : messages) additions_.push_back({anchor, m, in_place});
     }
 
     std::vector<t_synced_message> present_messages(std::size_t e) const {
@@ -316,7 +320,7 @@ private:
             } else if (r) {
                 ++plan_.received;
                 remove_present(e);
-                add(r->messages, anchor_of(e));
+                add(r->messages, anchor_of(e), true);
                 plan_.next.events.push_back(event_from(*r));
             } else {
                 // The server holds what was deleted here.
@@ -377,7 +381,7 @@ private:
                 add(r->messages, append_anchor);
             } else {
                 remove_present(e);
-                add(r->messages, anchor_of(e));
+                add(r->messages, anchor_of(e), true);
             }
             plan_.next.events.push_back(event_from(*r));
             return;
@@ -431,19 +435,20 @@ private:
     void build_local_change() {
         for (std::size_t i : removals_) plan_.local.removed.push_back({i, list_[i]});
         std::stable_sort(additions_.begin(), additions_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+                         [](const auto& a, const auto& b) { return a.anchor < b.anchor; });
         const std::size_t remaining = list_.size() - removals_.size();
         std::vector<std::size_t> removed(removals_.begin(), removals_.end());
         for (std::size_t k = 0; k < additions_.size(); ++k) {
-            const auto& [anchor, m] = additions_[k];
+            const auto& [anchor, m, in_place] = additions_[k];
             std::size_t place = remaining;
             if (anchor != append_anchor)
                 place = anchor - static_cast<std::size_t>(
                                      std::lower_bound(removed.begin(), removed.end(), anchor) -
                                      removed.begin());
-            plan_.local.added.push_back(
-                {place + k, t_list_itm(m.text, m.key.yr, m.key.mth, m.key.day, m.key.hr,
-                                       m.key.qtr_hr)});
+            // What the server's calendar brings joins its block, as an import's events do.
+            t_list_itm item = joining_item(m.text, m.key);
+            if (in_place && anchor != append_anchor) item.joins = list_[anchor].joins;
+            plan_.local.added.push_back({place + k, std::move(item)});
         }
     }
 
@@ -477,7 +482,12 @@ private:
     std::vector<std::size_t> creates_;
     std::vector<t_synced_message> history_;
     std::set<std::size_t> removals_;
-    std::vector<std::pair<std::size_t, t_synced_message>> additions_;
+    struct t_addition {
+        std::size_t anchor;
+        t_synced_message m;
+        bool in_place;
+    };
+    std::vector<t_addition> additions_;
 };
 
 }  // namespace

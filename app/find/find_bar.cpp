@@ -121,7 +121,8 @@ void t_find_bar::open() {
         indexed_ = true;
         stale_ = true;
     }
-    if (stale_) refilter();
+    // The agenda starts at the present moment, which has moved on since it was listed.
+    if (stale_ || query_line_->text().isEmpty()) refilter();
     place();
     raise();
     show();
@@ -172,7 +173,12 @@ void t_find_bar::refilter() {
         model_->clear();
         return;
     }
-    model_->set_search(index_, *list_, query_line_->text().toStdString());
+    // With nothing typed the bar is an agenda: what is still to come, from now on.
+    const QString query = query_line_->text();
+    if (query.isEmpty())
+        model_->set_agenda(index_, *list_, now_key());
+    else
+        model_->set_search(index_, *list_, query.toStdString());
 }
 
 void t_find_bar::step(bool forward) {

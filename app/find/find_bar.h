@@ -16,9 +16,10 @@ class t_find_match_model;
 
 Q_DECLARE_METATYPE(t_block_key)
 
-// The find bar: a line for the text to look for and the messages that hold it, in date order.
-// The list follows every keystroke. Enter or a double click chooses a match, F3 and Shift+F3
-// choose the next and the previous one, and Esc closes the bar.
+// The find bar: a line for the text to look for and the messages that hold it, in date order;
+// with the line empty, the agenda: the messages still to come, from now on. The list follows
+// every keystroke. Enter or a double click chooses a match, F3 and Shift+F3 choose the next and
+// the previous one, and Esc closes the bar.
 class t_find_bar : public QWidget {
     Q_OBJECT
 public:

@@ -35,12 +35,21 @@ t_find_match_model::t_find_match_model(QObject* parent) : QAbstractListModel(par
 
 void t_find_match_model::set_search(const t_find_index& index, const t_mess_list& list,
                                     std::string_view query) {
-    beginResetModel();
     // The search before, on the same index, may narrow this one down.
-    t_find_search next(index, query, index_ == &index ? &search_ : nullptr);
+    start(index, list, t_find_search(index, query, index_ == &index ? &search_ : nullptr));
+}
+
+void t_find_match_model::set_agenda(const t_find_index& index, const t_mess_list& list,
+                                    const t_block_key& now) {
+    start(index, list, t_find_search(index, now));
+}
+
+void t_find_match_model::start(const t_find_index& index, const t_mess_list& list,
+                               t_find_search search) {
+    beginResetModel();
     index_ = &index;
     list_ = &list;
-    search_ = std::move(next);
+    search_ = std::move(search);
     search_.find_more(first_rows);
     rows_ = search_.found().size();
     endResetModel();
@@ -78,10 +87,17 @@ void t_find_match_model::fetchMore(const QModelIndex& parent) {
 }
 
 QVariant t_find_match_model::data(const QModelIndex& index, int role) const {
+    // The bar is narrow: a row's tooltip shows the whole of it, as text and never as markup.
+    if (role == Qt::ToolTipRole) {
+        const QString label = data(index, Qt::DisplayRole).toString();
+        if (label.isEmpty()) return {};
+        return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>")
+            .arg(label.toHtmlEscaped());
+    }
     if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0 ||
         static_cast<std::size_t>(index.row()) >= rows_)
         return {};
     const t_find_entry e = entry(static_cast<std::size_t>(index.row()));
-    const std::string* text = list_->shown_text(e.key);
-    return QString::fromStdString(match_label(e.key, text ? *text : std::string()));
+    // A block that events from outside share lists each of its messages, the newest first.
+    return QString::fromStdString(match_label(e.key, list_->shown_texts(e.key, "; ")));
 }

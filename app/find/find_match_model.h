@@ -27,6 +27,9 @@ public:
     // Lists the first matches of query in index, with their texts from list. Both must outlive
     // what is listed: a change of either is followed by set_search() or clear().
     void set_search(const t_find_index& index, const t_mess_list& list, std::string_view query);
+    // Lists the agenda instead: the messages whose blocks have not ended at the quarter-hour
+    // now, in date order.
+    void set_agenda(const t_find_index& index, const t_mess_list& list, const t_block_key& now);
     void clear();
 
     // The matches listed so far, and whether they are all there are.
@@ -46,6 +49,8 @@ public:
     static constexpr std::size_t more_rows = 1024;
 
 private:
+    void start(const t_find_index& index, const t_mess_list& list, t_find_search search);
+
     const t_find_index* index_ = nullptr;
     const t_mess_list* list_ = nullptr;
     t_find_search search_;

@@ -7,6 +7,16 @@
 #include "messages/message_store.h"
 #include "model/local_clock.h"
 
+namespace {
+
+// A block's reminder tells every message the block shows, the newest first.
+std::string reminder_text(const t_mess_list& messages, const t_block_key& key,
+                          const std::string& newest) {
+    return messages.shown_count(key) < 2 ? newest : messages.shown_texts(key, "; ");
+}
+
+}  // namespace
+
 std::vector<t_message_ref> message_refs(const t_mess_list& messages) {
     std::vector<t_message_ref> refs;
     for (const auto& item : messages) {
@@ -14,7 +24,7 @@ std::vector<t_message_ref> message_refs(const t_mess_list& messages) {
         const t_level level = key_level(key);
         if ((level == level_day || level == level_hr || level == level_qtr_hr) &&
             messages.shown_text(key) == &item.mess)
-            refs.push_back({key, item.mess});
+            refs.push_back({key, reminder_text(messages, key, item.mess)});
     }
     return refs;
 }
@@ -80,7 +90,8 @@ void t_reminder_scheduler::apply(const t_message_change& change, const t_mess_li
     t_check c = advance();
     std::vector<t_message_ref> shown;
     for (const t_block_key& key : keys)
-        if (const std::string* text = messages.shown_text(key)) shown.push_back({key, *text});
+        if (const std::string* text = messages.shown_text(key))
+            shown.push_back({key, reminder_text(messages, key, *text)});
     const std::vector<t_reminder> before = schedule_.update(
         keys, shown, settings_, [&](const t_block_key& a, const t_block_key& b) {
             return messages.shown_place(a) < messages.shown_place(b);

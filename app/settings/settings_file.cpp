@@ -159,6 +159,8 @@ const t_setting_key setting_keys[] = {
     {options_section, "Reminded Until", t_value_form::real, VM_REAL(settings.reminded_until)},
     {options_section, "Animate", t_value_form::boolean, VM_BOOL(settings.animate_moves)},
     {options_section, "iCalendar Folder", t_value_form::text, VM_TEXT(settings.ical_folder)},
+    {options_section, "Mark Entry Block", t_value_form::boolean,
+     VM_BOOL(settings.mark_entry_block)},
     {top_block_section, "Centre X", t_value_form::real, VM_REAL(view.centre_x)},
     {top_block_section, "Centre Y", t_value_form::real, VM_REAL(view.centre_y)},
     {top_block_section, "Pos X", t_value_form::real, VM_REAL(view.pos_x)},

@@ -1,9 +1,12 @@
 #include "app/window/calendar_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
 #include <QPainter>
@@ -11,6 +14,8 @@
 
 #include "app/window/hinter.h"
 #include "app/settings/settings_file.h"
+#include "display/block.h"
+#include "display/block_geometry.h"
 #include "display/centred_view.h"
 #include "display/vis_block_processor.h"
 #include "messages/mess_list.h"
@@ -22,6 +27,11 @@
 namespace {
 
 constexpr int zoom_interval_ms = 500;
+// The outline of the block Enter writes to: its pen width, its distance outside the block's
+// edges, and how far outside the area an edge beyond it is held.
+constexpr int entry_mark_width = 2;
+constexpr int entry_mark_gap = 3;
+constexpr int entry_mark_reach = 64;
 
 }  // namespace
 
@@ -176,7 +186,55 @@ void t_calendar_view::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+std::vector<std::string> t_calendar_view::messages_at(double x, double y) const {
+    std::vector<std::string> out;
+    if (!takes_input()) return out;
+    // The deepest level the picture shows, as the pass decides it.
+    int deepest = -1;
+    for (int level = level_yr; level <= level_qtr_hr; ++level)
+        if (shown_.size_x >= level_threshold(level, settings_.messages_font_size) ||
+            shown_.size_y >= level_threshold(level, settings_.messages_font_size))
+            deepest = level;
+    if (deepest < level_yr) return out;
+    const t_block_rect top{shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y};
+    const t_block_key key = block_at(x, y, top, now_key().yr, static_cast<t_level>(deepest));
+    // A block without a message is told at once; only one with messages is looked through,
+    // from its last message back, so that the newest comes first.
+    const std::size_t last = key == no_block_key ? messages_->size() : messages_->shown_place(key);
+    if (last == messages_->size()) return out;
+    for (std::size_t i = last + 1; i-- > 0;)
+        if ((*messages_)[i].key() == key && messages_->is_shown(i))
+            out.push_back((*messages_)[i].mess);
+    return out;
+}
+
 bool t_calendar_view::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const std::vector<std::string> texts = messages_at(help->pos().x(), help->pos().y());
+        if (texts.empty()) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        // Each message a paragraph of its own, its blanks kept, as text and never as markup: a
+        // short one on one line, a long one wrapped at a readable width.
+        constexpr int one_line = 80;
+        constexpr int wrap_width = 480;
+        QString tip;
+        for (const std::string& text : texts) {
+            const QString escaped = QString::fromStdString(text).toHtmlEscaped();
+            if (escaped.size() <= one_line)
+                tip += QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(escaped);
+            else
+                tip += QStringLiteral("<table width=\"%1\"><tr><td style=\"white-space:pre-wrap\">"
+                                      "%2</td></tr></table>")
+                           .arg(wrap_width)
+                           .arg(escaped);
+        }
+        QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture)
@@ -274,6 +332,8 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     });
     found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
                                               now_date_time(), shown_.size_x, shown_.size_y);
+    if (found.edit_line_wanted && settings_.mark_entry_block)
+        paint_entry_mark(cv, w, h, found.pass.centre_key, ctx.pass_now_key.yr);
 
     if (!zoom_timer_->isActive()) {
         paint_crosshair(cv, w, h);
@@ -332,6 +392,33 @@ void t_calendar_view::paint_background(platform::t_canvas& cv, int w, int h,
     cv.set_brush_colour(settings_.background_colour);
     cv.set_brush_solid(true);
     cv.rectangle(-1, -1, w + 1, h + 1);
+}
+
+void t_calendar_view::paint_entry_mark(platform::t_canvas& cv, int w, int h,
+                                       const t_block_key& key, int first_year) const {
+    const std::optional<t_block_rect> r =
+        block_rect(key, {shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y}, first_year);
+    if (!r) return;
+    // The block's edges as draw_block rounds them, the outline just outside them and clear of
+    // the 3D shadow; edges far off the area are held a little outside it, where a corner drawn
+    // there cannot show.
+    const std::int64_t x = round_wide(r->x), y = round_wide(r->y);
+    const std::int64_t right = x + round_wide(r->w), bottom = y + round_wide(r->h);
+    const auto held = [](std::int64_t v, int size) {
+        return static_cast<int>(
+            std::clamp<std::int64_t>(v, -entry_mark_reach, size + entry_mark_reach));
+    };
+    const int l = held(x - entry_mark_gap, w), t = held(y - entry_mark_gap, h);
+    const int rr = held(right + entry_mark_gap + 1, w), b = held(bottom + entry_mark_gap + 1, h);
+    cv.set_pen_colour(settings_.crosshair_colour);
+    cv.set_pen_width(entry_mark_width);
+    cv.set_brush_solid(false);
+    if (settings_.graphics_level == graphics_minimal)
+        cv.rectangle(l, t, rr, b);
+    else
+        cv.round_rect(l, t, rr, b, block_corner + 2 * entry_mark_gap,
+                      block_corner + 2 * entry_mark_gap);
+    cv.set_pen_width(1);
 }
 
 void t_calendar_view::paint_crosshair(platform::t_canvas& cv, int w, int h) {

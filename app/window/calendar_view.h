@@ -79,6 +79,11 @@ public:
     // Ends a glide at once, on its target.
     void finish_glide();
 
+    // The messages the block under the point (x, y) of the area shows, whole, as the list's
+    // is_shown tells them, the newest first: the finest block the picture shows there. Empty over a
+    // block without a message and where no block lies. The tooltip over a block shows them.
+    std::vector<std::string> messages_at(double x, double y) const;
+
     // Handlers of the calendar's own input.
     void CalendarPaintBoxPaint();
     void CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, int y);
@@ -140,6 +145,9 @@ private:
     t_background background();
     void paint_background(platform::t_canvas& cv, int w, int h, const t_background& b) const;
     void paint_crosshair(platform::t_canvas& cv, int w, int h);
+    // Outlines the block of key, the one Enter writes to, in the crosshair's colour.
+    void paint_entry_mark(platform::t_canvas& cv, int w, int h, const t_block_key& key,
+                          int first_year) const;
     t_background_bitmap::t_result background_picture(const std::string& path);
 
     t_display_settings& settings_;

@@ -217,6 +217,8 @@ void TMainForm::build_actions() {
         {&options, "AnimateItm", tr("&Animate Moves"), {},
          on(options_menu, &t_options_menu::AnimateItmClick),
          &animate_itm_},
+        {&options, "MarkEntryItm", tr("&Mark Entry Block"), {},
+         on(options_menu, &t_options_menu::MarkEntryItmClick), &mark_entry_itm_},
         {&options, "CalendarServerItm", tr("Calendar &Server..."), {},
          on(sync_menu, &t_sync_menu::CalendarServerItmClick)},
         {&help, "TutorialItm", tr("&Tutorial..."), {}, on(help_menu, &t_help_menu::TutorialItmClick)},
@@ -240,23 +242,39 @@ void TMainForm::build_actions() {
     }
     hint_itm_->setCheckable(true);
     animate_itm_->setCheckable(true);
+    mark_entry_itm_->setCheckable(true);
     edit_menu_->set_items(undo_itm, redo_itm);
     file_menu_->set_view_item(view_itm);
     sync_menu_->set_item(sync_now_itm);
 }
 
+QString TMainForm::edit_line_tip(const t_block_key& key) const {
+    QString tip;
+    // The edit line shows the newest message of its block; where events from outside share
+    // the block, its tooltip lists them all, since a text entered there replaces them all.
+    if (run_.store() && run_.store()->list().shown_count(key) > 1) {
+        const std::vector<const t_list_itm*> shown = run_.store()->list().shown_items(key);
+        tip = tr("This block shows %n messages, the newest first:", "", static_cast<int>(shown.size()));
+        for (const t_list_itm* item : shown) tip += QStringLiteral("\n") + QString::fromStdString(item->mess);
+    }
+    // It also says which messages of its block belong to the server's calendar.
+    const QString read_only = sync_menu_->read_only_tip(key);
+    if (!read_only.isEmpty()) tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + read_only;
+    return tip;
+}
+
 void TMainForm::connect_run() {
     t_settings_store& settings = run_.settings();
-    // The two items with a check mark show the settings as they are.
+    // The items with a check mark show the settings as they are.
     settings.on_settings_change([this] {
         hint_itm_->setChecked(run_.settings().values().hints_on);
         animate_itm_->setChecked(run_.settings().values().animate_moves);
+        mark_entry_itm_->setChecked(run_.settings().values().mark_entry_block);
     });
     // While the find bar has the keyboard, the edit line waits for it to close.
     view_->on_found = [this](const t_view_found& found) {
         button_panel_->show_found(found, find_bar_->isAncestorOf(QApplication::focusWidget()));
-        // The edit line says which messages of its block belong to the server's calendar.
-        message_edit_->setToolTip(sync_menu_->read_only_tip(found.pass.centre_key));
+        message_edit_->setToolTip(edit_line_tip(found.pass.centre_key));
         if (!reminders_asked_) {
             // The first paint is over once this handler returns.
             reminders_asked_ = true;

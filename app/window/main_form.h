@@ -61,6 +61,9 @@ private:
     void build_controls();
     void build_actions();
     void connect_run();
+    // The edit line's tooltip for the block at the centre: every message it shows where it
+    // shows several, and what of it the server's calendar keeps.
+    QString edit_line_tip(const t_block_key& key) const;
 
     // The handlers.
     void FormShow();
@@ -95,6 +98,7 @@ private:
     t_file_menu* file_menu_ = nullptr;
     QAction* hint_itm_ = nullptr;
     QAction* animate_itm_ = nullptr;
+    QAction* mark_entry_itm_ = nullptr;
     t_edit_menu* edit_menu_ = nullptr;
     t_help_menu* help_menu_ = nullptr;
     t_sync_menu* sync_menu_ = nullptr;

@@ -61,6 +61,12 @@ void t_options_menu::RemindersItmClick() {
     done(reminders_command(&window_, settings_.values(), dialogs_.runner()));
 }
 
+void t_options_menu::MarkEntryItmClick() {
+    t_display_settings& values = settings_.values();
+    values.mark_entry_block = !values.mark_entry_block;
+    settings_.changed();
+}
+
 void t_options_menu::AnimateItmClick() {
     t_display_settings& values = settings_.values();
     values.animate_moves = !values.animate_moves;

@@ -29,6 +29,7 @@ public:
     void ExpiryDaysClick();
     void RemindersItmClick();
     void AnimateItmClick();
+    void MarkEntryItmClick();
 
 private:
     void done(bool changed);

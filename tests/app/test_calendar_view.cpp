@@ -1,18 +1,23 @@
 #include "app/window/calendar_view.h"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include "app/settings/settings_file.h"
 #include "app/settings/settings_store.h"
+#include "display/block_geometry.h"
+#include "display/block_painter.h"
 #include "display/vis_block_processor.h"
 #include "messages/mess_list.h"
 #include "model/local_clock.h"
@@ -170,6 +175,161 @@ TEST_F(CalendarView, EachRepaintHandsOverWhatThePassFound) {
         some_edit_line = some_edit_line || found->edit_line_wanted;
     }
     EXPECT_TRUE(some_edit_line);
+}
+
+// The tooltip over a block shows what the block shows, whole, however little of it the block's
+// line has room for: the finest block under the pointer, its own messages only.
+TEST_F(CalendarView, TheBlockUnderThePointerTellsItsWholeMessages) {
+    const std::string trip = "Trip to Hamburg with the whole family, the train at 7:12 from "
+                             "platform 4 <not> & back";
+    messages.append(t_list_itm(trip, 2026, 12, 28, -1, -1));
+    messages.append(t_list_itm("Lunch with Bob", 2026, 12, 29, -1, -1));
+    messages.append(t_list_itm("Lunch with Bob at 1pm", 2026, 12, 29, -1, -1));
+    messages.append(t_list_itm("Holidays", 2027, 1, -1, -1, -1));
+    messages.append(t_list_itm("A good year", 2027, -1, -1, -1, -1));
+    // Two events an import put on one day, beside a text typed before them.
+    messages.append(t_list_itm("Dentist", 2026, 12, 30, -1, -1));
+    messages.append(joining_item("Team meeting", {2026, 12, 30, -1, -1}));
+    messages.append(joining_item("Budget", {2026, 12, 30, -1, -1}));
+    struct t_case {
+        t_block_key centre;  // brought to the centre at its level's size
+        double dx, dy;       // the pointer's offset from the centre
+        std::vector<std::string> texts;
+    };
+    const std::vector<t_case> cases = {
+        {{2026, 12, 28, -1, -1}, 0, 0, {trip}},
+        // A replaced text is history: only what the block shows.
+        {{2026, 12, 29, -1, -1}, 0, 0, {"Lunch with Bob at 1pm"}},
+        // Events from outside join what the block shows: every one, the newest first.
+        {{2026, 12, 30, -1, -1}, 0, 0, {"Budget", "Team meeting", "Dentist"}},
+        // A day without a message tells nothing of its month's.
+        {{2027, 1, 5, -1, -1}, 0, 0, {}},
+        {{2027, 1, -1, -1, -1}, 0, 0, {"Holidays"}},
+        {{2027, -1, -1, -1, -1}, 0, 0, {"A good year"}},
+        // Far outside the years: no block.
+        {{2027, -1, -1, -1, -1}, -190, -140, {}},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.centre.mth) + "/" +
+                     ::testing::PrintToString(c.centre.day));
+        ASSERT_TRUE(view.centre_on(c.centre));
+        view.grab();
+        EXPECT_EQ(view.messages_at(area_w / 2 + c.dx, area_h / 2 + c.dy), c.texts);
+    }
+
+    // The tooltip itself, and none over a block without a message.
+    ASSERT_TRUE(view.centre_on({2026, 12, 28, -1, -1}));
+    view.grab();
+    const QPoint centre(area_w / 2, area_h / 2);
+    QHelpEvent over(QEvent::ToolTip, centre, view.mapToGlobal(centre));
+    QApplication::sendEvent(&view, &over);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }));
+    EXPECT_TRUE(QToolTip::text().contains(QString::fromStdString(trip).toHtmlEscaped()))
+        << QToolTip::text().toStdString();
+    ASSERT_TRUE(view.centre_on({2027, 1, 5, -1, -1}));
+    view.grab();
+    QHelpEvent elsewhere(QEvent::ToolTip, centre, view.mapToGlobal(centre));
+    QApplication::sendEvent(&view, &elsewhere);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+}
+
+// The picture of a view as the paint pipeline's rules give it, painted here step by step: the
+// solid background, the display pass and the crosshair, nothing else. The pass runs twice so
+// that its first title is measured in the style the one before left, as the view's repaints do.
+QImage plain_picture(const t_display_settings& settings, const t_mess_list& messages,
+                     const t_view& v) {
+    QImage image(area_w, area_h, QImage::Format_RGB32);
+    QPainter painter(&image);
+    platform::t_canvas cv(painter);
+    for (int round = 0; round < 2; ++round) {
+        cv.set_brush_colour(settings.background_colour);
+        cv.set_brush_solid(true);
+        cv.rectangle(-1, -1, area_w + 1, area_h + 1);
+        t_pass_context ctx{{cv, settings, area_w, area_h}, messages, area_w, area_h};
+        t_top_level_block(ctx, v.pos_x, v.pos_y, v.size_x, v.size_y).display();
+    }
+    const int cx = area_w / 2, cy = area_h / 2;
+    cv.set_pen_colour(settings.crosshair_colour);
+    cv.set_pen_width(1);
+    cv.set_brush_solid(false);
+    cv.ellipse(cx - 10, cy - 10, cx + 10, cy + 10);
+    cv.line(cx - 90, cy, cx - 10, cy);
+    cv.line(cx + 10, cy, cx + 91, cy);
+    cv.line(cx, cy - 90, cx, cy - 10);
+    cv.line(cx, cy + 10, cx, cy + 91);
+    cv.set_pixel(cx, cy, settings.crosshair_colour);
+    return image;
+}
+
+// While the edit line is offered, the block Enter writes to is outlined in the crosshair's
+// colour, just outside its edges; with the mark switched off, or with no edit line, the picture
+// is the plain one pixel for pixel, at every graphics level.
+TEST_F(CalendarView, TheBlockEnterWritesToIsOutlinedUnlessSwitchedOff) {
+    settings.crosshair_colour = cl_red;
+    messages.append(t_list_itm("Dentist", 2026, 12, 23, -1, -1));
+    messages.append(t_list_itm("Call", 2026, 12, 23, 3, -1));
+    struct t_case {
+        t_block_key centre;
+        int graphics;
+        bool mark_on;
+        bool marked;
+    };
+    const t_block_key tomorrow{2026, 12, 21, -1, -1}, three_am{2026, 12, 23, 3, -1};
+    // The clock reads 20 December, 10:07: today has begun and offers no edit line.
+    const t_block_key today{2026, 12, 20, -1, -1};
+    const std::vector<t_case> cases = {
+        {tomorrow, graphics_2d, true, true},     {tomorrow, graphics_2d, false, false},
+        {tomorrow, graphics_minimal, true, true}, {tomorrow, graphics_minimal, false, false},
+        {three_am, graphics_3d, true, true},     {three_am, graphics_3d, false, false},
+        {today, graphics_2d, true, false},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.centre.day) + " " +
+                     ::testing::PrintToString(c.centre.hr) + " graphics " +
+                     ::testing::PrintToString(c.graphics) + (c.mark_on ? " on" : " off"));
+        settings.graphics_level = static_cast<std::uint8_t>(c.graphics);
+        settings.mark_entry_block = c.mark_on;
+        ASSERT_TRUE(view.centre_on(c.centre));
+        view.grab();
+        const QImage got = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->edit_line_wanted, c.centre != today);
+        const QImage plain = plain_picture(settings, messages, view.shown_view());
+        ASSERT_EQ(got.size(), plain.size());
+        if (!c.marked) {
+            EXPECT_TRUE(got == plain);
+            continue;
+        }
+        // Every changed pixel lies in a thin frame round the block (at the corners it reaches
+        // into the block's box, outside its rounded shape), and the frame is whole.
+        const t_view& v = view.shown_view();
+        const t_block_rect r =
+            block_rect(c.centre, {v.pos_x, v.pos_y, v.size_x, v.size_y}, 2026).value();
+        const QRect block(static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                          static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h)));
+        const QRect outer = block.adjusted(-6, -6, 6, 6), inner = block.adjusted(2, 2, -2, -2);
+        ASSERT_TRUE(QRect(0, 0, area_w, area_h).contains(outer));
+        int changed = 0;
+        for (int y = 0; y < area_h; ++y)
+            for (int x = 0; x < area_w; ++x) {
+                if (got.pixel(x, y) == plain.pixel(x, y)) continue;
+                ++changed;
+                EXPECT_TRUE(outer.contains(x, y) && !inner.contains(x, y)) << x << "," << y;
+            }
+        EXPECT_GT(changed, 2 * (block.width() + block.height()));
+        const QRgb red = platform::to_qcolor(cl_red).rgb();
+        const int mid_x = block.center().x(), mid_y = block.center().y();
+        const auto red_between = [&](int x0, int x1, int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (got.pixel(x, y) == red) return true;
+            return false;
+        };
+        EXPECT_TRUE(red_between(block.left() - 6, block.left() - 1, mid_y, mid_y));
+        EXPECT_TRUE(red_between(block.right() + 1, block.right() + 6, mid_y, mid_y));
+        EXPECT_TRUE(red_between(mid_x - 15, mid_x - 15, block.top() - 6, block.top() - 1));
+        EXPECT_TRUE(red_between(mid_x - 15, mid_x - 15, block.bottom() + 1, block.bottom() + 6));
+    }
 }
 
 TEST(SettingsStore, EveryListenerHearsEveryChange) {

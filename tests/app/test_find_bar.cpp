@@ -84,6 +84,8 @@ protected:
 
     void type(const char* text) { QTest::keyClicks(bar.query_line(), QString::fromUtf8(text)); }
 
+    // Between the January and the March dentist; the Library day of 1 February is over.
+    test_support::fixed_clock clock{{2027, 2, 10, 12, 5, 0, 0}};
     // The bar shows the texts of the list it searches, which outlives it.
     const t_mess_list list = ical_test::list_of({
         {{2027, 3, 9, 9, 30}, "Dentist again"},
@@ -102,7 +104,6 @@ protected:
 
 TEST_F(FindBar, TheListFollowsEachKeystrokeInDateOrder) {
     EXPECT_TRUE(bar.query_line()->hasFocus());
-    EXPECT_TRUE(listed().empty());
     type("de");
     const std::vector<std::string> dentists = {"2027 \u2014 DENTIST year check",
                                                "Tue 5 Jan 2027 10:15 am \u2014 Dentist",
@@ -113,12 +114,40 @@ TEST_F(FindBar, TheListFollowsEachKeystrokeInDateOrder) {
     QTest::keyClick(bar.query_line(), Qt::Key_Backspace);
     QTest::keyClick(bar.query_line(), Qt::Key_Backspace);
     EXPECT_EQ(listed(), dentists);
-    bar.query_line()->clear();
-    EXPECT_TRUE(listed().empty());
     // Case and accents do not matter, either way round.
+    bar.query_line()->clear();
     type("CAFE");
     EXPECT_EQ(listed(), std::vector<std::string>{"Feb 2027 \u2014 Caf\u00e9 with Ann"});
     EXPECT_TRUE(chosen.empty());
+}
+
+// With nothing typed the bar lists what is still to come, in date order from now, and Enter and
+// F3 go there as they go to matches.
+TEST_F(FindBar, AnEmptyLineListsTheComingMessages) {
+    const std::vector<std::string> agenda = {"2027 \u2014 DENTIST year check",
+                                             "Feb 2027 \u2014 Caf\u00e9 with Ann",
+                                             "Tue 9 Mar 2027 9:30 am \u2014 Dentist again"};
+    EXPECT_EQ(listed(), agenda);
+    type("lib");
+    EXPECT_EQ(listed(), std::vector<std::string>{"Mon 1 Feb 2027 \u2014 Library"});
+    QTest::keyClick(bar.query_line(), Qt::Key_Backspace);
+    QTest::keyClick(bar.query_line(), Qt::Key_Backspace);
+    QTest::keyClick(bar.query_line(), Qt::Key_Backspace);
+    EXPECT_EQ(listed(), agenda);
+    QTest::keyClick(bar.query_line(), Qt::Key_F3);
+    QTest::keyClick(bar.query_line(), Qt::Key_F3);
+    EXPECT_EQ(chosen, (std::vector<t_block_key>{{2027, -1, -1, -1, -1}, {2027, 2, -1, -1, -1}}));
+    // A row's tooltip holds the whole row, wider than the bar, as text.
+    EXPECT_TRUE(bar.matches()
+                    .data(bar.matches().index(1), Qt::ToolTipRole)
+                    .toString()
+                    .contains(QString::fromStdString(agenda[1]).toHtmlEscaped()));
+
+    // Opened again later, the agenda starts from the moment it opens.
+    bar.close_bar();
+    clock.set({2027, 3, 1, 0, 0, 0, 0});
+    bar.open();
+    EXPECT_EQ(listed(), (std::vector<std::string>{agenda[0], agenda[2]}));
 }
 
 TEST_F(FindBar, EnterF3AndShiftF3ChooseMatchesInTurn) {

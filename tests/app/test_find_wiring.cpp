@@ -211,6 +211,44 @@ TEST_F(FindWiring, AnEntryAndAnImportReachTheOpenBarThroughTheStore) {
     EXPECT_EQ(form->FindBar()->matches().count(), 2u);
 }
 
+// Two meetings imported at the same time today both stay findable: the find bar lists the
+// block with both its messages, and the edit line's tooltip names them all.
+TEST_F(FindWiring, TwoImportedMeetingsOnOneBlockAreBothFound) {
+    write_file(dir.file("in.ics"),
+               ical_test::calendar(
+                   ical_test::event("DTSTART:20261220T140000\nDTEND:20261220T141500\n"
+                                    "SUMMARY:Team meeting\n") +
+                   ical_test::event("DTSTART:20261220T140000\nDTEND:20261220T141500\n"
+                                    "SUMMARY:Budget\n")));
+    form->services().ical.open_file = [&](const QString&) { return QString::fromStdString(dir.file("in.ics")); };
+    form->services().ical.confirm = [](const QString&) { return true; };
+    form->services().ical.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    form->services().ical.progress = [](const QString&) { return [](double) { return true; }; };
+    form->trigger("ImportItm");
+    const t_block_key two{2026, 12, 20, 14, 0};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->messages()->shown_count(two) == 2u; }, 5000));
+    const std::string newest = *form->messages()->shown_text(two);
+    const std::string other = newest == "Budget" ? "Team meeting" : "Budget";
+
+    QTest::keyClick(focused(), Qt::Key_F, Qt::ControlModifier);
+    for (const char* query : {"budget", "team meeting"}) {
+        SCOPED_TRACE(query);
+        form->FindBar()->query_line()->setText(QString::fromLatin1(query));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->FindBar()->matches().count() == 1u; }, 5000));
+        const t_find_match_model& m = form->FindBar()->matches();
+        EXPECT_EQ(m.data(m.index(0)).toString().toStdString(),
+                  match_label(two, newest + "; " + other));
+    }
+    QTest::keyClick(form->FindBar()->query_line(), Qt::Key_Return);
+    ASSERT_TRUE(centre_becomes(two));
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    // The block lies ahead of 10:07, so the edit line offers its newest message.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->MessageEdit()->isVisible(); }, 5000));
+    EXPECT_EQ(form->MessageEdit()->text().toStdString(), newest);
+    const std::string tip = form->MessageEdit()->toolTip().toStdString();
+    EXPECT_NE(tip.find(newest + "\n" + other), std::string::npos) << tip;
+}
+
 TEST_F(FindWiring, ARequestToEndTheProgramStopsAnImportOrExportAtItsNextStep) {
     write_file(dir.file("in.ics"),
                ical_test::calendar(ical_test::event("DTSTART:20270201T101700\nSUMMARY:Late\n")));

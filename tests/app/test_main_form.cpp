@@ -751,8 +751,8 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
                                   "&Messages...\tCtrl+M|", "Set &Colors...|", "&Blocks...|Ctrl+B",
                                   "&Crosshair...|Ctrl+C", "Bac&kground...|Ctrl+K", "&Graphics...|Ctrl+G",
                                   "&Expiry Days...|Ctrl+E", "&Reminders...|Ctrl+R", "&Animate Moves|",
-                                  "Calendar &Server...|", "&Tutorial...|", "&Index...|F1",
-                                  "&About...|Ctrl+A"}));
+                                  "&Mark Entry Block|", "Calendar &Server...|", "&Tutorial...|",
+                                  "&Index...|F1", "&About...|Ctrl+A"}));
     EXPECT_TRUE(form->HintItm()->isChecked());
     EXPECT_NE(form->hinter(), nullptr);
     form->trigger("HintItm");
@@ -761,6 +761,16 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
     form->trigger("HintItm");
     EXPECT_TRUE(form->settings().hints_on);
     EXPECT_NE(form->hinter(), nullptr);
+    // The mark of the block Enter writes to is on until switched off, and repaints at once.
+    ASSERT_TRUE(form->MarkEntryItm()->isCheckable());
+    EXPECT_TRUE(form->MarkEntryItm()->isChecked());
+    const long before = form->repaint_count();
+    form->trigger("MarkEntryItm");
+    EXPECT_FALSE(form->settings().mark_entry_block);
+    EXPECT_FALSE(form->MarkEntryItm()->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->repaint_count() > before; }));
+    form->trigger("MarkEntryItm");
+    EXPECT_TRUE(form->settings().mark_entry_block);
 }
 
 TEST_F(MainFormTest, CtrlCInTheEditLineOpensTheCrosshairColours) {

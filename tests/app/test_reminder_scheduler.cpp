@@ -176,6 +176,30 @@ TEST_F(ReminderSchedulerTest, EntryAndDeletionReschedule) {
     EXPECT_EQ(s->next_due()->at, at(2027, 1, 4, 10, 50));
 }
 
+// Events from outside that share a block are reminded of together, the newest first, whether
+// the scheduler follows the store's changes or reads the list afresh.
+TEST_F(ReminderSchedulerTest, EventsSharingABlockAreRemindedOfTogether) {
+    wall = at(2027, 1, 4, 9, 45);
+    test_support::temp_dir dir;
+    t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
+                          dir.file("vellamor.log"));
+    auto follow = make(wall);
+    store.load(7, from_msecs(wall) - 1000);
+    follow->set_message_list(store.list());
+    store.on_messages_change([&](const t_message_change& c) { follow->apply(c, store.list()); });
+    const t_block_key eleven{2027, 1, 4, 11, 0};
+    store.add({{eleven, "Meeting"}, {eleven, "Budget"}});
+    ASSERT_TRUE(follow->next_due().has_value());
+    EXPECT_EQ(follow->next_due()->text, "Budget; Meeting");
+    auto fresh = make(wall);
+    fresh->set_message_list(store.list());
+    ASSERT_TRUE(fresh->next_due().has_value());
+    EXPECT_EQ(fresh->next_due()->text, "Budget; Meeting");
+    // Typed over, the block reminds of the typed text alone.
+    store.enter(eleven, "Budget only");
+    EXPECT_EQ(follow->next_due()->text, "Budget only");
+}
+
 TEST_F(ReminderSchedulerTest, OptionsReschedule) {
     wall = at(2027, 1, 4, 9, 0);
     auto s = make(wall, with_lead(10));

@@ -160,6 +160,7 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
                   "Reminded Until=0\n"
                   "Animate=1\n"
                   "iCalendar Folder=\n"
+                  "Mark Entry Block=1\n"
                   "\n\n"
                   "[Top Block]\n"
                   "Centre X=316\n"
@@ -191,6 +192,7 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     saved.reminder_day_time = 7 * 60 + 45;
     saved.reminded_until = 46742.4375;
     saved.animate_moves = false;
+    saved.mark_entry_block = false;
     const t_stored_view view{320, 172, -2084, -2206, 4800, 4800};
     save_settings(ini_name, {-10, 25, 800, 600, window_state_normal}, saved, view, QLocale::c());
 
@@ -218,6 +220,7 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     EXPECT_EQ(settings.reminded_until, saved.reminded_until);
     EXPECT_TRUE(settings == saved);
     EXPECT_EQ(settings.animate_moves, saved.animate_moves);
+    EXPECT_EQ(settings.mark_entry_block, saved.mark_entry_block);
 }
 
 TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form) {
@@ -243,6 +246,7 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
         return (long long)std::llround(s.reminded_until * 86400);
     };
     const auto animate = [](const t_display_settings& s) { return (long long)s.animate_moves; };
+    const auto mark = [](const t_display_settings& s) { return (long long)s.mark_entry_block; };
     const std::vector<row> rows = {
         {"Block Colour=0x0000FF00", block, 0x00FF00},
         {"Block Colour=$FF", block, 0x0000FF},
@@ -300,6 +304,9 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
         {"Animate=2", animate, 1},
         {"Animate=off", animate, 1},
         {"Animate=", animate, 1},
+        {"Mark Entry Block=0", mark, 0},
+        {"Mark Entry Block=1", mark, 1},
+        {"Mark Entry Block=no", mark, 1},
     };
     for (const row& r : rows) {
         load_section("Options", std::string(r.line) + "\n");
@@ -483,7 +490,7 @@ TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
         "Crosshair Colour=0\n";
     EXPECT_EQ(file.substr(0, expected.size()), expected);
     EXPECT_NE(file.find("\nExpiry Days=7\nReminders=1\nReminder Lead=10\nReminder Day Time=540\n"
-                        "Reminded Until=0\nAnimate=1\niCalendar Folder=\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
+                        "Reminded Until=0\nAnimate=1\niCalendar Folder=\nMark Entry Block=1\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
               std::string::npos)
         << file;
 }

@@ -115,6 +115,7 @@ public:
     QAction* HintItm() const { return action("HintItm"); }
     QAction* FindItm() const { return action("FindItm"); }
     QAction* AnimateItm() const { return action("AnimateItm"); }
+    QAction* MarkEntryItm() const { return action("MarkEntryItm"); }
     t_find_bar* FindBar() const { return part<t_find_bar>("FindBar"); }
     // Chooses a menu item or presses a key of the window, as the user does.
     void trigger(const char* name) const { action(name)->trigger(); }

@@ -166,6 +166,43 @@ TEST_F(BlockGeometry, BlockRectIsWhereTheLevelBlocksLie) {
     }
 }
 
+// The block under a point is the block whose rectangle holds it: its corners and its middle,
+// each looked for down to the block's own level, down to the level above (its parent), and down
+// to the finest (a block inside it); a point just past its right or bottom edge lies in a gap.
+TEST_F(BlockGeometry, TheBlockAtAPointIsTheOneWhoseRectangleHoldsIt) {
+    const t_block_rect top{-1234.375, 56.5, 95000, 61000.25};
+    for (const t_block_key& k : keys) {
+        SCOPED_TRACE(text(k));
+        const t_block_rect r = block_rect(k, top, 2024).value();
+        const t_level level = key_level(k);
+        const double points[][2] = {{r.x, r.y},
+                                    {r.x + r.w * 0.5, r.y + r.h * 0.5},
+                                    {r.x + r.w * 0.999, r.y + r.h * 0.999}};
+        for (const auto& p : points) {
+            EXPECT_EQ(block_at(p[0], p[1], top, 2024, level), k);
+            EXPECT_EQ(block_at(p[0], p[1], top, 2024, static_cast<t_level>(level - 1)),
+                      parent_of(k));
+            const t_block_key finer = block_at(p[0], p[1], top, 2024, level_qtr_hr);
+            if (finer == k) continue;  // in its title band, where no child lies
+            t_block_key up = finer;
+            while (key_level(up) > level) up = parent_of(up);
+            EXPECT_EQ(up, k) << text(finer);
+        }
+        EXPECT_NE(block_at(r.x + r.w, r.y + r.h * 0.5, top, 2024, level), k);
+        EXPECT_NE(block_at(r.x + r.w * 0.5, r.y + r.h, top, 2024, level), k);
+    }
+    // Outside every year: the top-level block's title band, its left margin and beyond it.
+    const t_block_rect y2024 = block_rect({2024, -1, -1, -1, -1}, top, 2024).value();
+    for (const auto& p : {std::pair{top.x + 100, top.y + 10}, std::pair{top.x + 1, y2024.y + 5},
+                          std::pair{top.x - 10, top.y + 5000}})
+        EXPECT_EQ(block_at(p.first, p.second, top, 2024, level_qtr_hr), no_block_key);
+    // March 2025 begins on a Saturday: the first six cells of its week grid are no days.
+    const t_block_rect mar = block_rect({2025, 3, -1, -1, -1}, top, 2024).value();
+    const t_block_rect first = block_rect({2025, 3, 1, -1, -1}, top, 2024).value();
+    EXPECT_EQ(block_at(mar.x + mar.w * 0.1, first.y + first.h * 0.5, top, 2024, level_qtr_hr),
+              (t_block_key{2025, 3, -1, -1, -1}));
+}
+
 TEST_F(BlockGeometry, BlockRectMatchesTheKnownCells) {
     // The 2 x 2 grid of a 1000-pixel square holds cells 476 x 368 at (16, 232) and (508, 616).
     const t_block_rect top{0, 0, 1000, 1000};

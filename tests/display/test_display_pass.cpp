@@ -351,3 +351,39 @@ TEST_F(DisplayPass, ExtremeViewsPaintTheBlocksOnThePanel) {
         }
     }
 }
+
+namespace {
+
+// Events from outside that share a block: its message line reads "+1 " before the newest, at
+// every graphics level, while the edit line gets the newest text alone; a block whose older
+// text was replaced by typing looks exactly as one with the newest text only.
+TEST_F(DisplayPass, ABlockThatShowsSeveralMessagesMarksTheOthers) {
+    const t_block_key day{2024, 6, 17, -1, -1};
+    const auto image_of = [&](const std::vector<t_list_itm>& items, t_pass_result* result) {
+        messages = t_mess_list();
+        for (const t_list_itm& i : items) messages.append(i);
+        const t_pass_result r = run(view_on(day, 4800, 2024));
+        if (result) *result = r;
+        return image.copy();
+    };
+    const t_list_itm typed_meeting("Meeting", 2024, 6, 17, -1, -1);
+    const t_list_itm typed_budget("Budget", 2024, 6, 17, -1, -1);
+    const t_list_itm marked("+1 Budget", 2024, 6, 17, -1, -1);
+    for (int level : {graphics_minimal, graphics_2d, graphics_3d}) {
+        SCOPED_TRACE(level);
+        settings.graphics_level = level;
+        t_pass_result shared;
+        const QImage two_imported =
+            image_of({joining_item("Meeting", day), joining_item("Budget", day)}, &shared);
+        EXPECT_EQ(shared.panel.message, "Budget");
+        EXPECT_TRUE(two_imported == image_of({marked}, nullptr));
+        // Typed over an import, the block shows the typed text alone.
+        EXPECT_TRUE(image_of({joining_item("Meeting", day), typed_budget}, nullptr) ==
+                    image_of({typed_budget}, nullptr));
+        const QImage replaced = image_of({typed_meeting, typed_budget}, nullptr);
+        EXPECT_TRUE(replaced == image_of({typed_budget}, nullptr));
+        EXPECT_FALSE(replaced == two_imported);
+    }
+}
+
+}  // namespace

@@ -36,6 +36,10 @@ t_mess_list make_messages() {
         list.append(t_list_itm(text, 2024, level >= 1 ? 6 : -1, level >= 2 ? day : -1,
                                level >= 3 ? static_cast<int>(rng() % 24) : -1,
                                level >= 4 ? static_cast<int>(rng() % 4) * 15 : -1));
+        // Now and then events from outside join a block, which marks its message line.
+        if (i % 40 == 0)
+            for (int k = 0; k < 1 + i % 3; ++k)
+                list.append(joining_item("Event " + std::to_string(k), list[list.size() - 1].key()));
     }
     return list;
 }

@@ -117,6 +117,34 @@ TEST_F(CommandLineProgram, ExportThenImportElsewhereGivesTheSameMessagesOnce) {
     EXPECT_EQ(read_file(other.file("vellamor.log")), log);
 }
 
+// Two events of one file on one block both stay events over separate runs of the program: the
+// import marks them beside the data file, and the next run's export sends both, while a text
+// the user replaced by typing stays history.
+TEST_F(CommandLineProgram, EventsSharingABlockBothGoOutAgainAfterAnImport) {
+    const t_block_key ten{next_year, 3, 1, 10, 0};
+    write_file(program.file("vellamor.dat"), data_of({{ten, "Lunch"}, {ten, "Stand-up"}}));
+    const std::string day = std::to_string(next_year) + "0301";
+    write_file(work.file("in.ics"),
+               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+               "BEGIN:VEVENT\r\nUID:a\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + day +
+                   "T100000\r\nDTEND:" + day + "T101500\r\nSUMMARY:Team meeting\r\nEND:VEVENT\r\n"
+               "BEGIN:VEVENT\r\nUID:b\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + day +
+                   "T100000\r\nDTEND:" + day + "T101500\r\nSUMMARY:Budget\r\nEND:VEVENT\r\n"
+               "END:VCALENDAR\r\n");
+    const t_run imported =
+        run(program, {QStringLiteral("--import"), QString::fromStdString(work.file("in.ics"))}, work);
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+    EXPECT_TRUE(file_exists(program.file("vellamor.shared")));
+    const t_run exported =
+        run(program, {QStringLiteral("--export"), QStringLiteral("out.ics")}, work);
+    ASSERT_EQ(exported.exit_code, 0) << exported.err;
+    EXPECT_EQ(exported.out, "Exported 3 messages to out.ics\n");
+    const std::string out = read_file(work.file("out.ics"));
+    for (const char* summary : {"SUMMARY:Stand-up\r\n", "SUMMARY:Team meeting\r\n", "SUMMARY:Budget\r\n"})
+        EXPECT_NE(out.find(summary), std::string::npos) << summary;
+    EXPECT_EQ(out.find("SUMMARY:Lunch"), std::string::npos);
+}
+
 // The page is drawn without a display: the program needs none for it.
 TEST_F(CommandLineProgram, PdfOfTheStoredViewWithoutADisplay) {
     write_file(program.file("vellamor.dat"),

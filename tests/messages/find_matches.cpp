@@ -163,10 +163,105 @@ TEST(FindMatches, NoMatchRunsFromOneMessageIntoTheNext) {
     EXPECT_EQ(index.matches("z b").size(), 1u);
 }
 
+// Events from outside that share a block are each found, at that block, and no match runs from
+// one of them into the next; a text typed there replaces them for finding too.
+TEST(FindMatches, EveryEventSharingABlockIsFound) {
+    test_support::temp_dir dir;
+    t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
+                          dir.file("vellamor.log"));
+    t_find_index index;
+    store.on_messages_change([&](const t_message_change& c) { index.apply(c, store.list()); });
+    store.load(7, -600000.0);
+    const t_block_key ten{2027, 3, 1, 10, 0};
+    store.add({{ten, "Team meeting"}, {ten, "Budget"}, {{2027, 3, 2, -1, -1}, "Trip"}});
+    // The index that followed the import, and one made afresh.
+    const t_find_index fresh(store.list());
+    for (const t_find_index* i : {static_cast<const t_find_index*>(&index), &fresh}) {
+        const t_find_index& got = *i;
+        EXPECT_EQ(got.size(), 2u);
+        for (const char* query : {"budget", "team", "meeting"}) {
+            const std::vector<std::size_t> m = got.matches(query);
+            ASSERT_EQ(m.size(), 1u) << query;
+            EXPECT_EQ(got.entry(m[0]).key, ten) << query;
+        }
+        for (const char* query : {"budgetteam", "budget team", "budget\nteam"})
+            EXPECT_TRUE(got.matches(query).empty()) << query;
+    }
+    store.enter(ten, "Budget moved");
+    EXPECT_TRUE(index.matches("team").empty());
+    EXPECT_EQ(index.matches("budget").size(), 1u);
+    EXPECT_TRUE(t_find_index(store.list()).matches("team").empty());
+}
+
 TEST(FindMatches, AnEmptyListFindsNothing) {
     const t_find_index index{t_mess_list{}};
     EXPECT_EQ(index.size(), 0u);
     EXPECT_TRUE(index.matches("a").empty());
+}
+
+// The agenda at several moments over one list: the blocks that hold the moment first, coarse
+// before fine, then every block that begins later, in date order; blocks over by then are left
+// out. It is the same found in one go and in steps.
+TEST(FindMatches, TheAgendaListsWhatHasNotEndedInDateOrder) {
+    const t_mess_list list = ical_test::list_of({
+        {{2027, 5, 1, 10, -1}, "10 am"},
+        {{2026, -1, -1, -1, -1}, "last year"},
+        {{2027, 5, 1, 9, 15}, "9:15"},
+        {{2027, -1, -1, -1, -1}, "this year"},
+        {{2027, 4, -1, -1, -1}, "April"},
+        {{2027, 5, 1, 23, 45}, "late"},
+        {{2027, 5, -1, -1, -1}, "May"},
+        {{2027, 4, 30, -1, -1}, "yesterday"},
+        {{2027, 5, 1, -1, -1}, "today"},
+        {{2027, 5, 1, 8, -1}, "8 am"},
+        {{2027, 5, 1, 9, -1}, "9 am"},
+        {{2027, 5, 1, 9, 0}, "9:00"},
+        {{2027, 5, 1, 9, 30}, "9:30"},
+        {{2027, 5, 2, -1, -1}, "tomorrow"},
+        {{2027, 6, -1, -1, -1}, "June"},
+        {{2028, -1, -1, -1, -1}, "next year"},
+        {{2027, 5, 1, -1, -1}, "today, replaced"},
+    });
+    const t_find_index index(list);
+    struct t_case {
+        t_block_key now;
+        std::vector<std::string> listed;
+    };
+    const std::vector<t_case> cases = {
+        {{2027, 5, 1, 9, 15},
+         {"this year", "May", "today, replaced", "9 am", "9:15", "9:30", "10 am", "late",
+          "tomorrow", "June", "next year"}},
+        // At the first minute of a quarter-hour, that quarter-hour is still to come.
+        {{2027, 5, 1, 9, 0},
+         {"this year", "May", "today, replaced", "9 am", "9:00", "9:15", "9:30", "10 am", "late",
+          "tomorrow", "June", "next year"}},
+        {{2027, 1, 1, 0, 0},
+         {"this year", "April", "yesterday", "May", "today, replaced", "8 am", "9 am", "9:00",
+          "9:15", "9:30", "10 am", "late", "tomorrow", "June", "next year"}},
+        {{2027, 5, 1, 23, 45}, {"this year", "May", "today, replaced", "late", "tomorrow", "June",
+                                "next year"}},
+        {{2027, 12, 31, 23, 45}, {"this year", "next year"}},
+        {{2029, 1, 1, 0, 0}, {}},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.now));
+        for (const std::size_t step : {std::size_t{1}, std::size_t{3}, std::size_t{1000}}) {
+            t_find_search search(index, c.now);
+            for (int round = 0; round < 100 && !search.complete(); ++round) search.find_more(step);
+            ASSERT_TRUE(search.complete());
+            std::vector<std::string> listed;
+            for (const std::size_t p : search.found())
+                listed.push_back(*list.shown_text(index.entry(p).key));
+            EXPECT_EQ(listed, c.listed) << "in steps of " << step;
+        }
+    }
+    // Nothing to list, or a moment that is no quarter-hour, lists nothing.
+    EXPECT_TRUE(t_find_search(t_find_index{t_mess_list{}}, t_block_key{2027, 5, 1, 9, 15})
+                    .found()
+                    .empty());
+    t_find_search day_only(index, t_block_key{2027, 5, 1, -1, -1});
+    day_only.find_more();
+    EXPECT_TRUE(day_only.found().empty());
 }
 
 // The queries the index tests ask: letters, pairs, triples, words, accents, and what nothing holds.

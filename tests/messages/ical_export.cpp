@@ -265,6 +265,24 @@ TEST(IcalExport, WhatTheCalendarShowsIsWhatGoesOut) {
     EXPECT_EQ(summaries(), (std::vector<std::string>{"Lunch with Bob", "Tuesday"}));
 }
 
+// Events from outside that share a block each go out, beside what the user typed there; a text
+// typed over them replaces them for export too.
+TEST(IcalExport, EveryEventSharingABlockGoesOut) {
+    const t_block_key ten{2027, 3, 9, 10, 0};
+    t_mess_list list = ical_test::list_of({{ten, "Lunch"}, {ten, "Stand-up"}});
+    list.append(joining_item("Meeting", ten));
+    list.append(joining_item("Budget", ten));
+    const auto summaries = [&] {
+        std::vector<std::string> out;
+        for (const t_read_event& e : read_back(export_ical(list, stamp).text).events)
+            out.push_back(e.summary);
+        return out;
+    };
+    EXPECT_EQ(summaries(), (std::vector<std::string>{"Stand-up", "Meeting", "Budget"}));
+    list.append(t_list_itm("All at 11", 2027, 3, 9, 10, 0));
+    EXPECT_EQ(summaries(), (std::vector<std::string>{"All at 11"}));
+}
+
 // The calendar goes out an event at a time, byte for byte what libical writes for the whole
 // calendar built in memory.
 TEST(IcalExport, TheStreamedTextIsLibicalsTextOfTheWholeCalendar) {

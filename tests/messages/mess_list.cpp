@@ -12,6 +12,7 @@ namespace {
 struct t_entry {
     t_block_key key;
     std::string text;
+    bool joins = false;  // came from outside: joins what its block shows
 };
 
 t_mess_list make_list(const std::vector<t_entry>& entries) {
@@ -59,14 +60,22 @@ t_result scan_find(const std::vector<t_entry>& items, const t_block_key& q) {
 
 std::vector<t_entry> contents(const t_mess_list& list) {
     std::vector<t_entry> out;
-    for (const t_list_itm& i : list) out.push_back({i.key(), i.mess});
+    for (const t_list_itm& i : list) out.push_back({i.key(), i.mess, i.joins});
     return out;
 }
 
 bool same_contents(const std::vector<t_entry>& a, const std::vector<t_entry>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].key != b[i].key || a[i].text != b[i].text) return false;
+        if (a[i].key != b[i].key || a[i].text != b[i].text || a[i].joins != b[i].joins)
+            return false;
+    return true;
+}
+
+// The rule as a scan: an item is shown when no later item of its key replaces (is typed).
+bool scan_shown(const std::vector<t_entry>& items, std::size_t i) {
+    for (std::size_t j = i + 1; j < items.size(); ++j)
+        if (items[j].key == items[i].key && !items[j].joins) return false;
     return true;
 }
 
@@ -202,6 +211,53 @@ TEST(MessList, OnlyTheLastTextOfABlockIsShownAlsoAfterInsertsAndErasures) {
     EXPECT_TRUE(list.is_shown(2));
 }
 
+// Messages from outside join what their block shows; a typed text replaces everything shown
+// before it. Each row: the items in list order (J joins, T typed, all on one block, texts
+// "0", "1", ...), then which are shown.
+TEST(MessList, MessagesFromOutsideJoinTheirBlockAndATypedTextReplacesThemAll) {
+    const struct {
+        const char* items;
+        const char* shown;
+        const char* newest_first;
+    } rows[] = {
+        {"T", "1", "0"},
+        {"TT", "01", "1"},     // a replaced text is history
+        {"JJ", "11", "1;0"},   // two imported meetings at the same time
+        {"TJ", "11", "1;0"},   // an import beside what the user typed
+        {"JJT", "001", "2"},   // a typed text replaces every message the block showed
+        {"JTJJ", "0111", "3;2;1"},
+        {"TTJTJ", "00011", "4;3"},
+    };
+    const t_block_key at{2026, 12, 21, 10, 0};
+    for (const auto& row : rows) {
+        t_mess_list list;
+        const std::string kinds = row.items;
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] == 'J')
+                list.append(joining_item(std::to_string(i), at));
+            else
+                list.append(t_list_itm(std::to_string(i), at.yr, at.mth, at.day, at.hr, at.qtr_hr));
+        }
+        std::string shown;
+        for (std::size_t i = 0; i < kinds.size(); ++i) shown += list.is_shown(i) ? '1' : '0';
+        EXPECT_EQ(shown, row.shown) << row.items;
+        EXPECT_EQ(list.shown_texts(at, ";"), row.newest_first) << row.items;
+        // The block's own message stays the newest one.
+        EXPECT_EQ(*list.shown_text(at), std::to_string(kinds.size() - 1)) << row.items;
+        // The same list filled at once and marked afterwards, as a load does, agrees.
+        std::vector<t_list_itm> plain;
+        std::vector<std::size_t> marked;
+        for (const t_list_itm& i : list) {
+            if (i.joins) marked.push_back(plain.size());
+            plain.emplace_back(i.mess, i.yr, i.mth, i.day, i.hr, i.qtr_hr);
+        }
+        t_mess_list loaded;
+        loaded.assign(std::move(plain));
+        loaded.mark_joining(marked);
+        EXPECT_EQ(loaded.shown_texts(at, ";"), row.newest_first) << row.items;
+    }
+}
+
 // Thousands of changes of every kind over a small key space, so that keys repeat, nest and
 // collide; after each step the list holds what a plain vector holds, and every query of the
 // space agrees with a scan of it.
@@ -224,14 +280,17 @@ TEST(MessList, IndexAgreesWithScan) {
                 for (int h : hrs)
                     for (int q : qtrs) all_queries.push_back({y, m, d, h, q});
     auto item = [](const t_entry& e) {
-        return t_list_itm(e.text, e.key.yr, e.key.mth, e.key.day, e.key.hr, e.key.qtr_hr);
+        t_list_itm i(e.text, e.key.yr, e.key.mth, e.key.day, e.key.hr, e.key.qtr_hr);
+        i.joins = e.joins;
+        return i;
     };
 
     t_mess_list list;
     std::vector<t_entry> reference;
     int mismatches = 0;
     for (int step = 0; step < 4000 && mismatches < 10; ++step) {
-        const t_entry e{random_key(), "m" + std::to_string(step)};
+        // A third of the messages come from outside and join their blocks.
+        const t_entry e{random_key(), "m" + std::to_string(step), rng() % 3 == 0};
         const unsigned op = rng() % 16;
         if (op < 3) {
             list.delete_messages(e.key);
@@ -268,7 +327,7 @@ TEST(MessList, IndexAgreesWithScan) {
             for (int j = 0; j < n; ++j) places.push_back(rng() % (reference.size() + n + 1));
             if (rng() % 3 != 0) std::sort(places.begin(), places.end());
             for (int j = 0; j < n; ++j) {
-                const t_entry one{random_key(), e.text + "." + std::to_string(j)};
+                const t_entry one{random_key(), e.text + "." + std::to_string(j), rng() % 2 == 0};
                 placed.emplace_back(places[j], item(one));
                 reference.insert(
                     reference.begin() + static_cast<long>(std::min(places[j], reference.size())),
@@ -280,20 +339,48 @@ TEST(MessList, IndexAgreesWithScan) {
             std::vector<t_list_itm> items;
             for (const auto& r : reference) items.push_back(item(r));
             list.assign(std::move(items));
+        } else if (op == 10 && step % 5 == 0) {
+            // Many blocks at once, as an import taken back.
+            const std::size_t third = static_cast<std::size_t>(step % 3);
+            std::vector<std::size_t> places;
+            for (std::size_t p = third; p < reference.size(); p += 3) places.push_back(p);
+            list.erase(places);
+            std::vector<t_entry> kept;
+            for (std::size_t i = 0; i < reference.size(); ++i)
+                if (i % 3 != third) kept.push_back(reference[i]);
+            reference = kept;
+        } else if (op == 9 && step % 10 == 0 && !reference.empty()) {
+            // Marks read back at a load.
+            const std::size_t at = rng() % reference.size();
+            list.mark_joining({at, reference.size() + 3});
+            reference[at].joins = true;
         } else {
             list.append(item(e));
             reference.push_back(e);
         }
         ASSERT_TRUE(same_contents(contents(list), reference)) << "step " << step;
         if (step % 7 != 0) continue;
-        // An item is shown when no later item has its key.
         for (std::size_t i = 0; i < reference.size(); ++i) {
-            bool later = false;
-            for (std::size_t j = i + 1; j < reference.size() && !later; ++j)
-                later = reference[j].key == reference[i].key;
-            if (list.is_shown(i) == later) {
+            const bool want = scan_shown(reference, i);
+            if (list.is_shown(i) != want) {
                 ++mismatches;
-                ADD_FAILURE() << "step " << step << " item " << i << " is_shown " << !later;
+                ADD_FAILURE() << "step " << step << " item " << i << " is_shown " << want;
+            }
+        }
+        // Each block shows those of its items, the newest first.
+        for (const t_block_key& q : all_queries) {
+            std::vector<std::string> want;
+            for (std::size_t i = reference.size(); i-- > 0;)
+                if (reference[i].key == q && scan_shown(reference, i))
+                    want.push_back(reference[i].text);
+            std::vector<std::string> got;
+            for (const t_list_itm* i : list.shown_items(q)) got.push_back(i->mess);
+            if (got != want || list.shown_count(q) != want.size() ||
+                list.more_shown(q) != (want.empty() ? 0 : want.size() - 1)) {
+                ++mismatches;
+                ADD_FAILURE() << "step " << step << " query (" << q.yr << "," << q.mth << ","
+                              << q.day << "," << q.hr << "," << q.qtr_hr << "): "
+                              << got.size() << " shown, want " << want.size();
             }
         }
         for (const t_block_key& q : all_queries) {

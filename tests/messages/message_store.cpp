@@ -249,6 +249,67 @@ namespace {
 // The room an import needs is counted as the save writes it: numbers wider than their columns,
 // long texts, the lines a stopped load keeps; an import is refused exactly when the file would
 // grow past the ceiling, and then nothing changes.
+// Two events an import puts on one block both stay shown, over a save and a load; the data file
+// keeps its own format, and which messages came from outside lies in a file beside it.
+TEST_F(MessageStore, ImportedEventsOnOneBlockAllStayShownOverARestart) {
+    ASSERT_EQ(store.load(1, long_ago), "");
+    const t_block_key ten{2027, 3, 1, 10, 0};
+    store.enter(ten, "Lunch");
+    store.enter(ten, "Stand-up");
+    store.add({{ten, "Meeting"}, {ten, "Budget"}});
+    EXPECT_EQ(store.list().shown_texts(ten, ";"), "Budget;Meeting;Stand-up");
+    store.save();
+    const std::string lines = "  2027   3   1  10   0 Lunch\r\n"
+                              "  2027   3   1  10   0 Stand-up\r\n"
+                              "  2027   3   1  10   0 Meeting\r\n"
+                              "  2027   3   1  10   0 Budget\r\n";
+    EXPECT_EQ(read_file(dat), lines);
+    const std::string marks = dir.file("vellamor.shared");
+    ASSERT_TRUE(file_exists(marks));
+    EXPECT_EQ(read_file(marks).find("Budget"), std::string::npos) << "no text in the marks";
+
+    t_message_store again{dat, bak, dir.file("vellamor.log")};
+    ASSERT_EQ(again.load(1, long_ago), "");
+    EXPECT_EQ(again.list().shown_texts(ten, ";"), "Budget;Meeting;Stand-up");
+    EXPECT_FALSE(again.list().is_shown(0));  // "Lunch" was replaced by typing: history
+
+    // A text typed on the block replaces all it showed; with nothing from outside shown any
+    // more, the marks file goes at the next save.
+    again.enter(ten, "All moved to 11");
+    EXPECT_EQ(again.list().shown_texts(ten, ";"), "All moved to 11");
+    again.enter(ten, "");
+    again.save();
+    EXPECT_FALSE(file_exists(marks));
+}
+
+// The same text imported twice beside a typed one: the marks name which of the equal messages
+// came from outside, so the typed one stays replaced.
+TEST_F(MessageStore, TheMarksTellEqualMessagesApart) {
+    ASSERT_EQ(store.load(1, long_ago), "");
+    const t_block_key day{2027, 3, 2, -1, -1};
+    store.enter(day, "Trip");
+    store.enter(day, "Trip to Hamburg");
+    store.add({{day, "Trip"}});
+    ASSERT_EQ(store.list().shown_texts(day, ";"), "Trip;Trip to Hamburg");
+    store.save();
+    t_message_store again{dat, bak, dir.file("vellamor.log")};
+    ASSERT_EQ(again.load(1, long_ago), "");
+    EXPECT_FALSE(again.list().is_shown(0));
+    EXPECT_TRUE(again.list().is_shown(1));
+    EXPECT_TRUE(again.list().is_shown(2));
+}
+
+// Marks that cannot be read lose no message: the load says so, and each block shows its last.
+TEST_F(MessageStore, UnreadableMarksAreReportedAndLoseNothing) {
+    write_file(dat, "  2027   3   1  10   0 Meeting\r\n  2027   3   1  10   0 Budget\r\n");
+    const std::string marks = dir.file("vellamor.shared");
+    write_file(marks, "something else\n");
+    const std::string report = store.load(1, long_ago);
+    EXPECT_NE(report.find(marks), std::string::npos) << report;
+    EXPECT_EQ(store.list().size(), 2u);
+    EXPECT_EQ(store.list().shown_texts({2027, 3, 1, 10, 0}, ";"), "Budget");
+}
+
 TEST(MessageStoreRoom, TheSizeCountedIsTheSizeSavedAndTheCeilingHolds) {
     const test_support::temp_dir dir;
     t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),

@@ -90,6 +90,51 @@ TEST(sync_merge, only_the_shown_text_of_a_block_goes_out_and_events_sharing_a_bl
     const t_sync_plan quiet = plan(got.next, none, after);
     EXPECT_TRUE(quiet.writes.empty());
     EXPECT_TRUE(quiet.local.empty());
+    // What the server brings joins the block, so that the calendar shows both and another
+    // sync with the list as the change leaves it finds nothing to do.
+    t_mess_list applied;
+    for (const t_placed_item& a : got.local.added) {
+        EXPECT_TRUE(a.item.joins) << a.item.mess;
+        applied.insert(a.index, a.item);
+    }
+    EXPECT_EQ(applied.shown_texts(key, ";"), "Review;Budget");
+    const t_sync_plan still = plan(got.next, none, applied);
+    EXPECT_TRUE(still.writes.empty());
+    EXPECT_TRUE(still.local.empty());
+}
+
+// An event changed on the server takes its old message's part on the block: changed where the
+// user had typed it, it still replaces the history before it; beside another message of the
+// block that the user typed, a changed event of the server's own still joins.
+TEST(sync_merge, a_changed_event_takes_the_part_of_the_message_it_replaces) {
+    const struct {
+        const char* name;
+        bool typed;  // the event's message here was typed, not brought by a sync
+        const char* shown;
+    } cases[] = {
+        {"typed here", true, "Lunch at 1"},
+        {"brought by a sync", false, "Lunch at 1;Old plan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t_mess_list here = list_of({{key, "Old plan"}});
+        if (c.typed)
+            here.append(t_list_itm("Lunch", key.yr, key.mth, key.day, key.hr, key.qtr_hr));
+        else
+            here.append(joining_item("Lunch", key));
+        t_sync_state state;
+        state.events.push_back({"/cal/a.ics", "\"1\"", "a", false, {{key, "Lunch"}}});
+        state.history.push_back({key, "Old plan"});
+        t_remote_changes changes;
+        changes.changed = {remote("/cal/a.ics", "a", "Lunch at 1")};
+        const t_sync_plan p = plan(state, changes, here);
+        ASSERT_EQ(p.local.removed.size(), 1u);
+        ASSERT_EQ(p.local.added.size(), 1u);
+        EXPECT_EQ(p.local.added[0].item.joins, !c.typed);
+        here.erase({p.local.removed[0].index});
+        here.insert(p.local.added[0].index, p.local.added[0].item);
+        EXPECT_EQ(here.shown_texts(key, ";"), c.shown);
+    }
 }
 
 TEST(sync_merge, an_expired_message_is_no_deletion) {
