@@ -93,7 +93,7 @@ void t_desktop_notifier::notify(const std::vector<t_reminder>& reminders, bool m
          << QVariantMap{{QStringLiteral("category"), QStringLiteral("x-vellamoor.reminder")},
                         // The program's menu entry, so desktops group them under it.
                         {QStringLiteral("desktop-entry"), desktop_entry()},
-                        // A byte, as the specification types the hint.
+                        // A byte, as the notification protocol types the hint.
                         {QStringLiteral("urgency"), QVariant::fromValue(critical_urgency)}}
          // Never closed by the server on its own: a reminder waits until the user has seen it.
          << int(0);

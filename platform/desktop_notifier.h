@@ -20,7 +20,7 @@ namespace platform {
 // Shows reminders through the desktop's notification service (org.freedesktop.Notifications on
 // the session bus), each with a "Show" and a "Snooze" action. A notification waits for the user:
 // it never expires on its own (expire_timeout 0) and is marked critical, the urgency that the
-// notification specification asks servers not to let expire. Snooze shows the same reminders
+// desktop notification protocol asks servers not to let expire. Snooze shows the same reminders
 // again snooze_delay later. Where no service answers (no bus, no owner of the name, an error or
 // no reply), the reminder goes to a plain window of the program instead. The call is
 // asynchronous, so a slow or absent service never holds up the program.

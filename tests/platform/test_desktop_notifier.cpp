@@ -73,7 +73,7 @@ TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
 
 // A reminder waits for the user: the server is asked never to close it on its own, and the
 // urgency hint marks it critical, which servers keep on screen; the hint goes as a byte, as the
-// notification specification types it, or servers ignore it.
+// desktop notification protocol types it, or servers ignore it.
 TEST_F(DesktopNotifierTest, TheNotificationStaysUntilTheUserDismissesIt) {
     test_support::notification_service service(private_session_bus_environment::bus());
     ASSERT_TRUE(service.ok());
