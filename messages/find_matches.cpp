@@ -267,7 +267,8 @@ void t_find_index::clear_column(const t_chunk& c) {
     const std::uint64_t keep = ~(std::uint64_t{1} << (c.id % 64));
     for (std::size_t w = 0; w < c.filter->size(); ++w)
         for (std::uint64_t bits = (*c.filter)[w]; bits != 0; bits &= bits - 1)
-            column[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * slice_words_] &= keep;
+            column[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * slice_words_] &=
+                keep;
 }
 
 void t_find_index::fill_filter(t_chunk& c) {
@@ -573,7 +574,8 @@ std::size_t t_find_search::find_more(std::size_t n) {
         const char* const base = c.text.data();
         std::size_t from = c.begin(at_);
         while (got < n && at_ < c.keys.size()) {
-            const void* hit = memmem(base + from, c.text.size() - from, query_.data(), query_.size());
+            const void* hit =
+                memmem(base + from, c.text.size() - from, query_.data(), query_.size());
             if (hit == nullptr) {
                 at_ = c.keys.size();
                 break;

@@ -25,13 +25,14 @@ struct t_find_entry {
 };
 
 // The messages a list's blocks show (t_mess_list::is_shown: a text the user replaced is never
-// seen again, so it cannot be found), one entry per block, in date order: by the start of their block, then from the year down to the
-// quarter-hour. Each is folded once, and the index follows the list's changes in place, so
-// that a keystroke only compares and an edit touches only the blocks it changed.
+// seen again, so it cannot be found), one entry per block, in date order: by the start of their
+// block, then from the year down to the quarter-hour. Each is folded once, and the index
+// follows the list's changes in place, so that a keystroke only compares and an edit touches
+// only the blocks it changed.
 //
-// The entries lie in chunks of a few hundred, each with its folded texts back to back and a
-// filter of the runs of three and four bytes and of the bytes in them: a query passes over every chunk
-// that cannot hold it without reading its texts.
+// The entries lie in chunks of 64, each with its folded texts back to back and a filter of its
+// bytes and of its runs of three and four bytes: a query passes over every chunk that cannot
+// hold it without reading its texts.
 class t_find_index {
 public:
     // A filter's bits: those of the runs of three and four bytes, hashed, then one for each
