@@ -76,9 +76,9 @@ public:
     };
     // Adds the messages of an import, in their order, as one change. They come from outside:
     // each joins what its block shows (joining_item), and the save keeps that beside the data
-    // file (joining_marks.h). Throws t_entry_error,
-    // before anything changes, when they would not fit (check_room); t_file_error when the save
-    // that after_the_save asks for fails, t_log_error when the log cannot be written.
+    // file (joining_marks.h). Throws t_entry_error, before anything changes, when they would
+    // not fit (check_room); t_file_error when the save that after_the_save asks for fails,
+    // t_log_error when the log cannot be written.
     t_message_change add(std::vector<t_import_item> items,
                          t_log_order order = t_log_order::at_once);
     // Throws t_entry_error when the data file with these messages added would be larger than
