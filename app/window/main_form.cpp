@@ -1,7 +1,5 @@
 #include "app/window/main_form.h"
 
-#include <algorithm>
-#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -9,7 +7,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMenuBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,8 +27,9 @@
 #include "app/window/level_menu.h"
 #include "app/window/message_edit.h"
 #include "app/window/options_menu.h"
-#include "app/window/sync_menu.h"
 #include "app/window/outer_placement.h"
+#include "app/window/sync_menu.h"
+#include "app/window/window_actions.h"
 #include "app/window/window_dialogs.h"
 #include "app/window/window_services.h"
 #include "messages/draft_file.h"
@@ -66,7 +64,9 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     help_menu_ = new t_help_menu(*this, run_.files(), services_, *dialogs_);
     levels_ = std::make_unique<t_level_menu>(*this, *view_, *message_edit_, services_, *dialogs_,
                                              run_.closer());
-    build_actions();
+    actions_ = new t_window_actions(
+        *this, {*file_menu_, *edit_menu_, *levels_, *options_, *sync_menu_, *help_menu_, *view_,
+                [this] { FindItmClick(); }, [this] { ExitItmClick(); }});
     connect_run();
 }
 
@@ -98,156 +98,6 @@ void TMainForm::build_controls() {
     setCentralWidget(central);
 }
 
-void TMainForm::build_actions() {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    QMenu* edit_menu = menuBar()->addMenu(tr("&Edit"));
-    edit_menu->setObjectName(QStringLiteral("EditMenu"));
-    QMenu* level = menuBar()->addMenu(tr("&Level"));
-    level->setObjectName(QStringLiteral("Level1"));
-    QMenu* options = menuBar()->addMenu(tr("&Options"));
-    options->setObjectName(QStringLiteral("OptionsMenu"));
-    QMenu* fonts = nullptr;
-    QMenu* colours = nullptr;
-    QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
-
-    using keys = QList<QKeySequence>;
-    const auto ctrl = [](Qt::Key key) { return keys{QKeySequence(Qt::CTRL | key)}; };
-    const auto alt = [](Qt::Key key) { return keys{QKeySequence(Qt::ALT | key)}; };
-    auto zoom_keys = [](QKeySequence::StandardKey standard, const QKeySequence& extra) {
-        keys k = QKeySequence::keyBindings(standard);
-        if (!extra.isEmpty() && !k.contains(extra)) k << extra;
-        return k;
-    };
-    QAction* view_itm = nullptr;
-    QAction* undo_itm = nullptr;
-    QAction* redo_itm = nullptr;
-    using handler = std::function<void()>;
-    const auto block_move = [this](t_block_move move) {
-        return handler([this, move] { view_->move_block(move); });
-    };
-    // A handler that calls one of the commands of the window or of one of its menus.
-    const auto on = [](auto* menu, auto command) { return handler([=] { (menu->*command)(); }); };
-    const auto level_jump = [m = levels_.get()](int tag) {
-        return handler([m, tag] { m->LevelItmClick(tag); });
-    };
-    t_file_menu* const file_menu = file_menu_;
-    t_options_menu* const options_menu = options_.get();
-    t_level_menu* const level_menu = levels_.get();
-    t_sync_menu* const sync_menu = sync_menu_;
-    t_help_menu* const help_menu = help_menu_;
-    QAction* sync_now_itm = nullptr;
-    // Every command of the window: where it goes (a menu, or the window itself for a key of its
-    // own), its object name, caption, keys and handler; a row without a handler opens a submenu.
-    // Ctrl+V stays with the edit line; Ctrl+Z and Ctrl+Shift+Z are Undo and Redo everywhere, set
-    // here rather than as the platform's keys (whose Redo may be Ctrl+Y, the Year jump).
-    const struct {
-        QMenu** menu;
-        const char* name;
-        QString caption;
-        keys shortcuts;
-        handler run;
-        QAction** action = nullptr;
-        QMenu** submenu = nullptr;
-    } rows[] = {
-        {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L),
-         on(file_menu, &t_file_menu::ViewItmClick),
-         &view_itm},
-        {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), on(this, &TMainForm::FindItmClick)},
-        {&file, "ExportItm", tr("&Export to iCalendar..."), {},
-         on(file_menu, &t_file_menu::ExportItmClick)},
-        {&file, "ImportItm", tr("&Import from iCalendar..."), {},
-         on(file_menu, &t_file_menu::ImportItmClick)},
-        {&file, "PrintItm", tr("&Print..."), ctrl(Qt::Key_P),
-         on(file_menu, &t_file_menu::PrintItmClick)},
-        {&file, "ExportPdfItm", tr("Export &PDF..."), {},
-         on(file_menu, &t_file_menu::ExportPdfItmClick)},
-        {&file, "SyncNowItm", tr("Sync &Now"), {QKeySequence(Qt::Key_F5)},
-         on(sync_menu, &t_sync_menu::SyncNowItmClick), &sync_now_itm},
-        {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), on(this, &TMainForm::ExitItmClick)},
-        {&edit_menu, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z),
-         on(edit_menu_, &t_edit_menu::UndoItmClick),
-         &undo_itm},
-        {&edit_menu, "RedoItm", tr("&Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-         on(edit_menu_, &t_edit_menu::RedoItmClick), &redo_itm},
-        {&level, "YrItm", tr("&Year"), ctrl(Qt::Key_Y), level_jump(0)},
-        {&level, "MthhItm", tr("&Month"), ctrl(Qt::Key_M), level_jump(1)},
-        {&level, "DayItm", tr("&Day"), ctrl(Qt::Key_D), level_jump(2)},
-        {&level, "HrItm", tr("&Hour"), ctrl(Qt::Key_H), level_jump(3)},
-        {&level, "QtrhrItm", tr("&Qtr. Hour"), ctrl(Qt::Key_Q), level_jump(4)},
-        {&level, "TodayItm", tr("&Today"), ctrl(Qt::Key_N),
-         on(level_menu, &t_level_menu::TodayItmClick)},
-        {&level, "GoToDateItm", tr("&Go to Date..."), ctrl(Qt::Key_J),
-         on(level_menu, &t_level_menu::GoToDateItmClick)},
-        // The usual zoom keys step the ladder like Shift+Page Up and Shift+Page Down.
-        {nullptr, "ZoomInKey", {},
-         zoom_keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)),
-         [this] { view_->zoom_step(true); }},
-        {nullptr, "ZoomOutKey", {}, zoom_keys(QKeySequence::ZoomOut, {}),
-         [this] { view_->zoom_step(false); }},
-        // Block by block from the centre: Alt and the arrows along the centre block's level, Alt
-        // and Page Up or Page Down to the level above or below.
-        {nullptr, "PreviousBlockKey", {}, alt(Qt::Key_Left), block_move(t_block_move::previous)},
-        {nullptr, "NextBlockKey", {}, alt(Qt::Key_Right), block_move(t_block_move::next)},
-        {nullptr, "RowUpKey", {}, alt(Qt::Key_Up), block_move(t_block_move::row_up)},
-        {nullptr, "RowDownKey", {}, alt(Qt::Key_Down), block_move(t_block_move::row_down)},
-        {nullptr, "ParentBlockKey", {}, alt(Qt::Key_PageUp), block_move(t_block_move::parent)},
-        {nullptr, "ChildBlockKey", {}, alt(Qt::Key_PageDown), block_move(t_block_move::child)},
-        {&options, "HintItm", tr("&Hints"), {},
-         on(options_menu, &t_options_menu::HintItmClick), &hint_itm_},
-        {&options, "SetFontsItm", tr("Set &Fonts..."), {}, {}, nullptr, &fonts},
-        {&fonts, "TitlesFontItm", tr("&Titles (Font and Color only)..."), ctrl(Qt::Key_T),
-         on(options_menu, &t_options_menu::TitlesFontItmClick)},
-        // Ctrl+M belongs to the Month level; this item only shows it.
-        {&fonts, "MessagesFontItm", tr("&Messages...\tCtrl+M"), {},
-         on(options_menu, &t_options_menu::MessagesFontItmClick)},
-        {&options, "SetColrsItm", tr("Set &Colors..."), {}, {}, nullptr, &colours},
-        {&colours, "BlocksItm", tr("&Blocks..."), ctrl(Qt::Key_B),
-         on(options_menu, &t_options_menu::BlocksItmClick)},
-        {&colours, "CrossHairItm", tr("&Crosshair..."), ctrl(Qt::Key_C),
-         on(options_menu, &t_options_menu::CrossHairItmClick)},
-        {&colours, "BackgroundItm", tr("Bac&kground..."), ctrl(Qt::Key_K),
-         on(options_menu, &t_options_menu::BackgroundItmClick)},
-        {&options, "GraphicsLevelItm", tr("&Graphics..."), ctrl(Qt::Key_G),
-         on(options_menu, &t_options_menu::GraphicsLevelItmClick)},
-        {&options, "ExpiryDays", tr("&Expiry Days..."), ctrl(Qt::Key_E),
-         on(options_menu, &t_options_menu::ExpiryDaysClick)},
-        {&options, "RemindersItm", tr("&Reminders..."), ctrl(Qt::Key_R),
-         on(options_menu, &t_options_menu::RemindersItmClick)},
-        {&options, "AnimateItm", tr("&Animate Moves"), {},
-         on(options_menu, &t_options_menu::AnimateItmClick),
-         &animate_itm_},
-        {&options, "MarkEntryItm", tr("&Mark Entry Block"), {},
-         on(options_menu, &t_options_menu::MarkEntryItmClick), &mark_entry_itm_},
-        {&options, "CalendarServerItm", tr("Calendar &Server..."), {},
-         on(sync_menu, &t_sync_menu::CalendarServerItmClick)},
-        {&help, "TutorialItm", tr("&Tutorial..."), {}, on(help_menu, &t_help_menu::TutorialItmClick)},
-        {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)},
-         on(help_menu, &t_help_menu::IndexItmClick)},
-        {&help, "AboutItm", tr("&About..."), ctrl(Qt::Key_A),
-         on(help_menu, &t_help_menu::AboutItmClick)},
-    };
-    int level_tag = 0;
-    for (const auto& row : rows) {
-        QAction* a = row.submenu ? (*row.submenu = (*row.menu)->addMenu(row.caption))->menuAction()
-                     : row.menu  ? (*row.menu)->addAction(row.caption)
-                                 : new QAction(this);
-        if (!row.menu) addAction(a);
-        a->setObjectName(QString::fromLatin1(row.name));
-        if (!row.shortcuts.isEmpty()) a->setShortcuts(row.shortcuts);
-        if (row.run) connect(a, &QAction::triggered, this, row.run);
-        // The Level items carry their levels, as the menu's tags.
-        if (row.menu == &level && level_tag < 5) a->setData(level_tag++);
-        if (row.action) *row.action = a;
-    }
-    hint_itm_->setCheckable(true);
-    animate_itm_->setCheckable(true);
-    mark_entry_itm_->setCheckable(true);
-    edit_menu_->set_items(undo_itm, redo_itm);
-    file_menu_->set_view_item(view_itm);
-    sync_menu_->set_item(sync_now_itm);
-}
-
 QString TMainForm::edit_line_tip(const t_block_key& key) const {
     QString tip;
     // The edit line shows the newest message of its block; where events from outside share
@@ -267,9 +117,9 @@ void TMainForm::connect_run() {
     t_settings_store& settings = run_.settings();
     // The items with a check mark show the settings as they are.
     settings.on_settings_change([this] {
-        hint_itm_->setChecked(run_.settings().values().hints_on);
-        animate_itm_->setChecked(run_.settings().values().animate_moves);
-        mark_entry_itm_->setChecked(run_.settings().values().mark_entry_block);
+        actions_->hint_item()->setChecked(run_.settings().values().hints_on);
+        actions_->animate_item()->setChecked(run_.settings().values().animate_moves);
+        actions_->mark_entry_item()->setChecked(run_.settings().values().mark_entry_block);
     });
     // While the find bar has the keyboard, the edit line waits for it to close.
     view_->on_found = [this](const t_view_found& found) {

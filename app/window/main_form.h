@@ -27,6 +27,7 @@ class t_message_history;
 class t_options_menu;
 class t_outer_placement;
 class t_program_run;
+class t_window_actions;
 class t_window_dialogs;
 class t_window_services;
 struct t_view_found;
@@ -59,7 +60,6 @@ protected:
 
 private:
     void build_controls();
-    void build_actions();
     void connect_run();
     // The edit line's tooltip for the block at the centre: every message it shows where it
     // shows several, and what of it the server's calendar keeps.
@@ -96,9 +96,7 @@ private:
     t_date_time_panel* date_time_panel_ = nullptr;
     t_find_bar* find_bar_ = nullptr;
     t_file_menu* file_menu_ = nullptr;
-    QAction* hint_itm_ = nullptr;
-    QAction* animate_itm_ = nullptr;
-    QAction* mark_entry_itm_ = nullptr;
+    t_window_actions* actions_ = nullptr;
     t_edit_menu* edit_menu_ = nullptr;
     t_help_menu* help_menu_ = nullptr;
     t_sync_menu* sync_menu_ = nullptr;
