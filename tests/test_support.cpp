@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <QWidget>
 
@@ -104,6 +105,32 @@ bool set_calendar_area(QWidget& form, int w, int h) {
         QApplication::processEvents();
     }
     return area->size() == QSize(w, h);
+}
+
+QProcessEnvironment without_display() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+t_program_result run_without_display(const temp_dir& program, const QStringList& args,
+                                     const std::string& working_dir, int timeout_ms) {
+    QProcess p;
+    p.setProcessEnvironment(without_display());
+    p.setWorkingDirectory(QString::fromStdString(working_dir));
+    p.start(QString::fromStdString(program.file("vellamoor")), args);
+    t_program_result r;
+    if (!p.waitForFinished(timeout_ms)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return r;
+    }
+    r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput().toStdString();
+    r.err = p.readAllStandardError().toStdString();
+    return r;
 }
 
 }  // namespace test_support

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "model/local_clock.h"
@@ -65,5 +67,20 @@ bool install_system_program(const temp_dir& prefix);
 
 // Resizes the window until its calendar paint box is w x h; false when that cannot be had.
 bool set_calendar_area(QWidget& form, int w, int h);
+
+// No display and a platform that needs one: a program that opened a window would fail.
+QProcessEnvironment without_display();
+
+// One finished run of an installed program (exit_code -1: it crashed or did not end in time,
+// and was killed).
+struct t_program_result {
+    int exit_code = -1;
+    std::string out;
+    std::string err;
+};
+// Runs the program installed in program with args in working_dir, without a display, and
+// waits up to timeout_ms for it to end.
+t_program_result run_without_display(const temp_dir& program, const QStringList& args,
+                                     const std::string& working_dir, int timeout_ms);
 
 }  // namespace test_support

@@ -27,37 +27,10 @@ using test_support::read_file;
 using test_support::temp_dir;
 using test_support::write_file;
 
-// One finished run of an installed program with the given arguments.
-struct t_run {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
-// No display and a platform that needs one: a program that opened a window would fail.
-QProcessEnvironment without_display() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    return env;
-}
+using t_run = test_support::t_program_result;
 
 t_run run(const temp_dir& program, const QStringList& args, const temp_dir& working_dir) {
-    QProcess p;
-    p.setProcessEnvironment(without_display());
-    p.setWorkingDirectory(QString::fromStdString(working_dir.path()));
-    p.start(QString::fromStdString(program.file("vellamoor")), args);
-    t_run r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return r;
-    }
-    r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
+    return test_support::run_without_display(program, args, working_dir.path(), 30000);
 }
 
 std::string data_of(const std::vector<std::pair<t_block_key, std::string>>& items) {

@@ -22,39 +22,17 @@ using test_support::read_file;
 using test_support::temp_dir;
 using test_support::write_file;
 
-struct t_run {
-    int exit_code = -1;
-    std::string out;
-    std::string err;
-};
-
-QProcessEnvironment without_display() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    return env;
-}
+using t_run = test_support::t_program_result;
 
 void start(QProcess& p, const temp_dir& program) {
-    p.setProcessEnvironment(without_display());
+    p.setProcessEnvironment(test_support::without_display());
     p.setWorkingDirectory(QString::fromStdString(program.path()));
     p.start(QString::fromStdString(program.file("vellamoor")), {QStringLiteral("--sync")});
 }
 
 t_run sync_in(const temp_dir& program) {
-    QProcess p;
-    start(p, program);
-    t_run r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(5000);
-        return r;
-    }
-    r.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput().toStdString();
-    r.err = p.readAllStandardError().toStdString();
-    return r;
+    return test_support::run_without_display(program, {QStringLiteral("--sync")}, program.path(),
+                                             60000);
 }
 
 // The lines of a data file in sorted order: the server gives its events in an order of its own.
