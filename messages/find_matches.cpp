@@ -262,30 +262,24 @@ void t_find_index::add_to_filter(t_chunk& c, std::string_view t, bool to_slices)
     }
 }
 
-void t_find_index::clear_column(const t_chunk& c) {
-    std::uint64_t* const column = slices_.data() + c.id / 64;
-    const std::uint64_t keep = ~(std::uint64_t{1} << (c.id % 64));
-    for (std::size_t w = 0; w < c.filter->size(); ++w)
-        for (std::uint64_t bits = (*c.filter)[w]; bits != 0; bits &= bits - 1)
-            column[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * slice_words_] &=
-                keep;
+void t_find_index::flip_column(std::uint32_t id, const t_filter& changed) {
+    std::uint64_t* const column = slices_.data() + id / 64;
+    const std::uint64_t mask = std::uint64_t{1} << (id % 64);
+    for (std::size_t w = 0; w < changed.size(); ++w)
+        for (std::uint64_t bits = changed[w]; bits != 0; bits &= bits - 1)
+            column[(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))) * slice_words_] ^=
+                mask;
 }
 
 void t_find_index::fill_filter(t_chunk& c) {
     // The filter is made afresh on its own, then the chunk's column changed only where the two
     // differ, which after a few edits is in few places.
-    const t_filter before = *c.filter;
+    t_filter changed = *c.filter;
     c.filter->fill(0);
     c.stale = 0;
     for (std::size_t i = 0; i < c.keys.size(); ++i) add_to_filter(c, c.folded(i), false);
-    std::uint64_t* const column = slices_.data() + c.id / 64;
-    const std::uint64_t mask = std::uint64_t{1} << (c.id % 64);
-    for (std::size_t w = 0; w < before.size(); ++w)
-        for (std::uint64_t changed = before[w] ^ (*c.filter)[w]; changed != 0;
-             changed &= changed - 1) {
-            const auto bit = w * 64 + static_cast<std::size_t>(__builtin_ctzll(changed));
-            column[bit * slice_words_] ^= mask;
-        }
+    for (std::size_t w = 0; w < changed.size(); ++w) changed[w] ^= (*c.filter)[w];
+    flip_column(c.id, changed);
 }
 
 void t_find_index::fill_slices() {
@@ -325,7 +319,8 @@ std::uint32_t t_find_index::new_id() {
 }
 
 void t_find_index::release_id(const t_chunk& c) {
-    clear_column(c);
+    // The column holds just the filter's bits: flipping them clears it.
+    flip_column(c.id, *c.filter);
     free_ids_.push_back(c.id);
 }
 
@@ -506,14 +501,11 @@ t_find_search::t_find_search(const t_find_index& index, std::string_view query,
     // A chunk can hold the query only where its filter has every run of four of the query's
     // bytes (a query of three: the query itself; shorter: each of its bytes).
     const std::size_t n = query_.size() < 3 ? 1 : std::min<std::size_t>(query_.size(), 4);
-    for (std::size_t p = 0; p + n <= query_.size(); ++p)
-        filter_bits_.push_back(gram_bit(query_.data() + p, n));
-    std::sort(filter_bits_.begin(), filter_bits_.end());
-    filter_bits_.erase(std::unique(filter_bits_.begin(), filter_bits_.end()), filter_bits_.end());
     const std::size_t words = index.slice_words_;
     may_hold_.assign(words, ~std::uint64_t{0});
-    for (const std::size_t bit : filter_bits_) {
-        const std::uint64_t* const row = index.slices_.data() + bit * words;
+    for (std::size_t p = 0; p + n <= query_.size(); ++p) {
+        const std::uint64_t* const row =
+            index.slices_.data() + gram_bit(query_.data() + p, n) * words;
         for (std::size_t w = 0; w < words; ++w) may_hold_[w] &= row[w];
     }
 }

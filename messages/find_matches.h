@@ -97,7 +97,8 @@ private:
     // A column for a new chunk, and a gone chunk's column given back.
     std::uint32_t new_id();
     void release_id(const t_chunk& c);
-    void clear_column(const t_chunk& c);
+    // Flips the bits of changed in a chunk's column.
+    void flip_column(std::uint32_t id, const t_filter& changed);
     void fill_slices();
     // The starts of the chunks from from on.
     void renumber(std::size_t from = 0);
@@ -145,8 +146,7 @@ public:
 private:
     const t_find_index* index_ = nullptr;
     std::string query_;
-    std::vector<std::size_t> filter_bits_;
-    // The ids of the chunks whose filters hold every one of filter_bits_.
+    // The ids of the chunks whose filters hold every run of the query.
     std::vector<std::uint64_t> may_hold_;
     std::vector<std::size_t> found_;
     // Narrowing a previous search: its matches, and how many of them have been looked at.
