@@ -147,7 +147,7 @@ namespace {
 // matches across two messages.
 std::string folded_block(const t_mess_list& list, const t_block_key& key,
                          const std::string& newest) {
-    if (list.shown_count(key) < 2) return fold_for_find(newest);
+    if (list.more_shown(key) == 0) return fold_for_find(newest);
     std::string folded;
     for (const t_list_itm* item : list.shown_items(key)) {
         if (!folded.empty()) folded += '\n';

@@ -12,7 +12,7 @@ namespace {
 // A block's reminder tells every message the block shows, the newest first.
 std::string reminder_text(const t_mess_list& messages, const t_block_key& key,
                           const std::string& newest) {
-    return messages.shown_count(key) < 2 ? newest : messages.shown_texts(key, "; ");
+    return messages.more_shown(key) == 0 ? newest : messages.shown_texts(key, "; ");
 }
 
 }  // namespace
