@@ -152,12 +152,28 @@ template <class t_add>
 t_expanded follow_rule(icalrecurrencetype rule, icaltimetype start, const icaltimetype* until,
                        const icaltimetype* from, t_rule_budget& budget,
                        t_clock::time_point began, const t_add& add) {
-    if (until && (icaltime_is_null_time(rule.until) || icaltime_compare(rule.until, *until) > 0))
-        rule.until = *until;
+    // libical moves a time in a zone's summer-time gap, and the one after it too; the rule is
+    // followed on the zone's wall clock instead, and each time read in the zone afterwards.
+    const icaltimezone* zone =
+        !start.is_date && start.zone && !icaltime_is_utc(start) ? start.zone : nullptr;
+    if (zone) {
+        start.zone = nullptr;
+        if (!icaltime_is_null_time(rule.until) && !rule.until.is_date && rule.until.zone) {
+            rule.until = icaltime_convert_to_zone(rule.until, const_cast<icaltimezone*>(zone));
+            rule.until.zone = nullptr;
+        }
+    }
+    const auto on_wall = [&](icaltimetype t) {
+        if (zone) t.zone = nullptr;
+        return t;
+    };
+    if (until && (icaltime_is_null_time(rule.until) ||
+                  icaltime_compare(rule.until, on_wall(*until)) > 0))
+        rule.until = on_wall(*until);
     std::unique_ptr<icalrecur_iterator, t_recur_free> it(icalrecur_iterator_new(rule, start));
     if (!it) return t_expanded::whole;
-    if (from && rule.count == 0 && icaltime_compare(start, *from) < 0)
-        icalrecur_iterator_set_start(it.get(), *from);
+    if (from && rule.count == 0 && icaltime_compare(start, on_wall(*from)) < 0)
+        icalrecur_iterator_set_start(it.get(), on_wall(*from));
     const t_import_limits& limits = budget.limits;
     for (std::size_t steps = 0;; ++steps) {
         if (steps == limits.steps_per_event || budget.file_steps_left == 0 ||
@@ -165,8 +181,9 @@ t_expanded follow_rule(icalrecurrencetype rule, icaltimetype start, const icalti
             budget.file_seconds + seconds_since(began) > limits.seconds_per_file)
             return t_expanded::stopped;
         --budget.file_steps_left;
-        const icaltimetype next = icalrecur_iterator_next(it.get());
+        icaltimetype next = icalrecur_iterator_next(it.get());
         if (icaltime_is_null_time(next)) return t_expanded::whole;
+        if (zone) next.zone = zone;
         if (!add(next)) return t_expanded::whole;
     }
 }

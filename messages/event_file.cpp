@@ -1,0 +1,186 @@
+#include "messages/event_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "messages/data_file.h"
+#include "messages/ical_reader.h"
+#include "messages/ical_times.h"
+#include "platform/input_file.h"
+#include "platform/safe_write.h"
+
+namespace {
+
+const char* const calendar_head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vellamoor//Vellamoor//EN\r\n";
+const char* const calendar_end = "END:VCALENDAR\r\n";
+
+std::string text_of(icalcomponent* c) {
+    char* text = icalcomponent_as_ical_string_r(c);
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+// The TZIDs that the times of a component name.
+std::set<std::string> tzids_of(icalcomponent* c) {
+    std::set<std::string> out;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY))
+        for (icalparameter* q = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER); q;
+             q = icalproperty_get_next_parameter(p, ICAL_TZID_PARAMETER))
+            if (const char* id = icalparameter_get_tzid(q)) out.insert(id);
+    return out;
+}
+
+std::string tzid_of_zone(icalcomponent* zone) {
+    icalproperty* p = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+    const char* id = p ? icalproperty_get_tzid(p) : nullptr;
+    return id ? id : "";
+}
+
+// The events of a file as they are gathered: by UID, each with its components and the zones
+// they name.
+struct t_gathered {
+    std::string uid;
+    std::vector<std::string> events;  // the series first
+    std::set<std::string> tzids;
+    std::map<std::string, std::string> zones;  // by TZID
+};
+
+}  // namespace
+
+std::string events_file_name(const std::string& data_file_name) {
+    const std::size_t slash = data_file_name.rfind('/');
+    const std::size_t dot = data_file_name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return data_file_name + ".ics";
+    return data_file_name.substr(0, dot) + ".ics";
+}
+
+t_event event_of_components(const std::string& uid, const std::vector<std::string>& events,
+                            const std::vector<std::string>& zones) {
+    std::set<std::string> named;
+    for (const std::string& e : events) {
+        t_component c(icalcomponent_new_from_string(e.c_str()));
+        if (c) {
+            const std::set<std::string> ids = tzids_of(c.get());
+            named.insert(ids.begin(), ids.end());
+        }
+    }
+    std::string text = calendar_head;
+    std::set<std::string> written;
+    for (const std::string& z : zones) {
+        t_component c(icalcomponent_new_from_string(z.c_str()));
+        if (!c) continue;
+        const std::string id = tzid_of_zone(c.get());
+        if (!named.count(id) || !written.insert(id).second) continue;
+        text += z;
+    }
+    for (const std::string& e : events) text += e;
+    text += calendar_end;
+    return {uid, text};
+}
+
+std::vector<t_event> read_events_file(const std::string& path) {
+    platform::t_input_file file(path);
+    if (file.result() == platform::t_input_file::outcome::missing) return {};
+    if (file.result() != platform::t_input_file::outcome::opened)
+        throw t_file_error("Cannot read", path, file.error_number(), file.reason());
+    if (file.size() > max_data_file_size)
+        throw t_file_error("Cannot read", path, EFBIG,
+                           std::string(std::strerror(EFBIG)) + " (" +
+                               std::to_string(file.size()) +
+                               " bytes; an events file may hold at most " +
+                               std::to_string(max_data_file_size >> 20) + " MiB)");
+    t_ical_source source;
+    source.size = file.size();
+    source.read_at = [&file](std::uint64_t offset, char* buffer, std::size_t n) {
+        return file.read_at(offset, buffer, n);
+    };
+
+    icalerror_set_errors_are_fatal(0);
+    std::vector<t_gathered> gathered;
+    std::unordered_map<std::string, std::size_t> by_uid;
+    // Each calendar's zones by TZID, and the events of each calendar.
+    std::vector<std::map<std::string, std::string>> zones;
+    std::vector<std::vector<std::size_t>> in_calendar;
+    const auto calendar_at = [&](std::size_t calendar) {
+        while (zones.size() <= calendar) {
+            zones.emplace_back();
+            in_calendar.emplace_back();
+        }
+    };
+    std::size_t unnamed = 0;
+    t_ical_reader_calls calls;
+    calls.zone = [&](std::size_t calendar, icalcomponent* zone) {
+        t_component owned(zone);
+        calendar_at(calendar);
+        const std::string id = tzid_of_zone(zone);
+        if (!id.empty()) zones[calendar].emplace(id, text_of(zone));
+    };
+    calls.event = [&](std::size_t calendar, icalcomponent* event) {
+        t_component owned(event);
+        calendar_at(calendar);
+        std::string uid = uid_of(event);
+        if (uid.empty()) {
+            // Its file gives it no UID; it gets one, made from the file's name and its place.
+            uid = "vellamoor-" + std::to_string(++unnamed) + "-" +
+                  std::to_string(std::hash<std::string>()(path)) + "@vellamoor";
+            icalcomponent_set_uid(event, uid.c_str());
+        }
+        auto it = by_uid.find(uid);
+        if (it == by_uid.end()) {
+            it = by_uid.emplace(uid, gathered.size()).first;
+            gathered.push_back({uid, {}, {}, {}});
+        }
+        t_gathered& g = gathered[it->second];
+        const std::string text = text_of(event);
+        if (has_recurrence_id(event)) g.events.push_back(text);
+        else g.events.insert(g.events.begin(), text);
+        const std::set<std::string> ids = tzids_of(event);
+        g.tzids.insert(ids.begin(), ids.end());
+        in_calendar[calendar].push_back(it->second);
+    };
+    t_ical_reader reader(source, path);
+    reader.read(calls);
+
+    for (std::size_t c = 0; c < in_calendar.size(); ++c)
+        for (std::size_t g : in_calendar[c])
+            for (const std::string& id : gathered[g].tzids)
+                if (const auto z = zones[c].find(id); z != zones[c].end())
+                    gathered[g].zones.emplace(id, z->second);
+    std::vector<t_event> out;
+    out.reserve(gathered.size());
+    for (const t_gathered& g : gathered) {
+        std::vector<std::string> zone_texts;
+        for (const auto& z : g.zones) zone_texts.push_back(z.second);
+        out.push_back(event_of_components(g.uid, g.events, zone_texts));
+    }
+    return out;
+}
+
+void write_events_file(const std::string& path, const std::vector<t_event>& events) {
+    try {
+        if (events.empty()) {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0 && ::unlink(path.c_str()) != 0)
+                throw t_file_error("Cannot remove", path, errno);
+            return;
+        }
+        std::uint64_t size = 0;
+        for (const t_event& e : events) size += e.text.size();
+        platform::t_safe_file_writer file(path, size);
+        for (const t_event& e : events) file.write(e.text);
+        file.commit();
+    } catch (const platform::t_safe_write_error& e) {
+        throw t_file_error("Cannot save the events to", path, e.error_number(), e.what());
+    }
+}
