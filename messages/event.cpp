@@ -156,8 +156,8 @@ using t_clock = std::chrono::steady_clock;
 
 }  // namespace
 
-t_event_reading read_event(const t_event& event, int first_year, double* seconds_left) {
-    t_event_reading out;
+t_event_info read_event(const t_event& event, int first_year, double* seconds_left) {
+    t_event_info out;
     icalerror_set_errors_are_fatal(0);
     const t_clock::time_point began = t_clock::now();
     struct t_spend {

@@ -51,14 +51,14 @@ struct t_occurrence {
     bool all_day = false;
     // Its place in the series.
     t_series_time original;
-    // Which of the event's texts it shows (t_event_reading::texts).
+    // Which of the event's texts it shows (t_event_info::texts).
     std::size_t text = 0;
     // A component of its own gives it: a moved or changed occurrence.
     bool moved = false;
 };
 
 // What the program makes of an event within the years the calendar shows.
-struct t_event_reading {
+struct t_event_info {
     // What its occurrences show: the series' own text first, then the moved ones'.
     std::vector<std::string> texts;
     // Within the years shown, by start.
@@ -87,7 +87,7 @@ struct t_event_reading {
 // is its damage. Following its rules takes at most seconds_left, when given, which is then
 // lessened by the time taken, so that the events of a file together take no more than it
 // allows.
-t_event_reading read_event(const t_event& event, int first_year, double* seconds_left = nullptr);
+t_event_info read_event(const t_event& event, int first_year, double* seconds_left = nullptr);
 
 // A new UID for an event made here: unique, and the same nowhere else.
 std::string new_event_uid();

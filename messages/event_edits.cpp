@@ -230,7 +230,7 @@ void check_text(const std::string& text) {
 
 // The events read-only ones may not be changed; the reason is the reading's.
 void check_writable(const t_event& event, int year) {
-    const t_event_reading r = read_event(event, year);
+    const t_event_info r = read_event(event, year);
     if (!r.read_only.empty()) throw t_entry_error("This event is not changed here. " + r.read_only);
 }
 

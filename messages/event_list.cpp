@@ -94,7 +94,7 @@ bool t_event_list::remove(const std::string& uid) {
 }
 
 void t_event_list::index(std::uint32_t id) {
-    const t_event_reading& r = slots_[id].reading;
+    const t_event_info& r = slots_[id].reading;
     for (std::size_t i = 0; i < r.occurrences.size(); ++i) {
         const t_occurrence& o = r.occurrences[i];
         const t_occurrence_blocks b = occurrence_blocks(o.start, o.end, o.all_day);
@@ -105,7 +105,7 @@ void t_event_list::index(std::uint32_t id) {
 }
 
 void t_event_list::unindex(std::uint32_t id) {
-    const t_event_reading& r = slots_[id].reading;
+    const t_event_info& r = slots_[id].reading;
     for (const t_occurrence& o : r.occurrences) {
         const t_occurrence_blocks b = occurrence_blocks(o.start, o.end, o.all_day);
         for (const t_block_key& k : b.shown) {

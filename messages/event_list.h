@@ -45,7 +45,7 @@ public:
     // The ids of the events, in their order.
     const std::vector<std::uint32_t>& ids() const { return order_; }
     const t_event& event(std::uint32_t id) const { return slots_[id].event; }
-    const t_event_reading& reading(std::uint32_t id) const { return slots_[id].reading; }
+    const t_event_info& reading(std::uint32_t id) const { return slots_[id].reading; }
     // The id of the event with this UID; false when there is none.
     bool find(const std::string& uid, std::uint32_t& id) const;
     const t_event* find(const std::string& uid) const;
@@ -64,11 +64,16 @@ public:
     }
     // The occurrences the block of key shows, the first to start first.
     std::vector<t_occurrence_ref> shown(const t_block_key& key) const;
+    // The list holds an event of that id with such an occurrence.
+    bool holds(const t_occurrence_ref& ref) const {
+        return ref.event < slots_.size() && slots_[ref.event].live &&
+               ref.occurrence < slots_[ref.event].reading.occurrences.size();
+    }
     const t_occurrence& occurrence(const t_occurrence_ref& ref) const {
         return slots_[ref.event].reading.occurrences[ref.occurrence];
     }
     const std::string& text_of(const t_occurrence_ref& ref) const {
-        const t_event_reading& r = slots_[ref.event].reading;
+        const t_event_info& r = slots_[ref.event].reading;
         return r.texts[r.occurrences[ref.occurrence].text];
     }
 
@@ -81,7 +86,7 @@ private:
     };
     struct t_slot {
         t_event event;
-        t_event_reading reading;
+        t_event_info reading;
         // Its place in the order it was put in, which breaks ties between occurrences.
         std::uint64_t rank = 0;
         bool live = false;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "messages/event_file.h"
 #include "messages/ical_import.h"
 #include "messages/joining_marks.h"
 #include "messages/message_log.h"
@@ -40,6 +41,7 @@ t_message_change t_message_change::inverse() const {
     t_message_change back;
     back.removed = added;
     back.added = removed;
+    for (auto e = events.rbegin(); e != events.rend(); ++e) back.events.push_back(e->inverse());
     return back;
 }
 
@@ -47,7 +49,8 @@ t_message_store::t_message_store(std::string dat_file_name, std::string bak_file
                                  std::string log_file_name)
     : dat_file_name_(std::move(dat_file_name)),
       bak_file_name_(std::move(bak_file_name)),
-      log_file_name_(std::move(log_file_name)) {}
+      log_file_name_(std::move(log_file_name)),
+      events_file_name_(::events_file_name(dat_file_name_)) {}
 
 std::string t_message_store::load(int expiry_days, t_date_time now) {
     std::string report;
@@ -65,6 +68,7 @@ std::string t_message_store::load(int expiry_days, t_date_time now) {
         report = std::string(e.what()) + "\n\nMessages entered now will be saved to \"" +
                  unsaved_file_name_ + "\".";
     }
+    load_events(expiry_days, now, report);
     t_message_change change;
     change.reset = true;
     changed(change);
@@ -148,6 +152,7 @@ t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_or
 
 t_message_change t_message_store::apply(const t_message_change& change) {
     t_message_change done;
+    done.events = apply_events(change.events);
     // Each message to take out is looked for where it was, shifted as the ones before it were
     // found shifted, then ever further from there.
     std::set<std::size_t> taken;
@@ -192,7 +197,7 @@ t_message_change t_message_store::apply(const t_message_change& change) {
 }
 
 void t_message_store::log(const t_message_change& change) const {
-    if (change.removed.empty() && change.added.empty()) return;
+    if (!change.changes_anything()) return;
     const std::string when = log_time_now();
     // A block that lost messages is logged as its empty entry followed by an entry of each
     // message it still holds, in list order, so that the log read from the start gives the
@@ -211,6 +216,7 @@ void t_message_store::log(const t_message_change& change) const {
     for (const t_placed_item& a : change.added)
         if (!is_touched.count(a.item.key()))
             lines += log_line(a.item.key(), a.item.mess, when) + "\r\n";
+    lines += event_log_lines(change.events, when);
     try {
         append_log_lines(log_file_name_, lines);
     } catch (const t_file_error& e) {
@@ -237,18 +243,29 @@ const std::string& t_message_store::save_file_name() const {
 }
 
 void t_message_store::save() const {
+    bool write_messages = true;
     if (!unsaved_file_name_.empty() && list_.empty() && last_load_.kept_tail.empty()) {
         struct stat st {};
-        if (::stat(unsaved_file_name_.c_str(), &st) != 0) return;
+        write_messages = ::stat(unsaved_file_name_.c_str(), &st) == 0;
     }
-    save_messages(save_file_name(), list_, last_load_.kept_tail);
-    save_joining_marks(joining_marks_file_name(save_file_name()), list_);
+    if (write_messages) {
+        save_messages(save_file_name(), list_, last_load_.kept_tail);
+        save_joining_marks(joining_marks_file_name(save_file_name()), list_);
+    }
+    // An events file that could not be read is never replaced; a file beside it takes this
+    // run's events once there are any.
+    if (events_changed_) {
+        if (events_unsaved_name_.empty()) write_events_file(events_file_name_, events_.events());
+        else if (!events_.empty()) write_events_file(events_unsaved_name_, events_.events());
+        events_changed_ = false;
+    }
 }
 
 std::string t_message_store::rescue() const {
     const std::string path = unsaved_file_name();
     save_messages(path, list_, last_load_.kept_tail);
     save_joining_marks(joining_marks_file_name(path), list_);
+    if (!events_.empty()) write_events_file(path + ".ics", events_.events());
     return path;
 }
 

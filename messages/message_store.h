@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "messages/data_file.h"
+#include "messages/event_edits.h"
+#include "messages/event_list.h"
 #include "messages/mess_list.h"
 #include "model/block_key.h"
 
@@ -25,10 +27,17 @@ struct t_message_change {
     std::vector<t_placed_item> removed;
     // Put in, each with the place it has after the change, in list order.
     std::vector<t_placed_item> added;
-    // The whole list was read afresh (a load): a listener starts again from the list.
+    // The whole list was read afresh (a load): a listener starts again from the list and the
+    // events.
     bool reset = false;
+    // The events put in, taken out or changed, in the order they were made.
+    std::vector<t_event_edit> events;
 
-    bool empty() const { return removed.empty() && added.empty() && !reset; }
+    bool empty() const { return removed.empty() && added.empty() && events.empty() && !reset; }
+    // Messages or events changed.
+    bool changes_anything() const {
+        return !removed.empty() || !added.empty() || !events.empty();
+    }
     // The change that takes this one back: what it added goes, what it removed returns.
     t_message_change inverse() const;
 };
@@ -98,6 +107,27 @@ public:
     // Takes back a change made before: apply(change.inverse()).
     t_message_change revert(const t_message_change& change) { return apply(change.inverse()); }
 
+    // The events beside the messages (event_list.h), kept in their own file beside the data
+    // file, which only a user who has events has.
+    const t_event_list& events() const { return events_; }
+    const std::string& events_file_name() const { return events_file_name_; }
+
+    // Enter in the edit line with a shape a message cannot hold (it repeats, or lasts more than
+    // its block): as a typed text does, it replaces every message of key's block, and a new
+    // event starts there, all in one change. Throws t_entry_error when the entry is refused;
+    // nothing changes then. Throws t_log_error when the log cannot be written.
+    t_message_change enter_event(const t_block_key& key, const std::string& text,
+                                 const t_event_shape& shape);
+    // Typing over an occurrence shown on key's block: it, the following ones or all of them
+    // show text and repeat and last as shape says (event_edits.h). An empty text deletes as
+    // part says. Throws t_entry_error when the event may not be changed so; nothing changes
+    // then. Throws t_log_error as enter does.
+    t_message_change change_occurrence(const t_occurrence_ref& occurrence, t_series_part part,
+                                       const std::string& text, const t_event_shape& shape,
+                                       const t_block_key& key);
+    t_message_change delete_occurrence(const t_occurrence_ref& occurrence, t_series_part part,
+                                       const t_block_key& key);
+
     // Writes the list and the kept lines to the file they belong in. The file beside an
     // unreadable data file is made only when there is something to put in it. Throws
     // t_file_error; the list stays as it was.
@@ -124,6 +154,19 @@ private:
     void load_joining_marks(std::string& report);
     // Appends the log lines of a change made again or taken back.
     void log(const t_message_change& change) const;
+    // Reads the events file for a load, dropping the events past the expiry days; adds what the
+    // user must be told to report.
+    void load_events(int expiry_days, t_date_time now, std::string& report);
+    // Makes the event edits given where the events are still as each edit found them, and
+    // gives those it made.
+    std::vector<t_event_edit> apply_events(const std::vector<t_event_edit>& edits);
+    // Makes a change of events computed from the events as they are, with its log line (what
+    // says what was done, key the block it was done on), and tells the listeners.
+    t_message_change make_event_change(t_message_change change, const t_block_key& key,
+                                       const std::string& what);
+    // The log lines of event edits made again, taken back or brought in from outside.
+    std::string event_log_lines(const std::vector<t_event_edit>& edits,
+                                const std::string& when) const;
     // Appends a line for each message from place first to the end of the list. Throws
     // t_file_error.
     void log_added(std::size_t first) const;
@@ -139,4 +182,10 @@ private:
     std::string unreadable_reason_;
     std::string unsaved_file_name_;
     std::vector<std::function<void(const t_message_change&)>> listeners_;
+    t_event_list events_;
+    std::string events_file_name_;
+    // Set when the events file could not be read: this run's events go to a file beside it.
+    std::string events_unsaved_name_;
+    // The events changed since they were last written.
+    mutable bool events_changed_ = false;
 };

@@ -135,7 +135,7 @@ TEST(EventExpansion, RulesAndSpansGiveTheOccurrencesAnotherImplementationGives) 
         const t_rule_case& c = rule_cases[i];
         SCOPED_TRACE(c.name);
         ical_test::zone local(c.local);
-        const t_event_reading r = read_event({"case", calendar_of(c)}, first_year);
+        const t_event_info r = read_event({"case", calendar_of(c)}, first_year);
         EXPECT_EQ(r.damage, "");
         std::vector<std::string> got;
         for (const t_occurrence& o : r.occurrences)
@@ -148,7 +148,7 @@ TEST(EventExpansion, RulesAndSpansGiveTheOccurrencesAnotherImplementationGives) 
 TEST(EventExpansion, WallClockTimesAtTheChangesAreReadAsRfc5545Says) {
     // Sunday 28 March 2027 has no 02:30 in Berlin, Sunday 31 October two.
     ical_test::zone berlin("Europe/Berlin");
-    const t_event_reading r = read_event(
+    const t_event_info r = read_event(
         {"dst", calendar_of({"", "Europe/Berlin", "Europe/Berlin", "20270321T023000", 30,
                              "FREQ=WEEKLY;COUNT=33", {}})},
         first_year);
