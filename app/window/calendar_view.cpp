@@ -66,6 +66,11 @@ void t_calendar_view::set_messages(const t_mess_list* messages) {
     update();
 }
 
+void t_calendar_view::set_events(const t_event_list* events) {
+    events_ = events;
+    update();
+}
+
 void t_calendar_view::set_view(const t_stored_view& view) {
     mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
                                              view.centre_x, view.centre_y);
@@ -199,12 +204,15 @@ std::vector<std::string> t_calendar_view::messages_at(double x, double y) const 
     const t_block_rect top{shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y};
     const t_block_key key = block_at(x, y, top, now_key().yr, static_cast<t_level>(deepest));
     // A block without a message is told at once; only one with messages is looked through,
-    // from its last message back, so that the newest comes first.
+    // from its last message back, so that the newest comes first. The occurrences of events
+    // follow, as the block shows them.
     const std::size_t last = key == no_block_key ? messages_->size() : messages_->shown_place(key);
-    if (last == messages_->size()) return out;
-    for (std::size_t i = last + 1; i-- > 0;)
-        if ((*messages_)[i].key() == key && messages_->is_shown(i))
-            out.push_back((*messages_)[i].mess);
+    if (last != messages_->size())
+        for (std::size_t i = last + 1; i-- > 0;)
+            if ((*messages_)[i].key() == key && messages_->is_shown(i))
+                out.push_back((*messages_)[i].mess);
+    if (events_ && key != no_block_key)
+        for (const t_occurrence_ref& r : events_->shown(key)) out.push_back(events_->text_of(r));
     return out;
 }
 
@@ -321,6 +329,7 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     // in that order, band by band.
     const int panel_w = panel()->width(), panel_h = panel()->height();
     t_pass_context ctx{{cv, settings_, panel_w, panel_h}, *messages_, w, h};
+    ctx.events = events_;
     paint_list_.clear();
     ctx.list = &paint_list_;
     t_top_level_block top(ctx, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);

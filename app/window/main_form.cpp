@@ -153,6 +153,7 @@ void TMainForm::connect_run() {
         // The messages are gone once the run has closed; nothing may read them after that.
         if (run_.closer().is_closed()) {
             view_->set_messages(nullptr);
+            view_->set_events(nullptr);
             find_bar_->unfollow();
         }
         services_.end_at_once();
@@ -189,6 +190,7 @@ void TMainForm::FormShow() {
             [this](const QString& text) { dialogs_->error(text); });
     sync_menu_->follow();
     view_->set_messages(&store.list());
+    view_->set_events(&store.events());
     if (!report.isEmpty())
         QTimer::singleShot(0, this, [this, report] { dialogs_->error(report); });
 
@@ -304,6 +306,7 @@ bool TMainForm::FormClose() {
     view_->ZoomTimer()->stop();
     if (!run_.close([this](const QString& text) { return dialogs_->retry(text); })) return false;
     view_->set_messages(nullptr);
+    view_->set_events(nullptr);
     find_bar_->unfollow();
     return true;
 }
