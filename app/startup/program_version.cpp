@@ -1,9 +1,6 @@
 #include "app/startup/program_version.h"
 
-// The build defines the version for this file alone, so a new number rebuilds only this file.
-#ifndef VELLAMOOR_VERSION
-#error "VELLAMOOR_VERSION is set by the build"
-#endif
+#include "program_version_number.h"
 
 const char* const program_version = VELLAMOOR_VERSION;
 
