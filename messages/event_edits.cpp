@@ -89,13 +89,6 @@ void set_stamp(icalcomponent* c, std::time_t stamp) {
                                                                icaltimezone_get_utc_timezone()));
 }
 
-std::string text_of(icalcomponent* c) {
-    char* text = icalcomponent_as_ical_string_r(c);
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
-}
-
 // The time length blocks of level after start, on the wall clock of the series.
 icaltimetype end_after(icaltimetype start, t_level level, int length) {
     icaltimetype t = start;
@@ -138,7 +131,7 @@ struct t_parsed {
         form = form_of(p, start);
     }
 
-    t_event event(const std::string& uid) const { return {uid, text_of(root.get())}; }
+    t_event event(const std::string& uid) const { return {uid, ical_text(root.get())}; }
 
     icalcomponent* moved_at(const t_series_time& original) const {
         for (icalcomponent* m : moved)
@@ -394,7 +387,7 @@ t_event make_event(const t_block_key& key, const std::string& text, const t_even
         icalcomponent_add_property(e.get(),
                                    icalproperty_new_rrule(icalrecurrencetype_from_string(rule.c_str())));
     icalcomponent_set_summary(e.get(), text.c_str());
-    return event_of_components(uid, {text_of(e.get())}, {});
+    return event_of_components(uid, {ical_text(e.get())}, {});
 }
 
 int length_in_blocks(const t_occurrence& occurrence, const t_block_key& key) {

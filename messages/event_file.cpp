@@ -19,15 +19,9 @@
 
 namespace {
 
-const char* const calendar_head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vellamoor//Vellamoor//EN\r\n";
+const std::string calendar_head =
+    std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:") + ical_product_id + "\r\n";
 const char* const calendar_end = "END:VCALENDAR\r\n";
-
-std::string text_of(icalcomponent* c) {
-    char* text = icalcomponent_as_ical_string_r(c);
-    std::string out = text ? text : "";
-    std::free(text);
-    return out;
-}
 
 // The TZIDs that the times of a component name.
 std::set<std::string> tzids_of(icalcomponent* c) {
@@ -124,7 +118,7 @@ std::vector<t_event> read_events_file(const std::string& path) {
         t_component owned(zone);
         calendar_at(calendar);
         const std::string id = tzid_of_zone(zone);
-        if (!id.empty()) zones[calendar].emplace(id, text_of(zone));
+        if (!id.empty()) zones[calendar].emplace(id, ical_text(zone));
     };
     calls.event = [&](std::size_t calendar, icalcomponent* event) {
         t_component owned(event);
@@ -142,7 +136,7 @@ std::vector<t_event> read_events_file(const std::string& path) {
             gathered.push_back({uid, {}, {}, {}});
         }
         t_gathered& g = gathered[it->second];
-        const std::string text = text_of(event);
+        const std::string text = ical_text(event);
         if (has_recurrence_id(event)) g.events.push_back(text);
         else g.events.insert(g.events.begin(), text);
         const std::set<std::string> ids = tzids_of(event);

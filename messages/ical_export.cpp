@@ -10,17 +10,11 @@
 #include <QCryptographicHash>
 #include <libical/ical.h>
 
-#include "program_version_number.h"
+#include "messages/ical_times.h"
 
 namespace {
 
-const char* const product_id = "-//Vellamoor//Vellamoor " VELLAMOOR_VERSION "//EN";
 constexpr int last_writable_year = 3000;
-
-struct t_component_free {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using t_component = std::unique_ptr<icalcomponent, t_component_free>;
 
 // A key names a block when its set fields run without a gap from the year down, form a real
 // date and, for a quarter-hour, start at one of the four quarters; its level then says how
@@ -70,15 +64,6 @@ icaltimetype block_end(const t_block_key& k, icaltimetype start) {
     return end;
 }
 
-struct t_text_free {
-    void operator()(char* s) const { std::free(s); }
-};
-
-std::string as_text(icalcomponent* c) {
-    std::unique_ptr<char, t_text_free> text(icalcomponent_as_ical_string_r(c));
-    return text.get();
-}
-
 // The rank of each message among the earlier ones with the same block and text, found by
 // sorting hashes, so that the export holds a few numbers per message and no copy of a text.
 template <class t_at>
@@ -118,11 +103,11 @@ std::string ical_uid(const t_block_key& key, const std::string& text, std::size_
 t_ical_writer::t_ical_writer(t_ical_sink sink, std::time_t dtstamp)
     : sink_(std::move(sink)), dtstamp_(dtstamp) {
     t_component calendar(icalcomponent_new_vcalendar());
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(product_id));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(ical_product_id));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     // The calendar's own lines without its END line, which finish() writes after the events.
-    const std::string whole = as_text(calendar.get());
+    const std::string whole = ical_text(calendar.get());
     sink_(std::string_view(whole).substr(0, whole.rfind("END:VCALENDAR")));
 }
 
@@ -148,7 +133,7 @@ bool t_ical_writer::add(const t_block_key& key, const std::string& text, std::si
     icalcomponent_add_property(event.get(), icalproperty_new_dtstart(start));
     icalcomponent_add_property(event.get(), icalproperty_new_dtend(end));
     icalcomponent_add_property(event.get(), icalproperty_new_summary(text.c_str()));
-    sink_(as_text(event.get()));
+    sink_(ical_text(event.get()));
     ++count_.exported;
     return true;
 }

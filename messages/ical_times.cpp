@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_set>
 
 #include <dirent.h>
@@ -189,6 +190,13 @@ t_expanded follow_rule(icalrecurrencetype rule, icaltimetype start, const icalti
 }
 
 }  // namespace
+
+std::string ical_text(icalcomponent* c) {
+    char* text = icalcomponent_as_ical_string_r(c);
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
 
 bool fields_are_real(const t_local& t) {
     return t.yr >= 1 && t.yr <= 9999 && t.mth >= 1 && t.mth <= 12 && t.day >= 1 &&

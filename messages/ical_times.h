@@ -16,9 +16,13 @@
 
 #include "messages/ical_import.h"
 #include "model/block_key.h"
+#include "program_version_number.h"
 
 // What the iCalendar import, the events beside the messages and the sync share in reading the
 // times of an event: local times, zones, rules and the texts an event shows.
+
+// The PRODID of every calendar the program writes.
+inline constexpr const char* ical_product_id = "-//Vellamoor//Vellamoor " VELLAMOOR_VERSION "//EN";
 
 struct t_component_free {
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
@@ -29,6 +33,9 @@ struct t_property_free {
     void operator()(icalproperty* p) const { icalproperty_free(p); }
 };
 using t_property = std::unique_ptr<icalproperty, t_property_free>;
+
+// A component as iCalendar text, its lines folded and ended by CR LF.
+std::string ical_text(icalcomponent* c);
 
 // A local date and time as the calendar sees it; is_date marks an all-day start.
 struct t_local {
