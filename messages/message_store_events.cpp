@@ -14,9 +14,11 @@ namespace {
 // The events of a file may take this long together to follow their rules at a load.
 constexpr double events_load_seconds = 10.0;
 
-// The block an event is named by in the log: its first occurrence's day or quarter-hour.
+// The block an event is named by in the log: where its first occurrence begins, at that
+// occurrence's own level.
 t_block_key log_block(const t_event_info& r) {
-    return block_holding(r.first_start, r.all_day ? level_day : level_qtr_hr);
+    return block_holding(r.first_start,
+                         occurrence_blocks(r.first_start, r.first_end, r.all_day).own_level);
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }

@@ -24,7 +24,8 @@ t_block_key block_of(const t_message_change& change) {
     if (!change.events.empty()) {
         const t_event_edit& e = change.events.front();
         const t_event_info r = read_event(e.after ? *e.after : *e.before, 0);
-        return block_holding(r.first_start, r.all_day ? level_day : level_qtr_hr);
+        return block_holding(r.first_start,
+                             occurrence_blocks(r.first_start, r.first_end, r.all_day).own_level);
     }
     return no_block_key;
 }

@@ -21,6 +21,7 @@
 #include "app/window/calendar_view.h"
 #include "app/window/date_time_panel.h"
 #include "app/window/edit_menu.h"
+#include "app/window/event_entry.h"
 #include "app/window/file_menu.h"
 #include "app/window/help_menu.h"
 #include "app/window/hinter.h"
@@ -28,6 +29,7 @@
 #include "app/window/message_edit.h"
 #include "app/window/options_menu.h"
 #include "app/window/outer_placement.h"
+#include "app/window/repeat_panel.h"
 #include "app/window/sync_menu.h"
 #include "app/window/window_actions.h"
 #include "app/window/window_dialogs.h"
@@ -64,9 +66,20 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     help_menu_ = new t_help_menu(*this, run_.files(), services_, *dialogs_);
     levels_ = std::make_unique<t_level_menu>(*this, *view_, *message_edit_, services_, *dialogs_,
                                              run_.closer());
+    t_repeat_panel* const repeat = button_panel_->repeat_panel();
+    event_entry_ = new t_event_entry(*this, run_, *dialogs_, *message_edit_, *repeat);
+    repeat->on_enter = [this] {
+        MessageEditKeyDown(Qt::Key_Return);
+        if (message_edit_->isVisible()) message_edit_->setFocus();
+    };
+    repeat->on_escape = [this] {
+        if (message_edit_->isVisible()) message_edit_->setFocus();
+    };
     actions_ = new t_window_actions(
         *this, {*file_menu_, *edit_menu_, *levels_, *options_, *sync_menu_, *help_menu_, *view_,
-                [this] { FindItmClick(); }, [this] { ExitItmClick(); }});
+                [this] { FindItmClick(); }, [this] { ExitItmClick(); },
+                [repeat] { repeat->focus_repeat(); }, [repeat] { repeat->focus_length(); },
+                [repeat] { repeat->focus_end(); }});
     connect_run();
 }
 
@@ -110,6 +123,9 @@ QString TMainForm::edit_line_tip(const t_block_key& key) const {
     // It also says which messages of its block belong to the server's calendar.
     const QString read_only = sync_menu_->read_only_tip(key);
     if (!read_only.isEmpty()) tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + read_only;
+    // And the events the block shows, with why one of them is not changed here.
+    const QString events = event_entry_->tip(key);
+    if (!events.isEmpty()) tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + events;
     return tip;
 }
 
@@ -123,7 +139,9 @@ void TMainForm::connect_run() {
     });
     // While the find bar has the keyboard, the edit line waits for it to close.
     view_->on_found = [this](const t_view_found& found) {
-        button_panel_->show_found(found, find_bar_->isAncestorOf(QApplication::focusWidget()));
+        button_panel_->show_found(found, find_bar_->isAncestorOf(QApplication::focusWidget()) ||
+                                             button_panel_->repeat_panel()->has_focus());
+        event_entry_->show_block(found.pass.centre_key, found.edit_line_wanted);
         message_edit_->setToolTip(edit_line_tip(found.pass.centre_key));
         if (!reminders_asked_) {
             // The first paint is over once this handler returns.
@@ -269,6 +287,11 @@ void TMainForm::MessageEditKeyDown(int key) {
     if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !run_.store() ||
         !message_edit_->isVisible())
         return;
+    // An entry that makes, changes or deletes an event goes its own way.
+    if (event_entry_->enter()) {
+        file_menu_->show_log_state();
+        return;
+    }
     const auto report = [this](const QString& text, bool entry_refused) {
         entry_refused ? dialogs_->message(text) : dialogs_->error(text);
     };
