@@ -112,6 +112,7 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
         t_pass_context ctx{t_paint_env{area_cv, settings, aw + 2, ah + 2}, *source.messages, aw,
                            ah};
         ctx.level_scale = l.scale;
+        ctx.events = source.events;
         const t_view& v = source.view;
         t_top_level_block top(ctx, v.pos_x * l.scale, v.pos_y * l.scale, v.size_x * l.scale,
                               v.size_y * l.scale);

@@ -119,6 +119,7 @@ std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
     t_page_source source;
     source.settings = &settings;
     source.messages = &store->list();
+    source.events = &store->events();
     source.view = {view.pos_x, view.pos_y, view.size_x, view.size_y};
     source.area_width = static_cast<int>(std::clamp(view.centre_x * 2, 1.0, 100000.0));
     source.area_height = static_cast<int>(std::clamp(view.centre_y * 2, 1.0, 100000.0));

@@ -13,6 +13,7 @@
 #include "messages/event_blocks.h"
 #include "tests/app/test_window.h"
 #include "tests/messages/ical_helpers.h"
+#include "tests/pdf_tools.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -286,6 +287,16 @@ TEST_F(MainFormEvents, AnInvitationIsShownButNotChangedAndTheLineSaysWhy) {
     EXPECT_EQ(shown(monday_in(1)), std::vector<std::string>{"Board meeting"});
     form->run().store()->save();
     EXPECT_EQ(read_file(dir.file("vellamor.ics")), before);
+}
+
+TEST_F(MainFormEvents, APrintedPageShowsTheOccurrencesAsTheWindowDoes) {
+    make_meeting();
+    go_to(monday_in(1));
+    const std::string pdf = dir.file("week.pdf");
+    form->services().print.save_file = [&](const QString&) { return QString::fromStdString(pdf); };
+    form->services().print.message = [](const QString&) {};
+    form->trigger("ExportPdfItm");
+    EXPECT_NE(pdf_tools::text(pdf).find("Team meeting"), std::string::npos);
 }
 
 }  // namespace
