@@ -1,5 +1,6 @@
 #include "app/find/find_match_model.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -34,24 +35,29 @@ std::string match_label(const t_block_key& key, const std::string& text) {
 t_find_match_model::t_find_match_model(QObject* parent) : QAbstractListModel(parent) {}
 
 void t_find_match_model::set_search(const t_find_index& index, const t_mess_list& list,
-                                    std::string_view query) {
+                                    std::string_view query, const t_event_list* events) {
     // The search before, on the same index, may narrow this one down.
-    start(index, list, t_find_search(index, query, index_ == &index ? &search_ : nullptr));
+    start(index, list, t_find_search(index, query, index_ == &index ? &search_ : nullptr),
+          events ? event_matches(*events, query) : std::vector<t_event_match>{});
 }
 
 void t_find_match_model::set_agenda(const t_find_index& index, const t_mess_list& list,
-                                    const t_block_key& now) {
-    start(index, list, t_find_search(index, now));
+                                    const t_block_key& now, const t_event_list* events) {
+    start(index, list, t_find_search(index, now),
+          events ? event_agenda(*events, now) : std::vector<t_event_match>{});
 }
 
 void t_find_match_model::start(const t_find_index& index, const t_mess_list& list,
-                               t_find_search search) {
+                               t_find_search search, std::vector<t_event_match> events) {
     beginResetModel();
     index_ = &index;
     list_ = &list;
     search_ = std::move(search);
+    events_ = std::move(events);
+    rows_.clear();
+    listed_messages_ = listed_events_ = 0;
     search_.find_more(first_rows);
-    rows_ = search_.found().size();
+    rows_ = next_rows(first_rows, listed_messages_, listed_events_);
     endResetModel();
 }
 
@@ -60,22 +66,45 @@ void t_find_match_model::clear() {
     index_ = nullptr;
     list_ = nullptr;
     search_ = t_find_search();
-    rows_ = 0;
+    events_.clear();
+    rows_.clear();
+    listed_messages_ = listed_events_ = 0;
     endResetModel();
+}
+
+std::vector<t_find_match_model::t_row> t_find_match_model::next_rows(std::size_t n,
+                                                                     std::size_t& messages,
+                                                                     std::size_t& events) {
+    std::vector<t_row> out;
+    while (out.size() < n) {
+        if (messages == search_.found().size() && !search_.complete())
+            search_.find_more(std::max<std::size_t>(n - out.size(), 1));
+        const bool message = messages < search_.found().size();
+        const bool event = events < events_.size();
+        if (!message && !event) break;
+        const bool event_first =
+            event && (!message || find_order_less(events_[events].key,
+                                                  index_->entry(search_.found()[messages]).key));
+        out.push_back(event_first ? t_row{true, events++} : t_row{false, messages++});
+    }
+    return out;
 }
 
 void t_find_match_model::list_more(std::size_t n) {
     if (complete() || n == 0) return;
-    search_.find_more(n);
-    const std::size_t found = search_.found().size();
-    if (found == rows_) return;
-    beginInsertRows(QModelIndex(), static_cast<int>(rows_), static_cast<int>(found - 1));
-    rows_ = found;
+    std::size_t messages = listed_messages_, events = listed_events_;
+    const std::vector<t_row> more = next_rows(n, messages, events);
+    if (more.empty()) return;
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(more.size()) - 1);
+    rows_.insert(rows_.end(), more.begin(), more.end());
+    listed_messages_ = messages;
+    listed_events_ = events;
     endInsertRows();
 }
 
 int t_find_match_model::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_);
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 bool t_find_match_model::canFetchMore(const QModelIndex& parent) const {
@@ -95,8 +124,12 @@ QVariant t_find_match_model::data(const QModelIndex& index, int role) const {
             .arg(label.toHtmlEscaped());
     }
     if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0 ||
-        static_cast<std::size_t>(index.row()) >= rows_)
+        static_cast<std::size_t>(index.row()) >= rows_.size())
         return {};
+    const t_row& row = rows_[static_cast<std::size_t>(index.row())];
+    if (row.event)
+        return QString::fromStdString(
+            match_label(events_[row.index].key, std::string(events_[row.index].text)));
     const t_find_entry e = entry(static_cast<std::size_t>(index.row()));
     // A block that events from outside share lists each of its messages, the newest first.
     return QString::fromStdString(match_label(e.key, list_->shown_texts(e.key, "; ")));

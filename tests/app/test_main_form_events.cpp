@@ -1,6 +1,7 @@
 // Events made, changed, deleted and undone in the window, by the keys of the Edit menu and by the
 // controls beside the edit line, as a user does it.
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/find/find_match_model.h"
 #include "app/window/repeat_panel.h"
 #include "messages/event_blocks.h"
 #include "tests/app/test_window.h"
@@ -297,6 +299,36 @@ TEST_F(MainFormEvents, APrintedPageShowsTheOccurrencesAsTheWindowDoes) {
     form->services().print.message = [](const QString&) {};
     form->trigger("ExportPdfItm");
     EXPECT_NE(pdf_tools::text(pdf).find("Team meeting"), std::string::npos);
+}
+
+TEST_F(MainFormEvents, FindAndTheAgendaListTheOccurrencesAmongTheMessages) {
+    make_meeting();
+    go_to({2027, 1, 12, -1, -1});
+    type("Team lunch");
+    enter();
+    form->trigger("FindItm");
+    QTest::keyClicks(form->FindBar()->query_line(), "team");
+    const t_find_match_model& found = form->FindBar()->matches();
+    ASSERT_GE(found.count(), 3u);
+    EXPECT_EQ(found.entry(0).key, monday);
+    EXPECT_EQ(found.entry(1).key, (t_block_key{2027, 1, 12, -1, -1}));
+    EXPECT_EQ(found.entry(2).key, monday_in(1));
+    const QString second = found.data(found.index(2)).toString();
+    EXPECT_TRUE(second.endsWith("Team meeting")) << second.toStdString();
+    // Every Monday of the four years is there once the list is scrolled to its end: from 11
+    // January 2027 to 30 December 2030, and the lunch.
+    const_cast<t_find_match_model&>(found).list_more(100000);
+    EXPECT_EQ(found.count(), 208u + 1u);
+    // F3 brings the next match to the centre.
+    QTest::keyClick(form->FindBar()->query_line(), Qt::Key_F3);
+    QTest::keyClick(form->FindBar()->query_line(), Qt::Key_F3);
+    QTest::keyClick(form->FindBar()->query_line(), Qt::Key_F3);
+    paint();
+    EXPECT_EQ(form->centre_key(), monday_in(1));
+    // The agenda, with nothing typed, begins with the meeting still to come today's week.
+    form->FindBar()->query_line()->clear();
+    ASSERT_GE(found.count(), 2u);
+    EXPECT_EQ(found.entry(0).key, monday);
 }
 
 }  // namespace
