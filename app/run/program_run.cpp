@@ -246,5 +246,6 @@ void t_program_run::start_reminders(t_date_time now) {
 void t_program_run::list_reminders() {
     if (reminders_listed_ || !scheduler_ || !store_) return;
     reminders_listed_ = true;
+    scheduler_->set_events(&store_->events());
     scheduler_->set_message_list(store_->list());
 }
