@@ -83,6 +83,60 @@ t_event event_of_components(const std::string& uid, const std::vector<std::strin
     return {uid, text};
 }
 
+namespace {
+
+// The time a component's RECURRENCE-ID names, or the null time for its series.
+icaltimetype recurrence_of(icalcomponent* c) {
+    return icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)
+               ? icalcomponent_get_recurrenceid(c)
+               : icaltime_null_time();
+}
+
+bool same_recurrence(icalcomponent* a, icalcomponent* b) {
+    const icaltimetype x = recurrence_of(a), y = recurrence_of(b);
+    if (icaltime_is_null_time(x) || icaltime_is_null_time(y))
+        return icaltime_is_null_time(x) && icaltime_is_null_time(y);
+    return x.year == y.year && x.month == y.month && x.day == y.day && x.hour == y.hour &&
+           x.minute == y.minute && x.second == y.second;
+}
+
+// The component of root that has the same RECURRENCE-ID as c.
+icalcomponent* counterpart(icalcomponent* root, icalcomponent* c) {
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT))
+        if (same_recurrence(e, c)) return e;
+    return nullptr;
+}
+
+}  // namespace
+
+t_event event_with_component(const t_event& event, const std::string& component) {
+    icalerror_set_errors_are_fatal(0);
+    t_component root(icalparser_parse_string(event.text.c_str()));
+    t_component added(icalcomponent_new_from_string(component.c_str()));
+    if (!root || !added || icalcomponent_isa(added.get()) != ICAL_VEVENT_COMPONENT) return event;
+    if (icalcomponent* old = counterpart(root.get(), added.get())) {
+        icalcomponent_remove_component(root.get(), old);
+        icalcomponent_free(old);
+    }
+    icalcomponent_add_component(root.get(), added.release());
+    return {event.uid, ical_text(root.get())};
+}
+
+bool is_newer_version(const std::string& component, const t_event& event) {
+    icalerror_set_errors_are_fatal(0);
+    t_component root(icalparser_parse_string(event.text.c_str()));
+    t_component c(icalcomponent_new_from_string(component.c_str()));
+    if (!root || !c) return true;
+    icalcomponent* old = counterpart(root.get(), c.get());
+    if (!old) return true;
+    const int seq = icalcomponent_get_sequence(c.get()), old_seq = icalcomponent_get_sequence(old);
+    if (seq != old_seq) return seq > old_seq;
+    const icaltimetype stamp = icalcomponent_get_dtstamp(c.get());
+    const icaltimetype old_stamp = icalcomponent_get_dtstamp(old);
+    return icaltime_compare(stamp, old_stamp) > 0;
+}
+
 std::vector<t_event> read_events_file(const std::string& path) {
     platform::t_input_file file(path);
     if (file.result() == platform::t_input_file::outcome::missing) return {};

@@ -19,6 +19,16 @@ std::string events_file_name(const std::string& data_file_name);
 t_event event_of_components(const std::string& uid, const std::vector<std::string>& events,
                             const std::vector<std::string>& zones);
 
+// The event with the VEVENT component given (iCalendar text) put into it: in place of its
+// component with the same RECURRENCE-ID, or of its series for a component without one, or
+// beside them. The event as it was when the component cannot be read.
+t_event event_with_component(const t_event& event, const std::string& component);
+
+// Whether the VEVENT component given is a newer version than event's component of the same
+// RECURRENCE-ID (its series for one without): a higher SEQUENCE, or the same with a later
+// DTSTAMP, as RFC 5546 orders them. True where event has no such component.
+bool is_newer_version(const std::string& component, const t_event& event);
+
 // Reads the events of an iCalendar file; none when there is no file. An event without a UID is
 // given one, so that it can be changed and found again. Throws t_file_error when the file
 // exists but cannot be read (no regular file, larger than a data file may be, a read that

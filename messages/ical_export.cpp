@@ -138,10 +138,29 @@ bool t_ical_writer::add(const t_block_key& key, const std::string& text, std::si
     return true;
 }
 
+bool t_ical_writer::add_event(const t_event& event) {
+    t_component root(icalparser_parse_string(event.text.c_str()));
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+        ++count_.skipped;
+        return false;
+    }
+    for (icalcomponent* z = icalcomponent_get_first_component(root.get(), ICAL_VTIMEZONE_COMPONENT);
+         z; z = icalcomponent_get_next_component(root.get(), ICAL_VTIMEZONE_COMPONENT)) {
+        icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
+        const char* tzid = id ? icalproperty_get_tzid(id) : nullptr;
+        if (tzid && zones_.insert(tzid).second) sink_(ical_text(z));
+    }
+    for (icalcomponent* e = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT))
+        sink_(ical_text(e));
+    ++count_.events;
+    return true;
+}
+
 void t_ical_writer::finish() { sink_("END:VCALENDAR\r\n"); }
 
 t_ical_export_count write_ical(const t_mess_list& messages, std::time_t dtstamp,
-                               const t_ical_sink& sink) {
+                               const t_ical_sink& sink, const t_event_list* events) {
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < messages.size(); ++i)
         if (messages.is_shown(i)) shown.push_back(i);
@@ -155,6 +174,8 @@ t_ical_export_count write_ical(const t_mess_list& messages, std::time_t dtstamp,
         const t_list_itm& item = messages[shown[i]];
         writer.add(item.key(), item.mess, ranks[i]);
     }
+    if (events)
+        for (std::uint32_t id : events->ids()) writer.add_event(events->event(id));
     writer.finish();
     return writer.count();
 }
@@ -166,15 +187,17 @@ t_ical_export into_text(const std::function<t_ical_export_count(const t_ical_sin
     const t_ical_export_count count =
         write([&result](std::string_view piece) { result.text.append(piece); });
     result.exported = count.exported;
+    result.events = count.events;
     result.skipped = count.skipped;
     return result;
 }
 
 }  // namespace
 
-t_ical_export export_ical(const t_mess_list& messages, std::time_t dtstamp) {
+t_ical_export export_ical(const t_mess_list& messages, std::time_t dtstamp,
+                          const t_event_list* events) {
     return into_text(
-        [&](const t_ical_sink& sink) { return write_ical(messages, dtstamp, sink); });
+        [&](const t_ical_sink& sink) { return write_ical(messages, dtstamp, sink, events); });
 }
 
 t_ical_export export_ical(const std::vector<std::pair<t_block_key, std::string>>& messages,

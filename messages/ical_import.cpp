@@ -9,6 +9,8 @@
 
 #include <libical/ical.h>
 
+#include "messages/event_blocks.h"
+#include "messages/event_file.h"
 #include "messages/ical_reader.h"
 #include "messages/ical_times.h"
 #include "platform/input_file.h"
@@ -91,13 +93,27 @@ public:
 
     // What the events are planned against, given before the first of them.
     void plan_into(const t_mess_list& current, int expiry_days, const t_local_time& now,
-                   const t_plan_receiver& receiver) {
+                   const t_plan_receiver& receiver, const t_import_events& events) {
         receiver_ = &receiver;
         oldest_kept_ = to_date_time(now) - expiry_days;
         years_ = {now.yr, now.yr + 4};
         present_ = std::make_unique<t_present>(current);
+        current_ = &current;
+        events_ = events;
         notes_ = {};
         added_ = 0;
+        groups_.clear();
+        group_of_.clear();
+        pending_.clear();
+    }
+
+    // A property of a calendar of the file: its METHOD says whether it cancels its events.
+    void note_calendar_property(std::size_t calendar, const std::string& name,
+                                const std::string& value) {
+        if (name != "METHOD") return;
+        if (methods_.size() <= calendar) methods_.resize(calendar + 1);
+        methods_[calendar] = std::string(trimmed(value));
+        for (char& c : methods_[calendar]) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
 
     // A VTIMEZONE of the file, kept for the events of its calendar when it is a zone at all.
@@ -130,6 +146,24 @@ public:
 
     void plan_event(std::size_t calendar, icalcomponent* event) {
         t_component owned(event);
+        const std::string uid = uid_of(event);
+        const bool cancels = is_cancellation(calendar, event);
+        const t_event* held = events_.held ? events_.held->find(uid) : nullptr;
+        const bool moves = has_recurrence_id(event);
+        if (cancels && held && !moves) {
+            ++notes_.cancelled;
+            receiver_->event({*held, std::nullopt});
+            return;
+        }
+        // A moved occurrence waits for its series, which may come later in the file. One that a
+        // cancellation names is kept as cancelled, which RFC 5546 asks its status to say.
+        if (moves && (events_.keep_whole || held)) {
+            if (cancels) icalcomponent_set_status(event, ICAL_STATUS_CANCELLED);
+            pending_[uid].push_back({calendar, ical_text(event), cancels});
+            return;
+        }
+        // As it came, before unknown zones are taken off its times.
+        const std::string original = events_.keep_whole || held ? ical_text(event) : std::string();
         icalcomponent* const zones = zones_.holder(calendar);
         // Inside its calendar's zones the event's times find them as libical looks for them.
         icalcomponent_add_component(zones, event);
@@ -150,6 +184,10 @@ public:
             return;
         }
         const t_span span = span_of(event, start);
+        if (cancels) {
+            cancel(held, block_of(local_start, span), text.text);
+            return;
+        }
         if (text.text.empty()) {
             skip(t_skip_reason::no_text, block_of(local_start, span), text.text);
             return;
@@ -157,6 +195,19 @@ public:
         const bool repeats = !has_recurrence_id(event) &&
                              (icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
                               icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY));
+        if (held) {
+            if (!is_newer_version(original, *held))
+                skip(t_skip_reason::older, block_of(local_start, span), text.text);
+            else
+                keep_whole(calendar, uid, original, held);
+            return;
+        }
+        if (events_.keep_whole &&
+            (repeats || overridden_.count(uid) || is_invitation(calendar, event) ||
+             spans(start, local_start, span))) {
+            keep_whole(calendar, uid, original, nullptr);
+            return;
+        }
         const std::size_t added_before = added_;
         if (repeats) plan_series(calendar, event, start, local_start, span, text.text);
         else offer(block_of(local_start, span), text.text);
@@ -182,6 +233,67 @@ public:
     // A VEVENT outside the calendar itself: no calendar program shows it as an event.
     void skip_nested() { skip(t_skip_reason::nested, no_block_key, ""); }
 
+    // Once every event of the file is read: the events kept whole go out with the occurrences
+    // they move, and the moved occurrences of no such event are planned on their own.
+    void finish() {
+        for (t_group& g : groups_) {
+            for (const t_pending& p : pending_[g.uid]) g.components.push_back(p.text);
+            pending_.erase(g.uid);
+            const t_event event = event_of_components(g.uid, g.components, zone_texts(g.calendar));
+            const t_event_info info = read_event(event, years_.first_year);
+            const std::string text = info.texts.empty() ? std::string() : info.texts.front();
+            const t_block_key key =
+                block_holding(info.first_start,
+                              occurrence_blocks(info.first_start, info.first_end, info.all_day).own_level);
+            if (!g.held && !info.damage.empty()) {
+                skip(t_skip_reason::no_start, no_block_key, text);
+                continue;
+            }
+            if (!g.held && info.last_end && *info.last_end <= oldest_kept_) {
+                skip(t_skip_reason::expired, key, text);
+                continue;
+            }
+            if (!g.held && info.occurrences.empty() && !info.last_end) {
+                skip(t_skip_reason::outside_years, key, text);
+                continue;
+            }
+            if (g.held) ++notes_.updated;
+            else ++notes_.events;
+            receiver_->event({g.held ? std::optional<t_event>(*g.held) : std::nullopt, event});
+        }
+        groups_.clear();
+        group_of_.clear();
+        // Moved occurrences of events the calendar holds change those events; the rest are
+        // planned as any other event of the file.
+        std::map<std::string, std::vector<t_pending>> rest;
+        rest.swap(pending_);
+        for (auto& [uid, moved] : rest) {
+            const t_event* held = events_.held ? events_.held->find(uid) : nullptr;
+            if (held) {
+                t_event changed = *held;
+                bool cancelled_any = false, updated_any = false;
+                for (const t_pending& p : moved) {
+                    if (!is_newer_version(p.text, changed)) {
+                        skip(t_skip_reason::older, no_block_key, "");
+                        continue;
+                    }
+                    changed = event_with_component(changed, p.text);
+                    (p.cancels ? cancelled_any : updated_any) = true;
+                }
+                if (changed == *held) continue;
+                if (cancelled_any) ++notes_.cancelled;
+                if (updated_any) ++notes_.updated;
+                receiver_->event({*held, changed});
+                continue;
+            }
+            for (const t_pending& p : moved) {
+                t_component c(icalcomponent_new_from_string(p.text.c_str()));
+                if (!c) continue;
+                plan_single(p.calendar, c.release());
+            }
+        }
+    }
+
     const t_import_notes& notes() const { return notes_; }
 
 private:
@@ -190,6 +302,90 @@ private:
         std::string uid_line;
         std::string recurrence_id_line;
     };
+    // An event of the file kept whole: its components as they came, the series first.
+    struct t_group {
+        std::string uid;
+        std::size_t calendar = 0;
+        std::vector<std::string> components;
+        // The version of it the calendar holds, which it replaces.
+        const t_event* held = nullptr;
+    };
+    // A moved occurrence waiting for the end of the file.
+    struct t_pending {
+        std::size_t calendar;
+        std::string text;
+        bool cancels;
+    };
+
+    bool is_cancellation(std::size_t calendar, icalcomponent* event) const {
+        return (calendar < methods_.size() && methods_[calendar] == "CANCEL") ||
+               icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED;
+    }
+
+    bool is_invitation(std::size_t calendar, icalcomponent* event) const {
+        return (calendar < methods_.size() && methods_[calendar] == "REQUEST") ||
+               icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY) != nullptr;
+    }
+
+    // An occurrence of this start and span is shown on more than one block of its own level.
+    static bool spans(const icaltimetype& start, const t_local& local_start, const t_span& span) {
+        const t_date_time s = date_time_of(local_start);
+        t_date_time e = s;
+        if (start.is_date) e = s + static_cast<double>(span.days);
+        else if (span.seconds > 0) e = s + static_cast<double>(span.seconds) / 86400.0;
+        const t_occurrence_blocks b = occurrence_blocks(s, e, start.is_date != 0);
+        return b.whole_level < b.own_level;
+    }
+
+    void keep_whole(std::size_t calendar, const std::string& uid, const std::string& original,
+                    const t_event* held) {
+        const auto it = group_of_.find(uid);
+        if (it != group_of_.end()) {
+            // A second series of one UID replaces the first, as a calendar reading it does.
+            groups_[it->second].components.front() = original;
+            return;
+        }
+        group_of_.emplace(uid, groups_.size());
+        groups_.push_back({uid, calendar, {original}, held});
+    }
+
+    // The event held, or the message this cancellation names, goes.
+    void cancel(const t_event* held, const t_block_key& key, const std::string& text) {
+        if (held) {
+            ++notes_.cancelled;
+            receiver_->event({*held, std::nullopt});
+            return;
+        }
+        const std::string* shown = key_is_real(key) ? current_->shown_text(key) : nullptr;
+        bool found = false;
+        if (shown)
+            for (const t_list_itm* item : current_->shown_items(key))
+                found = found || trimmed(item->mess) == trimmed(text);
+        if (!found) {
+            skip(t_skip_reason::nothing_to_cancel, key, text);
+            return;
+        }
+        ++notes_.cancelled;
+        receiver_->remove({key, text});
+    }
+
+    // The zones of a calendar of the file, as iCalendar text.
+    std::vector<std::string> zone_texts(std::size_t calendar) {
+        std::vector<std::string> out;
+        icalcomponent* holder = zones_.holder(calendar);
+        for (icalcomponent* z = icalcomponent_get_first_component(holder, ICAL_VTIMEZONE_COMPONENT);
+             z; z = icalcomponent_get_next_component(holder, ICAL_VTIMEZONE_COMPONENT))
+            out.push_back(ical_text(z));
+        return out;
+    }
+
+    // An event planned on its own: a moved occurrence whose series is not kept whole.
+    void plan_single(std::size_t calendar, icalcomponent* event) {
+        const t_import_events events = events_;
+        events_ = {};
+        plan_event(calendar, event);
+        events_ = events;
+    }
 
     void skip(t_skip_reason reason, const t_block_key& key, const std::string& text) {
         receiver_->skip({reason, key, text});
@@ -236,6 +432,12 @@ private:
     }
 
     const t_plan_receiver* receiver_ = nullptr;
+    const t_mess_list* current_ = nullptr;
+    t_import_events events_;
+    std::vector<std::string> methods_;
+    std::vector<t_group> groups_;
+    std::map<std::string, std::size_t> group_of_;
+    std::map<std::string, std::vector<t_pending>> pending_;
     t_date_time oldest_kept_ = 0;
     t_years years_;
     std::unique_ptr<t_present> present_;
@@ -248,14 +450,17 @@ private:
 };
 
 t_import_plan plan_with(t_ical_import& import, const t_mess_list& current, int expiry_days,
-                        const t_local_time& now, const t_import_progress& progress) {
+                        const t_local_time& now, const t_import_progress& progress,
+                        const t_import_events& events) {
     t_import_plan plan;
     t_plan_receiver receiver;
     receiver.add = [&plan](t_import_item&& item) { plan.to_add.push_back(std::move(item)); };
     receiver.skip = [&plan](t_skipped_event&& s) { plan.skipped.push_back(std::move(s)); };
+    receiver.event = [&plan](t_event_edit&& e) { plan.events.push_back(std::move(e)); };
+    receiver.remove = [&plan](t_import_item&& item) { plan.to_remove.push_back(std::move(item)); };
     bool cancelled = !import.scan(progress);
     if (!cancelled)
-        plan.notes = import.plan(current, expiry_days, now, receiver, cancelled, progress);
+        plan.notes = import.plan(current, expiry_days, now, receiver, cancelled, progress, events);
     if (cancelled) {
         t_import_plan none;
         none.cancelled = true;
@@ -316,6 +521,10 @@ bool t_ical_import::scan(const t_import_progress& progress) {
                             const std::string& recurrence_id) {
         planner.note_moved(calendar, uid, recurrence_id);
     };
+    calls.calendar_property = [&](std::size_t calendar, const std::string& name,
+                                  const std::string& value) {
+        planner.note_calendar_property(calendar, name, value);
+    };
     calls.progress = share_of(progress, 0, scan_share);
     if (!impl_->reader.read(calls)) return false;
     planner.resolve_moved();
@@ -324,10 +533,11 @@ bool t_ical_import::scan(const t_import_progress& progress) {
 
 t_import_notes t_ical_import::plan(const t_mess_list& current, int expiry_days,
                                    const t_local_time& now, const t_plan_receiver& receiver,
-                                   bool& cancelled, const t_import_progress& progress) {
+                                   bool& cancelled, const t_import_progress& progress,
+                                   const t_import_events& events) {
     icalerror_set_errors_are_fatal(0);
     t_planner& planner = impl_->planner;
-    planner.plan_into(current, expiry_days, now, receiver);
+    planner.plan_into(current, expiry_days, now, receiver, events);
     t_ical_reader_calls calls;
     calls.event = [&](std::size_t calendar, icalcomponent* event) {
         planner.plan_event(calendar, event);
@@ -335,6 +545,7 @@ t_import_notes t_ical_import::plan(const t_mess_list& current, int expiry_days,
     calls.nested_event = [&] { planner.skip_nested(); };
     calls.progress = share_of(progress, scan_share, 1.0 - scan_share);
     cancelled = !impl_->reader.read(calls);
+    if (!cancelled) planner.finish();
     return cancelled ? t_import_notes{} : planner.notes();
 }
 
@@ -347,16 +558,17 @@ std::size_t t_import_plan::skipped_for(t_skip_reason reason) const {
 t_import_plan plan_ical_import(const std::string& ics_text, const std::string& file_name,
                                const t_mess_list& current, int expiry_days,
                                const t_local_time& now, const t_import_progress& progress,
-                               const t_import_limits& limits) {
+                               const t_import_limits& limits, const t_import_events& events) {
     t_ical_import import(ics_text, file_name, limits);
-    return plan_with(import, current, expiry_days, now, progress);
+    return plan_with(import, current, expiry_days, now, progress, events);
 }
 
 t_import_plan plan_ical_file(const std::string& path, const t_mess_list& current,
                              int expiry_days, const t_local_time& now,
-                             const t_import_progress& progress, const t_import_limits& limits) {
+                             const t_import_progress& progress, const t_import_limits& limits,
+                             const t_import_events& events) {
     t_ical_import import(path, limits);
-    return plan_with(import, current, expiry_days, now, progress);
+    return plan_with(import, current, expiry_days, now, progress, events);
 }
 
 void note_shared_blocks(t_import_plan& plan, const t_mess_list& current) {

@@ -258,6 +258,10 @@ void t_message_store::save() const {
         if (events_unsaved_name_.empty()) write_events_file(events_file_name_, events_.events());
         else if (!events_.empty()) write_events_file(events_unsaved_name_, events_.events());
         events_changed_ = false;
+        if (!expired_log_.empty()) {
+            append_log_lines(log_file_name_, expired_log_);
+            expired_log_.clear();
+        }
     }
 }
 

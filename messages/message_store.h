@@ -127,6 +127,12 @@ public:
                                        const t_block_key& key);
     t_message_change delete_occurrence(const t_occurrence_ref& occurrence, t_series_part part,
                                        const t_block_key& key);
+    // What an import does beyond adding messages: the events it keeps whole, the held events
+    // its updates and cancellations change, and the messages its cancellations take away (each
+    // the last shown on its block with its text, blanks at either end not counted); as one
+    // change, logged as apply() logs. Throws t_log_error as enter does.
+    t_message_change import_events(const std::vector<t_event_edit>& events,
+                                   const std::vector<t_import_item>& removed);
 
     // Writes the list and the kept lines to the file they belong in. The file beside an
     // unreadable data file is made only when there is something to put in it. Throws
@@ -188,4 +194,7 @@ private:
     std::string events_unsaved_name_;
     // The events changed since they were last written.
     mutable bool events_changed_ = false;
+    // The log lines of the events the load dropped as expired, written once the events file no
+    // longer holds them, so that reading the files changes none of them.
+    mutable std::string expired_log_;
 };

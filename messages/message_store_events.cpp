@@ -1,11 +1,14 @@
 // The message store's operations on the events beside the messages.
 #include "messages/message_store.h"
 
+#include <algorithm>
 #include <ctime>
 #include <exception>
+#include <string_view>
 
 #include "messages/event_blocks.h"
 #include "messages/event_file.h"
+#include "messages/ical_import.h"
 #include "messages/message_log.h"
 #include "model/local_clock.h"
 
@@ -22,6 +25,13 @@ t_block_key log_block(const t_event_info& r) {
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A text without the blanks at either end, which iCalendar readers drop.
+std::string_view trimmed_text(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
 
 // What the log says of an event made again, taken back or brought in from outside.
 std::string event_words(const t_event_edit& edit) {
@@ -47,6 +57,7 @@ void t_message_store::load_events(int expiry_days, t_date_time now, std::string&
         if (!report.empty()) report += "\n\n";
         report += text;
     };
+    expired_log_.clear();
     std::vector<t_event> events;
     try {
         events = read_events_file(events_file_name_);
@@ -82,16 +93,11 @@ void t_message_store::load_events(int expiry_days, t_date_time now, std::string&
     }
     for (const std::string& uid : expired) events_.remove(uid);
     events_changed_ = !expired.empty();
+    expired_log_ = std::move(lines);
     if (damaged > 0)
         tell(std::to_string(damaged) + (damaged == 1 ? " event" : " events") + " in \"" +
              events_file_name_ + "\" cannot be shown (" + damage +
              "). They stay in the file as they are.");
-    if (lines.empty()) return;
-    try {
-        append_log_lines(log_file_name_, lines);
-    } catch (const t_file_error& e) {
-        tell(e.what());
-    }
 }
 
 std::vector<t_event_edit> t_message_store::apply_events(const std::vector<t_event_edit>& edits) {
@@ -195,4 +201,29 @@ t_message_change t_message_store::delete_occurrence(const t_occurrence_ref& occu
     case t_series_part::all: what += " deleted"; break;
     }
     return make_event_change(std::move(change), key, what);
+}
+
+t_message_change t_message_store::import_events(const std::vector<t_event_edit>& events,
+                                                const std::vector<t_import_item>& removed) {
+    t_message_change change;
+    std::vector<std::size_t> gone;
+    for (const t_import_item& r : removed) {
+        const std::string_view text = trimmed_text(r.text);
+        for (std::size_t i = list_.size(); i-- > 0;) {
+            if (list_[i].key() != r.key || !list_.is_shown(i) ||
+                trimmed_text(list_[i].mess) != text ||
+                std::find(gone.begin(), gone.end(), i) != gone.end())
+                continue;
+            gone.push_back(i);
+            break;
+        }
+    }
+    std::sort(gone.begin(), gone.end());
+    for (std::size_t i : gone) change.removed.push_back({i, list_[i]});
+    list_.erase(gone);
+    change.events = apply_events(events);
+    if (change.empty()) return change;
+    changed(change);
+    log(change);
+    return change;
 }

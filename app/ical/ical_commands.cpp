@@ -6,12 +6,14 @@
 
 #include <malloc.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 
 #include "app/ical/ical_plan_job.h"
 #include "messages/data_file.h"
@@ -43,6 +45,12 @@ t_ical_dialogs stopped_on_request(t_ical_dialogs d, const t_close_coordinator& c
     d.save_file = closer.stopped_choice(std::move(d.save_file));
     d.open_file = closer.stopped_choice(std::move(d.open_file));
     d.confirm = closer.stopped_question(std::move(d.confirm));
+    if (d.ask_events)
+        d.ask_events = [&closer, ask = std::move(d.ask_events)](const QString& text) {
+            if (closer.quit_requested()) return t_import_answer::no;
+            const t_import_answer answer = ask(text);
+            return closer.quit_requested() ? t_import_answer::no : answer;
+        };
     d.progress = [&closer, f = std::move(d.progress)](const QString& file_name) {
         return closer.stopped_question(f(file_name));
     };
@@ -65,6 +73,20 @@ t_ical_dialogs standard_ical_dialogs(QWidget* parent) {
                         QMessageBox::Yes | QMessageBox::No, parent);
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
+    };
+    d.ask_events = [parent](const QString& text) {
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
+                        QMessageBox::NoButton, parent);
+        QAbstractButton* add = box.addButton(QMessageBox::Yes);
+        QAbstractButton* copies = box.addButton(QCoreApplication::translate(
+                                                    "t_ical_dialogs", "Each Occurrence as a &Message"),
+                                                QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.exec();
+        if (box.clickedButton() == add) return t_import_answer::add;
+        if (box.clickedButton() == copies) return t_import_answer::copies;
+        return t_import_answer::no;
     };
     d.message = standard_message(parent);
     d.progress = [parent](const QString& file_name) -> t_progress_fn {
@@ -90,11 +112,12 @@ t_ical_dialogs standard_ical_dialogs(QWidget* parent) {
     return d;
 }
 
-t_ical_export_count export_ical_file(const t_mess_list& list, const std::string& path) {
+t_ical_export_count export_ical_file(const t_mess_list& list, const std::string& path,
+                                     const t_event_list* events) {
     const std::time_t dtstamp = std::time(nullptr);
     const auto write_to = [&](platform::t_safe_file_writer& file) {
-        const t_ical_export_count count =
-            write_ical(list, dtstamp, [&file](std::string_view piece) { file.write(piece); });
+        const t_ical_export_count count = write_ical(
+            list, dtstamp, [&file](std::string_view piece) { file.write(piece); }, events);
         file.commit();
         return count;
     };
@@ -106,7 +129,8 @@ t_ical_export_count export_ical_file(const t_mess_list& list, const std::string&
         // A file rewritten in place has its space claimed before the first byte is written, so
         // that a full disk leaves the old contents whole; a first run counts the bytes.
         std::uint64_t size = 0;
-        write_ical(list, dtstamp, [&size](std::string_view piece) { size += piece.size(); });
+        write_ical(list, dtstamp, [&size](std::string_view piece) { size += piece.size(); },
+                   events);
         platform::t_safe_file_writer file(path, size);
         return write_to(file);
     } catch (const platform::t_safe_write_error& e) {
@@ -166,7 +190,11 @@ std::string skipped_lines(const t_import_plan& plan, const char* separator) {
           "repeating in a way that takes too long to work out; only the times found are added",
           "repeating in ways that take too long to work out; only the times found are added"},
          {n(t_skip_reason::nested), "event inside another part of the file than the calendar",
-          "events inside other parts of the file than the calendar"}},
+          "events inside other parts of the file than the calendar"},
+         {n(t_skip_reason::older), "event held already in this version or a newer one",
+          "events held already in these versions or newer ones"},
+         {n(t_skip_reason::nothing_to_cancel), "cancellation of an event that is not here",
+          "cancellations of events that are not here"}},
         separator);
 }
 
@@ -188,8 +216,21 @@ std::string changed_lines(const t_import_plan& plan, const char* separator) {
 }
 
 std::string import_question(const t_import_plan& plan, const std::string& file_name) {
-    std::string text = "Add " + count_of(plan.to_add.size(), "message", "messages") + " from " +
-                       quoted(file_name) + "?";
+    const t_import_notes& n = plan.notes;
+    std::string what = count_of(plan.to_add.size(), "message", "messages");
+    if (n.events > 0)
+        what += " and " + count_of(n.events, "event that repeats, lasts or is an invitation",
+                                   "events that repeat, last or are invitations");
+    std::string text = "Add " + what + " from " + quoted(file_name) + "?";
+    if (n.events > 0)
+        text += "\n\nEach event is kept whole, as one event with its rule, its times and "
+                "everything else it carries.";
+    const std::string changes = lines_of({{n.updated, "event held is replaced by a newer version",
+                                           "events held are replaced by newer versions"},
+                                          {n.cancelled, "event or occurrence is cancelled and taken away",
+                                           "events or occurrences are cancelled and taken away"}},
+                                         "\n");
+    if (!changes.empty()) text += "\n\nInvitations:\n" + changes;
     const std::string changed = changed_lines(plan, "\n");
     if (!changed.empty()) text += "\n\nChanged to fit the calendar:\n" + changed;
     const std::string skipped = skipped_lines(plan, "\n");
@@ -199,16 +240,17 @@ std::string import_question(const t_import_plan& plan, const std::string& file_n
 }
 
 bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
-                         const t_ical_dialogs& dialogs) {
+                         const t_ical_dialogs& dialogs, const t_event_list* events) {
     const QString suggested =
         QDir(QString::fromLocal8Bit(start_dir.c_str())).filePath(q(default_ical_file_name));
     const QString chosen = dialogs.save_file(suggested);
     if (chosen.isEmpty()) return false;
     const std::string path = chosen.toLocal8Bit().toStdString();
     try {
-        const t_ical_export_count result = export_ical_file(list, path);
-        std::string text = "Exported " + count_of(result.exported, "message", "messages") +
-                           " to " + quoted(path) + ".";
+        const t_ical_export_count result = export_ical_file(list, path, events);
+        std::string what = count_of(result.exported, "message", "messages");
+        if (result.events > 0) what += " and " + count_of(result.events, "event", "events");
+        std::string text = "Exported " + what + " to " + quoted(path) + ".";
         if (result.skipped != 0)
             text += "\n" + count_of(result.skipped, "message was", "messages were") +
                     " left out: an empty text, or a block that is no date of the calendar.";
@@ -235,33 +277,55 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
         // the report runs the window's events at every call, so that it paints, Cancel can be
         // pressed and a request to end the program is heard, and whatever the file asks for,
         // the child ends the moment the user no longer wants it.
-        t_ical_plan_job job(path, target.store->list(), target.expiry_days, local_now());
-        const t_progress_fn report = dialogs.progress(chosen);
-        while (!job.wait(report_interval_ms))
-            if (!report(job.fraction())) return 0;
-        if (!report(job.fraction())) return 0;
-        plan = job.take_plan();
-        note_shared_blocks(plan, target.store->list());
-        if (!plan.to_add.empty()) target.store->check_room(plan.to_add);
+        // Events a message cannot hold are kept whole unless the user asks for copies.
+        const auto plan_of = [&](bool keep_whole) {
+            t_import_events events;
+            events.held = &target.store->events();
+            events.keep_whole = keep_whole;
+            t_ical_plan_job job(path, target.store->list(), target.expiry_days, local_now(),
+                                events);
+            const t_progress_fn report = dialogs.progress(chosen);
+            while (!job.wait(report_interval_ms))
+                if (!report(job.fraction())) return false;
+            if (!report(job.fraction())) return false;
+            plan = job.take_plan();
+            note_shared_blocks(plan, target.store->list());
+            if (!plan.to_add.empty()) target.store->check_room(plan.to_add);
+            return true;
+        };
+        if (!plan_of(true)) return 0;
+        if (plan.to_add.empty() && plan.events.empty() && plan.to_remove.empty()) {
+            std::string text = "Nothing to add from " + quoted(path) + ".";
+            const std::string skipped = skipped_lines(plan, "\n");
+            if (!skipped.empty()) text += "\n\nSkipped:\n" + skipped;
+            dialogs.message(q(text));
+            return 0;
+        }
+        const QString question = q(import_question(plan, path));
+        t_import_answer answer = t_import_answer::no;
+        if (plan.notes.events > 0 && dialogs.ask_events)
+            answer = dialogs.ask_events(question);
+        else
+            answer = dialogs.confirm(question) ? t_import_answer::add : t_import_answer::no;
+        if (answer == t_import_answer::no) return 0;
+        if (answer == t_import_answer::copies) {
+            if (!plan_of(false) || !dialogs.confirm(q(import_question(plan, path)))) return 0;
+        }
     } catch (const std::exception& e) {
         dialogs.message(q(e.what()));
         return 0;
     }
-    if (plan.to_add.empty()) {
-        std::string text = "Nothing to add from " + quoted(path) + ".";
-        const std::string skipped = skipped_lines(plan, "\n");
-        if (!skipped.empty()) text += "\n\nSkipped:\n" + skipped;
-        dialogs.message(q(text));
-        return 0;
-    }
-    if (!dialogs.confirm(q(import_question(plan, path)))) return 0;
-    const std::size_t added = plan.to_add.size();
+    const std::size_t added = plan.to_add.size() + plan.events.size() + plan.to_remove.size();
     try {
         // Every message is in before the log is written, so that a log that fails cannot
-        // leave half of the file imported.
+        // leave half of the file imported. The events and the cancelled messages follow, and
+        // the two are one step for Undo.
         t_message_change change;
         try {
-            change = target.store->add(std::move(plan.to_add));
+            if (!plan.to_add.empty()) change = target.store->add(std::move(plan.to_add));
+            t_message_change more = target.store->import_events(plan.events, plan.to_remove);
+            change.removed.insert(change.removed.end(), more.removed.begin(), more.removed.end());
+            change.events = std::move(more.events);
         } catch (const t_log_error& e) {
             if (target.added) target.added(e.change());
             throw;

@@ -26,6 +26,8 @@ enum t_tag : char {
     tag_notes = 'n',     // the counts of t_import_notes but shared_blocks
     tag_error = 'e',     // text
     tag_done = 'd',
+    tag_event = 'v',     // whether there is a before, its UID and text, the same for the after
+    tag_remove = 'r',    // key, text
 };
 
 constexpr std::size_t flush_size = 1 << 16;
@@ -57,8 +59,22 @@ public:
     void notes(const t_import_notes& n) {
         put(tag_notes);
         for (std::size_t v : {n.resized, n.multi_day, n.descriptions, n.locations, n.attendees,
-                              n.unknown_zones})
+                              n.unknown_zones, n.events, n.updated, n.cancelled})
             put_raw(static_cast<std::uint64_t>(v));
+    }
+    void event(const t_event_edit& e) {
+        put(tag_event);
+        for (const std::optional<t_event>* side : {&e.before, &e.after}) {
+            put(side->has_value() ? '1' : '0');
+            if (!*side) continue;
+            put_text((*side)->uid);
+            put_text((*side)->text);
+        }
+    }
+    void remove(const t_import_item& item) {
+        put(tag_remove);
+        put_key(item.key);
+        put_text(item.text);
     }
     void error(const std::string& text) {
         put(tag_error);
@@ -95,7 +111,8 @@ private:
 };
 
 [[noreturn]] void run_child(int fd, pid_t parent, const std::string& path,
-                            const t_mess_list& current, int expiry_days, const t_local_time& now) {
+                            const t_mess_list& current, int expiry_days, const t_local_time& now,
+                            const t_import_events& events) {
     // The parent alone decides when the work ends: a signal meant for the program (a Ctrl+C in
     // its terminal, the end of the session) reaches the parent, which ends the child; the
     // child also ends with the parent, however that ends.
@@ -115,8 +132,10 @@ private:
         t_plan_receiver receiver;
         receiver.add = [&out](t_import_item&& item) { out.add(item); };
         receiver.skip = [&out](t_skipped_event&& s) { out.skip(s); };
+        receiver.event = [&out](t_event_edit&& e) { out.event(e); };
+        receiver.remove = [&out](t_import_item&& item) { out.remove(item); };
         bool cancelled = false;
-        out.notes(import.plan(current, expiry_days, now, receiver, cancelled, progress));
+        out.notes(import.plan(current, expiry_days, now, receiver, cancelled, progress, events));
         out.done();
     } catch (const std::bad_alloc&) {
         out.error("There is not enough memory to import \"" + path + "\".");
@@ -155,7 +174,8 @@ bool get_text(const std::string& buffer, std::size_t& pos, std::string& text) {
 }  // namespace
 
 t_ical_plan_job::t_ical_plan_job(const std::string& path, const t_mess_list& current,
-                                 int expiry_days, const t_local_time& now)
+                                 int expiry_days, const t_local_time& now,
+                                 const t_import_events& events)
     : path_(path) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -172,7 +192,7 @@ t_ical_plan_job::t_ical_plan_job(const std::string& path, const t_mess_list& cur
     }
     if (pid_ == 0) {
         ::close(fds[0]);
-        run_child(fds[1], parent, path, current, expiry_days, now);
+        run_child(fds[1], parent, path, current, expiry_days, now, events);
     }
     ::close(fds[1]);
     fd_ = fds[0];
@@ -235,7 +255,7 @@ void t_ical_plan_job::take_records() {
             s.reason = static_cast<t_skip_reason>(reason);
             if (whole) plan_.skipped.push_back(std::move(s));
         } else if (tag == tag_notes) {
-            std::uint64_t v[6] = {};
+            std::uint64_t v[9] = {};
             for (std::uint64_t& x : v) whole = whole && get_raw(buffer_, at, x);
             if (whole) {
                 t_import_notes& n = plan_.notes;
@@ -245,7 +265,25 @@ void t_ical_plan_job::take_records() {
                 n.locations = v[3];
                 n.attendees = v[4];
                 n.unknown_zones = v[5];
+                n.events = v[6];
+                n.updated = v[7];
+                n.cancelled = v[8];
             }
+        } else if (tag == tag_event) {
+            t_event_edit e;
+            for (std::optional<t_event>* side : {&e.before, &e.after}) {
+                char has = 0;
+                whole = whole && get_raw(buffer_, at, has);
+                if (!whole || has != '1') continue;
+                t_event event;
+                whole = get_text(buffer_, at, event.uid) && get_text(buffer_, at, event.text);
+                *side = std::move(event);
+            }
+            if (whole && (e.before || e.after)) plan_.events.push_back(std::move(e));
+        } else if (tag == tag_remove) {
+            t_import_item item;
+            whole = get_key(buffer_, at, item.key) && get_text(buffer_, at, item.text);
+            if (whole) plan_.to_remove.push_back(std::move(item));
         } else if (tag == tag_error) {
             whole = get_text(buffer_, at, error_);
         } else if (tag == tag_done) {

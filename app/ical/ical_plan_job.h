@@ -15,9 +15,11 @@
 // it sends the plan through a pipe as it is worked out, so that it is held once, here.
 class t_ical_plan_job {
 public:
-    // Starts the child. Throws std::runtime_error when no child can be started.
+    // Starts the child. Throws std::runtime_error when no child can be started. events says
+    // what the import does with events a message cannot hold; the events it holds are copied
+    // into the child with the rest of the process.
     t_ical_plan_job(const std::string& path, const t_mess_list& current, int expiry_days,
-                    const t_local_time& now);
+                    const t_local_time& now, const t_import_events& events = {});
     // Ends the child if it still runs.
     ~t_ical_plan_job();
     t_ical_plan_job(const t_ical_plan_job&) = delete;

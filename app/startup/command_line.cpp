@@ -98,9 +98,10 @@ std::unique_ptr<t_message_store> read_messages(const t_program_files& files, int
 std::string run_export(const t_program_files& files, const std::string& ics_file) {
     QTemporaryDir scratch;
     const auto store = read_messages(files, stored_expiry_days(files), scratch);
-    const t_ical_export_count result = export_ical_file(store->list(), ics_file);
-    std::string line = "Exported " + count_of(result.exported, "message", "messages") + " to " +
-                       ics_file;
+    const t_ical_export_count result = export_ical_file(store->list(), ics_file, &store->events());
+    std::string what = count_of(result.exported, "message", "messages");
+    if (result.events > 0) what += " and " + count_of(result.events, "event", "events");
+    std::string line = "Exported " + what + " to " + ics_file;
     if (result.skipped != 0)
         line += "; " + count_of(result.skipped, "message", "messages") +
                 " left out (an empty text, or a block that is no date of the calendar)";

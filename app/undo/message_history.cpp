@@ -110,5 +110,11 @@ QString t_message_history::step_name(const t_message_change& change, t_step step
         break;
     }
     const auto n = static_cast<int>(change.added.size());
-    return n == 1 ? tr("Import of 1 Message") : tr("Import of %1 Messages").arg(n);
+    const auto events = static_cast<int>(change.events.size());
+    if (events > 0 && n == 0)
+        return events == 1 ? tr("Import of 1 Event") : tr("Import of %1 Events").arg(events);
+    const QString messages = n == 1 ? tr("Import of 1 Message") : tr("Import of %1 Messages").arg(n);
+    if (events == 0) return messages;
+    return events == 1 ? tr("%1 and 1 Event").arg(messages)
+                       : tr("%1 and %2 Events").arg(messages).arg(events);
 }

@@ -43,7 +43,8 @@ void t_file_menu::ViewItmClick() {
 
 void t_file_menu::ExportItmClick() {
     if (!run_.store()) return;
-    export_ical_command(run_.store()->list(), ical_folder(), guarded_ical_dialogs());
+    export_ical_command(run_.store()->list(), ical_folder(), guarded_ical_dialogs(),
+                        &run_.store()->events());
 }
 
 void t_file_menu::ImportItmClick() {

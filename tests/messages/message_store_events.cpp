@@ -278,8 +278,11 @@ TEST_F(MessageStoreEvents, AnEventExpiresOnceItsLastOccurrenceEndedTheExpiryDays
     std::vector<std::string> kept;
     for (std::uint32_t id : s.events().ids()) kept.push_back(s.events().event(id).uid);
     EXPECT_EQ(kept, (std::vector<std::string>{"lasting", "endless"}));
-    EXPECT_NE(read_file(log).find("Event \"Holidays\" expired"), std::string::npos);
+    // Reading the files changes none of them; the save that drops the events logs them.
+    EXPECT_FALSE(file_exists(log));
+    EXPECT_NE(read_file(ics).find("Holidays"), std::string::npos);
     s.save();
+    EXPECT_NE(read_file(log).find("Event \"Holidays\" expired"), std::string::npos);
     const std::string text = read_file(ics);
     EXPECT_EQ(text.find("Holidays"), std::string::npos);
     EXPECT_NE(text.find("New year"), std::string::npos);
