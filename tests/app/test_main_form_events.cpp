@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/find/find_match_model.h"
+#include "app/ical/ical_commands.h"
 #include "app/window/repeat_panel.h"
 #include "messages/event_blocks.h"
 #include "tests/app/test_window.h"
@@ -329,6 +330,51 @@ TEST_F(MainFormEvents, FindAndTheAgendaListTheOccurrencesAmongTheMessages) {
     form->FindBar()->query_line()->clear();
     ASSERT_GE(found.count(), 2u);
     EXPECT_EQ(found.entry(0).key, monday);
+}
+
+TEST_F(MainFormEvents, AnImportKeepsARepeatingEventWholeOrCopiesItAsTheUserAnswers) {
+    const std::string file = dir.file("in.ics");
+    test_support::write_file(
+        file, ical_test::with_crlf(ical_test::calendar(
+                  "BEGIN:VEVENT\nUID:course@other\nDTSTAMP:20261201T000000Z\n"
+                  "DTSTART:20270111T100000\nDTEND:20270111T113000\nRRULE:FREQ=WEEKLY;COUNT=10\n"
+                  "SUMMARY:Course\nEND:VEVENT\n"
+                  "BEGIN:VEVENT\nUID:rent@other\nDTSTAMP:20261201T000000Z\n"
+                  "DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\nEND:VEVENT\n")));
+    t_ical_dialogs& ical = form->services().ical;
+    ical.open_file = [&](const QString&) { return QString::fromStdString(file); };
+    ical.progress = [](const QString&) { return [](double) { return true; }; };
+    ical.message = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+    QStringList questions;
+    t_import_answer choice = t_import_answer::add;
+    ical.ask_events = [&](const QString& text) {
+        questions << text;
+        return choice;
+    };
+    ical.confirm = [&](const QString& text) {
+        questions << text;
+        return true;
+    };
+    form->trigger("ImportItm");
+    ASSERT_EQ(questions.size(), 1);
+    EXPECT_NE(questions[0].indexOf("1 message and 1 event that repeats"), -1)
+        << questions[0].toStdString();
+    EXPECT_EQ(form->messages()->size(), 1u);
+    EXPECT_EQ(form->run().store()->events().size(), 1u);
+    EXPECT_EQ(shown(monday_in(9)), std::vector<std::string>{"Course"});
+    EXPECT_EQ(form->action("UndoItm")->text(), "&Undo Import of 1 Message and 1 Event");
+    form->trigger("UndoItm");
+    EXPECT_TRUE(form->messages()->empty());
+    EXPECT_TRUE(form->run().store()->events().empty());
+
+    // Copies instead: the file is planned again, and each occurrence is a message.
+    choice = t_import_answer::copies;
+    questions.clear();
+    form->trigger("ImportItm");
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_NE(questions[1].indexOf("Add 11 messages"), -1) << questions[1].toStdString();
+    EXPECT_EQ(form->messages()->size(), 11u);
+    EXPECT_TRUE(form->run().store()->events().empty());
 }
 
 }  // namespace
