@@ -61,8 +61,23 @@ void fill_disk(const std::string& path) {
     }
 }
 
+namespace {
+
+// The built translations, into the folder translations/ of dir.
+bool copy_translations(const QDir& build, const QDir& dir) {
+    const QDir from(build.filePath(QStringLiteral("translations")));
+    if (!dir.mkpath(QStringLiteral("translations"))) return false;
+    for (const QString& name : from.entryList({QStringLiteral("*.qm")}, QDir::Files))
+        if (!QFile::copy(from.filePath(name), dir.filePath(QStringLiteral("translations/") + name)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
 bool install_program(const temp_dir& dir) {
     const QDir build(QStringLiteral(VELLAMOOR_BUILD_DIR));
+    if (!copy_translations(build, QDir(QString::fromStdString(dir.path())))) return false;
     for (const char* name : {"vellamoor", "jade.bmp", "Vellamor.hlp", "vellamoor.png"}) {
         const QString from = build.filePath(QString::fromLatin1(name));
         if (!QFile::exists(from)) continue;
@@ -76,7 +91,8 @@ bool install_program(const temp_dir& dir) {
 bool install_system_program(const temp_dir& prefix) {
     const QDir build(QStringLiteral(VELLAMOOR_BUILD_DIR));
     const QDir root(QString::fromStdString(prefix.path()));
-    if (!root.mkpath(QStringLiteral("bin")) || !root.mkpath(QStringLiteral("share/vellamoor")))
+    if (!root.mkpath(QStringLiteral("bin")) || !root.mkpath(QStringLiteral("share/vellamoor")) ||
+        !copy_translations(build, QDir(root.filePath(QStringLiteral("share/vellamoor")))))
         return false;
     const struct {
         const char* name;

@@ -57,8 +57,8 @@ private:
 // Fills the disk that holds path with a file of that name until nothing more can be written.
 void fill_disk(const std::string& path);
 
-// Copies the built program and the files it ships into dir, ready to start there; false when
-// something could not be copied.
+// Copies the built program and the files it ships, its translations among them, into dir, ready
+// to start there; false when something could not be copied.
 bool install_program(const temp_dir& dir);
 
 // Lays out the built program as a system install under prefix: prefix/bin/vellamoor and the
