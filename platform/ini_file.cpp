@@ -199,6 +199,10 @@ std::optional<double> parse_ini_real(std::string_view text, const std::string& d
             plain.push_back(c);
             ++mantissa_digits;
             ++i;
+        } else if (!seen_point && (c == '.' || c == ',')) {
+            plain.push_back('.');
+            seen_point = true;
+            ++i;
         } else if (!seen_point && !decimal_point.empty() &&
                    text.substr(i, decimal_point.size()) == decimal_point) {
             plain.push_back('.');

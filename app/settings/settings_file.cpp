@@ -177,7 +177,7 @@ const t_setting_key setting_keys[] = {
 #undef VM_STYLE
 
 // Reads one key into loaded, with the field's value in defaults for a missing key. Returns false
-// when a real is no number in the file's locale; the field then keeps its default.
+// when a real is no number; the field then keeps its default.
 bool read_key(const platform::t_ini_file& ini, const t_setting_key& k, const t_settings_record& defaults,
               t_settings_record& loaded) {
     const t_setting_value d = k.get(defaults);
@@ -255,8 +255,7 @@ t_stored_view read_view(const platform::t_ini_file& ini, int area_w, int area_h)
                             defaults, loaded) &&
                   all_numbers;
 
-    // A value that is no number in this locale (say, a file written with another decimal
-    // separator) or a view that cannot be shown gives the first-start view.
+    // A value that is no number or a view that cannot be shown gives the first-start view.
     const t_stored_view& v = loaded.view;
     if (all_numbers && centre_is_usable(v.centre_x) && centre_is_usable(v.centre_y) &&
         view_is_usable(v.pos_x, v.pos_y, v.size_x, v.size_y, v.centre_x, v.centre_y))

@@ -297,7 +297,8 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
         {"Reminder Day Time=-1", day_time, 540},
         {"Reminder Day Time=nine", day_time, 540},
         {"Reminded Until=46742.5", until, 46742LL * 86400 + 43200},
-        {"Reminded Until=46742,5", until, 0},
+        // As a run under a locale with a decimal comma writes it.
+        {"Reminded Until=46742,5", until, 46742LL * 86400 + 43200},
         {"Reminded Until=", until, 0},
         {"Animate=0", animate, 0},
         {"Animate=1", animate, 1},
@@ -379,7 +380,7 @@ TEST_F(settings_file_test, a_view_that_cannot_be_shown_gives_the_first_start_vie
     const std::vector<std::string> lines = {
         "Size X=0",          "Size Y=-5",         "Size X=1E400",    "Size Y=INF",
         "Size X=NAN",        "Pos X=INF",         "Pos Y=-INF",      "Pos X=abc",
-        "Centre X=1E20",     "Centre Y=NAN",      "Centre X=",       "Size X=12,5",
+        "Centre X=1E20",     "Centre Y=NAN",      "Centre X=",       "Size X=12,5,0",
         "Pos Y=0x10",        "Centre Y=-3E9",
         // So small that the first zoom step sends the position to infinity, or too large
         // to paint.
@@ -435,9 +436,15 @@ TEST_F(settings_file_test, reals_use_the_locale_separator_and_drop_needless_digi
             EXPECT_TRUE(same_view(back, view)) << text << " gave " << describe(back);
         }
     }
-    // A German file read with a point as separator: "12,5" is no number there.
-    save_settings(ini_name, {}, settings, t_stored_view{316, 170, 1, 2, 12.5, 12.5}, german);
-    EXPECT_TRUE(same_view(load(QLocale::c()), default_view()));
+    // A file written under one locale is read the same under the other.
+    for (const QLocale& writer : {QLocale::c(), german}) {
+        const t_stored_view view{316, 170, -306.534368, 2.25, 12.5, 1.5e-6};
+        save_settings(ini_name, {}, settings, view, writer);
+        for (const QLocale& reader : {QLocale::c(), german}) {
+            const t_stored_view back = load(reader);
+            EXPECT_TRUE(same_view(back, view)) << describe(back);
+        }
+    }
 }
 
 TEST_F(settings_file_test, strike_out_is_not_kept) {
