@@ -17,10 +17,10 @@ constexpr int pdf_resolution = 1200;
 
 }  // namespace
 
-QPageLayout default_pdf_page(const QLocale& locale) {
-    const QPageSize paper(locale.measurementSystem() == QLocale::ImperialUSSystem
-                              ? QPageSize::Letter
-                              : QPageSize::A4);
+QPageLayout default_pdf_page(const platform::t_paper& sheet) {
+    // A size within a millimetre of a standard one takes that one's name ("A4", "Letter").
+    const QPageSize paper(QSizeF(sheet.width_mm, sheet.height_mm), QPageSize::Millimeter,
+                          QString(), QPageSize::FuzzyMatch);
     return QPageLayout(paper, QPageLayout::Landscape,
                        QMarginsF(margin_points, margin_points, margin_points, margin_points),
                        QPageLayout::Point);

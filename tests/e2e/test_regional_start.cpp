@@ -130,4 +130,18 @@ TEST(RegionalStart, ThePdfShowsTheStoredViewInEveryLocale) {
     }
 }
 
+// A user who asks for US paper by LC_PAPER alone, in a German locale, gets it in the PDF.
+TEST(RegionalStart, ThePdfIsOnThePaperLcPaperNames) {
+    temp_dir dir;
+    ASSERT_TRUE(install_program(dir));
+    const test_support::scoped_env lang("LANG", "de_DE.UTF-8");
+    const test_support::scoped_env paper("LC_PAPER", "en_US.UTF-8");
+    const test_support::scoped_env all("LC_ALL", "");
+    const t_program_result r = test_support::run_without_display(
+        dir, {QStringLiteral("--pdf"), QString::fromStdString(dir.file("view.pdf"))}, dir.path(),
+        60000);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("; Letter landscape)"), std::string::npos) << r.out;
+}
+
 }  // namespace
