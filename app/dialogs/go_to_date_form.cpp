@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "model/week_start.h"
+
 TGoToDateForm::TGoToDateForm(const QDate& initial, const QDate& first, const QDate& last,
                              QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -44,7 +46,11 @@ QDate TGoToDateForm::date() const { return DateCalendar->selectedDate(); }
 void TGoToDateForm::createCalendar(const QDate& initial, const QDate& first, const QDate& last) {
     DateCalendar = new QCalendarWidget(this);
     DateCalendar->setObjectName(QStringLiteral("DateCalendar"));
-    DateCalendar->setFirstDayOfWeek(Qt::Sunday);
+    // The weeks start on the day the calendar's month grid starts them with (Qt counts from
+    // Monday = 1 to Sunday = 7).
+    const int week_from = week_start();
+    DateCalendar->setFirstDayOfWeek(
+        static_cast<Qt::DayOfWeek>(week_from == 1 ? Qt::Sunday : week_from - 1));
     DateCalendar->setGridVisible(true);
     DateCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     DateCalendar->setDateRange(first, last);

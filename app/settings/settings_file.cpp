@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/settings/program_files.h"
+#include "app/settings/week_starts.h"
 #include "model/block_mover.h"
 #include "model/reminder_schedule.h"
 #include "model/view_defaults.h"
@@ -161,6 +162,15 @@ const t_setting_key setting_keys[] = {
     {options_section, "iCalendar Folder", t_value_form::text, VM_TEXT(settings.ical_folder)},
     {options_section, "Mark Entry Block", t_value_form::boolean,
      VM_BOOL(settings.mark_entry_block)},
+    // Any other text reads as the day the weeks have always started with.
+    {options_section, "Week Starts", t_value_form::text,
+     [](const t_settings_record& r) -> t_setting_value {
+         return std::string(week_starts_name(r.settings.week_starts));
+     },
+     [](t_settings_record& r, const t_setting_value& v) {
+         r.settings.week_starts =
+             week_starts_named(std::get<std::string>(v)).value_or(t_week_starts::sunday);
+     }},
     {top_block_section, "Centre X", t_value_form::real, VM_REAL(view.centre_x)},
     {top_block_section, "Centre Y", t_value_form::real, VM_REAL(view.centre_y)},
     {top_block_section, "Pos X", t_value_form::real, VM_REAL(view.pos_x)},

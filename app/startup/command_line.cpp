@@ -14,6 +14,7 @@
 #include "app/print/view_pdf.h"
 #include "app/settings/program_files.h"
 #include "app/settings/settings_file.h"
+#include "app/settings/week_starts.h"
 #include "app/startup/program_version.h"
 #include "app/sync/password_source.h"
 #include "app/sync/sync_settings.h"
@@ -108,12 +109,14 @@ std::string run_export(const t_program_files& files, const std::string& ics_file
 }
 
 // The page the window would print of its view: the stored view, in a calendar area of the size
-// whose centre the settings file keeps, with the titles in the user's names and clock style.
+// whose centre the settings file keeps, with the titles in the user's names and clock style and
+// the weeks starting where the window starts them.
 std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
     read_time_format(platform::itime_setting());
     platform::install_regional_names();
     t_display_settings settings;
     const t_stored_view view = stored_settings(files, settings);
+    apply_week_starts(settings.week_starts);
     QTemporaryDir scratch;
     const auto store = read_messages(files, settings.expiry_days, scratch);
     t_page_source source;

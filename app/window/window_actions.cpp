@@ -1,7 +1,9 @@
 #include "app/window/window_actions.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,6 +28,7 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     options->setObjectName(QStringLiteral("OptionsMenu"));
     QMenu* fonts = nullptr;
     QMenu* colours = nullptr;
+    QMenu* week = nullptr;
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
 
@@ -49,6 +52,9 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     const auto on = [](auto* menu, auto command) { return handler([=] { (menu->*command)(); }); };
     const auto level_jump = [m = &commands.level](int tag) {
         return handler([m, tag] { m->LevelItmClick(tag); });
+    };
+    const auto week_starts = [m = &commands.options](t_week_starts choice) {
+        return handler([m, choice] { m->WeekStartsItmClick(choice); });
     };
     t_file_menu* const file_menu = &commands.file;
     t_edit_menu* const edit_commands = &commands.edit;
@@ -139,6 +145,17 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
          &animate_},
         {&options, "MarkEntryItm", tr("&Mark Entry Block"), {},
          on(options_menu, &t_options_menu::MarkEntryItmClick), &mark_entry_},
+        {&options, "WeekStartsItm", tr("&Week Starts"), {}, {}, nullptr, &week},
+        {&week, "WeekStartsSundayItm", tr("&Sunday"), {}, week_starts(t_week_starts::sunday),
+         &week_starts_[static_cast<int>(t_week_starts::sunday)]},
+        {&week, "WeekStartsMondayItm", tr("&Monday"), {}, week_starts(t_week_starts::monday),
+         &week_starts_[static_cast<int>(t_week_starts::monday)]},
+        // The locale's day, named, so that the item says what it does.
+        {&week, "WeekStartsLocaleItm",
+         tr("As in the &Locale (%1)")
+             .arg(QLocale().dayName(static_cast<int>(QLocale().firstDayOfWeek()))),
+         {}, week_starts(t_week_starts::locale),
+         &week_starts_[static_cast<int>(t_week_starts::locale)]},
         {&options, "CalendarServerItm", tr("Calendar &Server..."), {},
          on(sync_menu, &t_sync_menu::CalendarServerItmClick)},
         {&help, "TutorialItm", tr("&Tutorial..."), {}, on(help_menu, &t_help_menu::TutorialItmClick)},
@@ -163,6 +180,11 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     hint_->setCheckable(true);
     animate_->setCheckable(true);
     mark_entry_->setCheckable(true);
+    auto* const week_group = new QActionGroup(this);
+    for (QAction* a : week_starts_) {
+        a->setCheckable(true);
+        week_group->addAction(a);
+    }
     edit_commands->set_items(undo_itm, redo_itm);
     file_menu->set_view_item(view_itm);
     sync_menu->set_item(sync_now_itm);

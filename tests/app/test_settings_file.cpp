@@ -1,4 +1,5 @@
 #include "app/settings/settings_file.h"
+#include "app/settings/week_starts.h"
 
 #include <array>
 #include <cmath>
@@ -161,6 +162,7 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
                   "Animate=1\n"
                   "iCalendar Folder=\n"
                   "Mark Entry Block=1\n"
+                  "Week Starts=Sunday\n"
                   "\n\n"
                   "[Top Block]\n"
                   "Centre X=316\n"
@@ -193,6 +195,7 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     saved.reminded_until = 46742.4375;
     saved.animate_moves = false;
     saved.mark_entry_block = false;
+    saved.week_starts = t_week_starts::locale;
     const t_stored_view view{320, 172, -2084, -2206, 4800, 4800};
     save_settings(ini_name, {-10, 25, 800, 600, window_state_normal}, saved, view, QLocale::c());
 
@@ -247,6 +250,7 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
     };
     const auto animate = [](const t_display_settings& s) { return (long long)s.animate_moves; };
     const auto mark = [](const t_display_settings& s) { return (long long)s.mark_entry_block; };
+    const auto week = [](const t_display_settings& s) { return (long long)s.week_starts; };
     const std::vector<row> rows = {
         {"Block Colour=0x0000FF00", block, 0x00FF00},
         {"Block Colour=$FF", block, 0x0000FF},
@@ -308,10 +312,39 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
         {"Mark Entry Block=0", mark, 0},
         {"Mark Entry Block=1", mark, 1},
         {"Mark Entry Block=no", mark, 1},
+        {"Week Starts=Monday", week, 1},
+        {"Week Starts=monday", week, 1},
+        {"Week Starts=LOCALE", week, 2},
+        {"Week Starts=Sunday", week, 0},
+        {"Week Starts=Tuesday", week, 0},
+        {"Week Starts=1", week, 0},
+        {"Week Starts=", week, 0},
     };
     for (const row& r : rows) {
         load_section("Options", std::string(r.line) + "\n");
         EXPECT_EQ(r.field(settings), r.expected) << r.line;
+    }
+}
+
+// Sunday and Monday are those days everywhere; Locale is the locale's first day of the week.
+TEST(WeekStarts, TheChoiceNamesTheFirstWeekday) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale germany(QLocale::German, QLocale::Germany);
+    const QLocale egypt(QLocale::Arabic, QLocale::Egypt);
+    struct row {
+        t_week_starts choice;
+        const QLocale& locale;
+        int weekday;
+    };
+    const row rows[] = {
+        {t_week_starts::sunday, germany, 1}, {t_week_starts::monday, us, 2},
+        {t_week_starts::locale, us, 1},      {t_week_starts::locale, germany, 2},
+        {t_week_starts::locale, egypt, 7},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(week_starts_name(r.choice)) + " in " +
+                     r.locale.name().toStdString());
+        EXPECT_EQ(first_weekday(r.choice, r.locale), r.weekday);
     }
 }
 
@@ -497,7 +530,7 @@ TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
         "Crosshair Colour=0\n";
     EXPECT_EQ(file.substr(0, expected.size()), expected);
     EXPECT_NE(file.find("\nExpiry Days=7\nReminders=1\nReminder Lead=10\nReminder Day Time=540\n"
-                        "Reminded Until=0\nAnimate=1\niCalendar Folder=\nMark Entry Block=1\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
+                        "Reminded Until=0\nAnimate=1\niCalendar Folder=\nMark Entry Block=1\nWeek Starts=Sunday\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
               std::string::npos)
         << file;
 }
