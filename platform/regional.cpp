@@ -1,16 +1,16 @@
 #include "platform/regional.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QTime>
 #include <clocale>
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <utility>
-
-#include <langinfo.h>
-#include <locale.h>
-
-#include <QDate>
-#include <QTime>
 
 #include "model/block_key.h"
 
@@ -42,6 +42,9 @@ void install_regional_names(const QLocale& locale) {
         days[d - 1] = locale.dayName(qt_day, QLocale::ShortFormat).toStdString();
     }
     set_regional_names(months, days);
+    set_years_title(
+        QCoreApplication::translate("t_top_level_block", "Years", "the outermost block's title")
+            .toStdString());
 }
 
 namespace {

@@ -14,7 +14,8 @@ std::string itime_setting(const QLocale& locale = QLocale::system());
 bool uses_24_hour(const QLocale& locale);
 
 // Hands the locale's abbreviated month and weekday names to the calendar model; names the
-// locale leaves empty stay English.
+// locale leaves empty stay English. The outermost block's title "Years" goes with them in the
+// program's language, so the translation must be in place first.
 void install_regional_names(const QLocale& locale = QLocale::system());
 
 // A sheet of paper, in millimetres.
