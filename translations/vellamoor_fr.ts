@@ -174,6 +174,21 @@ The messages are still in memory.</source>
     </message>
 </context>
 <context>
+    <name>option_commands</name>
+    <message>
+        <source>Expiry Days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter how many days to keep old messages: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Must be a number between 0 and 60 - please try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>platform::t_desktop_notifier</name>
     <message>
         <source>Missed: %1</source>
@@ -388,6 +403,21 @@ The messages are still in memory.</source>
     <name>t_calendar_view</name>
     <message>
         <source>The background bitmap &quot;%1&quot; cannot be shown: it is not a picture this program can read. The background colour is used instead.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>t_colour_chooser</name>
+    <message>
+        <source>Block Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Crosshair Colour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Background Colour</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
