@@ -8,15 +8,18 @@
 
 namespace platform {
 
+// The locale of these is the program's default one: the user's (QLocale::system()) unless it
+// was set otherwise.
+
 // "1" when the locale writes times in the 24-hour style (its time format has no am/pm
 // marker), otherwise "0": the value the calendar's time-format reader expects.
-std::string itime_setting(const QLocale& locale = QLocale::system());
+std::string itime_setting(const QLocale& locale = QLocale());
 bool uses_24_hour(const QLocale& locale);
 
 // Hands the locale's abbreviated month and weekday names to the calendar model; names the
 // locale leaves empty stay English. The outermost block's title "Years" goes with them in the
 // program's language, so the translation must be in place first.
-void install_regional_names(const QLocale& locale = QLocale::system());
+void install_regional_names(const QLocale& locale = QLocale());
 
 // A sheet of paper, in millimetres.
 struct t_paper {

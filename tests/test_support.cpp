@@ -1,15 +1,16 @@
 #include "tests/test_support.h"
 
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-
 #include <QWidget>
+#include <fstream>
+#include <iterator>
+
+#include "platform/regional.h"
 
 namespace test_support {
 
@@ -74,6 +75,19 @@ bool copy_translations(const QDir& build, const QDir& dir) {
 }
 
 }  // namespace
+
+scoped_translation::scoped_translation(const QLocale& locale)
+    : old_(QLocale()),
+      translations_(std::make_unique<t_translations>(locale, VELLAMOOR_BUILD_DIR "/")) {
+    QLocale::setDefault(locale);
+    platform::install_regional_names(locale);
+}
+
+scoped_translation::~scoped_translation() {
+    translations_.reset();
+    QLocale::setDefault(old_);
+    platform::install_regional_names(old_);
+}
 
 bool install_program(const temp_dir& dir) {
     const QDir build(QStringLiteral(VELLAMOOR_BUILD_DIR));

@@ -147,6 +147,13 @@ TEST_F(InstallTree, TheInstalledProgramIsASystemInstall) {
     const t_run version = run(program, {QStringLiteral("--version")}, env);
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.output, std::string("Vellamoor ") + program_version + "\n");
+    // It finds its translations among the files it ships.
+    QProcessEnvironment german = env;
+    german.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        german.remove(QString::fromLatin1(name));
+    const t_run help = run(program, {QStringLiteral("--help")}, german);
+    EXPECT_EQ(help.output.rfind("Aufruf: vellamoor", 0), 0u) << help.output;
 
     const std::set<std::string> before = files_under(prefix->path());
     const t_run exported =

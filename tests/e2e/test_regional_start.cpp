@@ -141,7 +141,8 @@ TEST(RegionalStart, ThePdfIsOnThePaperLcPaperNames) {
         dir, {QStringLiteral("--pdf"), QString::fromStdString(dir.file("view.pdf"))}, dir.path(),
         60000);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_NE(r.out.find("; Letter landscape)"), std::string::npos) << r.out;
+    // "Letter landscape", in the language of the locale.
+    EXPECT_NE(r.out.find("; Letter "), std::string::npos) << r.out;
 }
 
 }  // namespace
