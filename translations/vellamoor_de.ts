@@ -32,7 +32,7 @@
     <name>TAboutForm</name>
     <message>
         <source>About</source>
-        <translation>Info</translation>
+        <translation>Über Vellamoor</translation>
     </message>
     <message>
         <source>Written by the

@@ -32,7 +32,7 @@
     <name>TAboutForm</name>
     <message>
         <source>About</source>
-        <translation>À propos</translation>
+        <translation>À propos de Vellamoor</translation>
     </message>
     <message>
         <source>Written by the
