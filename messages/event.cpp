@@ -5,9 +5,23 @@
 #include <cstdio>
 #include <random>
 
+#include <QCoreApplication>
+
 #include "messages/ical_times.h"
+#include "platform/ui_text.h"
 
 namespace {
+
+// The texts of an event's reading, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_event)
+};
+
+// Why an event shows nothing, and so cannot be changed either.
+void damaged(t_event_info& out, const QString& why) {
+    out.damage = why.toStdString();
+    out.read_only = platform::fill_in(texts::tr("It cannot be read: %1."), {out.damage});
+}
 
 // A rule may take this many steps for one event; the events file as a whole may take the
 // seconds that an import of a file may take.
@@ -171,8 +185,7 @@ t_event_info read_event(const t_event& event, int first_year, double* seconds_le
 
     t_component root(icalparser_parse_string(event.text.c_str()));
     if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
-        out.damage = "it is not an iCalendar object";
-        out.read_only = "It cannot be read: " + out.damage + ".";
+        damaged(out, texts::tr("it is not an iCalendar object"));
         return out;
     }
     t_import_limits limits;
@@ -192,8 +205,7 @@ t_event_info read_event(const t_event& event, int first_year, double* seconds_le
         else if (!master) master = e;
     }
     if (!master && moved.empty()) {
-        out.damage = "it holds no event";
-        out.read_only = "It cannot be read: " + out.damage + ".";
+        damaged(out, texts::tr("it holds no event"));
         return out;
     }
     icalcomponent* const holder = zones.holder(0);
@@ -223,8 +235,7 @@ t_event_info read_event(const t_event& event, int first_year, double* seconds_le
         out.texts.push_back(event_text(m).text);
         t_local local_start;
         if (!to_local(start, local_start)) {
-            out.damage = "it has no start";
-            out.read_only = "It cannot be read: " + out.damage + ".";
+            damaged(out, texts::tr("it has no start"));
             return out;
         }
         series_span = span_of(m, start);
@@ -240,10 +251,12 @@ t_event_info read_event(const t_event& event, int first_year, double* seconds_le
             starts = std::move(series.starts);
             out.cut_short = series.expanded != t_expanded::whole;
             if (series.refused)
-                out.read_only = "Its rule repeats more often than every quarter-hour, or on "
-                                "days that never come.";
+                out.read_only = texts::tr("Its rule repeats more often than every quarter-hour, "
+                                          "or on days that never come.")
+                                    .toStdString();
             else if (out.cut_short)
-                out.read_only = "Its rule gives more occurrences than the calendar shows.";
+                out.read_only =
+                    texts::tr("Its rule gives more occurrences than the calendar shows.").toStdString();
         } else if (years.holds(local_start) && !moved_starts.count(local_start)) {
             starts.push_back({local_start, start});
         }
@@ -271,13 +284,18 @@ t_event_info read_event(const t_event& event, int first_year, double* seconds_le
         }
         if (icalcomponent_get_first_property(m, ICAL_ATTENDEE_PROPERTY)) {
             const std::string organizer = organizer_of(m);
-            out.read_only = "It is an invitation" +
-                            (organizer.empty() ? std::string() : " from " + organizer) +
-                            ": only its organizer changes it.";
+            out.read_only =
+                organizer.empty()
+                    ? texts::tr("It is an invitation: only its organizer changes it.").toStdString()
+                    : platform::fill_in(
+                          texts::tr("It is an invitation from %1: only its organizer changes it."),
+                          {organizer});
         }
     } else {
         out.texts.push_back({});
-        out.read_only = "Only some occurrences of this event are here, without their series.";
+        out.read_only =
+            texts::tr("Only some occurrences of this event are here, without their series.")
+                .toStdString();
     }
 
     for (const auto& copy : moved_copies) {

@@ -3,14 +3,29 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QCoreApplication>
+
 #include "messages/event_blocks.h"
 #include "messages/event_file.h"
 #include "messages/ical_times.h"
 #include "messages/message_log.h"
+#include "platform/ui_text.h"
 
 namespace {
 
-const char* const unreadable_text = "This event cannot be changed: it cannot be read.";
+// The texts of the changes refused, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_event_edits)
+};
+
+t_entry_error unreadable() {
+    return t_entry_error(texts::tr("This event cannot be changed: it cannot be read.").toStdString());
+}
+
+// A refusal of check_entry's, in the user's language.
+t_entry_error refusal(const char* why) {
+    return t_entry_error(QCoreApplication::translate("t_message_log", why).toStdString());
+}
 
 // How a series writes its times: as dates, as UTC, in a zone, or floating.
 struct t_time_form {
@@ -118,15 +133,15 @@ struct t_parsed {
         icalerror_set_errors_are_fatal(0);
         root.reset(icalparser_parse_string(event.text.c_str()));
         if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
-            throw t_entry_error(unreadable_text);
+            throw unreadable();
         for (icalcomponent* e = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT);
              e; e = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
             if (has_recurrence_id(e)) moved.push_back(e);
             else if (!master) master = e;
         }
-        if (!master) throw t_entry_error(unreadable_text);
+        if (!master) throw unreadable();
         icalproperty* p = icalcomponent_get_first_property(master, ICAL_DTSTART_PROPERTY);
-        if (!p) throw t_entry_error(unreadable_text);
+        if (!p) throw unreadable();
         start = icalcomponent_get_dtstart(master);
         form = form_of(p, start);
     }
@@ -218,13 +233,15 @@ icalrecurrencetype with_end(icalrecurrencetype r, const t_repeat_end& end, const
 }
 
 void check_text(const std::string& text) {
-    if (text.find_first_of("\r\n") != std::string::npos) throw t_entry_error(line_break_text);
+    if (text.find_first_of("\r\n") != std::string::npos) throw refusal(line_break_text);
 }
 
 // The events read-only ones may not be changed; the reason is the reading's.
 void check_writable(const t_event& event, int year) {
     const t_event_info r = read_event(event, year);
-    if (!r.read_only.empty()) throw t_entry_error("This event is not changed here. " + r.read_only);
+    if (!r.read_only.empty())
+        throw t_entry_error(
+            platform::fill_in(texts::tr("This event is not changed here. %1"), {r.read_only}));
 }
 
 int year_of(const t_occurrence& o) { return block_holding(o.start, level_yr).yr; }
@@ -365,7 +382,7 @@ bool same_summary(icalcomponent* a, const char* text) {
 t_event make_event(const t_block_key& key, const std::string& text, const t_event_shape& shape,
                    std::time_t stamp, const std::string& uid) {
     check_text(text);
-    if (!key_is_real(key)) throw t_entry_error(not_a_date_text);
+    if (!key_is_real(key)) throw refusal(not_a_date_text);
     const t_level level = key_level(key);
     t_time_form form;
     form.is_date = level <= level_day;
@@ -409,9 +426,10 @@ std::vector<t_event_edit> change_occurrence(const t_event& event, const t_occurr
     const bool first = occurrence.original == series_time_of(p.start);
     if (!p.repeats() || (part == t_series_part::following && first)) part = t_series_part::all;
     if (rule_changed && part == t_series_part::this_one)
-        throw t_entry_error("How an event repeats is changed for all its occurrences or for "
-                            "those from this one on, never for this one alone; nothing was "
-                            "changed.");
+        throw t_entry_error(texts::tr("How an event repeats is changed for all its occurrences "
+                                      "or for those from this one on, never for this one alone; "
+                                      "nothing was changed.")
+                                .toStdString());
 
     if (part == t_series_part::this_one) {
         icalcomponent* c = own_component(p, occurrence.original);

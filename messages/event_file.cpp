@@ -8,6 +8,8 @@
 #include <set>
 #include <unordered_map>
 
+#include <QCoreApplication>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +18,14 @@
 #include "messages/ical_times.h"
 #include "platform/input_file.h"
 #include "platform/safe_write.h"
+#include "platform/ui_text.h"
 
 namespace {
+
+// The texts the user is shown, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_event_file)
+};
 
 const std::string calendar_head =
     std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:") + ical_product_id + "\r\n";
@@ -141,13 +149,14 @@ std::vector<t_event> read_events_file(const std::string& path) {
     platform::t_input_file file(path);
     if (file.result() == platform::t_input_file::outcome::missing) return {};
     if (file.result() != platform::t_input_file::outcome::opened)
-        throw t_file_error("Cannot read", path, file.error_number(), file.reason());
+        throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path,
+                           file.error_number(), file.reason());
     if (file.size() > max_data_file_size)
-        throw t_file_error("Cannot read", path, EFBIG,
-                           std::string(std::strerror(EFBIG)) + " (" +
-                               std::to_string(file.size()) +
-                               " bytes; an events file may hold at most " +
-                               std::to_string(max_data_file_size >> 20) + " MiB)");
+        throw t_file_error(
+            QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path, EFBIG,
+            platform::fill_in(texts::tr("%1 (%2 bytes; an events file may hold at most %3 MiB)"),
+                              {std::strerror(EFBIG), std::to_string(file.size()),
+                               std::to_string(max_data_file_size >> 20)}));
     t_ical_source source;
     source.size = file.size();
     source.read_at = [&file](std::uint64_t offset, char* buffer, std::size_t n) {
@@ -220,7 +229,7 @@ void write_events_file(const std::string& path, const std::vector<t_event>& even
         if (events.empty()) {
             struct stat st {};
             if (::stat(path.c_str(), &st) == 0 && ::unlink(path.c_str()) != 0)
-                throw t_file_error("Cannot remove", path, errno);
+                throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot remove"), path, errno);
             return;
         }
         std::uint64_t size = 0;
@@ -229,6 +238,7 @@ void write_events_file(const std::string& path, const std::vector<t_event>& even
         for (const t_event& e : events) file.write(e.text);
         file.commit();
     } catch (const platform::t_safe_write_error& e) {
-        throw t_file_error("Cannot save the events to", path, e.error_number(), e.what());
+        throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot save the events to"), path,
+                           e.error_number(), e.what());
     }
 }

@@ -1,5 +1,6 @@
 #include "messages/ical_import.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "messages/ical_reader.h"
 #include "messages/ical_times.h"
 #include "platform/input_file.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -472,7 +474,9 @@ t_import_plan plan_with(t_ical_import& import, const t_mess_list& current, int e
 
 t_ical_source file_source(platform::t_input_file& file, const std::string& path) {
     if (file.result() != platform::t_input_file::outcome::opened)
-        throw t_ical_error("\"" + path + "\" cannot be read: " + file.reason() + ".");
+        throw t_ical_error(platform::fill_in(
+            QCoreApplication::translate("t_ical_reader", "\"%1\" cannot be read: %2."),
+            {path, file.reason()}));
     t_ical_source source;
     source.size = file.size();
     source.read_at = [&file](std::uint64_t offset, char* buffer, std::size_t n) {

@@ -6,13 +6,21 @@
 #include <exception>
 #include <string_view>
 
+#include <QCoreApplication>
+
 #include "messages/event_blocks.h"
 #include "messages/event_file.h"
 #include "messages/ical_import.h"
 #include "messages/message_log.h"
 #include "model/local_clock.h"
+#include "platform/ui_text.h"
 
 namespace {
+
+// The texts the user is shown, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_message_store)
+};
 
 // The events of a file may take this long together to follow their rules at a load.
 constexpr double events_load_seconds = 10.0;
@@ -65,10 +73,10 @@ void t_message_store::load_events(int expiry_days, t_date_time now, std::string&
         // The file is there but cannot be read: it must not be replaced by this run's events.
         events_unsaved_name_ = events_file_name_ + unsaved_file_name().substr(dat_file_name_.size());
         events_.assign({}, year);
-        tell(std::string(e.what()) +
-             "\n\nIts events are not shown, and the file is left as it is. Events made now will "
-             "be saved to \"" +
-             events_unsaved_name_ + "\".");
+        tell(std::string(e.what()) + "\n\n" +
+             platform::fill_in(texts::tr("Its events are not shown, and the file is left as it is. "
+                                         "Events made now will be saved to \"%1\"."),
+                               {events_unsaved_name_}));
         return;
     }
     double seconds = events_load_seconds;
@@ -95,9 +103,14 @@ void t_message_store::load_events(int expiry_days, t_date_time now, std::string&
     events_changed_ = !expired.empty();
     expired_log_ = std::move(lines);
     if (damaged > 0)
-        tell(std::to_string(damaged) + (damaged == 1 ? " event" : " events") + " in \"" +
-             events_file_name_ + "\" cannot be shown (" + damage +
-             "). They stay in the file as they are.");
+        tell(platform::fill_in(
+            platform::counted(static_cast<long long>(damaged),
+                              texts::tr("1 event in \"%1\" cannot be shown (%2). It stays in the "
+                                        "file as it is."),
+                              texts::tr("%n events in \"%1\" cannot be shown (%2). They stay in "
+                                        "the file as they are.",
+                                        nullptr, static_cast<int>(damaged))),
+            {events_file_name_, damage}));
 }
 
 std::vector<t_event_edit> t_message_store::apply_events(const std::vector<t_event_edit>& edits) {
@@ -149,7 +162,8 @@ t_message_change t_message_store::make_event_change(t_message_change change,
 t_message_change t_message_store::enter_event(const t_block_key& key, const std::string& text,
                                               const t_event_shape& shape) {
     check_entry(key, text);
-    if (text.empty()) throw t_entry_error("An event needs a text; nothing was stored.");
+    if (text.empty())
+        throw t_entry_error(texts::tr("An event needs a text; nothing was stored.").toStdString());
     const t_event event = make_event(key, text, shape, std::time(nullptr), new_event_uid());
     t_message_change change;
     // As a typed text does, the event replaces every message its block showed.
@@ -171,7 +185,8 @@ t_message_change t_message_store::change_occurrence(const t_occurrence_ref& occu
                                                     const t_block_key& key) {
     if (text.empty()) return delete_occurrence(occurrence, part, key);
     check_entry(key, text);
-    if (!events_.holds(occurrence)) throw t_entry_error("This event is gone; nothing was changed.");
+    if (!events_.holds(occurrence))
+        throw t_entry_error(texts::tr("This event is gone; nothing was changed.").toStdString());
     t_message_change change;
     change.events = ::change_occurrence(events_.event(occurrence.event),
                                         events_.occurrence(occurrence), part, text, shape, key,
@@ -189,7 +204,8 @@ t_message_change t_message_store::change_occurrence(const t_occurrence_ref& occu
 
 t_message_change t_message_store::delete_occurrence(const t_occurrence_ref& occurrence,
                                                     t_series_part part, const t_block_key& key) {
-    if (!events_.holds(occurrence)) throw t_entry_error("This event is gone; nothing was deleted.");
+    if (!events_.holds(occurrence))
+        throw t_entry_error(texts::tr("This event is gone; nothing was deleted.").toStdString());
     const std::string text = events_.text_of(occurrence);
     t_message_change change;
     change.events = ::delete_occurrence(events_.event(occurrence.event),

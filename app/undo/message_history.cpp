@@ -112,9 +112,10 @@ QString t_message_history::step_name(const t_message_change& change, t_step step
     const auto n = static_cast<int>(change.added.size());
     const auto events = static_cast<int>(change.events.size());
     if (events > 0 && n == 0)
-        return events == 1 ? tr("Import of 1 Event") : tr("Import of %1 Events").arg(events);
-    const QString messages = n == 1 ? tr("Import of 1 Message") : tr("Import of %1 Messages").arg(n);
+        return events == 1 ? tr("Import of 1 Event") : tr("Import of %n Events", nullptr, events);
+    const QString messages =
+        n == 1 ? tr("Import of 1 Message") : tr("Import of %n Messages", nullptr, n);
     if (events == 0) return messages;
     return events == 1 ? tr("%1 and 1 Event").arg(messages)
-                       : tr("%1 and %2 Events").arg(messages).arg(events);
+                       : tr("%1 and %n Events", nullptr, events).arg(messages);
 }

@@ -68,6 +68,11 @@ void t_options_menu::MarkEntryItmClick() {
     settings_.changed();
 }
 
+void t_options_menu::WeekStartsItmClick(t_week_starts choice) {
+    settings_.values().week_starts = choice;
+    settings_.changed();
+}
+
 void t_options_menu::AnimateItmClick() {
     t_display_settings& values = settings_.values();
     values.animate_moves = !values.animate_moves;

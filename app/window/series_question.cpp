@@ -8,7 +8,10 @@
 
 namespace {
 
-QString tr(const char* text) { return QApplication::translate("t_series_question", text); }
+// The texts of the question, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_series_question)
+};
 
 }  // namespace
 
@@ -19,17 +22,17 @@ std::optional<t_series_part> ask_series_part(t_window_dialogs& dialogs, QWidget&
     box.setObjectName(QStringLiteral("SeriesQuestion"));
     box.setWindowTitle(QApplication::applicationName());
     box.setIcon(QMessageBox::Question);
-    box.setText((deletion ? tr("\"%1\" repeats. Delete which of its occurrences?")
-                          : tr("\"%1\" repeats. Change which of its occurrences?"))
+    box.setText((deletion ? texts::tr("\"%1\" repeats. Delete which of its occurrences?")
+                          : texts::tr("\"%1\" repeats. Change which of its occurrences?"))
                     .arg(text));
     QPushButton* this_one = nullptr;
     if (this_one_allowed) {
-        this_one = box.addButton(tr("&Only This One"), QMessageBox::AcceptRole);
+        this_one = box.addButton(texts::tr("&Only This One"), QMessageBox::AcceptRole);
         this_one->setObjectName(QStringLiteral("ThisOneButton"));
     }
-    QPushButton* following = box.addButton(tr("This and &Following"), QMessageBox::AcceptRole);
+    QPushButton* following = box.addButton(texts::tr("This and &Following"), QMessageBox::AcceptRole);
     following->setObjectName(QStringLiteral("FollowingButton"));
-    QPushButton* all = box.addButton(tr("&All"), QMessageBox::AcceptRole);
+    QPushButton* all = box.addButton(texts::tr("&All"), QMessageBox::AcceptRole);
     all->setObjectName(QStringLiteral("AllButton"));
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     cancel->setObjectName(QStringLiteral("CancelButton"));
