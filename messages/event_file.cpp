@@ -1,5 +1,6 @@
 #include "messages/event_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +53,8 @@ std::string tzid_of_zone(icalcomponent* zone) {
 // they name.
 struct t_gathered {
     std::string uid;
-    std::vector<std::string> events;  // the series first
+    std::vector<std::string> series;  // in file order; a well-formed event has one
+    std::vector<std::string> moved;
     std::set<std::string> tzids;
     std::map<std::string, std::string> zones;  // by TZID
 };
@@ -123,6 +125,7 @@ t_event event_with_component(const t_event& event, const std::string& component)
     t_component root(icalparser_parse_string(event.text.c_str()));
     t_component added(icalcomponent_new_from_string(component.c_str()));
     if (!root || !added || icalcomponent_isa(added.get()) != ICAL_VEVENT_COMPONENT) return event;
+    strip_parse_errors(added.get());
     if (icalcomponent* old = counterpart(root.get(), added.get())) {
         icalcomponent_remove_component(root.get(), old);
         icalcomponent_free(old);
@@ -181,12 +184,21 @@ std::vector<t_event> read_events_file(const std::string& path) {
         t_component owned(zone);
         calendar_at(calendar);
         const std::string id = tzid_of_zone(zone);
+        strip_parse_errors(zone);
         if (!id.empty()) zones[calendar].emplace(id, ical_text(zone));
     };
     calls.event = [&](std::size_t calendar, icalcomponent* event) {
         t_component owned(event);
         calendar_at(calendar);
         std::string uid = uid_of(event);
+        // A control character in a UID does not come back from the file as it went in: it is
+        // put as '_', so that the event is found by the same UID after a save.
+        if (std::any_of(uid.begin(), uid.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+            for (char& c : uid)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '_';
+            icalcomponent_set_uid(event, uid.c_str());
+        }
         if (uid.empty()) {
             // Its file gives it no UID; it gets one, made from the file's name and its place.
             uid = "vellamoor-" + std::to_string(++unnamed) + "-" +
@@ -196,12 +208,11 @@ std::vector<t_event> read_events_file(const std::string& path) {
         auto it = by_uid.find(uid);
         if (it == by_uid.end()) {
             it = by_uid.emplace(uid, gathered.size()).first;
-            gathered.push_back({uid, {}, {}, {}});
+            gathered.push_back({uid, {}, {}, {}, {}});
         }
         t_gathered& g = gathered[it->second];
-        const std::string text = ical_text(event);
-        if (has_recurrence_id(event)) g.events.push_back(text);
-        else g.events.insert(g.events.begin(), text);
+        strip_parse_errors(event);
+        (has_recurrence_id(event) ? g.moved : g.series).push_back(ical_text(event));
         const std::set<std::string> ids = tzids_of(event);
         g.tzids.insert(ids.begin(), ids.end());
         in_calendar[calendar].push_back(it->second);
@@ -219,7 +230,9 @@ std::vector<t_event> read_events_file(const std::string& path) {
     for (const t_gathered& g : gathered) {
         std::vector<std::string> zone_texts;
         for (const auto& z : g.zones) zone_texts.push_back(z.second);
-        out.push_back(event_of_components(g.uid, g.events, zone_texts));
+        std::vector<std::string> components = g.series;
+        components.insert(components.end(), g.moved.begin(), g.moved.end());
+        out.push_back(event_of_components(g.uid, components, zone_texts));
     }
     return out;
 }

@@ -161,10 +161,12 @@ public:
         // cancellation names is kept as cancelled, which RFC 5546 asks its status to say.
         if (moves && (events_.keep_whole || held)) {
             if (cancels) icalcomponent_set_status(event, ICAL_STATUS_CANCELLED);
+            strip_parse_errors(event);
             pending_[uid].push_back({calendar, ical_text(event), cancels});
             return;
         }
         // As it came, before unknown zones are taken off its times.
+        if (events_.keep_whole || held) strip_parse_errors(event);
         const std::string original = events_.keep_whole || held ? ical_text(event) : std::string();
         icalcomponent* const zones = zones_.holder(calendar);
         // Inside its calendar's zones the event's times find them as libical looks for them.
@@ -376,8 +378,10 @@ private:
         std::vector<std::string> out;
         icalcomponent* holder = zones_.holder(calendar);
         for (icalcomponent* z = icalcomponent_get_first_component(holder, ICAL_VTIMEZONE_COMPONENT);
-             z; z = icalcomponent_get_next_component(holder, ICAL_VTIMEZONE_COMPONENT))
+             z; z = icalcomponent_get_next_component(holder, ICAL_VTIMEZONE_COMPONENT)) {
+            strip_parse_errors(z);
             out.push_back(ical_text(z));
+        }
         return out;
     }
 

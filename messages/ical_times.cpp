@@ -198,6 +198,20 @@ std::string ical_text(icalcomponent* c) {
     return out;
 }
 
+void strip_parse_errors(icalcomponent* c) {
+    std::vector<icalproperty*> errors;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY))
+        errors.push_back(p);
+    for (icalproperty* p : errors) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+    for (icalcomponent* inner = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); inner;
+         inner = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        strip_parse_errors(inner);
+}
+
 bool fields_are_real(const t_local& t) {
     return t.yr >= 1 && t.yr <= 9999 && t.mth >= 1 && t.mth <= 12 && t.day >= 1 &&
            t.day <= days_in_month(t.yr, t.mth) && t.hr >= 0 && t.hr <= 23 && t.min >= 0 &&

@@ -36,6 +36,10 @@ using t_property = std::unique_ptr<icalproperty, t_property_free>;
 
 // A component as iCalendar text, its lines folded and ended by CR LF.
 std::string ical_text(icalcomponent* c);
+// Takes off c and the components inside it the X-LIC-ERROR properties that libical's parser puts
+// in for what it could not read, so that a component read and written again does not grow by
+// them each time.
+void strip_parse_errors(icalcomponent* c);
 
 // A local date and time as the calendar sees it; is_date marks an all-day start.
 struct t_local {

@@ -19,6 +19,8 @@ using test_support::write_file;
 
 namespace {
 
+std::string with_crlf_text(const std::string& text) { return ical_test::with_crlf(text); }
+
 // Sunday 10 January 2027, noon: the calendar shows 2027 to 2030.
 const t_date_time now = date_time_of({2027, 1, 10, 12, 0, 0});
 
@@ -300,6 +302,29 @@ TEST_F(MessageStoreEvents, ARefusedChangeChangesNothing) {
                  t_entry_error);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(shown(week_after(1)), std::vector<std::string>{"Meeting"});
+}
+
+// What libical cannot read in an event (a rule that is no rule, a control character in a UID)
+// neither grows the file at each save nor parts the event from its UID.
+TEST_F(MessageStoreEvents, AnEventWithPartsThatCannotBeReadIsStableOverSaves) {
+    write_file(ics, with_crlf_text("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:a\f@other\n"
+                                   "DTSTAMP:20270102\nDTSTART:20270111T100000\nRRULE:FREQLY=\n"
+                                   "SUMMARY:Odd\nEND:VEVENT\nEND:VCALENDAR\n"));
+    std::vector<std::string> saved;
+    for (int run = 0; run < 3; ++run) {
+        t_message_store s(dat, dir.file("vellamor.bak"), log);
+        s.load(7, now);
+        ASSERT_EQ(s.events().size(), 1u);
+        // A change of another event makes the save write the file.
+        s.enter_event({2027, 5, 5, -1, -1}, "Other", weekly(1));
+        s.delete_occurrence(s.events().shown({2027, 5, 5, -1, -1}).front(), t_series_part::all,
+                            {2027, 5, 5, -1, -1});
+        s.save();
+        saved.push_back(read_file(ics));
+    }
+    EXPECT_EQ(saved[1], saved[2]);
+    EXPECT_EQ(saved[0].find("X-LIC-ERROR"), std::string::npos);
+    EXPECT_NE(saved[0].find("UID:a_@other"), std::string::npos);
 }
 
 }  // namespace
