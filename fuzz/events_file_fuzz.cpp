@@ -96,9 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              {t_series_part::this_one, t_series_part::following, t_series_part::all}) {
             try {
                 for (const t_event_edit& e :
-                     change_occurrence(list.event(id), o, part, "Changed", r.shape, key, 0, "new@fuzz"))
+                     change_occurrence(list.event(id), r, o, part, "Changed", r.shape, key, 0,
+                                       "new@fuzz"))
                     if (e.after) read_event(*e.after, 2027);
-                for (const t_event_edit& e : delete_occurrence(list.event(id), o, part, 0))
+                for (const t_event_edit& e : delete_occurrence(list.event(id), r, o, part, 0))
                     if (e.after) read_event(*e.after, 2027);
             } catch (const t_entry_error&) {
                 // A change the program refuses is a fine answer.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 
+#include "messages/event_blocks.h"
 #include "messages/ical_times.h"
 #include "platform/ui_text.h"
 
@@ -325,6 +326,7 @@ t_event_info read_event(const t_event& event, int first_year, double* seconds_le
     }
     std::stable_sort(out.occurrences.begin(), out.occurrences.end(),
                      [](const t_occurrence& a, const t_occurrence& b) { return a.start < b.start; });
+    for (t_occurrence& o : out.occurrences) o.level = own_level_of(o.start, o.end, o.all_day);
     return out;
 }
 

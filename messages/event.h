@@ -55,6 +55,8 @@ struct t_occurrence {
     std::size_t text = 0;
     // A component of its own gives it: a moved or changed occurrence.
     bool moved = false;
+    // Its own level, the level of the blocks it is shown on first (event_blocks.h).
+    t_level level = level_qtr_hr;
 };
 
 // What the program makes of an event within the years the calendar shows.

@@ -6,14 +6,6 @@
 
 namespace {
 
-// Local times in whole minutes since 30 December 1899, so that block edges compare exactly.
-std::int64_t minutes_of(t_date_time t) {
-    return static_cast<std::int64_t>(std::floor(t * 1440.0 + 1e-6));
-}
-
-std::int64_t block_start_minutes(const t_block_key& key) {
-    return minutes_of(key_to_date_time(key));
-}
 
 // The block after key at key's own level.
 t_block_key next_block(t_block_key key) {
@@ -54,9 +46,10 @@ t_block_key next_block(t_block_key key) {
     return key;
 }
 
-t_block_key block_at(std::int64_t minutes, t_level level) {
-    return block_holding(static_cast<double>(minutes) / 1440.0, level);
-}
+t_block_key block_at(std::int64_t minutes, t_level level) { return block_at_minute(minutes, level); }
+
+std::int64_t minutes_of(t_date_time t) { return minute_of(t); }
+std::int64_t block_start_minutes(const t_block_key& key) { return block_start_minute(key); }
 
 // The blocks of level that [s, e) touches, at most limit + 1 of them; a time without length
 // touches the block that holds it.
@@ -79,8 +72,16 @@ bool on_edge(std::int64_t t, t_level level) {
 
 }  // namespace
 
-t_block_key block_holding(t_date_time t, t_level level) {
-    const std::int64_t m = minutes_of(t);
+std::int64_t minute_of(t_date_time t) {
+    // Local times in whole minutes, so that block edges compare exactly.
+    return static_cast<std::int64_t>(std::floor(t * 1440.0 + 1e-6));
+}
+
+std::int64_t block_start_minute(const t_block_key& key) { return minute_of(key_to_date_time(key)); }
+
+t_block_key block_holding(t_date_time t, t_level level) { return block_at_minute(minute_of(t), level); }
+
+t_block_key block_at_minute(std::int64_t m, t_level level) {
     std::int64_t days = m / 1440;
     std::int64_t in_day = m % 1440;
     if (in_day < 0) {
@@ -112,6 +113,14 @@ t_date_time block_start_after(const t_block_key& key, int n) {
     t_block_key k = key;
     for (int i = 0; i < n && k.yr <= 9999; ++i) k = next_block(k);
     return key_to_date_time(k);
+}
+
+t_level own_level_of(t_date_time start, t_date_time end, bool all_day) {
+    const std::int64_t s = minute_of(start);
+    const std::int64_t e = std::max(minute_of(end), s);
+    const t_level finest = all_day ? level_day : level_qtr_hr;
+    if (block_at_minute(e > s ? e - 1 : s, finest) == block_at_minute(s, finest)) return finest;
+    return occurrence_blocks(start, end, all_day).own_level;
 }
 
 int blocks_covered(const t_block_key& key, t_date_time start, t_date_time end) {

@@ -237,14 +237,11 @@ void check_text(const std::string& text) {
 }
 
 // The events read-only ones may not be changed; the reason is the reading's.
-void check_writable(const t_event& event, int year) {
-    const t_event_info r = read_event(event, year);
+void check_writable(const t_event_info& r) {
     if (!r.read_only.empty())
         throw t_entry_error(
             platform::fill_in(texts::tr("This event is not changed here. %1"), {r.read_only}));
 }
-
-int year_of(const t_occurrence& o) { return block_holding(o.start, level_yr).yr; }
 
 // How many times the rule gives before original: the COUNT the first part of a split keeps.
 int count_before(const icalrecurrencetype& r, const icaltimetype& start, const t_series_time& original) {
@@ -306,8 +303,6 @@ void end_before(t_parsed& p, const t_series_time& original) {
         if (!earlier(series_time_of(icalcomponent_get_recurrenceid(c)), original)) p.drop(c);
 }
 
-// The repeat and end the series of p has now.
-t_event_shape shape_now(const t_event& event, int year) { return read_event(event, year).shape; }
 
 // Sets the end of component c so that it lasts length blocks of level from its start.
 void set_length(icalcomponent* c, t_level level, int length, const t_time_form& form) {
@@ -411,15 +406,15 @@ int length_in_blocks(const t_occurrence& occurrence, const t_block_key& key) {
     return blocks_covered(key, occurrence.start, occurrence.end);
 }
 
-std::vector<t_event_edit> change_occurrence(const t_event& event, const t_occurrence& occurrence,
-                                            t_series_part part, const std::string& text,
-                                            const t_event_shape& shape, const t_block_key& key,
-                                            std::time_t stamp, const std::string& new_uid) {
+std::vector<t_event_edit> change_occurrence(const t_event& event, const t_event_info& info,
+                                            const t_occurrence& occurrence, t_series_part part,
+                                            const std::string& text, const t_event_shape& shape,
+                                            const t_block_key& key, std::time_t stamp,
+                                            const std::string& new_uid) {
     check_text(text);
-    const int year = year_of(occurrence);
-    check_writable(event, year);
+    check_writable(info);
     t_parsed p(event);
-    const t_event_shape before = shape_now(event, year);
+    const t_event_shape before = info.shape;
     const bool length_changed = shape.length != length_in_blocks(occurrence, key);
     const t_level level = key_level(key);
     const bool rule_changed = shape.repeat != before.repeat || shape.end != before.end;
@@ -521,9 +516,10 @@ std::vector<t_event_edit> change_occurrence(const t_event& event, const t_occurr
     return {{event, p.event(event.uid)}, {std::nullopt, rest.event(new_uid)}};
 }
 
-std::vector<t_event_edit> delete_occurrence(const t_event& event, const t_occurrence& occurrence,
-                                            t_series_part part, std::time_t stamp) {
-    check_writable(event, year_of(occurrence));
+std::vector<t_event_edit> delete_occurrence(const t_event& event, const t_event_info& info,
+                                            const t_occurrence& occurrence, t_series_part part,
+                                            std::time_t stamp) {
+    check_writable(info);
     t_parsed p(event);
     const bool first = occurrence.original == series_time_of(p.start);
     if (!p.repeats() || (part == t_series_part::following && first)) part = t_series_part::all;

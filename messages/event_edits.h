@@ -33,11 +33,14 @@ int length_in_blocks(const t_occurrence& occurrence, const t_block_key& key);
 // otherwise than the event does, to repeat, end and last as shape says: the length counts blocks
 // of key's level, from the occurrence's start. A change of how it repeats is never for this
 // occurrence alone. new_uid names the series that following begins.
-std::vector<t_event_edit> change_occurrence(const t_event& event, const t_occurrence& occurrence,
-                                            t_series_part part, const std::string& text,
-                                            const t_event_shape& shape, const t_block_key& key,
-                                            std::time_t stamp, const std::string& new_uid);
+// info is the event's reading (read_event), as the event list holds it.
+std::vector<t_event_edit> change_occurrence(const t_event& event, const t_event_info& info,
+                                            const t_occurrence& occurrence, t_series_part part,
+                                            const std::string& text, const t_event_shape& shape,
+                                            const t_block_key& key, std::time_t stamp,
+                                            const std::string& new_uid);
 
 // Deletes the occurrence of event, the occurrences from it on, or the whole event.
-std::vector<t_event_edit> delete_occurrence(const t_event& event, const t_occurrence& occurrence,
-                                            t_series_part part, std::time_t stamp);
+std::vector<t_event_edit> delete_occurrence(const t_event& event, const t_event_info& info,
+                                            const t_occurrence& occurrence, t_series_part part,
+                                            std::time_t stamp);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +18,40 @@ struct t_event_match {
 // the quarter-hour.
 bool find_order_less(const t_block_key& a, const t_block_key& b);
 
-// The occurrences within the years shown whose text holds query as finding compares texts
-// (fold_for_find), in that order; nothing for a query that folds to the empty text.
-std::vector<t_event_match> event_matches(const t_event_list& events, std::string_view query);
-// The agenda's occurrences: those that have not ended at the quarter-hour now, in that order.
-std::vector<t_event_match> event_agenda(const t_event_list& events, const t_block_key& now);
+// The occurrences that finding lists, in that order, one at a time as they are wanted: those
+// within the years shown whose text holds a query as finding compares texts (fold_for_find), or
+// the agenda's, those that have not ended at the quarter-hour now. A cursor costs a look at each
+// event's first match when it is made and then a step per match taken, however many
+// occurrences there are. It holds until the list changes.
+class t_event_cursor {
+public:
+    t_event_cursor() = default;
+    // Nothing for a query that folds to the empty text.
+    static t_event_cursor matches(const t_event_list& events, std::string_view query);
+    static t_event_cursor agenda(const t_event_list& events, const t_block_key& now);
+
+    bool done() const { return heap_.empty(); }
+    // The next match; only while not done.
+    t_event_match next() const;
+    void advance();
+
+private:
+    struct t_next {
+        std::int64_t minute;  // the start of the block, in minutes
+        t_level level;
+        std::uint32_t order;  // breaks ties between events: the event's id
+        std::uint32_t event;
+        std::uint32_t occurrence;
+    };
+    static bool later(const t_next& a, const t_next& b);
+    // Puts event's first match from occurrence from on into the heap, if it has one.
+    void push_from(std::uint32_t event, std::uint32_t from);
+    bool takes(std::uint32_t event, std::uint32_t occurrence) const;
+
+    const t_event_list* events_ = nullptr;
+    std::vector<t_next> heap_;
+    // For a query: which of each event's texts hold it, by event id.
+    std::vector<std::vector<char>> text_holds_;
+    bool agenda_ = false;
+    t_date_time from_ = 0;
+};

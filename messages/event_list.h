@@ -39,6 +39,8 @@ public:
     // Replaces every event by events, read for the years from first_year on. seconds_left
     // bounds the time their rules may take together (see read_event).
     void assign(std::vector<t_event> events, int first_year, double* seconds_left = nullptr);
+    // The same with each event's reading made already (readings[i] of events[i]).
+    void assign(std::vector<t_event> events, std::vector<t_event_info> readings, int first_year);
 
     std::size_t size() const { return order_.size(); }
     bool empty() const { return order_.empty(); }
@@ -59,7 +61,7 @@ public:
 
     // What the events show on the block of key. Cheap while there are no events.
     t_block_events at(const t_block_key& key) const {
-        if (shown_.empty() && below_.empty()) return {};
+        if (blocks_.empty()) return {};
         return at_indexed(key);
     }
     // The occurrences the block of key shows, the first to start first.
@@ -80,9 +82,22 @@ public:
     int first_year() const { return first_year_; }
 
 private:
+    // One occurrence shown on a block, in the list of the block's entries, with what orders it
+    // among them: its start, then its event's rank.
     struct t_entry {
+        t_date_time start;
+        std::uint64_t rank;
         std::uint32_t event;
         std::uint32_t occurrence;
+        std::int32_t next;  // the block's next entry, or -1
+    };
+    // What the index holds for one block: its entries, the first of them to start, how many
+    // there are, and how many occurrences lie inside the block below its level.
+    struct t_block_slot {
+        std::int32_t head = -1;
+        std::int32_t first = -1;
+        std::uint32_t count = 0;
+        std::uint32_t below = 0;
     };
     struct t_slot {
         t_event event;
@@ -97,13 +112,23 @@ private:
     void index(std::uint32_t id);
     void unindex(std::uint32_t id);
     bool before(const t_entry& a, const t_entry& b) const;
+    // The place of a block among the blocks of the four years (the years, their months, days,
+    // hours and quarter-hours, in that order), or -1 for a block outside them.
+    std::int32_t slot_of(const t_block_key& key) const;
 
     std::vector<t_slot> slots_;
     std::vector<std::uint32_t> free_;
     std::vector<std::uint32_t> order_;
     std::unordered_map<std::string, std::uint32_t> by_uid_;
-    std::unordered_map<t_block_key, std::vector<t_entry>, t_block_key_hash> shown_;
-    std::unordered_map<t_block_key, std::uint32_t, t_block_key_hash> below_;
+    // One slot for each block of the four years, made with the first event, so that a block's
+    // events cost an index and not a search.
+    std::vector<t_block_slot> blocks_;
+    std::vector<t_entry> entries_;
+    std::vector<std::int32_t> free_entries_;
+    // The days of the four years, and the first day of each of their 48 months (and of the
+    // month after them), counted from the first year's 1 January.
+    std::int32_t days_ = 0;
+    std::vector<std::int32_t> month_days_;
     std::uint64_t next_rank_ = 0;
     int first_year_ = 0;
 };

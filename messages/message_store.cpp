@@ -54,7 +54,7 @@ t_message_store::t_message_store(std::string dat_file_name, std::string bak_file
       log_file_name_(std::move(log_file_name)),
       events_file_name_(::events_file_name(dat_file_name_)) {}
 
-std::string t_message_store::load(int expiry_days, t_date_time now) {
+std::string t_message_store::load(int expiry_days, t_date_time now, bool events_later) {
     std::string report;
     last_load_ = t_load_result{};
     unsaved_file_name_.clear();
@@ -73,7 +73,7 @@ std::string t_message_store::load(int expiry_days, t_date_time now) {
                                                  "Messages entered now will be saved to \"%1\"."),
                      {unsaved_file_name_});
     }
-    load_events(expiry_days, now, report);
+    load_events(expiry_days, now, report, events_later);
     t_message_change change;
     change.reset = true;
     changed(change);
@@ -163,6 +163,7 @@ t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_or
 }
 
 t_message_change t_message_store::apply(const t_message_change& change) {
+    if (!change.events.empty()) read_all_events();
     t_message_change done;
     done.events = apply_events(change.events);
     // Each message to take out is looked for where it was, shifted as the ones before it were

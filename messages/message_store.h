@@ -67,7 +67,16 @@ public:
     // expiry days) and returns the text to show the user, empty when there is nothing to say.
     // A data file that exists but cannot be read is never replaced: the messages of this run
     // then go to a file beside it, which the text names. The listeners are told.
-    std::string load(int expiry_days, t_date_time now);
+    // events_later: the events file is read at the load, but its events are worked out (their
+    // occurrences in the years shown) only by read_events, so that many of them do not hold up
+    // the first sight of the calendar; until then events() is empty.
+    std::string load(int expiry_days, t_date_time now, bool events_later = false);
+    // Works out the events of a load made with events_later, for about seconds (all of them
+    // without it); once the last is done they are put in the list, the listeners are told, and
+    // the result is true. report gets what the user must be told of them. Every operation that
+    // needs the events does this first.
+    bool read_events(std::string& report, double seconds = -1);
+    bool events_read() const { return unread_events_.empty() && unread_readings_.empty(); }
     // What the last load found besides the messages.
     const t_load_result& last_load() const { return last_load_; }
     // Why the data file could not be read at the last load; empty when it was read.
@@ -160,9 +169,12 @@ private:
     void load_joining_marks(std::string& report);
     // Appends the log lines of a change made again or taken back.
     void log(const t_message_change& change) const;
-    // Reads the events file for a load, dropping the events past the expiry days; adds what the
-    // user must be told to report.
-    void load_events(int expiry_days, t_date_time now, std::string& report);
+    // Reads the events file for a load; adds what the user must be told to report. Without
+    // later, the events are worked out at once (read_events).
+    void load_events(int expiry_days, t_date_time now, std::string& report, bool later);
+    // Puts the events worked out in the list, dropping those past the expiry days; announce: the
+    // listeners are told of them (after a load, which told them of itself).
+    void take_read_events(std::string& report, bool announce);
     // Makes the event edits given where the events are still as each edit found them, and
     // gives those it made.
     std::vector<t_event_edit> apply_events(const std::vector<t_event_edit>& edits);
@@ -197,4 +209,15 @@ private:
     // The log lines of the events the load dropped as expired, written once the events file no
     // longer holds them, so that reading the files changes none of them.
     mutable std::string expired_log_;
+    // The events of a load not worked out yet, those worked out so far, and what they are
+    // worked out for.
+    std::vector<t_event> unread_events_;
+    std::vector<t_event_info> unread_readings_;
+    int events_expiry_days_ = 0;
+    t_date_time events_now_ = 0;
+    // The events are worked out after the load (load's events_later).
+    bool events_later_ = false;
+    double events_seconds_left_ = 0;
+    // Works out what a load left, all at once.
+    void read_all_events();
 };

@@ -2,6 +2,7 @@
 #include "messages/message_store.h"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <exception>
 #include <string_view>
@@ -57,50 +58,91 @@ std::string shape_of(const t_event_info& r) {
 
 }  // namespace
 
-void t_message_store::load_events(int expiry_days, t_date_time now, std::string& report) {
+void t_message_store::load_events(int expiry_days, t_date_time now, std::string& report,
+                                  bool later) {
     events_unsaved_name_.clear();
     events_changed_ = false;
+    expired_log_.clear();
+    unread_events_.clear();
+    unread_readings_.clear();
     const int year = block_holding(now, level_yr).yr;
+    events_.assign({}, year);
+    try {
+        unread_events_ = read_events_file(events_file_name_);
+    } catch (const std::exception& e) {
+        // The file is there but cannot be read: it must not be replaced by this run's events.
+        events_unsaved_name_ = events_file_name_ + unsaved_file_name().substr(dat_file_name_.size());
+        if (!report.empty()) report += "\n\n";
+        report += std::string(e.what()) + "\n\n" +
+                  platform::fill_in(texts::tr("Its events are not shown, and the file is left as it is. "
+                                              "Events made now will be saved to \"%1\"."),
+                                    {events_unsaved_name_});
+        return;
+    }
+    events_expiry_days_ = expiry_days;
+    events_now_ = now;
+    events_seconds_left_ = events_load_seconds;
+    events_later_ = later;
+    unread_readings_.reserve(unread_events_.size());
+    if (!later) read_events(report);
+}
+
+bool t_message_store::read_events(std::string& report, double seconds) {
+    if (events_read()) return true;
+    using t_clock = std::chrono::steady_clock;
+    const t_clock::time_point began = t_clock::now();
+    const auto spent = [&] { return std::chrono::duration<double>(t_clock::now() - began).count(); };
+    while (unread_readings_.size() < unread_events_.size()) {
+        unread_readings_.push_back(read_event(unread_events_[unread_readings_.size()],
+                                              events_.first_year(), &events_seconds_left_));
+        if (seconds >= 0 && spent() >= seconds && unread_readings_.size() < unread_events_.size())
+            return false;
+    }
+    take_read_events(report, events_later_);
+    return true;
+}
+
+void t_message_store::read_all_events() {
+    std::string report;
+    read_events(report);
+}
+
+void t_message_store::take_read_events(std::string& report, bool announce) {
     const auto tell = [&report](const std::string& text) {
         if (!report.empty()) report += "\n\n";
         report += text;
     };
-    expired_log_.clear();
-    std::vector<t_event> events;
-    try {
-        events = read_events_file(events_file_name_);
-    } catch (const std::exception& e) {
-        // The file is there but cannot be read: it must not be replaced by this run's events.
-        events_unsaved_name_ = events_file_name_ + unsaved_file_name().substr(dat_file_name_.size());
-        events_.assign({}, year);
-        tell(std::string(e.what()) + "\n\n" +
-             platform::fill_in(texts::tr("Its events are not shown, and the file is left as it is. "
-                                         "Events made now will be saved to \"%1\"."),
-                               {events_unsaved_name_}));
-        return;
-    }
-    double seconds = events_load_seconds;
-    events_.assign(std::move(events), year, &seconds);
     // An event whose last occurrence ended the expiry days before the start goes, as a message
     // does; one that repeats without end never does.
+    const t_date_time now = events_now_;
+    const int expiry_days = events_expiry_days_;
     std::string lines;
     const std::string when = log_date_time_text(local_now());
-    std::vector<std::string> expired;
+    std::vector<t_event> kept;
+    std::vector<t_event_info> kept_readings;
     std::size_t damaged = 0;
     std::string damage;
-    for (std::uint32_t id : events_.ids()) {
-        const t_event_info& r = events_.reading(id);
-        if (!r.damage.empty()) {
-            if (damaged++ == 0) damage = r.damage;
+    bool expired = false;
+    for (std::size_t i = 0; i < unread_events_.size(); ++i) {
+        const t_event_info& r = unread_readings_[i];
+        if (!r.damage.empty() && damaged++ == 0) damage = r.damage;
+        if (r.damage.empty() && r.last_end && *r.last_end < now - expiry_days) {
+            expired = true;
+            lines += log_line(log_block(r), "Event " + quoted(r.texts.front()) + " expired", when) +
+                     "\r\n";
             continue;
         }
-        if (!r.last_end || *r.last_end >= now - expiry_days) continue;
-        expired.push_back(events_.event(id).uid);
-        lines += log_line(log_block(r), "Event " + quoted(r.texts.front()) + " expired", when) +
-                 "\r\n";
+        kept.push_back(std::move(unread_events_[i]));
+        kept_readings.push_back(std::move(unread_readings_[i]));
     }
-    for (const std::string& uid : expired) events_.remove(uid);
-    events_changed_ = !expired.empty();
+    unread_events_.clear();
+    unread_readings_.clear();
+    const bool any = !kept.empty();
+    std::vector<t_event_edit> added;
+    if (announce && !listeners_.empty())
+        for (const t_event& e : kept) added.push_back({std::nullopt, e});
+    events_.assign(std::move(kept), std::move(kept_readings), events_.first_year());
+    events_changed_ = expired;
     expired_log_ = std::move(lines);
     if (damaged > 0)
         tell(platform::fill_in(
@@ -111,6 +153,12 @@ void t_message_store::load_events(int expiry_days, t_date_time now, std::string&
                                         "the file as they are.",
                                         nullptr, static_cast<int>(damaged))),
             {events_file_name_, damage}));
+    // After the load the listeners take the events as added.
+    if (any && !added.empty()) {
+        t_message_change change;
+        change.events = std::move(added);
+        changed(change);
+    }
 }
 
 std::vector<t_event_edit> t_message_store::apply_events(const std::vector<t_event_edit>& edits) {
@@ -161,6 +209,7 @@ t_message_change t_message_store::make_event_change(t_message_change change,
 
 t_message_change t_message_store::enter_event(const t_block_key& key, const std::string& text,
                                               const t_event_shape& shape) {
+    read_all_events();
     check_entry(key, text);
     if (text.empty())
         throw t_entry_error(texts::tr("An event needs a text; nothing was stored.").toStdString());
@@ -189,6 +238,7 @@ t_message_change t_message_store::change_occurrence(const t_occurrence_ref& occu
         throw t_entry_error(texts::tr("This event is gone; nothing was changed.").toStdString());
     t_message_change change;
     change.events = ::change_occurrence(events_.event(occurrence.event),
+                                        events_.reading(occurrence.event),
                                         events_.occurrence(occurrence), part, text, shape, key,
                                         std::time(nullptr), new_event_uid());
     std::string what = "Event " + quoted(text);
@@ -209,6 +259,7 @@ t_message_change t_message_store::delete_occurrence(const t_occurrence_ref& occu
     const std::string text = events_.text_of(occurrence);
     t_message_change change;
     change.events = ::delete_occurrence(events_.event(occurrence.event),
+                                        events_.reading(occurrence.event),
                                         events_.occurrence(occurrence), part, std::time(nullptr));
     std::string what = "Event " + quoted(text);
     switch (part) {
@@ -221,6 +272,7 @@ t_message_change t_message_store::delete_occurrence(const t_occurrence_ref& occu
 
 t_message_change t_message_store::import_events(const std::vector<t_event_edit>& events,
                                                 const std::vector<t_import_item>& removed) {
+    read_all_events();
     t_message_change change;
     std::vector<std::size_t> gone;
     for (const t_import_item& r : removed) {

@@ -38,26 +38,27 @@ void t_find_match_model::set_search(const t_find_index& index, const t_mess_list
                                     std::string_view query, const t_event_list* events) {
     // The search before, on the same index, may narrow this one down.
     start(index, list, t_find_search(index, query, index_ == &index ? &search_ : nullptr),
-          events ? event_matches(*events, query) : std::vector<t_event_match>{});
+          events ? t_event_cursor::matches(*events, query) : t_event_cursor{});
 }
 
 void t_find_match_model::set_agenda(const t_find_index& index, const t_mess_list& list,
                                     const t_block_key& now, const t_event_list* events) {
     start(index, list, t_find_search(index, now),
-          events ? event_agenda(*events, now) : std::vector<t_event_match>{});
+          events ? t_event_cursor::agenda(*events, now) : t_event_cursor{});
 }
 
 void t_find_match_model::start(const t_find_index& index, const t_mess_list& list,
-                               t_find_search search, std::vector<t_event_match> events) {
+                               t_find_search search, t_event_cursor events) {
     beginResetModel();
     index_ = &index;
     list_ = &list;
     search_ = std::move(search);
-    events_ = std::move(events);
+    cursor_ = std::move(events);
+    event_rows_.clear();
     rows_.clear();
-    listed_messages_ = listed_events_ = 0;
+    listed_messages_ = 0;
     search_.find_more(first_rows);
-    rows_ = next_rows(first_rows, listed_messages_, listed_events_);
+    rows_ = next_rows(first_rows, listed_messages_);
     endResetModel();
 }
 
@@ -66,40 +67,43 @@ void t_find_match_model::clear() {
     index_ = nullptr;
     list_ = nullptr;
     search_ = t_find_search();
-    events_.clear();
+    cursor_ = t_event_cursor();
+    event_rows_.clear();
     rows_.clear();
-    listed_messages_ = listed_events_ = 0;
+    listed_messages_ = 0;
     endResetModel();
 }
 
 std::vector<t_find_match_model::t_row> t_find_match_model::next_rows(std::size_t n,
-                                                                     std::size_t& messages,
-                                                                     std::size_t& events) {
+                                                                     std::size_t& messages) {
     std::vector<t_row> out;
     while (out.size() < n) {
         if (messages == search_.found().size() && !search_.complete())
             search_.find_more(std::max<std::size_t>(n - out.size(), 1));
         const bool message = messages < search_.found().size();
-        const bool event = events < events_.size();
+        const bool event = !cursor_.done();
         if (!message && !event) break;
-        const bool event_first =
-            event && (!message || find_order_less(events_[events].key,
-                                                  index_->entry(search_.found()[messages]).key));
-        out.push_back(event_first ? t_row{true, events++} : t_row{false, messages++});
+        if (event && (!message || find_order_less(cursor_.next().key,
+                                                  index_->entry(search_.found()[messages]).key))) {
+            event_rows_.push_back(cursor_.next());
+            cursor_.advance();
+            out.push_back({true, event_rows_.size() - 1});
+        } else {
+            out.push_back({false, messages++});
+        }
     }
     return out;
 }
 
 void t_find_match_model::list_more(std::size_t n) {
     if (complete() || n == 0) return;
-    std::size_t messages = listed_messages_, events = listed_events_;
-    const std::vector<t_row> more = next_rows(n, messages, events);
+    std::size_t messages = listed_messages_;
+    const std::vector<t_row> more = next_rows(n, messages);
     if (more.empty()) return;
     const int first = static_cast<int>(rows_.size());
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(more.size()) - 1);
     rows_.insert(rows_.end(), more.begin(), more.end());
     listed_messages_ = messages;
-    listed_events_ = events;
     endInsertRows();
 }
 
@@ -129,7 +133,7 @@ QVariant t_find_match_model::data(const QModelIndex& index, int role) const {
     const t_row& row = rows_[static_cast<std::size_t>(index.row())];
     if (row.event)
         return QString::fromStdString(
-            match_label(events_[row.index].key, std::string(events_[row.index].text)));
+            match_label(event_rows_[row.index].key, std::string(event_rows_[row.index].text)));
     const t_find_entry e = entry(static_cast<std::size_t>(index.row()));
     // A block that events from outside share lists each of its messages, the newest first.
     return QString::fromStdString(match_label(e.key, list_->shown_texts(e.key, "; ")));

@@ -41,14 +41,14 @@ public:
     std::size_t count() const { return rows_.size(); }
     bool complete() const {
         return listed_messages_ == search_.found().size() && search_.complete() &&
-               listed_events_ == events_.size();
+               cursor_.done();
     }
     // Lists up to n more matches.
     void list_more(std::size_t n);
     // The block of a row, and the folded texts of a message's row.
     t_find_entry entry(std::size_t row) const {
         const t_row& r = rows_[row];
-        return r.event ? t_find_entry{events_[r.index].key, {}}
+        return r.event ? t_find_entry{event_rows_[r.index].key, {}}
                        : index_->entry(search_.found()[r.index]);
     }
 
@@ -63,20 +63,22 @@ public:
 
 private:
     void start(const t_find_index& index, const t_mess_list& list, t_find_search search,
-               std::vector<t_event_match> events);
-    // A row is a message found (its place in search_.found()) or an occurrence (in events_).
+               t_event_cursor events);
+    // A row is a message found (its place in search_.found()) or an occurrence (in
+    // event_rows_).
     struct t_row {
         bool event;
         std::size_t index;
     };
-    // Up to n rows after the messages and occurrences listed so far (counted in messages and
-    // events, which follow), in date order, the two merged.
-    std::vector<t_row> next_rows(std::size_t n, std::size_t& messages, std::size_t& events);
+    // Up to n rows after the messages listed so far (counted in messages, which follows) and the
+    // occurrences taken from the cursor, in date order, the two merged.
+    std::vector<t_row> next_rows(std::size_t n, std::size_t& messages);
     const t_find_index* index_ = nullptr;
     const t_mess_list* list_ = nullptr;
     t_find_search search_;
-    std::vector<t_event_match> events_;
+    // The occurrences still to list, and those taken for rows.
+    t_event_cursor cursor_;
+    std::vector<t_event_match> event_rows_;
     std::vector<t_row> rows_;
     std::size_t listed_messages_ = 0;
-    std::size_t listed_events_ = 0;
 };

@@ -165,6 +165,7 @@ void TMainForm::connect_run() {
             setFocus();
     });
     run_.on_autosave_failed = [this](const QString& text) { dialogs_->error(text); };
+    run_.on_events_report = [this](const QString& text) { dialogs_->error(text); };
     run_.on_reminder_show = [this](const t_block_key& key) {
         bring_to_front();
         view_->centre_on(key);
