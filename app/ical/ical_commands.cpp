@@ -348,6 +348,11 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
         // the report runs the window's events at every call, so that it paints, Cancel can be
         // pressed and a request to end the program is heard, and whatever the file asks for,
         // the child ends the moment the user no longer wants it.
+        // The file's events are matched with every event held, also those a start has not
+        // worked out yet.
+        std::string events_report;
+        target.store->read_events(events_report);
+        if (!events_report.empty()) dialogs.message(q(events_report));
         // Events a message cannot hold are kept whole unless the user asks for copies.
         const auto plan_of = [&](bool keep_whole) {
             t_import_events events;
