@@ -532,6 +532,17 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge√
             <numerusform>, mit %n Terminen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>; 1 event kept whole, replaced or cancelled</source>
+        <translation>; 1 Termin ganz behalten, ersetzt oder abgesagt</translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n events kept whole, replaced or cancelled</source>
+        <translation>
+            <numerusform>; %n Termin ganz behalten, ersetzt oder abgesagt</numerusform>
+            <numerusform>; %n Termine ganz behalten, ersetzt oder abgesagt</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_data_file</name>

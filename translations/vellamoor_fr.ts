@@ -532,6 +532,17 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
             <numerusform>, avec %n événements</numerusform>
         </translation>
     </message>
+    <message>
+        <source>; 1 event kept whole, replaced or cancelled</source>
+        <translation>; 1 événement gardé entier, remplacé ou annulé</translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n events kept whole, replaced or cancelled</source>
+        <translation>
+            <numerusform>; %n événement gardé entier, remplacé ou annulé</numerusform>
+            <numerusform>; %n événements gardés entiers, remplacés ou annulés</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_data_file</name>
@@ -610,7 +621,7 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     <name>t_event</name>
     <message>
         <source>It cannot be read: %1.</source>
-        <translation>Il ne peut pas être lu : %1.</translation>
+        <translation>Il ne peut pas être lu&#xa0;: %1.</translation>
     </message>
     <message>
         <source>it is not an iCalendar object</source>
@@ -634,11 +645,11 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     </message>
     <message>
         <source>It is an invitation: only its organizer changes it.</source>
-        <translation>C’est une invitation : seul son organisateur la modifie.</translation>
+        <translation>C’est une invitation&#xa0;: seul son organisateur la modifie.</translation>
     </message>
     <message>
         <source>It is an invitation from %1: only its organizer changes it.</source>
-        <translation>C’est une invitation de %1 : seul son organisateur la modifie.</translation>
+        <translation>C’est une invitation de %1&#xa0;: seul son organisateur la modifie.</translation>
     </message>
     <message>
         <source>Only some occurrences of this event are here, without their series.</source>
@@ -649,7 +660,7 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     <name>t_event_edits</name>
     <message>
         <source>This event cannot be changed: it cannot be read.</source>
-        <translation>Cet événement ne peut pas être modifié : il ne peut pas être lu.</translation>
+        <translation>Cet événement ne peut pas être modifié&#xa0;: il ne peut pas être lu.</translation>
     </message>
     <message>
         <source>This event is not changed here. %1</source>
@@ -657,29 +668,29 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     </message>
     <message>
         <source>How an event repeats is changed for all its occurrences or for those from this one on, never for this one alone; nothing was changed.</source>
-        <translation>La façon dont un événement se répète se modifie pour toutes ses occurrences ou pour celles à partir de celle-ci, jamais pour celle-ci seule ; rien n’a été modifié.</translation>
+        <translation>La façon dont un événement se répète se modifie pour toutes ses occurrences ou pour celles à partir de celle-ci, jamais pour celle-ci seule&#xa0;; rien n’a été modifié.</translation>
     </message>
 </context>
 <context>
     <name>t_event_entry</name>
     <message>
         <source>&quot;%1&quot; is not changed here. %2</source>
-        <translation>« %1 » n’est pas modifié ici. %2</translation>
+        <translation>«&#xa0;%1&#xa0;» n’est pas modifié ici. %2</translation>
     </message>
     <message>
         <source>Events on this block, the first to start first:</source>
-        <translation>Événements de ce bloc, le premier à commencer d’abord :</translation>
+        <translation>Événements de ce bloc, le premier à commencer d’abord&#xa0;:</translation>
     </message>
     <message>
         <source>Not changed here: %1</source>
-        <translation>Non modifié ici : %1</translation>
+        <translation>Non modifié ici&#xa0;: %1</translation>
     </message>
 </context>
 <context>
     <name>t_event_file</name>
     <message>
         <source>%1 (%2 bytes; an events file may hold at most %3 MiB)</source>
-        <translation>%1 (%2 octets ; un fichier d’événements peut contenir au plus %3 Mio)</translation>
+        <translation>%1 (%2 octets&#xa0;; un fichier d’événements peut contenir au plus %3 Mio)</translation>
     </message>
 </context>
 <context>
@@ -1267,7 +1278,7 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     </message>
     <message>
         <source>Add %1 and %2 from &quot;%3&quot;?</source>
-        <translation>Ajouter %1 et %2 de « %3 » ?</translation>
+        <translation>Ajouter %1 et %2 de «&#xa0;%3&#xa0;»&#xa0;?</translation>
     </message>
     <message>
         <source>Each event is kept whole, as one event with its rule, its times and everything else it carries.</source>
@@ -1297,7 +1308,7 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     </message>
     <message>
         <source>Invitations:</source>
-        <translation>Invitations :</translation>
+        <translation>Invitations&#xa0;:</translation>
     </message>
     <message>
         <source>1 event went with them, as it is kept.</source>
@@ -1417,7 +1428,7 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     </message>
     <message>
         <source>Change &quot;%1&quot;</source>
-        <translation>Modification de « %1 »</translation>
+        <translation>Modification de «&#xa0;%1&#xa0;»</translation>
     </message>
     <message>
         <source>Import of 1 Event</source>
@@ -1480,30 +1491,30 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     </message>
     <message>
         <source>Its events are not shown, and the file is left as it is. Events made now will be saved to &quot;%1&quot;.</source>
-        <translation>Ses événements ne sont pas montrés, et le fichier reste tel quel. Les événements créés maintenant seront enregistrés dans « %1 ».</translation>
+        <translation>Ses événements ne sont pas montrés, et le fichier reste tel quel. Les événements créés maintenant seront enregistrés dans «&#xa0;%1&#xa0;».</translation>
     </message>
     <message>
         <source>1 event in &quot;%1&quot; cannot be shown (%2). It stays in the file as it is.</source>
-        <translation>1 événement de « %1 » ne peut pas être montré (%2). Il reste dans le fichier tel quel.</translation>
+        <translation>1 événement de «&#xa0;%1&#xa0;» ne peut pas être montré (%2). Il reste dans le fichier tel quel.</translation>
     </message>
     <message numerus="yes">
         <source>%n events in &quot;%1&quot; cannot be shown (%2). They stay in the file as they are.</source>
         <translation>
-            <numerusform>%n événement de « %1 » ne peut pas être montré (%2). Il reste dans le fichier tel quel.</numerusform>
-            <numerusform>%n événements de « %1 » ne peuvent pas être montrés (%2). Ils restent dans le fichier tels quels.</numerusform>
+            <numerusform>%n événement de «&#xa0;%1&#xa0;» ne peut pas être montré (%2). Il reste dans le fichier tel quel.</numerusform>
+            <numerusform>%n événements de «&#xa0;%1&#xa0;» ne peuvent pas être montrés (%2). Ils restent dans le fichier tels quels.</numerusform>
         </translation>
     </message>
     <message>
         <source>An event needs a text; nothing was stored.</source>
-        <translation>Un événement a besoin d’un texte ; rien n’a été enregistré.</translation>
+        <translation>Un événement a besoin d’un texte&#xa0;; rien n’a été enregistré.</translation>
     </message>
     <message>
         <source>This event is gone; nothing was changed.</source>
-        <translation>Cet événement n’existe plus ; rien n’a été modifié.</translation>
+        <translation>Cet événement n’existe plus&#xa0;; rien n’a été modifié.</translation>
     </message>
     <message>
         <source>This event is gone; nothing was deleted.</source>
-        <translation>Cet événement n’existe plus ; rien n’a été supprimé.</translation>
+        <translation>Cet événement n’existe plus&#xa0;; rien n’a été supprimé.</translation>
     </message>
 </context>
 <context>
@@ -1848,11 +1859,11 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <name>t_series_question</name>
     <message>
         <source>&quot;%1&quot; repeats. Delete which of its occurrences?</source>
-        <translation>« %1 » se répète. Supprimer quelles occurrences ?</translation>
+        <translation>«&#xa0;%1&#xa0;» se répète. Supprimer quelles occurrences&#xa0;?</translation>
     </message>
     <message>
         <source>&quot;%1&quot; repeats. Change which of its occurrences?</source>
-        <translation>« %1 » se répète. Modifier quelles occurrences ?</translation>
+        <translation>«&#xa0;%1&#xa0;» se répète. Modifier quelles occurrences&#xa0;?</translation>
     </message>
     <message>
         <source>&amp;Only This One</source>

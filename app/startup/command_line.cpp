@@ -166,8 +166,16 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     t_plan_receiver receiver;
     receiver.add = [&plan](t_import_item&& item) { plan.to_add.push_back(std::move(item)); };
     receiver.skip = [&plan](t_skipped_event&& s) { plan.skipped.push_back(std::move(s)); };
+    receiver.event = [&plan](t_event_edit&& e) { plan.events.push_back(std::move(e)); };
+    receiver.remove = [&plan](t_import_item&& item) { plan.to_remove.push_back(std::move(item)); };
     bool cancelled = false;
-    plan.notes = import.plan(store.list(), expiry_days, local_now(), receiver, cancelled);
+    // As the window imports: what a message cannot hold is kept whole, and the file's updates
+    // and cancellations change the events held.
+    t_import_events events;
+    events.held = &store.events();
+    events.keep_whole = true;
+    plan.notes =
+        import.plan(store.list(), expiry_days, local_now(), receiver, cancelled, {}, events);
     note_shared_blocks(plan, store.list());
     const std::size_t added = plan.to_add.size();
     std::string line = platform::fill_in(
@@ -179,9 +187,20 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
         line += platform::fill_in(texts::tr("; changed to fit the calendar: %1"), {changed});
     const std::string skipped = skipped_lines(plan, ", ");
     if (!skipped.empty()) line += platform::fill_in(texts::tr("; skipped %1"), {skipped});
-    if (plan.to_add.empty()) return line;
+    if (!plan.events.empty())
+        line += platform::counted(static_cast<long long>(plan.events.size()),
+                                  texts::tr("; 1 event kept whole, replaced or cancelled"),
+                                  texts::tr("; %n events kept whole, replaced or cancelled",
+                                            nullptr, int(plan.events.size())))
+                    .toStdString();
+    if (plan.to_add.empty() && plan.events.empty() && plan.to_remove.empty()) return line;
     // The messages are on disk before the log says they were entered.
-    store.add(std::move(plan.to_add), t_message_store::t_log_order::after_the_save);
+    if (!plan.to_add.empty())
+        store.add(std::move(plan.to_add), t_message_store::t_log_order::after_the_save);
+    if (!plan.events.empty() || !plan.to_remove.empty()) {
+        store.import_events(plan.events, plan.to_remove);
+        store.save();
+    }
     return line;
 }
 
