@@ -80,7 +80,7 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
          on(file_menu, &t_file_menu::ImportItmClick)},
         {&file, "PrintItm", tr("&Print..."), ctrl(Qt::Key_P),
          on(file_menu, &t_file_menu::PrintItmClick)},
-        {&file, "ExportPdfItm", tr("Export &PDF..."), {},
+        {&file, "ExportPdfItm", tr("Export P&DF..."), {},
          on(file_menu, &t_file_menu::ExportPdfItmClick)},
         {&file, "SyncNowItm", tr("Sync &Now"), {QKeySequence(Qt::Key_F5)},
          on(sync_menu, &t_sync_menu::SyncNowItmClick), &sync_now_itm},
