@@ -169,6 +169,8 @@ std::string changed_lines(const t_import_plan& plan, const char* separator) {
          {n.descriptions, "description left out", "descriptions left out"},
          {n.locations, "location left out", "locations left out"},
          {n.attendees, "list of attendees left out", "lists of attendees left out"},
+         {n.alarms, "alarm left out (reminders come from Options > Reminders)",
+          "alarms left out (reminders come from Options > Reminders)"},
          {n.unknown_zones, "event in a time zone the calendar does not know, read as local time",
           "events in time zones the calendar does not know, read as local time"},
          {n.shared_blocks, "message shares its block with another",
