@@ -15,6 +15,7 @@
 #include "app/settings/program_files.h"
 #include "app/settings/settings_file.h"
 #include "app/startup/program_version.h"
+#include "app/startup/usage_text.h"
 #include "app/sync/password_source.h"
 #include "app/sync/sync_settings.h"
 #include "messages/data_file.h"
@@ -29,19 +30,6 @@
 #include "sync/sync_engine.h"
 
 namespace {
-
-const char* const usage_text =
-    "Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf | --sync | --help |"
-    " --version]\n"
-    "  (no option)         open the calendar window\n"
-    "  --export FILE.ics   write every message to FILE.ics as iCalendar events\n"
-    "  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new\n"
-    "  --pdf FILE.pdf      write the calendar as the window last showed it to FILE.pdf\n"
-    "  --sync              sync the messages once with the calendar server of section \"Sync\"\n"
-    "  --help              show this text\n"
-    "  --version           show the program's version\n"
-    "The commands work on the program's files (beside it, or for a system install in\n"
-    "$XDG_DATA_HOME/vellamoor/), and not while its window is open on them.\n";
 
 // A failure that ends a command; its text is what the user is shown.
 class t_command_error : public std::runtime_error {
@@ -247,7 +235,7 @@ int run_command_line(const t_command_line& command, const t_program_files& files
     case t_action::window:
         return 0;
     case t_action::help:
-        out << usage_text;
+        out << usage_text();
         return 0;
     case t_action::version:
         out << "Vellamoor " << program_version << "\n";
