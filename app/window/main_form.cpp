@@ -120,6 +120,9 @@ void TMainForm::connect_run() {
         actions_->hint_item()->setChecked(run_.settings().values().hints_on);
         actions_->animate_item()->setChecked(run_.settings().values().animate_moves);
         actions_->mark_entry_item()->setChecked(run_.settings().values().mark_entry_block);
+        actions_->editing_keys_item()->setChecked(run_.settings().values().standard_editing_keys);
+        actions_->under_way_item()->setChecked(run_.settings().values().messages_under_way);
+        message_edit_->set_standard_editing_keys(run_.settings().values().standard_editing_keys);
     });
     // While the find bar has the keyboard, the edit line waits for it to close.
     view_->on_found = [this](const t_view_found& found) {

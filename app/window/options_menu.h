@@ -30,6 +30,8 @@ public:
     void RemindersItmClick();
     void AnimateItmClick();
     void MarkEntryItmClick();
+    void EditingKeysItmClick();
+    void UnderWayItmClick();
 
 private:
     void done(bool changed);

@@ -139,6 +139,10 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
          &animate_},
         {&options, "MarkEntryItm", tr("&Mark Entry Block"), {},
          on(options_menu, &t_options_menu::MarkEntryItmClick), &mark_entry_},
+        {&options, "EditingKeysItm", tr("Standard Editing &Keys"), {},
+         on(options_menu, &t_options_menu::EditingKeysItmClick), &editing_keys_},
+        {&options, "UnderWayItm", tr("Messages on Blocks &Under Way"), {},
+         on(options_menu, &t_options_menu::UnderWayItmClick), &under_way_},
         {&options, "CalendarServerItm", tr("Calendar &Server..."), {},
          on(sync_menu, &t_sync_menu::CalendarServerItmClick)},
         {&help, "TutorialItm", tr("&Tutorial..."), {}, on(help_menu, &t_help_menu::TutorialItmClick)},
@@ -163,6 +167,8 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     hint_->setCheckable(true);
     animate_->setCheckable(true);
     mark_entry_->setCheckable(true);
+    editing_keys_->setCheckable(true);
+    under_way_->setCheckable(true);
     edit_commands->set_items(undo_itm, redo_itm);
     file_menu->set_view_item(view_itm);
     sync_menu->set_item(sync_now_itm);

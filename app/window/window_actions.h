@@ -38,9 +38,13 @@ public:
     QAction* hint_item() const { return hint_; }
     QAction* animate_item() const { return animate_; }
     QAction* mark_entry_item() const { return mark_entry_; }
+    QAction* editing_keys_item() const { return editing_keys_; }
+    QAction* under_way_item() const { return under_way_; }
 
 private:
     QAction* hint_ = nullptr;
     QAction* animate_ = nullptr;
     QAction* mark_entry_ = nullptr;
+    QAction* editing_keys_ = nullptr;
+    QAction* under_way_ = nullptr;
 };

@@ -751,7 +751,8 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
                                   "&Messages...\tCtrl+M|", "Set &Colors...|", "&Blocks...|Ctrl+B",
                                   "&Crosshair...|Ctrl+C", "Bac&kground...|Ctrl+K", "&Graphics...|Ctrl+G",
                                   "&Expiry Days...|Ctrl+E", "&Reminders...|Ctrl+R", "&Animate Moves|",
-                                  "&Mark Entry Block|", "Calendar &Server...|", "&Tutorial...|",
+                                  "&Mark Entry Block|", "Standard Editing &Keys|",
+                                  "Messages on Blocks &Under Way|", "Calendar &Server...|", "&Tutorial...|",
                                   "&Index...|F1", "&About...|Ctrl+A"}));
     EXPECT_TRUE(form->HintItm()->isChecked());
     EXPECT_NE(form->hinter(), nullptr);
