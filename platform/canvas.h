@@ -145,6 +145,18 @@ public:
     // reversed order puts first. Measured, never assuming a width for a character; the whole
     // text where no such cut exists, and for texts up to some kilobytes.
     std::string_view shown_part(std::string_view text, std::int64_t visible);
+    // A message line: the rectangle, filled first with a solid brush, and in it the text cut at
+    // the rectangle's edges. A text that reads left to right begins at x; one that reads right to
+    // left (see reads_right_to_left) is laid out right to left and ends at right_x, so that its
+    // beginning shows at the right and a long text is cut on the left. A mark, when given, comes
+    // first in reading order with a blank after it: on the left of a left-to-right text, on the
+    // right of a right-to-left one, whole where the rectangle holds it.
+    void message_rect(int l, int t, int r, int b, int x, int right_x, int y,
+                      std::string_view mark, std::string_view text);
+    // Whether a text reads right to left: its first character with a direction of its own,
+    // outside isolates, is of a right-to-left script (Hebrew, Arabic and the like), as a
+    // paragraph laid out in the automatic direction takes it.
+    static bool reads_right_to_left(std::string_view text);
     int text_width(const std::string& text);
     // The largest size in points, at most limit (and at most 20 000), at which the named font
     // in that style still
@@ -243,6 +255,11 @@ private:
     // Draws text with its baseline at (x, baseline) in the current font and font colour,
     // inside clip when one is given.
     void draw_text_at(int x, int baseline, const std::string& text, const QRect* clip = nullptr);
+    // Draws text laid out as a paragraph that reads right to left, ending at end, inside clip.
+    void draw_right_to_left(int end, int baseline, const std::string& text, const QRect& clip);
+    // The part of a right-to-left text that shows up to visible pixels to the left of its end:
+    // as much of its start as reaches past that (see shown_part).
+    std::string_view shown_start(std::string_view text, std::int64_t visible);
     // Works out the mask of a text's pixels; false when the text cannot be kept so.
     bool make_runs(t_text_entry& e);
     const t_corner_set& corners(int ellipse_w, int ellipse_h);
