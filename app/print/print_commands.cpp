@@ -1,11 +1,15 @@
 #include "app/print/print_commands.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QToolBar>
 
+#include "app/print/agenda_page.h"
 #include "app/print/view_pdf.h"
 
 namespace {
@@ -16,36 +20,72 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 t_print_dialogs standard_print_dialogs(QWidget* parent) {
     t_print_dialogs d;
-    d.preview = [parent](QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+    d.preview = [parent](QPrinter& printer, t_print_layout& layout,
+                         const std::function<void(QPrinter&)>& paint) {
         QPrintPreviewDialog dialog(&printer, parent);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                          [&paint](QPrinter* p) { paint(*p); });
+        // The layout is chosen in the tool bar, beside the page's own controls.
+        QPrintPreviewWidget* pages = dialog.findChild<QPrintPreviewWidget*>();
+        if (QToolBar* bar = dialog.findChild<QToolBar*>(); bar != nullptr && pages != nullptr) {
+            bar->addSeparator();
+            auto* choice = new QComboBox(bar);
+            choice->setObjectName(QStringLiteral("PrintLayout"));
+            choice->addItem(QObject::tr("The View"));
+            choice->addItem(QObject::tr("Agenda"));
+            choice->setCurrentIndex(layout == t_print_layout::agenda ? 1 : 0);
+            choice->setToolTip(QObject::tr("The calendar as the window shows it, or an agenda of "
+                                           "the days of the centre block's period"));
+            choice->setAccessibleName(QObject::tr("Layout"));
+            bar->addWidget(choice);
+            QObject::connect(choice, qOverload<int>(&QComboBox::currentIndexChanged),
+                             [&layout, pages](int index) {
+                                 layout = index == 1 ? t_print_layout::agenda : t_print_layout::view;
+                                 // An agenda reads best upright, the view across.
+                                 if (layout == t_print_layout::agenda) pages->setPortraitOrientation();
+                                 else pages->setLandscapeOrientation();
+                                 pages->updatePreview();
+                             });
+        }
         dialog.exec();
     };
-    d.save_file = [parent](const QString& suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Export PDF"), suggested,
-                                            QStringLiteral("PDF files (*.pdf);;All files (*)"));
+    d.save_file = [parent](const QString& suggested, t_print_layout& layout) {
+        const QString view = QObject::tr("PDF of the view (*.pdf)");
+        const QString agenda = QObject::tr("PDF agenda of the centre block's days (*.pdf)");
+        QString chosen_type = layout == t_print_layout::agenda ? agenda : view;
+        const QString file = QFileDialog::getSaveFileName(
+            parent, QObject::tr("Export PDF"), suggested,
+            view + QStringLiteral(";;") + agenda + QStringLiteral(";;") +
+                QObject::tr("All files (*)"),
+            &chosen_type);
+        layout = chosen_type == agenda ? t_print_layout::agenda : t_print_layout::view;
+        return file;
     };
     d.message = standard_message(parent);
     return d;
 }
 
-bool print_view(QPrinter& printer, const t_page_source& source) {
+bool print_layout(QPrinter& printer, const t_page_source& source, t_print_layout layout) {
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     // Without full-page mode the painter starts at the top-left corner of the printable area.
     const QRectF printable(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
-    paint_view_page(painter, printable, printer.resolution(), source,
-                    printer.colorMode() == QPrinter::GrayScale);
+    paint_layout(painter, printable, printer.resolution(), source, layout,
+                 printer.colorMode() == QPrinter::GrayScale, [&printer] { return printer.newPage(); });
     return painter.end();
+}
+
+bool print_view(QPrinter& printer, const t_page_source& source) {
+    return print_layout(printer, source, t_print_layout::view);
 }
 
 void print_command(const t_page_source& source, const t_print_dialogs& dialogs) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Vellamoor"));
     printer.setPageOrientation(QPageLayout::Landscape);
-    dialogs.preview(printer, [&source, &dialogs](QPrinter& p) {
-        if (!print_view(p, source)) {
+    t_print_layout layout = t_print_layout::view;
+    dialogs.preview(printer, layout, [&source, &dialogs, &layout](QPrinter& p) {
+        if (!print_layout(p, source, layout)) {
             const QString where = p.outputFileName().isEmpty()
                                       ? QStringLiteral("the printer \"%1\"").arg(p.printerName())
                                       : QStringLiteral("\"%1\"").arg(p.outputFileName());
@@ -58,14 +98,14 @@ bool export_pdf_command(const t_page_source& source, const std::string& start_di
                         const t_print_dialogs& dialogs) {
     const QString suggested =
         QDir(QString::fromLocal8Bit(start_dir.c_str())).filePath(q(default_pdf_file_name));
-    const QString chosen = dialogs.save_file(suggested);
+    t_print_layout layout = t_print_layout::view;
+    const QString chosen = dialogs.save_file(suggested, layout);
     if (chosen.isEmpty()) return false;
     const std::string path = chosen.toLocal8Bit().toStdString();
     try {
-        const QPageLayout page = default_pdf_page();
-        const t_page_painted painted = write_view_pdf(path, source, page);
-        dialogs.message(q("Exported the view to \"" + path + "\" (" + painted.heading + "; " +
-                          page_description(page) + ")."));
+        const QPageLayout page = default_pdf_page(layout);
+        const t_page_painted painted = write_layout_pdf(path, source, layout, page);
+        dialogs.message(q(export_summary(painted, layout, page, "\"" + path + "\"") + "."));
         return true;
     } catch (const std::exception& e) {
         dialogs.message(q(e.what()));

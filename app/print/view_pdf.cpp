@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "app/print/agenda_page.h"
 #include "platform/safe_write.h"
 
 namespace {
@@ -31,8 +32,19 @@ std::string page_description(const QPageLayout& page) {
            (page.orientation() == QPageLayout::Landscape ? " landscape" : " portrait");
 }
 
+QPageLayout default_pdf_page(t_print_layout layout, const QLocale& locale) {
+    QPageLayout page = default_pdf_page(locale);
+    if (layout == t_print_layout::agenda) page.setOrientation(QPageLayout::Portrait);
+    return page;
+}
+
 QByteArray view_pdf(const t_page_source& source, const QPageLayout& page, bool black_and_white,
                     t_page_painted* painted) {
+    return layout_pdf(source, t_print_layout::view, page, black_and_white, painted);
+}
+
+QByteArray layout_pdf(const t_page_source& source, t_print_layout layout, const QPageLayout& page,
+                      bool black_and_white, t_page_painted* painted) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -47,18 +59,21 @@ QByteArray view_pdf(const t_page_source& source, const QPageLayout& page, bool b
         if (!painter.begin(&writer)) throw t_pdf_error("Unable to start a PDF.");
         // The painter starts at the top-left corner of the printable area.
         const QRect printable = writer.pageLayout().paintRectPixels(pdf_resolution);
-        const t_page_painted p = paint_view_page(painter, QRectF(QPointF(0, 0), printable.size()),
-                                                 pdf_resolution, source, black_and_white);
+        const QRectF area(QPointF(0, 0), printable.size());
+        const t_page_painted p = paint_layout(painter, area, pdf_resolution, source, layout,
+                                              black_and_white,
+                                              [&writer] { return writer.newPage(); });
         if (!painter.end()) throw t_pdf_error("Unable to finish the PDF.");
         if (painted) *painted = p;
     }
     return bytes;
 }
 
-t_page_painted write_view_pdf(const std::string& path, const t_page_source& source,
-                              const QPageLayout& page, bool black_and_white) {
+t_page_painted write_layout_pdf(const std::string& path, const t_page_source& source,
+                                t_print_layout layout, const QPageLayout& page,
+                                bool black_and_white) {
     t_page_painted painted;
-    const QByteArray bytes = view_pdf(source, page, black_and_white, &painted);
+    const QByteArray bytes = layout_pdf(source, layout, page, black_and_white, &painted);
     try {
         platform::safe_write(
             path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -66,4 +81,19 @@ t_page_painted write_view_pdf(const std::string& path, const t_page_source& sour
         throw t_pdf_error("Unable to write to " + path + ": " + e.what());
     }
     return painted;
+}
+
+t_page_painted write_view_pdf(const std::string& path, const t_page_source& source,
+                              const QPageLayout& page, bool black_and_white) {
+    return write_layout_pdf(path, source, t_print_layout::view, page, black_and_white);
+}
+
+std::string export_summary(const t_page_painted& painted, t_print_layout layout,
+                           const QPageLayout& page, const std::string& path) {
+    if (layout == t_print_layout::view)
+        return "Exported the view to " + path + " (" + painted.heading + "; " +
+               page_description(page) + ")";
+    return "Exported the agenda to " + path + " (" + painted.heading + "; " +
+           std::to_string(painted.pages) + (painted.pages == 1 ? " page; " : " pages; ") +
+           page_description(page) + ")";
 }

@@ -76,13 +76,13 @@ t_ical_dialogs t_close_coordinator::stopped_on_request(t_ical_dialogs d) const {
 
 t_print_dialogs t_close_coordinator::stopped_on_request(t_print_dialogs d) const {
     const auto asked = [this] { return quit_requested(); };
-    d.preview = [asked, f = d.preview](QPrinter& printer,
+    d.preview = [asked, f = d.preview](QPrinter& printer, t_print_layout& layout,
                                        const std::function<void(QPrinter&)>& paint) {
-        if (!asked()) f(printer, paint);
+        if (!asked()) f(printer, layout, paint);
     };
-    d.save_file = [asked, f = d.save_file](const QString& suggested) {
+    d.save_file = [asked, f = d.save_file](const QString& suggested, t_print_layout& layout) {
         if (asked()) return QString();
-        const QString chosen = f(suggested);
+        const QString chosen = f(suggested, layout);
         return asked() ? QString() : chosen;
     };
     d.message = [asked, f = d.message](const QString& text) {

@@ -95,9 +95,11 @@ std::string run_export(const t_program_files& files, const std::string& ics_file
     return line;
 }
 
-// The page the window would print of its view: the stored view, in a calendar area of the size
-// whose centre the settings file keeps, with the titles in the user's names and clock style.
-std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
+// The page the window would print of its view, or the agenda of its centre block's period: the
+// stored view, in a calendar area of the size whose centre the settings file keeps, with the
+// titles in the user's names and clock style.
+std::string run_pdf(const t_program_files& files, const std::string& pdf_file,
+                    t_print_layout layout) {
     read_time_format(platform::itime_setting());
     platform::install_regional_names();
     t_display_settings settings;
@@ -110,10 +112,9 @@ std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
     source.view = {view.pos_x, view.pos_y, view.size_x, view.size_y};
     source.area_width = static_cast<int>(std::clamp(view.centre_x * 2, 1.0, 100000.0));
     source.area_height = static_cast<int>(std::clamp(view.centre_y * 2, 1.0, 100000.0));
-    const QPageLayout page = default_pdf_page();
-    const t_page_painted painted = write_view_pdf(pdf_file, source, page);
-    return "Exported the view to " + pdf_file + " (" + painted.heading + "; " +
-           page_description(page) + ")";
+    const QPageLayout page = default_pdf_page(layout);
+    const t_page_painted painted = write_layout_pdf(pdf_file, source, layout, page);
+    return export_summary(painted, layout, page, pdf_file);
 }
 
 std::string run_import(const t_program_files& files, const std::string& ics_file) {
@@ -200,7 +201,15 @@ t_command_line parse_command_line(const std::vector<std::string>& args) {
     };
     if (option == "--export" || option == "--import" || option == "--pdf") {
         if (args.size() < 2 || args[1].empty()) return invalid(option + " needs a file name");
-        if (args.size() > 2) return invalid("unexpected argument '" + args[2] + "'");
+        std::size_t used = 2;
+        if (option == "--pdf" && args.size() > 2 && args[2] == "--layout") {
+            if (args.size() < 4) return invalid("--layout needs view or agenda");
+            if (args[3] != "view" && args[3] != "agenda")
+                return invalid("--layout takes view or agenda, not '" + args[3] + "'");
+            c.layout = args[3] == "agenda" ? t_print_layout::agenda : t_print_layout::view;
+            used = 4;
+        }
+        if (args.size() > used) return invalid("unexpected argument '" + args[used] + "'");
         c.action = option == "--export"   ? t_command_line::t_action::export_ics
                    : option == "--import" ? t_command_line::t_action::import_ics
                                           : t_command_line::t_action::export_pdf;
@@ -263,7 +272,7 @@ int run_command_line(const t_command_line& command, const t_program_files& files
         out << (command.action == t_action::export_ics   ? run_export(files, command.file)
                 : command.action == t_action::import_ics ? run_import(files, command.file)
                 : command.action == t_action::sync       ? run_sync(files)
-                                                         : run_pdf(files, command.file))
+                                                         : run_pdf(files, command.file, command.layout))
             << "\n";
         return 0;
     } catch (const std::exception& e) {

@@ -36,6 +36,11 @@ inline constexpr t_usage_option usage_options[] = {
      "The page is the one File > Export PDF writes, for a window of the size it last had. "
      "Prints \"Exported the view to FILE.pdf\" with the page's heading and paper. It needs no "
      "display, and the program's own files are not changed."},
+    {"--layout", nullptr, "view|agenda", "--pdf",
+     "with --pdf: the view (the default), or an agenda of its days",
+     "An agenda holds the days of the centre block's period (its year, its month, the week of "
+     "its day, or the day of its hour or quarter-hour), one heading per day and each message "
+     "with its time and whole text, on as many pages as they need."},
     {"--sync", nullptr, nullptr, nullptr,
      "sync the messages once with the calendar server of section \"Sync\"",
      "The server is the one set up in the settings file by Options > Calendar Server, with the "

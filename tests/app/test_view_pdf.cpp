@@ -126,6 +126,8 @@ TEST_F(ViewPdf, PageLooksLikeTheRenderToolsPictureOfTheView) {
     const t_page_painted painted = write_view_pdf(pdf, source);
     const QRect area = painted.layout.area;
     const double s = painted.layout.scale;
+    const QPointF o = painted.layout.window_origin;
+    ASSERT_EQ(painted.layout.zoom, 1);
     ASSERT_EQ(source.view.size_x, source.view.size_y);
 
     const std::string png = dir.file("render.png");
@@ -133,8 +135,8 @@ TEST_F(ViewPdf, PageLooksLikeTheRenderToolsPictureOfTheView) {
     render.start(tool, {QStringLiteral("--area"),
                         QStringLiteral("%1x%2").arg(area.width()).arg(area.height()),
                         QStringLiteral("--view"),
-                        QString::fromStdString(number(source.view.pos_x * s) + "," +
-                                               number(source.view.pos_y * s) + "," +
+                        QString::fromStdString(number(o.x() + source.view.pos_x * s) + "," +
+                                               number(o.y() + source.view.pos_y * s) + "," +
                                                number(source.view.size_x * s)),
                         QStringLiteral("--now"), QStringLiteral("2024-06-15 10:20"),
                         QStringLiteral("--out"), QString::fromStdString(png)});
