@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <QPaintEngine>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "platform/text_shapes.h"
 
 namespace platform {
 
@@ -462,7 +465,8 @@ void t_canvas::draw_text_at(int x, int baseline, const std::string& text, const 
     }
     painter_.setPen(to_qcolor(font_colour_));
     painter_.setFont(font_->font);
-    painter_.drawText(x, baseline, e != nullptr ? e->text : QString::fromStdString(text));
+    const QString s = e != nullptr ? e->text : QString::fromStdString(text);
+    if (!draw_shown_part(x, baseline, s, clip, false)) painter_.drawText(x, baseline, s);
     if (clipped) {
         // Without a clip of its own the painter needs no saved state: the clip is undone.
         if (had_clip) {
@@ -884,8 +888,64 @@ void t_canvas::draw_right_to_left(int end, int baseline, const std::string& text
     painter_.setPen(to_qcolor(font_colour_));
     painter_.setFont(font_->font);
     painter_.setLayoutDirection(Qt::RightToLeft);
-    painter_.drawText(QPointF(end - width, baseline), s);
+    if (!draw_shown_part(end - width, baseline, s, &clip, true))
+        painter_.drawText(QPointF(end - width, baseline), s);
     painter_.restore();
+}
+
+bool t_canvas::draw_shown_part(qreal x, int baseline, const QString& text, const QRect* clip,
+                               bool right_to_left) {
+    if (pixel_surface_ || text.isEmpty()) return false;
+    const bool as_shapes = text_layer_ != nullptr && pdf_text_needs_layer(text);
+    const bool clipped = clip != nullptr || painter_.hasClipping();
+    QRectF visible;
+    if (clipped) {
+        visible = clip != nullptr ? QRectF(*clip) : painter_.clipBoundingRect();
+        if (clip != nullptr && painter_.hasClipping()) visible &= painter_.clipBoundingRect();
+    }
+    const QFont& font = font_->font;
+    // A text that lies wholly inside is drawn as it is, without laying it out again.
+    if (!as_shapes) {
+        if (!clipped) return false;
+        const qreal w = QFontMetricsF(font_->metrics).horizontalAdvance(text);
+        if (x >= visible.left() && x + w <= visible.right()) return false;
+    }
+    QTextLayout layout(text, font, painter_.device());
+    const QTextLine line =
+        lay_out_one_line(layout, right_to_left ? Qt::RightToLeft : painter_.layoutDirection());
+    if (!line.isValid()) return false;
+    const std::vector<t_cluster_box> boxes = cluster_boxes(layout, line);
+    std::vector<t_cluster_box> shown;
+    for (const t_cluster_box& b : boxes)
+        if (!clipped || (x + b.right > visible.left() && x + b.left < visible.right()))
+            shown.push_back(b);
+    const QPointF origin(x, baseline - line.ascent());
+    if (as_shapes) {
+        draw_clusters_as_shapes(painter_, layout, shown, origin, to_qcolor(font_colour_), text_layer_);
+        return true;
+    }
+    if (shown.size() == boxes.size()) return false;
+    if (shown.empty()) return true;
+    // Qt writes the text: only its beginning that shows, where that part alone lies as it lies
+    // in the whole; otherwise the whole text, clipped.
+    int end = 0;
+    for (const t_cluster_box& b : shown) {
+        if (b.from != end) return false;
+        end = b.from + b.length;
+    }
+    const QString part = text.left(end);
+    QTextLayout part_layout(part, font, painter_.device());
+    const QTextLine part_line =
+        lay_out_one_line(part_layout, right_to_left ? Qt::RightToLeft : painter_.layoutDirection());
+    const std::vector<t_cluster_box> part_boxes = cluster_boxes(part_layout, part_line);
+    if (part_boxes.size() != shown.size()) return false;
+    const qreal shift = shown.front().left - part_boxes.front().left;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (std::abs(shown[i].left + -part_boxes[i].left - shift) > 0.01 ||
+            std::abs(shown[i].right - part_boxes[i].right - shift) > 0.01)
+            return false;
+    painter_.drawText(QPointF(x + shift, baseline), part);
+    return true;
 }
 
 namespace {

@@ -21,6 +21,8 @@
 
 namespace platform {
 
+class t_pdf_text_layer;
+
 QColor to_qcolor(t_colour c);
 t_colour from_qcolor(const QColor& c);
 
@@ -180,6 +182,9 @@ public:
                                                  t_stretch_picture (*make)(std::uint64_t key));
 
     QPainter& painter() { return painter_; }
+    // Where the characters of texts that a PDF writer cannot write as text go, while they are
+    // drawn as shapes; none: every text is drawn as text.
+    void set_text_layer(t_pdf_text_layer* layer) { text_layer_ = layer; }
     // The painter draws pixels; a PDF, a printer or a recorded picture keeps shapes instead.
     bool draws_pixels() const { return pixel_surface_; }
 
@@ -257,6 +262,12 @@ private:
     void draw_text_at(int x, int baseline, const std::string& text, const QRect* clip = nullptr);
     // Draws text laid out as a paragraph that reads right to left, ending at end, inside clip.
     void draw_right_to_left(int end, int baseline, const std::string& text, const QRect& clip);
+    // On a surface that keeps shapes, a text is written as what it shows: only the part
+    // inside the clip (the painter's, and clip when given), and where the text layer takes it,
+    // as outlines with its characters in the layer. False where the text is to be drawn whole
+    // as it is, by QPainter, the painter's clip already set.
+    bool draw_shown_part(qreal x, int baseline, const QString& text, const QRect* clip,
+                         bool right_to_left);
     // The part of a right-to-left text that shows up to visible pixels to the left of its end:
     // as much of its start as reaches past that (see shown_part).
     std::string_view shown_start(std::string_view text, std::int64_t visible);
@@ -304,6 +315,7 @@ private:
     qreal world_dy_ = 0;
     // Set by begin_draw: the current call writes the pixels itself.
     bool direct_ = false;
+    t_pdf_text_layer* text_layer_ = nullptr;
 };
 
 }  // namespace platform

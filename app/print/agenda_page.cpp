@@ -17,6 +17,8 @@
 #include "display/block_geometry.h"
 #include "messages/mess_list.h"
 #include "platform/canvas.h"
+#include "platform/pdf_text_layer.h"
+#include "platform/text_shapes.h"
 
 namespace {
 
@@ -261,7 +263,8 @@ t_agenda_pages::t_agenda_pages(const t_agenda& agenda, const t_display_settings&
 
 t_agenda_pages::~t_agenda_pages() = default;
 
-void t_agenda_pages::paint(QPainter& painter, const QRectF& printable, double dpi, int index) const {
+void t_agenda_pages::paint(QPainter& painter, const QRectF& printable, double dpi, int index,
+                           platform::t_pdf_text_layer* layer) const {
     if (index < 0 || index >= count()) return;
     painter.save();
     const double k = dpi / page_pixels_per_inch;
@@ -274,19 +277,21 @@ void t_agenda_pages::paint(QPainter& painter, const QRectF& printable, double dp
     const QFont entry_font = font_of(settings_.messages_font_name, entry_points, false);
     const QFont footer_font = font_of(settings_.messages_font_name, footer_points, false);
 
-    painter.setFont(title_font);
+    const QColor ink(Qt::black);
     const QFontMetrics title_metrics(title_font);
     const QString title = q(title_);
-    painter.drawText(QPointF(std::max(0, (page_width_ - title_metrics.horizontalAdvance(title)) / 2),
-                             title_metrics.ascent()),
-                     title);
+    platform::draw_text_line(
+        painter,
+        QPointF(std::max(0, (page_width_ - title_metrics.horizontalAdvance(title)) / 2),
+                title_metrics.ascent()),
+        title, title_font, ink, layer);
 
     const QFontMetrics section_metrics(section_font);
     const QFontMetrics entry_metrics(entry_font);
     if (sections_.empty()) {
-        painter.setFont(entry_font);
-        painter.drawText(QPointF(0, title_metrics.height() + title_gap + entry_metrics.ascent()),
-                         QCoreApplication::translate("t_agenda", "No messages."));
+        platform::draw_text_line(
+            painter, QPointF(0, title_metrics.height() + title_gap + entry_metrics.ascent()),
+            QCoreApplication::translate("t_agenda", "No messages."), entry_font, ink, layer);
     }
     const int text_left = entry_indent + (time_width_ > 0 ? time_width_ + time_gap : 0);
     for (const t_line& line : pages_[static_cast<std::size_t>(index)]) {
@@ -294,8 +299,8 @@ void t_agenda_pages::paint(QPainter& painter, const QRectF& printable, double dp
             QString heading = q(sections_[line.section].heading);
             if (line.continued)
                 heading += QStringLiteral(" ") + QCoreApplication::translate("t_agenda", "(continued)");
-            painter.setFont(section_font);
-            painter.drawText(QPointF(0, line.y + section_metrics.ascent()), heading);
+            platform::draw_text_line(painter, QPointF(0, line.y + section_metrics.ascent()),
+                                     heading, section_font, ink, layer);
             const int rule = line.y + section_metrics.height() + 1;
             painter.save();
             painter.setPen(QPen(QColor(128, 128, 128), 0.75));
@@ -305,21 +310,27 @@ void t_agenda_pages::paint(QPainter& painter, const QRectF& printable, double dp
         }
         const t_laid_entry& laid = *laid_[line.section][line.entry];
         const QTextLine text_line = laid.layout.lineAt(line.line);
-        if (line.line == 0 && !laid.time.isEmpty()) {
-            painter.setFont(entry_font);
-            painter.drawText(QPointF(entry_indent, line.y + text_line.ascent()), laid.time);
-        }
-        text_line.draw(&painter, QPointF(text_left, line.y - text_line.y()));
+        if (line.line == 0 && !laid.time.isEmpty())
+            platform::draw_text_line(painter, QPointF(entry_indent, line.y + text_line.ascent()),
+                                     laid.time, entry_font, ink, layer);
+        const QPointF at(text_left, line.y - text_line.y());
+        if (layer != nullptr && platform::pdf_text_needs_layer(laid.layout.text()))
+            platform::draw_clusters_as_shapes(painter, laid.layout,
+                                              platform::cluster_boxes(laid.layout, text_line), at,
+                                              ink, layer);
+        else
+            text_line.draw(&painter, at);
     }
 
-    painter.setFont(footer_font);
     const QFontMetrics footer_metrics(footer_font);
     const QString footer = QCoreApplication::translate("t_agenda", "Page %1 of %2")
                                .arg(index + 1)
                                .arg(count());
-    painter.drawText(QPointF(std::max(0, (page_width_ - footer_metrics.horizontalAdvance(footer)) / 2),
-                             page_height_ - footer_metrics.descent()),
-                     footer);
+    platform::draw_text_line(
+        painter,
+        QPointF(std::max(0, (page_width_ - footer_metrics.horizontalAdvance(footer)) / 2),
+                page_height_ - footer_metrics.descent()),
+        footer, footer_font, ink, layer);
     painter.restore();
 }
 
@@ -332,9 +343,9 @@ t_agenda agenda_of(const t_page_source& source, const QLocale& locale) {
 t_page_painted paint_layout(QPainter& painter, const QRectF& printable, double dpi,
                             const t_page_source& source, t_print_layout layout,
                             bool black_and_white, const std::function<bool()>& new_page,
-                            const QLocale& locale) {
+                            const QLocale& locale, platform::t_pdf_text_layer* layer) {
     if (layout == t_print_layout::view)
-        return paint_view_page(painter, printable, dpi, source, black_and_white, locale);
+        return paint_view_page(painter, printable, dpi, source, black_and_white, locale, layer);
     // The agenda is black on white whether or not the printer prints in greys.
     const double k = dpi / page_pixels_per_inch;
     const t_agenda agenda = agenda_of(source, locale);
@@ -345,11 +356,14 @@ t_page_painted paint_layout(QPainter& painter, const QRectF& printable, double d
     painted.heading = pages.title();
     painted.pages = pages.count();
     for (int i = 0; i < pages.count(); ++i) {
-        if (i > 0 && !new_page()) {
-            painted.pages = i;
-            break;
+        if (i > 0) {
+            if (!new_page()) {
+                painted.pages = i;
+                break;
+            }
+            if (layer != nullptr) layer->next_page();
         }
-        pages.paint(painter, printable, dpi, i);
+        pages.paint(painter, printable, dpi, i, layer);
     }
     return painted;
 }

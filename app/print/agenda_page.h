@@ -71,7 +71,9 @@ public:
     const std::string& title() const { return title_; }
     // Paints page index (from 0) on printable, in the painter's device units, dpi of them to
     // the inch: the title on top, the sections' lines, "Page N of M" at the foot.
-    void paint(QPainter& painter, const QRectF& printable, double dpi, int index) const;
+    // On a PDF, layer takes the characters of the texts its writer cannot write as text.
+    void paint(QPainter& painter, const QRectF& printable, double dpi, int index,
+               platform::t_pdf_text_layer* layer = nullptr) const;
 
     // One line a page shows: a heading, or one line of an entry's wrapped text (the first
     // carries the time), at y page pixels from the printable area's top.
@@ -104,8 +106,10 @@ t_agenda agenda_of(const t_page_source& source, const QLocale& locale = QLocale:
 // device units, dpi of them to the inch: the view's one page (see paint_view_page), or the
 // pages of the agenda of its centre block's period, with new_page() called before each page
 // after the first (when it gives false the pages so far stand). Says what the pages showed: for
-// an agenda its title and number of pages.
+// an agenda its title and number of pages. On a PDF, layer takes the characters of the texts its
+// writer cannot write as text, page by page.
 t_page_painted paint_layout(QPainter& painter, const QRectF& printable, double dpi,
                             const t_page_source& source, t_print_layout layout,
                             bool black_and_white, const std::function<bool()>& new_page,
-                            const QLocale& locale = QLocale::system());
+                            const QLocale& locale = QLocale::system(),
+                            platform::t_pdf_text_layer* layer = nullptr);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -11,6 +12,8 @@
 
 #include "app/print/agenda_page.h"
 #include "app/print/view_pdf.h"
+#include "platform/pdf_text_layer.h"
+#include "platform/safe_write.h"
 
 namespace {
 
@@ -66,13 +69,35 @@ t_print_dialogs standard_print_dialogs(QWidget* parent) {
 }
 
 bool print_layout(QPrinter& printer, const t_page_source& source, t_print_layout layout) {
+    // Printed to a PDF file, the texts its writer cannot write as text are laid over it after,
+    // as in an export.
+    const bool to_pdf_file =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    platform::t_pdf_text_layer layer;
     QPainter painter;
     if (!painter.begin(&printer)) return false;
     // Without full-page mode the painter starts at the top-left corner of the printable area.
     const QRectF printable(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size());
-    paint_layout(painter, printable, printer.resolution(), source, layout,
-                 printer.colorMode() == QPrinter::GrayScale, [&printer] { return printer.newPage(); });
-    return painter.end();
+    paint_layout(
+        painter, printable, printer.resolution(), source, layout,
+        printer.colorMode() == QPrinter::GrayScale, [&printer] { return printer.newPage(); },
+        QLocale::system(), to_pdf_file ? &layer : nullptr);
+    if (!painter.end()) return false;
+    if (!to_pdf_file || layer.empty()) return true;
+    QFile file(printer.outputFileName());
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray written = file.readAll();
+    file.close();
+    try {
+        const QByteArray with_layer =
+            layer.applied_to(written, printer.pageLayout(), printer.resolution());
+        platform::safe_write(QFile::encodeName(printer.outputFileName()).toStdString(),
+                             std::string_view(with_layer.constData(),
+                                              static_cast<std::size_t>(with_layer.size())));
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 bool print_view(QPrinter& printer, const t_page_source& source) {

@@ -93,7 +93,7 @@ namespace {
 
 t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi,
                           const t_page_source& source, const t_display_settings& settings,
-                          bool smooth, const QLocale& locale) {
+                          bool smooth, const QLocale& locale, platform::t_pdf_text_layer* layer) {
     painter.save();
     // Page pixels from here on.
     const double k = dpi / page_pixels_per_inch;
@@ -103,6 +103,7 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
     const int page_h = static_cast<int>(std::floor(printable.height() / k));
 
     platform::t_canvas cv(painter);
+    cv.set_text_layer(layer);
     cv.set_font_name(settings.titles_font_name);
     cv.set_font_size(page_heading_points);
     cv.set_font_style(fs_bold);
@@ -120,6 +121,7 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
     painter.scale(l.zoom, l.zoom);
     {
         platform::t_canvas area_cv(painter);
+        area_cv.set_text_layer(layer);
         if (smooth) painter.setRenderHint(QPainter::Antialiasing, true);
         // The pass's own pixels: the area's page pixels over the zoom.
         const int aw = std::max(1, static_cast<int>(std::floor(l.area.width() / l.zoom)));
@@ -155,10 +157,10 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
 
 t_page_painted paint_view_page(QPainter& painter, const QRectF& printable, double dpi,
                                const t_page_source& source, bool black_and_white,
-                               const QLocale& locale) {
+                               const QLocale& locale, platform::t_pdf_text_layer* layer) {
     const bool smooth = !draws_pixels(painter);
     if (!black_and_white)
-        return paint_page(painter, printable, dpi, source, *source.settings, smooth, locale);
+        return paint_page(painter, printable, dpi, source, *source.settings, smooth, locale, layer);
     // The user's colours give way first, so that a dark block colour does not turn the blocks
     // black under black titles; the device then maps the painter's own greys and reds.
     t_display_settings settings = *source.settings;
@@ -168,7 +170,7 @@ t_page_painted paint_view_page(QPainter& painter, const QRectF& printable, doubl
     t_black_and_white_device device(painter);
     QPainter mapped(&device);
     const t_page_painted painted =
-        paint_page(mapped, printable, dpi, source, settings, smooth, locale);
+        paint_page(mapped, printable, dpi, source, settings, smooth, locale, layer);
     mapped.end();
     return painted;
 }

@@ -12,6 +12,9 @@
 
 class QPainter;
 class t_mess_list;
+namespace platform {
+class t_pdf_text_layer;
+}
 
 // The calendar a page shows: the view as a calendar area of area_width x area_height pixels
 // shows it, with these settings and messages.
@@ -83,6 +86,9 @@ struct t_page_painted {
 // No background (the paper stays white), no crosshair and no hint line. printable is the
 // printable area in the painter's device units, dpi their number to the inch. In black and white
 // every colour becomes black or white: texts, outlines and shadows black, fills white.
+// On a PDF, layer takes the characters of the texts that its writer cannot write as text (see
+// platform::t_pdf_text_layer).
 t_page_painted paint_view_page(QPainter& painter, const QRectF& printable, double dpi,
                                const t_page_source& source, bool black_and_white,
-                               const QLocale& locale = QLocale::system());
+                               const QLocale& locale = QLocale::system(),
+                               platform::t_pdf_text_layer* layer = nullptr);

@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 
 #include "app/print/agenda_page.h"
+#include "platform/pdf_text_layer.h"
 #include "platform/safe_write.h"
 
 namespace {
@@ -48,6 +49,9 @@ QByteArray layout_pdf(const t_page_source& source, t_print_layout layout, const 
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    // The characters of the texts the writer cannot write as text, laid over its pages after.
+    platform::t_pdf_text_layer layer;
+    QPageLayout used = page;
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(pdf_resolution);
@@ -58,15 +62,21 @@ QByteArray layout_pdf(const t_page_source& source, t_print_layout layout, const 
         QPainter painter;
         if (!painter.begin(&writer)) throw t_pdf_error("Unable to start a PDF.");
         // The painter starts at the top-left corner of the printable area.
-        const QRect printable = writer.pageLayout().paintRectPixels(pdf_resolution);
+        used = writer.pageLayout();
+        const QRect printable = used.paintRectPixels(pdf_resolution);
         const QRectF area(QPointF(0, 0), printable.size());
         const t_page_painted p = paint_layout(painter, area, pdf_resolution, source, layout,
                                               black_and_white,
-                                              [&writer] { return writer.newPage(); });
+                                              [&writer] { return writer.newPage(); },
+                                              QLocale::system(), &layer);
         if (!painter.end()) throw t_pdf_error("Unable to finish the PDF.");
         if (painted) *painted = p;
     }
-    return bytes;
+    try {
+        return layer.applied_to(bytes, used, pdf_resolution);
+    } catch (const platform::t_pdf_layer_error& e) {
+        throw t_pdf_error(e.what());
+    }
 }
 
 t_page_painted write_layout_pdf(const std::string& path, const t_page_source& source,

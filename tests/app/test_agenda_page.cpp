@@ -197,6 +197,10 @@ TEST(AgendaPdf, AMonthOfFortyMessagesOnSeveralPagesEveryTextWhole) {
         std::string text = "Task " + std::to_string(i) + " for the day";
         if (i % 9 == 0)
             text += repeated(" and then some more words about it", 8) + " end" + std::to_string(i);
+        // Arabic, an emoji and Hebrew are found as written too.
+        if (i == 5) text = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83";
+        if (i == 6) text = "Party \xF0\x9F\x98\x80 tonight";
+        if (i == 7) text = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
         texts.push_back(text);
         list.append(t_list_itm(text, 2027, 1, 1 + i * 3 / 4, i % 3 == 0 ? -1 : 8 + i % 10,
                                i % 3 == 2 ? 15 : -1));
@@ -220,7 +224,7 @@ TEST(AgendaPdf, AMonthOfFortyMessagesOnSeveralPagesEveryTextWhole) {
     double w = 0, h = 0;
     ASSERT_TRUE(pdf_tools::page_size(pdf, w, h));
     EXPECT_LT(w, h);
-    const std::string text = pdf_tools::text(pdf);
+    const std::string text = pdf_tools::reading_text(pdf);
     const std::string all = squeezed(text);
     for (const std::string& t : texts) EXPECT_NE(all.find(squeezed(t)), std::string::npos) << t;
     for (int p = 1; p <= painted.pages; ++p) {

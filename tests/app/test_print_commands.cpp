@@ -209,8 +209,10 @@ TEST_F(PrintCommands, TheStandardPreviewSwitchesBetweenTheViewAndTheAgenda) {
     EXPECT_EQ(painted.back(), std::make_pair(t_print_layout::view, QPageLayout::Landscape));
 }
 
-// Printed as an agenda, the week of the centre day, with its message.
+// Printed as an agenda, the week of the centre day, with its messages; printed to a PDF file,
+// an emoji is found there as in an export.
 TEST_F(PrintCommands, PrintCommandPrintsTheAgendaWhenChosen) {
+    messages.append(t_list_itm("Party \xF0\x9F\x98\x80 tonight", 2024, 6, 18, -1, -1));
     const std::string pdf = dir.file("agenda.pdf");
     dialogs.preview = [&](QPrinter& p, t_print_layout& layout,
                           const std::function<void(QPrinter&)>& paint) {
@@ -226,6 +228,8 @@ TEST_F(PrintCommands, PrintCommandPrintsTheAgendaWhenChosen) {
     for (const std::string& want : {title, std::string("Monday, 17 June 2024"),
                                     std::string("All day"), std::string("Dentist at nine")})
         EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+    EXPECT_NE(pdf_tools::reading_text(pdf).find("Party \xF0\x9F\x98\x80 tonight"), std::string::npos)
+        << pdf_tools::reading_text(pdf);
     EXPECT_EQ(text.find("Mon 17"), std::string::npos) << "no block title: not the view";
 }
 
