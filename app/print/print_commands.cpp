@@ -1,17 +1,22 @@
 #include "app/print/print_commands.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QThread>
 #include <QToolBar>
 
 #include "app/print/agenda_page.h"
 #include "app/print/view_pdf.h"
+#include "messages/mess_list.h"
 #include "platform/pdf_text_layer.h"
 #include "platform/safe_write.h"
 
@@ -136,4 +141,66 @@ bool export_pdf_command(const t_page_source& source, const std::string& start_di
         dialogs.message(q(e.what()));
         return false;
     }
+}
+
+namespace {
+
+// What a PDF written in a thread needs, its own copy: the window's messages and settings go on
+// changing meanwhile.
+struct t_export_job {
+    t_display_settings settings;
+    t_mess_list messages;
+    t_page_source source;
+    std::string path;
+    t_print_layout layout = t_print_layout::view;
+    QPageLayout page;
+    std::string result;
+};
+
+}  // namespace
+
+t_pdf_export::t_pdf_export(QObject* parent) : QObject(parent) {}
+
+t_pdf_export::~t_pdf_export() {
+    for (QThread* t : running_) {
+        t->wait();
+        QGuiApplication::restoreOverrideCursor();
+        delete t;
+    }
+}
+
+bool t_pdf_export::start(const t_page_source& source, const std::string& start_dir,
+                         const t_print_dialogs& dialogs) {
+    const QString suggested =
+        QDir(QString::fromLocal8Bit(start_dir.c_str())).filePath(q(default_pdf_file_name));
+    auto job = std::make_shared<t_export_job>();
+    const QString chosen = dialogs.save_file(suggested, job->layout);
+    if (chosen.isEmpty()) return false;
+    job->settings = *source.settings;
+    job->messages = *source.messages;
+    job->source = source;
+    job->source.settings = &job->settings;
+    job->source.messages = &job->messages;
+    job->path = chosen.toLocal8Bit().toStdString();
+    job->page = default_pdf_page(job->layout);
+    QThread* thread = QThread::create([job] {
+        try {
+            const t_page_painted painted =
+                write_layout_pdf(job->path, job->source, job->layout, job->page);
+            job->result = export_summary(painted, job->layout, job->page, "\"" + job->path + "\"") + ".";
+        } catch (const std::exception& e) {
+            job->result = e.what();
+        }
+    });
+    running_.push_back(thread);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    connect(thread, &QThread::finished, this, [this, thread, job, dialogs] {
+        thread->wait();
+        running_.erase(std::find(running_.begin(), running_.end(), thread));
+        delete thread;
+        QGuiApplication::restoreOverrideCursor();
+        dialogs.message(q(job->result));
+    });
+    thread->start();
+    return true;
 }

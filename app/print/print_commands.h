@@ -1,14 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include <QObject>
 #include <QString>
 
 #include "app/dialogs/option_commands.h"
 #include "app/print/view_page.h"
 
 class QPrinter;
+class QThread;
 class QWidget;
 
 // The dialogs of the print and PDF commands. Tests put in their own to play the user's part.
@@ -47,3 +51,25 @@ void print_command(const t_page_source& source, const t_print_dialogs& dialogs);
 // box. True when a file was written.
 bool export_pdf_command(const t_page_source& source, const std::string& start_dir,
                         const t_print_dialogs& dialogs);
+
+// "File > Export PDF..." as the window runs it: the file and the layout are asked for at once,
+// and the PDF is written in a thread of its own from a copy of what the window shows, so that
+// the window goes on taking keys and clicks meanwhile, under the busy cursor; the result or the
+// error is shown once the file is written.
+class t_pdf_export : public QObject {
+    Q_OBJECT
+public:
+    explicit t_pdf_export(QObject* parent = nullptr);
+    // Waits for the PDFs still being written.
+    ~t_pdf_export() override;
+
+    // Asks for the file, vellamoor.pdf in start_dir first, and starts writing it; false when
+    // the user cancelled.
+    bool start(const t_page_source& source, const std::string& start_dir,
+               const t_print_dialogs& dialogs);
+    // Whether a PDF is being written.
+    bool busy() const { return !running_.empty(); }
+
+private:
+    std::vector<QThread*> running_;
+};
