@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -33,27 +34,33 @@ QChar mnemonic(const QString& caption) {
 
 // Every item of the menu that a user can reach must carry a letter of its own there: two items
 // with one letter make Alt and that letter pick neither at once. needs_one: each item has one.
-void expect_unique_mnemonics(const QString& where, const QList<QAction*>& actions,
-                             bool needs_one) {
+void expect_unique_mnemonics(const QString& where, const QStringList& captions, bool needs_one) {
     std::map<QChar, QString> taken;
-    for (const QAction* a : actions) {
-        if (a->isSeparator() || a->text().isEmpty()) continue;
-        const QChar m = mnemonic(a->text());
+    for (const QString& caption : captions) {
+        const QChar m = mnemonic(caption);
         if (m.isNull()) {
-            EXPECT_FALSE(needs_one) << where.toStdString() << ": \"" << a->text().toStdString()
+            EXPECT_FALSE(needs_one) << where.toStdString() << ": \"" << caption.toStdString()
                                     << "\" has no mnemonic";
             continue;
         }
-        const auto [at, fresh] = taken.emplace(m, a->text());
-        EXPECT_TRUE(fresh) << where.toStdString() << ": \"" << a->text().toStdString()
+        const auto [at, fresh] = taken.emplace(m, caption);
+        EXPECT_TRUE(fresh) << where.toStdString() << ": \"" << caption.toStdString()
                            << "\" and \"" << at->second.toStdString() << "\" share '"
                            << QString(m).toStdString() << "'";
     }
 }
 
+// The captions of the items, without separators.
+QStringList captions_of(const QList<QAction*>& actions) {
+    QStringList captions;
+    for (const QAction* a : actions)
+        if (!a->isSeparator() && !a->text().isEmpty()) captions << a->text();
+    return captions;
+}
+
 void walk(const QString& where, const QMenu& menu, int& menus) {
     ++menus;
-    expect_unique_mnemonics(where, menu.actions(), true);
+    expect_unique_mnemonics(where, captions_of(menu.actions()), true);
     for (const QAction* a : menu.actions())
         if (a->menu() != nullptr) walk(where + " > " + a->text(), *a->menu(), menus);
 }
@@ -76,7 +83,7 @@ protected:
 
 TEST_F(MenuMnemonics, EveryMenuOfTheWindowGivesEachItemALetterOfItsOwn) {
     const QMenuBar* bar = form->menuBar();
-    expect_unique_mnemonics(QStringLiteral("menu bar"), bar->actions(), true);
+    expect_unique_mnemonics(QStringLiteral("menu bar"), captions_of(bar->actions()), true);
     int menus = 0;
     for (const QAction* a : bar->actions()) {
         ASSERT_NE(a->menu(), nullptr) << a->text().toStdString();
@@ -87,10 +94,11 @@ TEST_F(MenuMnemonics, EveryMenuOfTheWindowGivesEachItemALetterOfItsOwn) {
 }
 
 TEST_F(MenuMnemonics, TheEditLinesOwnMenuGivesNoLetterTwice) {
-    QList<QAction*> items;
+    // The menu goes once it closes: its captions are read while it is open.
+    QStringList items;
     QTimer::singleShot(0, [&] {
         for (QMenu* m : form->findChildren<QMenu*>(QStringLiteral("MessageEditMenu"))) {
-            items = m->actions();
+            items = captions_of(m->actions());
             m->close();
         }
     });
