@@ -941,7 +941,7 @@ bool t_canvas::draw_shown_part(qreal x, int baseline, const QString& text, const
     if (part_boxes.size() != shown.size()) return false;
     const qreal shift = shown.front().left - part_boxes.front().left;
     for (std::size_t i = 0; i < shown.size(); ++i)
-        if (std::abs(shown[i].left + -part_boxes[i].left - shift) > 0.01 ||
+        if (std::abs(shown[i].left - part_boxes[i].left - shift) > 0.01 ||
             std::abs(shown[i].right - part_boxes[i].right - shift) > 0.01)
             return false;
     painter_.drawText(QPointF(x + shift, baseline), part);
