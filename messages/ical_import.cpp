@@ -549,6 +549,7 @@ public:
         if (text.description_left_out) ++notes_.descriptions;
         if (has_text(event, ICAL_LOCATION_PROPERTY)) ++notes_.locations;
         if (icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY)) ++notes_.attendees;
+        if (icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT)) ++notes_.alarms;
         if (unknown_zone) ++notes_.unknown_zones;
     }
 

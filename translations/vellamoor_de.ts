@@ -29,6 +29,41 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>The View</source>
+        <translation>Die Ansicht</translation>
+    </message>
+    <message>
+        <source>Agenda</source>
+        <translation>Terminliste</translation>
+    </message>
+    <message>
+        <source>The calendar as the window shows it, or an agenda of the days of the centre block&apos;s period</source>
+        <translation>Der Kalender, wie das Fenster ihn zeigt, oder eine Terminliste der Tage im Zeitraum des mittleren Blocks</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>PDF of the view (*.pdf)</source>
+        <translation>PDF der Ansicht (*.pdf)</translation>
+    </message>
+    <message>
+        <source>PDF agenda of the centre block&apos;s days (*.pdf)</source>
+        <translation>PDF-Terminliste der Tage des mittleren Blocks (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Als PDF exportieren</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
     <name>TAboutForm</name>
     <message>
         <source>About</source>
@@ -232,6 +267,29 @@ Die Nachrichten sind noch im Speicher.</translation>
     </message>
 </context>
 <context>
+    <name>t_agenda</name>
+    <message>
+        <source>No messages.</source>
+        <translation>Keine Nachrichten.</translation>
+    </message>
+    <message>
+        <source>(continued)</source>
+        <translation>(Fortsetzung)</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+    <message>
+        <source>Agenda: %1</source>
+        <translation>Terminliste: %1</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>Ganztägig</translation>
+    </message>
+</context>
+<context>
     <name>t_caldav_client</name>
     <message>
         <source>the server refused the password for &quot;%1&quot;</source>
@@ -413,30 +471,6 @@ Die Nachrichten sind noch im Speicher.</translation>
 <context>
     <name>t_command_line</name>
     <message>
-        <source>Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf | --sync | --help | --version]
-  (no option)         open the calendar window
-  --export FILE.ics   write every message to FILE.ics as iCalendar events
-  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new
-  --pdf FILE.pdf      write the calendar as the window last showed it to FILE.pdf
-  --sync              sync the messages once with the calendar server of section &quot;Sync&quot;
-  --help              show this text
-  --version           show the program&apos;s version
-The commands work on the program&apos;s files (beside it, or for a system install in
-$XDG_DATA_HOME/vellamoor/), and not while its window is open on them.
-</source>
-        <translation>Aufruf: vellamoor [--export DATEI.ics | --import DATEI.ics | --pdf DATEI.pdf | --sync | --help | --version]
-  (keine Option)       das Kalenderfenster öffnen
-  --export DATEI.ics   alle Nachrichten als iCalendar-Termine in DATEI.ics schreiben
-  --import DATEI.ics   die Termine aus DATEI.ics als Nachrichten hinzufügen, soweit sie neu sind
-  --pdf DATEI.pdf      den Kalender so, wie das Fenster ihn zuletzt zeigte, in DATEI.pdf schreiben
-  --sync               die Nachrichten einmal mit dem Kalenderserver aus Abschnitt &quot;Sync&quot; abgleichen
-  --help               diesen Text anzeigen
-  --version            die Version des Programms anzeigen
-Die Befehle arbeiten mit den Dateien des Programms (neben ihm oder, bei einer Installation
-im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie geöffnet hat.
-</translation>
-    </message>
-    <message>
         <source>Open the calendar to see that line; nothing was done.</source>
         <translation>Öffnen Sie den Kalender, um diese Zeile zu sehen; es wurde nichts getan.</translation>
     </message>
@@ -465,10 +499,6 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
             <numerusform>%n Nachricht ausgelassen (ein leerer Text oder ein Block, der kein Datum des Kalenders ist)</numerusform>
             <numerusform>%n Nachrichten ausgelassen (ein leerer Text oder ein Block, der kein Datum des Kalenders ist)</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Exported the view to %1 (%2; %3)</source>
-        <translation>Die Ansicht wurde nach %1 exportiert (%2; %3)</translation>
     </message>
     <message>
         <source>Added 1 message from %1</source>
@@ -520,6 +550,66 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
     <message>
         <source>Vellamoor is running on the files in %1; close it first, nothing was done.</source>
         <translation>Vellamoor läuft mit den Dateien in %1; schließen Sie es zuerst, es wurde nichts getan.</translation>
+    </message>
+    <message>
+        <source>--layout needs view or agenda</source>
+        <translation>--layout braucht view oder agenda</translation>
+    </message>
+    <message>
+        <source>--layout takes view or agenda, not &apos;%1&apos;</source>
+        <translation>--layout nimmt view oder agenda, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>write every message to FILE.ics as iCalendar events</source>
+        <translation>alle Nachrichten als iCalendar-Termine in DATEI.ics schreiben</translation>
+    </message>
+    <message>
+        <source>add the events of FILE.ics as messages, as far as they are new</source>
+        <translation>die Termine aus DATEI.ics als Nachrichten hinzufügen, soweit sie neu sind</translation>
+    </message>
+    <message>
+        <source>write the calendar as the window last showed it to FILE.pdf</source>
+        <translation>den Kalender so, wie das Fenster ihn zuletzt zeigte, in DATEI.pdf schreiben</translation>
+    </message>
+    <message>
+        <source>with --pdf: the view (the default), or an agenda of its days</source>
+        <translation>mit --pdf: die Ansicht (voreingestellt) oder eine Terminliste ihrer Tage</translation>
+    </message>
+    <message>
+        <source>sync the messages once with the calendar server of section &quot;Sync&quot;</source>
+        <translation>die Nachrichten einmal mit dem Kalenderserver aus Abschnitt „Sync“ abgleichen</translation>
+    </message>
+    <message>
+        <source>print this usage</source>
+        <translation>diese Aufrufhilfe ausgeben</translation>
+    </message>
+    <message>
+        <source>print the program&apos;s version</source>
+        <translation>die Version des Programms ausgeben</translation>
+    </message>
+    <message>
+        <source>The commands work on the program&apos;s files (beside it, or for a system install in $XDG_DATA_HOME/vellamoor/), and not while its window is open on them.</source>
+        <translation>Die Befehle arbeiten mit den Dateien des Programms (neben ihm oder, bei einer Installation im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie geöffnet hat.</translation>
+    </message>
+    <message>
+        <source>Usage: vellamoor</source>
+        <translation>Aufruf: vellamoor</translation>
+    </message>
+    <message>
+        <source>(no option)</source>
+        <translation>(keine Option)</translation>
+    </message>
+    <message>
+        <source>open the calendar window</source>
+        <translation>das Kalenderfenster öffnen</translation>
+    </message>
+    <message>
+        <source>FILE.ics</source>
+        <translation>DATEI.ics</translation>
+    </message>
+    <message>
+        <source>FILE.pdf</source>
+        <translation>DATEI.pdf</translation>
     </message>
 </context>
 <context>
@@ -1126,6 +1216,17 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
         <source>Skipped:</source>
         <translation>Übersprungen:</translation>
     </message>
+    <message>
+        <source>1 alarm left out (reminders come from Options &gt; Reminders)</source>
+        <translation>1 Alarm weggelassen (Erinnerungen kommen aus Optionen &gt; Erinnerungen)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n alarms left out (reminders come from Options &gt; Reminders)</source>
+        <translation>
+            <numerusform>%n Alarm weggelassen (Erinnerungen kommen aus Optionen &gt; Erinnerungen)</numerusform>
+            <numerusform>%n Alarme weggelassen (Erinnerungen kommen aus Optionen &gt; Erinnerungen)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_ical_plan_job</name>
@@ -1318,24 +1419,12 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
 <context>
     <name>t_print_commands</name>
     <message>
-        <source>Export PDF</source>
-        <translation>Als PDF exportieren</translation>
-    </message>
-    <message>
-        <source>PDF files (*.pdf);;All files (*)</source>
-        <translation>PDF-Dateien (*.pdf);;Alle Dateien (*)</translation>
-    </message>
-    <message>
         <source>Unable to print to the printer &quot;%1&quot;.</source>
         <translation>Auf dem Drucker „%1“ kann nicht gedruckt werden.</translation>
     </message>
     <message>
         <source>Unable to print to &quot;%1&quot;.</source>
         <translation>In „%1“ kann nicht gedruckt werden.</translation>
-    </message>
-    <message>
-        <source>Exported the view to &quot;%1&quot; (%2; %3).</source>
-        <translation>Die Ansicht wurde nach „%1“ exportiert (%2; %3).</translation>
     </message>
 </context>
 <context>
@@ -1676,6 +1765,21 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
         <source>Unable to write to %1: %2</source>
         <translation>In %1 kann nicht geschrieben werden: %2</translation>
     </message>
+    <message>
+        <source>Exported the view to %1 (%2; %3)</source>
+        <translation>Die Ansicht wurde nach %1 exportiert (%2; %3)</translation>
+    </message>
+    <message>
+        <source>Exported the agenda to %1 (%2; 1 page; %3)</source>
+        <translation>Die Terminliste wurde nach %1 exportiert (%2; 1 Seite; %3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported the agenda to %1 (%2; %n pages; %3)</source>
+        <translation>
+            <numerusform>Die Terminliste wurde nach %1 exportiert (%2; %n Seite; %3)</numerusform>
+            <numerusform>Die Terminliste wurde nach %1 exportiert (%2; %n Seiten; %3)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_window_actions</name>
@@ -1850,6 +1954,14 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     <message>
         <source>Export P&amp;DF...</source>
         <translation>Als &amp;PDF exportieren...</translation>
+    </message>
+    <message>
+        <source>Standard Editing &amp;Keys</source>
+        <translation>Übliche &amp;Tasten zum Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Messages on Blocks &amp;Under Way</source>
+        <translation>Nachrichten auf &amp;laufenden Blöcken</translation>
     </message>
 </context>
 </TS>

@@ -29,6 +29,41 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>The View</source>
+        <translation>La vue</translation>
+    </message>
+    <message>
+        <source>Agenda</source>
+        <translation>Agenda</translation>
+    </message>
+    <message>
+        <source>The calendar as the window shows it, or an agenda of the days of the centre block&apos;s period</source>
+        <translation>Le calendrier tel que la fenêtre le montre, ou un agenda des jours de la période du bloc central</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Mise en page</translation>
+    </message>
+    <message>
+        <source>PDF of the view (*.pdf)</source>
+        <translation>PDF de la vue (*.pdf)</translation>
+    </message>
+    <message>
+        <source>PDF agenda of the centre block&apos;s days (*.pdf)</source>
+        <translation>Agenda PDF des jours du bloc central (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Exporter en PDF</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+</context>
+<context>
     <name>TAboutForm</name>
     <message>
         <source>About</source>
@@ -232,6 +267,29 @@ Les messages sont toujours en mémoire.</translation>
     </message>
 </context>
 <context>
+    <name>t_agenda</name>
+    <message>
+        <source>No messages.</source>
+        <translation>Aucun message.</translation>
+    </message>
+    <message>
+        <source>(continued)</source>
+        <translation>(suite)</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Page %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Agenda: %1</source>
+        <translation>Agenda&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>Toute la journée</translation>
+    </message>
+</context>
+<context>
     <name>t_caldav_client</name>
     <message>
         <source>the server refused the password for &quot;%1&quot;</source>
@@ -413,30 +471,6 @@ Les messages sont toujours en mémoire.</translation>
 <context>
     <name>t_command_line</name>
     <message>
-        <source>Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf | --sync | --help | --version]
-  (no option)         open the calendar window
-  --export FILE.ics   write every message to FILE.ics as iCalendar events
-  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new
-  --pdf FILE.pdf      write the calendar as the window last showed it to FILE.pdf
-  --sync              sync the messages once with the calendar server of section &quot;Sync&quot;
-  --help              show this text
-  --version           show the program&apos;s version
-The commands work on the program&apos;s files (beside it, or for a system install in
-$XDG_DATA_HOME/vellamoor/), and not while its window is open on them.
-</source>
-        <translation>Usage&#xa0;: vellamoor [--export FICHIER.ics | --import FICHIER.ics | --pdf FICHIER.pdf | --sync | --help | --version]
-  (sans option)          ouvrir la fenêtre du calendrier
-  --export FICHIER.ics   écrire tous les messages dans FICHIER.ics sous forme d’événements iCalendar
-  --import FICHIER.ics   ajouter comme messages les événements de FICHIER.ics, pour autant qu’ils soient nouveaux
-  --pdf FICHIER.pdf      écrire dans FICHIER.pdf le calendrier tel que la fenêtre l’a montré en dernier
-  --sync                 synchroniser une fois les messages avec le serveur de calendrier de la section &quot;Sync&quot;
-  --help                 afficher ce texte
-  --version              afficher la version du programme
-Les commandes agissent sur les fichiers du programme (à côté de lui, ou pour une installation
-système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouverts.
-</translation>
-    </message>
-    <message>
         <source>Open the calendar to see that line; nothing was done.</source>
         <translation>Ouvrez le calendrier pour voir cette ligne&#xa0;; rien n’a été fait.</translation>
     </message>
@@ -465,10 +499,6 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
             <numerusform>%n message laissé de côté (un texte vide, ou un bloc qui n’est pas une date du calendrier)</numerusform>
             <numerusform>%n messages laissés de côté (un texte vide, ou un bloc qui n’est pas une date du calendrier)</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Exported the view to %1 (%2; %3)</source>
-        <translation>Vue exportée vers %1 (%2&#xa0;; %3)</translation>
     </message>
     <message>
         <source>Added 1 message from %1</source>
@@ -520,6 +550,66 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     <message>
         <source>Vellamoor is running on the files in %1; close it first, nothing was done.</source>
         <translation>Vellamoor fonctionne sur les fichiers de %1&#xa0;; fermez-le d’abord, rien n’a été fait.</translation>
+    </message>
+    <message>
+        <source>--layout needs view or agenda</source>
+        <translation>--layout demande view ou agenda</translation>
+    </message>
+    <message>
+        <source>--layout takes view or agenda, not &apos;%1&apos;</source>
+        <translation>--layout prend view ou agenda, pas «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>write every message to FILE.ics as iCalendar events</source>
+        <translation>écrire tous les messages dans FICHIER.ics sous forme d’événements iCalendar</translation>
+    </message>
+    <message>
+        <source>add the events of FILE.ics as messages, as far as they are new</source>
+        <translation>ajouter comme messages les événements de FICHIER.ics, pour autant qu’ils soient nouveaux</translation>
+    </message>
+    <message>
+        <source>write the calendar as the window last showed it to FILE.pdf</source>
+        <translation>écrire dans FICHIER.pdf le calendrier tel que la fenêtre l’a montré en dernier</translation>
+    </message>
+    <message>
+        <source>with --pdf: the view (the default), or an agenda of its days</source>
+        <translation>avec --pdf&#xa0;: la vue (par défaut), ou un agenda de ses jours</translation>
+    </message>
+    <message>
+        <source>sync the messages once with the calendar server of section &quot;Sync&quot;</source>
+        <translation>synchroniser une fois les messages avec le serveur de calendrier de la section «&#xa0;Sync&#xa0;»</translation>
+    </message>
+    <message>
+        <source>print this usage</source>
+        <translation>afficher cette aide</translation>
+    </message>
+    <message>
+        <source>print the program&apos;s version</source>
+        <translation>afficher la version du programme</translation>
+    </message>
+    <message>
+        <source>The commands work on the program&apos;s files (beside it, or for a system install in $XDG_DATA_HOME/vellamoor/), and not while its window is open on them.</source>
+        <translation>Les commandes agissent sur les fichiers du programme (à côté de lui, ou pour une installation système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouverts.</translation>
+    </message>
+    <message>
+        <source>Usage: vellamoor</source>
+        <translation>Usage&#xa0;: vellamoor</translation>
+    </message>
+    <message>
+        <source>(no option)</source>
+        <translation>(sans option)</translation>
+    </message>
+    <message>
+        <source>open the calendar window</source>
+        <translation>ouvrir la fenêtre du calendrier</translation>
+    </message>
+    <message>
+        <source>FILE.ics</source>
+        <translation>FICHIER.ics</translation>
+    </message>
+    <message>
+        <source>FILE.pdf</source>
+        <translation>FICHIER.pdf</translation>
     </message>
 </context>
 <context>
@@ -1126,6 +1216,17 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
         <source>Skipped:</source>
         <translation>Ignorés&#xa0;:</translation>
     </message>
+    <message>
+        <source>1 alarm left out (reminders come from Options &gt; Reminders)</source>
+        <translation>1 alarme laissée de côté (les rappels viennent d’Options &gt; Rappels)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n alarms left out (reminders come from Options &gt; Reminders)</source>
+        <translation>
+            <numerusform>%n alarme laissée de côté (les rappels viennent d’Options &gt; Rappels)</numerusform>
+            <numerusform>%n alarmes laissées de côté (les rappels viennent d’Options &gt; Rappels)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_ical_plan_job</name>
@@ -1318,24 +1419,12 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
 <context>
     <name>t_print_commands</name>
     <message>
-        <source>Export PDF</source>
-        <translation>Exporter en PDF</translation>
-    </message>
-    <message>
-        <source>PDF files (*.pdf);;All files (*)</source>
-        <translation>Fichiers PDF (*.pdf);;Tous les fichiers (*)</translation>
-    </message>
-    <message>
         <source>Unable to print to the printer &quot;%1&quot;.</source>
         <translation>Impossible d’imprimer sur l’imprimante «&#xa0;%1&#xa0;».</translation>
     </message>
     <message>
         <source>Unable to print to &quot;%1&quot;.</source>
         <translation>Impossible d’imprimer dans «&#xa0;%1&#xa0;».</translation>
-    </message>
-    <message>
-        <source>Exported the view to &quot;%1&quot; (%2; %3).</source>
-        <translation>Vue exportée vers «&#xa0;%1&#xa0;» (%2&#xa0;; %3).</translation>
     </message>
 </context>
 <context>
@@ -1676,6 +1765,21 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
         <source>Unable to write to %1: %2</source>
         <translation>Impossible d’écrire dans %1&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>Exported the view to %1 (%2; %3)</source>
+        <translation>Vue exportée vers %1 (%2&#xa0;; %3)</translation>
+    </message>
+    <message>
+        <source>Exported the agenda to %1 (%2; 1 page; %3)</source>
+        <translation>Agenda exporté vers %1 (%2&#xa0;; 1 page&#xa0;; %3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported the agenda to %1 (%2; %n pages; %3)</source>
+        <translation>
+            <numerusform>Agenda exporté vers %1 (%2&#xa0;; %n page&#xa0;; %3)</numerusform>
+            <numerusform>Agenda exporté vers %1 (%2&#xa0;; %n pages&#xa0;; %3)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_window_actions</name>
@@ -1850,6 +1954,14 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>Export P&amp;DF...</source>
         <translation>Exporter en P&amp;DF...</translation>
+    </message>
+    <message>
+        <source>Standard Editing &amp;Keys</source>
+        <translation>&amp;Touches d’édition usuelles</translation>
+    </message>
+    <message>
+        <source>Messages on Blocks &amp;Under Way</source>
+        <translation>Messages sur les blocs en &amp;cours</translation>
     </message>
 </context>
 </TS>

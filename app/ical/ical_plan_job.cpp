@@ -64,7 +64,7 @@ public:
     void notes(const t_import_notes& n) {
         put(tag_notes);
         for (std::size_t v : {n.resized, n.multi_day, n.descriptions, n.locations, n.attendees,
-                              n.unknown_zones})
+                              n.alarms, n.unknown_zones})
             put_raw(static_cast<std::uint64_t>(v));
     }
     void error(const std::string& text) {
@@ -243,7 +243,7 @@ void t_ical_plan_job::take_records() {
             s.reason = static_cast<t_skip_reason>(reason);
             if (whole) plan_.skipped.push_back(std::move(s));
         } else if (tag == tag_notes) {
-            std::uint64_t v[6] = {};
+            std::uint64_t v[7] = {};
             for (std::uint64_t& x : v) whole = whole && get_raw(buffer_, at, x);
             if (whole) {
                 t_import_notes& n = plan_.notes;
@@ -252,7 +252,8 @@ void t_ical_plan_job::take_records() {
                 n.descriptions = v[2];
                 n.locations = v[3];
                 n.attendees = v[4];
-                n.unknown_zones = v[5];
+                n.alarms = v[5];
+                n.unknown_zones = v[6];
             }
         } else if (tag == tag_error) {
             whole = get_text(buffer_, at, error_);

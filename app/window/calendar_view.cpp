@@ -331,7 +331,8 @@ void t_calendar_view::CalendarPaintBoxPaint() {
         paint_list_.paint(t_paint_env{band, settings_, panel_w, panel_h}, from, to);
     });
     found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
-                                              now_date_time(), shown_.size_x, shown_.size_y);
+                                              now_date_time(), shown_.size_x, shown_.size_y,
+                                              settings_.messages_under_way);
     if (found.edit_line_wanted && settings_.mark_entry_block)
         paint_entry_mark(cv, w, h, found.pass.centre_key, ctx.pass_now_key.yr);
 

@@ -125,6 +125,9 @@ void TMainForm::connect_run() {
         const t_week_starts week_starts = run_.settings().values().week_starts;
         apply_week_starts(week_starts);
         actions_->week_starts_item(week_starts)->setChecked(true);
+        actions_->editing_keys_item()->setChecked(run_.settings().values().standard_editing_keys);
+        actions_->under_way_item()->setChecked(run_.settings().values().messages_under_way);
+        message_edit_->set_standard_editing_keys(run_.settings().values().standard_editing_keys);
     });
     // While the find bar has the keyboard, the edit line waits for it to close.
     view_->on_found = [this](const t_view_found& found) {

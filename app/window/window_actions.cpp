@@ -179,6 +179,10 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
          {},
          on(options_menu, &t_options_menu::MarkEntryItmClick),
          &mark_entry_},
+        {&options, "EditingKeysItm", tr("Standard Editing &Keys"), {},
+         on(options_menu, &t_options_menu::EditingKeysItmClick), &editing_keys_},
+        {&options, "UnderWayItm", tr("Messages on Blocks &Under Way"), {},
+         on(options_menu, &t_options_menu::UnderWayItmClick), &under_way_},
         {&options, "WeekStartsItm", tr("&Week Starts"), {}, {}, nullptr, &week},
         {&week,
          "WeekStartsSundayItm",
@@ -239,6 +243,8 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
         a->setCheckable(true);
         week_group->addAction(a);
     }
+    editing_keys_->setCheckable(true);
+    under_way_->setCheckable(true);
     edit_commands->set_items(undo_itm, redo_itm);
     file_menu->set_view_item(view_itm);
     sync_menu->set_item(sync_now_itm);
