@@ -70,7 +70,6 @@ void t_calendar_view::set_view(const t_stored_view& view) {
     mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
                                              view.centre_x, view.centre_y);
     animator_->stop();
-    centre_block_.reset();
     update();
 }
 
@@ -90,8 +89,6 @@ void t_calendar_view::moved(const t_view& before) {
         animator_->glide(before, target());
     else
         animator_->stop();
-    // Which block the new view has at its centre is known once a repaint shows that view.
-    centre_block_.reset();
     update();
 }
 
@@ -145,27 +142,56 @@ bool t_calendar_view::centre_on(const t_block_key& key) {
 
 bool t_calendar_view::move_block(t_block_move move) {
     if (!takes_input()) return false;
-    // A move pressed during another's glide starts from where that glide lands: the glide ends
-    // there at once, and the repaint says which block lies at the centre.
-    if (!centre_block_) {
-        animator_->stop();
-        repaint();
-    }
-    if (!centre_block_) return false;
-    const t_view now = target();
+    // The move starts from the block at the centre of the view the mover holds: during a glide,
+    // the one the glide lands on.
+    const t_view now = laid_out_target();
+    const t_block_key from = found_in(now).pass.centre_block;
     const std::optional<t_block_move_target> to =
-        block_move_view(move, *centre_block_,
+        block_move_view(move, from,
                         {now.pos_x, now.pos_y, now.size_x, now.size_y, width() / 2, height() / 2},
                         width(), height(), now_key().yr);
     if (!to) return false;
     zoom_timer_->stop();
+    const t_view before = target();
     const t_view_geometry& v = to->view;
     mover_->set_view(v.pos_x, v.pos_y, v.size_x, v.size_y, v.cen_x, v.cen_y);
-    moved(now);
-    // The next press steps on from here, also before the glide has landed; above the years the
-    // repaint at the end says which block it found.
-    if (to->key != no_block_key) centre_block_ = to->key;
+    moved(before);
     return true;
+}
+
+t_view t_calendar_view::laid_out_target() const {
+    // The repaint gives the mover the area's centre first; a copy is given it here.
+    t_block_mover m = *mover_;
+    m.set_centre(width() / 2, height() / 2);
+    return {m.get_pos_x(), m.get_pos_y(), m.get_size_x(), m.get_size_y()};
+}
+
+t_view_found t_calendar_view::found_in(const t_view& v, int first_year) const {
+    t_centre_view c;
+    c.pos_x = v.pos_x;
+    c.pos_y = v.pos_y;
+    c.size_x = v.size_x;
+    c.size_y = v.size_y;
+    c.box_width = width();
+    c.box_height = height();
+    c.panel_width = panel()->width();
+    c.panel_height = panel()->height();
+    c.messages_font_size = settings_.messages_font_size;
+    c.first_year = first_year;
+    t_view_found found;
+    found.pass = find_centre(c, *messages_);
+    found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
+                                              now_date_time(), v.size_x, v.size_y);
+    return found;
+}
+
+t_view_found t_calendar_view::found_in(const t_view& v) const {
+    return found_in(v, now_key().yr);
+}
+
+std::optional<t_view_found> t_calendar_view::found() const {
+    if (!takes_input()) return std::nullopt;
+    return found_in(laid_out_target());
 }
 
 void t_calendar_view::paintEvent(QPaintEvent*) { CalendarPaintBoxPaint(); }
@@ -273,7 +299,6 @@ void t_calendar_view::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, i
     // A press changes the view at once; the change is shown at the release or the timer's tick,
     // or, when moves glide, over the glide that starts now.
     const t_view before = target();
-    centre_block_.reset();
     if (!in_zoom_circle(x, y, width(), height())) {
         mover_->click(x, y);
         if (settings_.animate_moves) animator_->glide(before, target());
@@ -317,21 +342,22 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     animator_->follow(before_centre, target());
     shown_ = animator_->frame(target());
 
-    // The pass measures and tracks its blocks; the background and the blocks are then painted,
-    // in that order, band by band.
+    // The pass measures its blocks; the background and the blocks are then painted, in that
+    // order, band by band.
     const int panel_w = panel()->width(), panel_h = panel()->height();
     t_pass_context ctx{{cv, settings_, panel_w, panel_h}, *messages_, w, h};
     paint_list_.clear();
     ctx.list = &paint_list_;
     t_top_level_block top(ctx, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);
-    t_view_found found;
-    found.pass = top.display();
+    top.draw();
     bands_->paint(painter, w, h, [&](platform::t_canvas& band, int from, int to) {
         paint_background(band, w, h, back);
         paint_list_.paint(t_paint_env{band, settings_, panel_w, panel_h}, from, to);
     });
-    found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
-                                              now_date_time(), shown_.size_x, shown_.size_y);
+    // What the panel and the edit line show is the centre of the view a move lands on, also
+    // while the picture glides there; the outline of the block Enter writes to moves with the
+    // picture.
+    const t_view_found found = found_in(target(), ctx.pass_now_key.yr);
     if (found.edit_line_wanted && settings_.mark_entry_block)
         paint_entry_mark(cv, w, h, found.pass.centre_key, ctx.pass_now_key.yr);
 
@@ -340,7 +366,6 @@ void t_calendar_view::CalendarPaintBoxPaint() {
         if (settings_.hints_on && hinter_) hinter_->display_next(cv, w, h, settings_);
     }
     carried_font_style_ = cv.font_style();
-    if (!animator_->running()) centre_block_ = found.pass.centre_block;
     if (on_found) on_found(found);
     ++repaint_count_;
 }

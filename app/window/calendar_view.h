@@ -35,8 +35,8 @@ class t_canvas;
 // 0 to h div bh, the last ones reaching past the area.
 std::vector<QPoint> background_tiles(int w, int h, int bw, int bh);
 
-// What a repaint found: the centre block with its texts, and whether the edit line is offered
-// for it.
+// What the centre of a view shows: the centre block with its texts, and whether the edit line
+// is offered for it.
 struct t_view_found {
     t_pass_result pass;
     bool edit_line_wanted = false;
@@ -69,8 +69,8 @@ public:
     // Puts the key's block at the centre at its level's size; false when the picture has no
     // such block.
     bool centre_on(const t_block_key& key);
-    // One block-by-block move from the block the last repaint found at the centre (see
-    // block_move_view); false when the move leads out of the picture and nothing moved.
+    // One block-by-block move from the block at the centre (see found and block_move_view);
+    // false when the move leads out of the picture and nothing moved.
     bool move_block(t_block_move move);
     // With moves animated (display_settings::animate_moves) each operation above, and each
     // input below, glides from the picture on show to its new view, which the mover holds at
@@ -78,6 +78,12 @@ public:
 
     // Ends a glide at once, on its target.
     void finish_glide();
+
+    // The centre block of the view the mover holds, with the texts of the date/time panel and
+    // the edit line and whether the line is offered: what the view shows once a move under way
+    // lands, worked out from the geometry without a repaint, and what the next repaint hands
+    // to on_found. Empty while there is no view or no messages to show.
+    std::optional<t_view_found> found() const;
 
     // The messages the block under the point (x, y) of the area shows, whole, as the list's
     // is_shown tells them, the newest first: the finest block the picture shows there. Empty over a
@@ -131,6 +137,12 @@ private:
     bool takes_input() const { return mover_ && messages_; }
     // The mover's view.
     t_view target() const;
+    // The mover's view as the next repaint places it, with the centre of the area as it is now.
+    t_view laid_out_target() const;
+    // What the centre of the view v shows, the years starting with first_year (by default the
+    // clock's).
+    t_view_found found_in(const t_view& v, int first_year) const;
+    t_view_found found_in(const t_view& v) const;
     // After the mover changed from the view before: glide there or show it at once.
     void moved(const t_view& before);
     QWidget* panel() const;
@@ -157,10 +169,6 @@ private:
     QTimer* zoom_timer_ = nullptr;
     t_view_animator* animator_ = nullptr;
     t_view shown_{0, 0, 0, 0};
-    // The block at the centre of the mover's view, where block-by-block moves start: what the
-    // last repaint of that view found, or the block the last such move brought there. Unknown
-    // while another move glides.
-    std::optional<t_block_key> centre_block_;
 
     // The decoded background, read again whenever its file changes.
     t_background_bitmap picture_;
