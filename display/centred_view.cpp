@@ -36,6 +36,14 @@ std::optional<t_view_geometry> centred_view(const t_block_key& key, int area_wid
     return centred_view(key, area_width, area_height, now_key().yr);
 }
 
+t_view_geometry centred_top_view(int area_width, int area_height) {
+    const double size = level_size[level_yr];
+    t_view_geometry v{0, 0, size, size, area_width / 2, area_height / 2};
+    v.pos_x = v.cen_x - size * 0.5;
+    v.pos_y = v.cen_y - size * 0.5;
+    return v;
+}
+
 namespace {
 
 // The years of the top-level block, its children.
@@ -100,11 +108,7 @@ std::optional<t_block_move_target> block_move_view(t_block_move move, const t_bl
             }
             if (level < level_yr) return std::nullopt;
             // Above the years: the whole top-level block at the centre.
-            const double size = level_size[level_yr];
-            t_view_geometry v{0, 0, size, size, area_width / 2, area_height / 2};
-            v.pos_x = v.cen_x - size * 0.5;
-            v.pos_y = v.cen_y - size * 0.5;
-            return t_block_move_target{no_block_key, v};
+            return t_block_move_target{no_block_key, centred_top_view(area_width, area_height)};
         }
         case t_block_move::child: {
             const std::vector<t_block_key> children =

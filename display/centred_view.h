@@ -33,6 +33,9 @@ std::optional<t_view_geometry> centred_view(const t_block_key& key, int area_wid
                                             int area_height, int first_year, double size_x,
                                             double size_y);
 
+// The view that shows the whole top-level block at the centre of the area at the years' size.
+t_view_geometry centred_top_view(int area_width, int area_height);
+
 // The keyboard's block-by-block moves from the block at the centre.
 enum class t_block_move { previous, next, row_up, row_down, parent, child };
 

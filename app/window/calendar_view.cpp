@@ -84,8 +84,13 @@ t_view t_calendar_view::target() const {
     return {mover_->get_pos_x(), mover_->get_pos_y(), mover_->get_size_x(), mover_->get_size_y()};
 }
 
-void t_calendar_view::moved(const t_view& before) {
-    if (settings_.animate_moves)
+void t_calendar_view::moved(const t_view& before, bool jump) {
+    // A jump from far away flies out and back in along the shortest path.
+    if (settings_.animate_moves && jump)
+        animator_->fly(before, target(),
+                       {mover_->get_cen_x(), mover_->get_cen_y(),
+                        static_cast<double>(std::max(width(), height()))});
+    else if (settings_.animate_moves)
         animator_->glide(before, target());
     else
         animator_->stop();
@@ -94,8 +99,18 @@ void t_calendar_view::moved(const t_view& before) {
 
 void t_calendar_view::finish_glide() { animator_->stop(); }
 
+void t_calendar_view::halt_flight() {
+    if (!animator_->flying()) return;
+    const t_view at = animator_->on_show(target());
+    mover_->set_view(at.pos_x, at.pos_y, at.size_x, at.size_y,
+                     static_cast<std::int32_t>(mover_->get_cen_x()),
+                     static_cast<std::int32_t>(mover_->get_cen_y()));
+    animator_->stop();
+}
+
 void t_calendar_view::click(double x, double y) {
     if (!mover_) return;
+    halt_flight();
     const t_view before = target();
     mover_->click(x, y);
     moved(before);
@@ -103,6 +118,7 @@ void t_calendar_view::click(double x, double y) {
 
 void t_calendar_view::zoom_step(bool zoom_in) {
     if (!mover_) return;
+    halt_flight();
     const t_view before = target();
     mover_->init_zoom(zoom_in);
     mover_->step_magnify();
@@ -116,6 +132,7 @@ void t_calendar_view::pan(t_pan direction) {
 
 void t_calendar_view::level_jump(int level) {
     if (!mover_) return;
+    halt_flight();
     const t_view before = target();
     mover_->jump_magnify(level);
     moved(before);
@@ -123,6 +140,7 @@ void t_calendar_view::level_jump(int level) {
 
 void t_calendar_view::zoom_about(double x, double y, double factor) {
     if (!mover_) return;
+    halt_flight();
     const t_view before = target();
     mover_->zoom_about(x, y, factor);
     moved(before);
@@ -134,16 +152,18 @@ bool t_calendar_view::centre_on(const t_block_key& key) {
     if (!v) return false;
     // A zoom under way would carry the view off the block again.
     zoom_timer_->stop();
+    halt_flight();
     const t_view before = target();
     mover_->set_view(v->pos_x, v->pos_y, v->size_x, v->size_y, v->cen_x, v->cen_y);
-    moved(before);
+    moved(before, true);
     return true;
 }
 
 bool t_calendar_view::move_block(t_block_move move) {
     if (!takes_input()) return false;
     // The move starts from the block at the centre of the view the mover holds: during a glide,
-    // the one the glide lands on.
+    // the one the glide lands on; during a flight, the one the picture has reached.
+    halt_flight();
     const t_view now = laid_out_target();
     const t_block_key from = found_in(now).pass.centre_block;
     const std::optional<t_block_move_target> to =
@@ -198,7 +218,30 @@ void t_calendar_view::paintEvent(QPaintEvent*) { CalendarPaintBoxPaint(); }
 
 void t_calendar_view::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    CalendarPaintBoxMouseDown(event->button(), p.x(), p.y());
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier))
+        jump_to_block_at(p.x(), p.y());
+    else
+        CalendarPaintBoxMouseDown(event->button(), p.x(), p.y());
+}
+
+void t_calendar_view::jump_to_block_at(double x, double y) {
+    if (!takes_input()) return;
+    const t_block_key key = block_at(x, y);
+    if (key != no_block_key) {
+        centre_on(key);
+        return;
+    }
+    // Inside the top-level block but in no year (its title band, its margins): the top-level
+    // block itself, at the years' size.
+    const t_view& v = shown_;
+    if (!(x >= v.pos_x && x < v.pos_x + v.size_x && y >= v.pos_y && y < v.pos_y + v.size_y))
+        return;
+    zoom_timer_->stop();
+    halt_flight();
+    const t_view before = target();
+    const t_view_geometry top = centred_top_view(width(), height());
+    mover_->set_view(top.pos_x, top.pos_y, top.size_x, top.size_y, top.cen_x, top.cen_y);
+    moved(before);
 }
 
 // The second press of a double click arrives as a double-click event; it is a press all the same.
@@ -212,18 +255,23 @@ void t_calendar_view::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-std::vector<std::string> t_calendar_view::messages_at(double x, double y) const {
-    std::vector<std::string> out;
-    if (!takes_input()) return out;
+t_block_key t_calendar_view::block_at(double x, double y) const {
+    if (!takes_input()) return no_block_key;
     // The deepest level the picture shows, as the pass decides it.
     int deepest = -1;
     for (int level = level_yr; level <= level_qtr_hr; ++level)
         if (shown_.size_x >= level_threshold(level, settings_.messages_font_size) ||
             shown_.size_y >= level_threshold(level, settings_.messages_font_size))
             deepest = level;
-    if (deepest < level_yr) return out;
+    if (deepest < level_yr) return no_block_key;
     const t_block_rect top{shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y};
-    const t_block_key key = block_at(x, y, top, now_key().yr, static_cast<t_level>(deepest));
+    return ::block_at(x, y, top, now_key().yr, static_cast<t_level>(deepest));
+}
+
+std::vector<std::string> t_calendar_view::messages_at(double x, double y) const {
+    std::vector<std::string> out;
+    if (!takes_input()) return out;
+    const t_block_key key = block_at(x, y);
     // A block without a message is told at once; only one with messages is looked through,
     // from its last message back, so that the newest comes first.
     const std::size_t last = key == no_block_key ? messages_->size() : messages_->shown_place(key);
@@ -298,6 +346,7 @@ void t_calendar_view::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, i
     if (!takes_input()) return;
     // A press changes the view at once; the change is shown at the release or the timer's tick,
     // or, when moves glide, over the glide that starts now.
+    halt_flight();
     const t_view before = target();
     if (!in_zoom_circle(x, y, width(), height())) {
         mover_->click(x, y);
@@ -318,6 +367,7 @@ void t_calendar_view::ButtonMouseUp() {
 
 void t_calendar_view::ZoomTimerTimer() {
     if (!takes_input()) return;
+    halt_flight();
     const t_view before = target();
     mover_->step_magnify();
     moved(before);

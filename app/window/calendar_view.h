@@ -67,14 +67,15 @@ public:
     // Scales the view by factor about the point (x, y) of the area, within the ladder's range.
     void zoom_about(double x, double y, double factor);
     // Puts the key's block at the centre at its level's size; false when the picture has no
-    // such block.
+    // such block. A long jump flies there (see t_view_glide::flight).
     bool centre_on(const t_block_key& key);
     // One block-by-block move from the block at the centre (see found and block_move_view);
     // false when the move leads out of the picture and nothing moved.
     bool move_block(t_block_move move);
     // With moves animated (display_settings::animate_moves) each operation above, and each
     // input below, glides from the picture on show to its new view, which the mover holds at
-    // once; otherwise the picture jumps there.
+    // once; otherwise the picture jumps there. An operation during a flight starts from the
+    // view the flight has reached.
 
     // Ends a glide at once, on its target.
     void finish_glide();
@@ -85,6 +86,15 @@ public:
     // to on_found. Empty while there is no view or no messages to show.
     std::optional<t_view_found> found() const;
 
+    // Ctrl+click: brings the block under the point (x, y) of the area to the centre at its
+    // level's size, as centre_on does; over the top-level block but no year, the top-level block
+    // at the years' size.
+    void jump_to_block_at(double x, double y);
+
+    // The finest block the picture on show holds at the point (x, y) of the area, as block_at
+    // of the block geometry finds it at the deepest level the picture shows; no_block_key where
+    // no year lies.
+    t_block_key block_at(double x, double y) const;
     // The messages the block under the point (x, y) of the area shows, whole, as the list's
     // is_shown tells them, the newest first: the finest block the picture shows there. Empty over a
     // block without a message and where no block lies. The tooltip over a block shows them.
@@ -143,8 +153,12 @@ private:
     // clock's).
     t_view_found found_in(const t_view& v, int first_year) const;
     t_view_found found_in(const t_view& v) const;
-    // After the mover changed from the view before: glide there or show it at once.
-    void moved(const t_view& before);
+    // After the mover changed from the view before: glide there (fly, for a jump that may lead
+    // far) or show it at once.
+    void moved(const t_view& before, bool jump = false);
+    // A flight under way stops where it has got to, the mover taking the frame on show, so that
+    // the command that comes now starts from the picture the user sees (and clicks on).
+    void halt_flight();
     QWidget* panel() const;
     // What the background is this repaint: the picture to tile, the panel's colour where a
     // missing file leaves the background unpainted, or the solid colour. Worked out before
