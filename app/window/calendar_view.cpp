@@ -159,6 +159,19 @@ bool t_calendar_view::centre_on(const t_block_key& key) {
     return true;
 }
 
+bool t_calendar_view::follow_block(const t_block_key& key) {
+    if (!takes_input()) return false;
+    const t_view now = laid_out_target();
+    const std::optional<t_view_geometry> v =
+        centred_view(key, width(), height(), now_key().yr, now.size_x, now.size_y);
+    if (!v) return false;
+    zoom_timer_->stop();
+    const t_view before = target();
+    mover_->set_view(v->pos_x, v->pos_y, v->size_x, v->size_y, v->cen_x, v->cen_y);
+    moved(before, true);
+    return true;
+}
+
 bool t_calendar_view::move_block(t_block_move move) {
     if (!takes_input()) return false;
     // The move starts from the block at the centre of the view the mover holds: during a glide,

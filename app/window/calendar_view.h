@@ -69,6 +69,9 @@ public:
     // Puts the key's block at the centre at its level's size; false when the picture has no
     // such block. A long jump flies there (see t_view_glide::flight).
     bool centre_on(const t_block_key& key);
+    // Brings the key's block to the centre at the size of the view the mover holds, as a move
+    // along a level does (see block_move_view); false when the picture has no such block.
+    bool follow_block(const t_block_key& key);
     // One block-by-block move from the block at the centre (see found and block_move_view);
     // false when the move leads out of the picture and nothing moved.
     bool move_block(t_block_move move);

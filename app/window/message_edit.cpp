@@ -125,7 +125,11 @@ void t_message_edit::contextMenuEvent(QContextMenuEvent* event) {
 bool t_message_edit::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (is_menu_shortcut(this, QKeySequence(key->keyCombination()))) {
+        // While the user types, Ctrl+Left and Ctrl+Right move by words, as in every line.
+        const bool word_move = key->matches(QKeySequence::MoveToPreviousWord) ||
+                               key->matches(QKeySequence::MoveToNextWord);
+        if (is_menu_shortcut(this, QKeySequence(key->keyCombination())) &&
+            !(word_move && isModified())) {
             event->ignore();
             return true;
         }
