@@ -94,7 +94,8 @@ void t_calendar_view::moved(const t_view& before, bool jump) {
         animator_->glide(before, target());
     else
         animator_->stop();
-    update();
+    // A move shows at the animator's next frame; without one, at the next repaint.
+    if (!animator_->running()) update();
 }
 
 void t_calendar_view::finish_glide() { animator_->stop(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <QScreen>
 #include <QTimer>
@@ -12,19 +13,32 @@ namespace {
 // Screens that report no rate get the common 60 Hz.
 constexpr double fallback_refresh_hz = 60;
 
+// The rate VELLAMOOR_REFRESH_HZ asks for, or 0 when it asks for none that can be.
+double asked_refresh_hz() {
+    const char* text = std::getenv("VELLAMOOR_REFRESH_HZ");
+    if (text == nullptr || *text == '\0') return 0;
+    char* end = nullptr;
+    const double hz = std::strtod(text, &end);
+    return *end == '\0' && hz >= 1 && hz <= 1000 ? hz : 0;
+}
+
 }  // namespace
 
 t_view_animator::t_view_animator(QWidget& view)
     : QObject(&view), view_(view), timer_(new QTimer(this)) {
     timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setSingleShot(true);
     connect(timer_, &QTimer::timeout, this, [this] { view_.update(); });
+    frames_.start();
 }
 
-int t_view_animator::frame_interval_ms() const {
+double t_view_animator::frame_period_ms() const {
+    const double asked = asked_refresh_hz();
+    if (asked > 0) return 1000.0 / asked;
     const QScreen* screen = view_.screen();
     const double hz = screen && screen->refreshRate() > 1 ? screen->refreshRate()
                                                           : fallback_refresh_hz;
-    return std::max(1, static_cast<int>(std::lround(1000.0 / hz)));
+    return 1000.0 / hz;
 }
 
 void t_view_animator::glide(const t_view& before, const t_view& target) {
@@ -49,13 +63,11 @@ void t_view_animator::start(const t_view_glide& path) {
     glide_ = path;
     on_show_ = path.from();
     clock_.start();
+    // A move that follows one running shows at the frame already asked for.
+    if (running_) return;
     running_ = true;
-    timer_->start(frame_interval_ms());
+    phase_ns_ = -1;
     view_.update();
-}
-
-double t_view_animator::fraction() const {
-    return static_cast<double>(clock_.nsecsElapsed()) / 1e6 / glide_.duration_ms();
 }
 
 void t_view_animator::stop() {
@@ -75,6 +87,10 @@ void t_view_animator::follow(const t_view& old_target, const t_view& new_target)
     glide_ = glide_.with_ends(from, new_target);
 }
 
+double t_view_animator::fraction() const {
+    return static_cast<double>(clock_.nsecsElapsed()) / 1e6 / glide_.duration_ms();
+}
+
 t_view t_view_animator::frame(const t_view& target) {
     if (!running_) return target;
     const double share = fraction();
@@ -85,5 +101,16 @@ t_view t_view_animator::frame(const t_view& target) {
         return target;
     }
     on_show_ = glide_.view_at(share);
+    ask_next_frame();
     return on_show_;
+}
+
+void t_view_animator::ask_next_frame() {
+    const qint64 now = frames_.nsecsElapsed();
+    if (phase_ns_ < 0) phase_ns_ = now;
+    const double period_ns = frame_period_ms() * 1e6;
+    // The first tick of the phase at least half a period after now.
+    const double ticks = std::ceil((now - phase_ns_ + period_ns / 2) / period_ns);
+    const qint64 next = phase_ns_ + static_cast<qint64>(ticks * period_ns);
+    timer_->start(std::max(1, static_cast<int>(std::lround((next - now) / 1e6))));
 }

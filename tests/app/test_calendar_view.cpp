@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "app/settings/settings_file.h"
@@ -331,6 +332,42 @@ TEST_F(CalendarView, TheBlockEnterWritesToIsOutlinedUnlessSwitchedOff) {
         EXPECT_TRUE(red_between(mid_x - 15, mid_x - 15, block.top() - 6, block.top() - 1));
         EXPECT_TRUE(red_between(mid_x - 15, mid_x - 15, block.bottom() + 1, block.bottom() + 6));
     }
+}
+
+// Frames are paced by the display: wheel turns that come faster than the refresh join the next
+// frame instead of each painting one of its own.
+TEST_F(CalendarView, AWheelTurningFastPaintsOneFramePerRefresh) {
+    const test_support::scoped_env fast("VELLAMOOR_REFRESH_HZ", "120");
+    settings.animate_moves = true;
+    struct t_paints : QObject {
+        QElapsedTimer clock;
+        std::vector<qint64> at;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) at.push_back(clock.nsecsElapsed());
+            return false;
+        }
+    } paints;
+    paints.clock.start();
+    view.installEventFilter(&paints);
+    QApplication::processEvents();
+    paints.at.clear();
+    QElapsedTimer turning;
+    turning.start();
+    while (turning.elapsed() < 150) {
+        QWheelEvent e(QPointF(150, 120), view.mapToGlobal(QPointF(150, 120)), QPoint(), QPoint(0, 15),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &e);
+        QTest::qWait(2);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.gliding(); }, 5000));
+    QApplication::processEvents();
+    view.removeEventFilter(&paints);
+    ASSERT_GE(paints.at.size(), 4u);
+    for (std::size_t i = 1; i < paints.at.size(); ++i)
+        EXPECT_GE(paints.at[i] - paints.at[i - 1], static_cast<qint64>(1e9 / 120 / 2 - 1e6)) << i;
+    const t_view& shown = view.shown_view();
+    EXPECT_EQ(shown.size_x, view.mover()->get_size_x());
+    EXPECT_EQ(shown.pos_x, view.mover()->get_pos_x());
 }
 
 // The view knows its centre from the geometry: a block-by-block move needs no repaint to know
