@@ -33,18 +33,37 @@ double ln_cosh(double x) {
 }
 double ln_sinh(double x) { return x + std::log(-std::expm1(-2 * x)) - std::log(2.0); }
 
-// The ends of a flight in its world (see t_view_glide), and the path between them.
-struct t_path {
-    double u0_x, u0_y, dir_x, dir_y, d, w0, w1, r0 = 0, length;
-    bool zoom_only;
-    double aspect0, aspect1, aspect_mid;
-};
-
 // A pan shorter than this share of the screen counts as none: the path is then a pure zoom.
 constexpr double least_pan = 1e-12;
 
-t_path path_between(const t_view& from, const t_view& to, const t_flight_area& area) {
-    t_path p{};
+}  // namespace
+
+bool operator==(const t_view& a, const t_view& b) {
+    return a.pos_x == b.pos_x && a.pos_y == b.pos_y && a.size_x == b.size_x &&
+           a.size_y == b.size_y;
+}
+
+bool operator!=(const t_view& a, const t_view& b) { return !(a == b); }
+
+double glide_ease(double t) {
+    if (!(t > 0)) return 0;
+    if (t >= 1) return 1;
+    const double rest = 1 - t;
+    return 1 - rest * rest * rest;
+}
+
+double flight_ease(double t) {
+    if (!(t > 0)) return 0;
+    if (t >= 1) return 1;
+    if (t < 0.5) return 4 * t * t * t;
+    const double rest = 2 - 2 * t;
+    return 1 - rest * rest * rest / 2;
+}
+
+t_view_glide::t_flight t_view_glide::path_between(const t_view& from, const t_view& to,
+                                                   const t_flight_area& area) {
+    t_flight p;
+    p.area = area;
     p.aspect0 = from.size_x / from.size_y;
     p.aspect1 = to.size_x / to.size_y;
     p.aspect_mid = std::sqrt(p.aspect0) * std::sqrt(p.aspect1);
@@ -81,34 +100,10 @@ t_path path_between(const t_view& from, const t_view& to, const t_flight_area& a
     return p;
 }
 
-}  // namespace
-
-bool operator==(const t_view& a, const t_view& b) {
-    return a.pos_x == b.pos_x && a.pos_y == b.pos_y && a.size_x == b.size_x &&
-           a.size_y == b.size_y;
-}
-
-bool operator!=(const t_view& a, const t_view& b) { return !(a == b); }
-
-double glide_ease(double t) {
-    if (!(t > 0)) return 0;
-    if (t >= 1) return 1;
-    const double rest = 1 - t;
-    return 1 - rest * rest * rest;
-}
-
-double flight_ease(double t) {
-    if (!(t > 0)) return 0;
-    if (t >= 1) return 1;
-    if (t < 0.5) return 4 * t * t * t;
-    const double rest = 2 - 2 * t;
-    return 1 - rest * rest * rest / 2;
-}
-
 double flight_length(const t_view& from, const t_view& to, const t_flight_area& area) {
     if (!usable(from) || !usable(to) || !(area.span > 0)) return HUGE_VAL;
     if (from == to) return 0;
-    const double length = path_between(from, to, area).length;
+    const double length = t_view_glide::path_between(from, to, area).length;
     return std::isfinite(length) ? length : HUGE_VAL;
 }
 
@@ -119,35 +114,21 @@ t_view_glide t_view_glide::flight(const t_view& from, const t_view& to,
     t_view_glide g(from, to);
     const double length = flight_length(from, to, area);
     if (!(length > 0) || !std::isfinite(length)) return g;
-    const t_path p = path_between(from, to, area);
+    g.flight_ = path_between(from, to, area);
     g.flies_ = true;
-    g.area_ = area;
-    g.u0_x = p.u0_x;
-    g.u0_y = p.u0_y;
-    g.dir_x = p.dir_x;
-    g.dir_y = p.dir_y;
-    g.d = p.d;
-    g.w0 = p.w0;
-    g.w1 = p.w1;
-    g.r0 = p.r0;
-    g.s_len = p.length;
-    g.zoom_only = p.zoom_only;
-    g.aspect0 = p.aspect0;
-    g.aspect1 = p.aspect1;
-    g.aspect_mid = p.aspect_mid;
     g.duration_ms_ =
-        std::clamp(p.length * flight_ms_per_screen, flight_least_ms, flight_most_ms);
+        std::clamp(g.flight_.length * flight_ms_per_screen, flight_least_ms, flight_most_ms);
     return g;
 }
 
 t_view_glide t_view_glide::with_ends(const t_view& from, const t_view& to) const {
-    return flies_ ? flight(from, to, area_) : t_view_glide(from, to);
+    return flies_ ? flight(from, to, flight_.area) : t_view_glide(from, to);
 }
 
 t_view t_view_glide::view_at(double fraction) const {
     if (!(fraction > 0)) return start;
     if (fraction >= 1) return target;
-    if (flies_) return flight_at(s_len * flight_ease(fraction));
+    if (flies_) return flight_at(flight_.length * flight_ease(fraction));
     const double e = glide_ease(fraction);
     t_view v{};
     axis_at(start.pos_x, start.size_x, target.pos_x, target.size_x, e, v.pos_x, v.size_x);
@@ -156,28 +137,29 @@ t_view t_view_glide::view_at(double fraction) const {
 }
 
 t_view t_view_glide::flight_at(double s) const {
+    const t_flight& f = flight_;
     const double rho = flight_rho;
     double w = 0, along = 0;
-    if (zoom_only) {
-        const double share = s / s_len;
-        w = w0 * std::exp(std::log(w1 / w0) * share);
-        along = d * share;
+    if (f.zoom_only) {
+        const double share = s / f.length;
+        w = f.w0 * std::exp(std::log(f.w1 / f.w0) * share);
+        along = f.d * share;
     } else {
         // u(s) = w0 / rho^2 (cosh r0 tanh(rho s + r0) - sinh r0), written as
-        // w0 / rho^2 sinh(rho s) / cosh(rho s + r0), which keeps its digits where both
-        // tanh terms lie near 1; w(s) = w0 cosh r0 / cosh(rho s + r0).
+        // w0 / rho^2 sinh(rho s) / cosh(rho s + r0), which keeps its digits where both tanh
+        // terms lie near 1; w(s) = w0 cosh r0 / cosh(rho s + r0).
         const double rs = rho * s;
-        w = w0 * std::exp(ln_cosh(r0) - ln_cosh(rs + r0));
-        along = rs > 0 ? w0 / (rho * rho) * std::exp(ln_sinh(rs) - ln_cosh(rs + r0)) : 0;
+        w = f.w0 * std::exp(ln_cosh(f.r0) - ln_cosh(rs + f.r0));
+        along = rs > 0 ? f.w0 / (rho * rho) * std::exp(ln_sinh(rs) - ln_cosh(rs + f.r0)) : 0;
     }
-    const double share = s / s_len;
-    const double aspect = aspect0 * std::pow(aspect1 / aspect0, share);
-    const double size = area_.span / w;
-    const double root_mid = std::sqrt(aspect_mid), root = std::sqrt(aspect);
+    const double share = s / f.length;
+    const double aspect = f.aspect0 * std::pow(f.aspect1 / f.aspect0, share);
+    const double size = f.area.span / w;
+    const double root_mid = std::sqrt(f.aspect_mid), root = std::sqrt(aspect);
     t_view v{};
     v.size_x = size * root;
     v.size_y = size / root;
-    v.pos_x = area_.centre_x - (u0_x + dir_x * along) / root_mid * v.size_x;
-    v.pos_y = area_.centre_y - (u0_y + dir_y * along) * root_mid * v.size_y;
+    v.pos_x = f.area.centre_x - (f.u0_x + f.dir_x * along) / root_mid * v.size_x;
+    v.pos_y = f.area.centre_y - (f.u0_y + f.dir_y * along) * root_mid * v.size_y;
     return v;
 }

@@ -78,7 +78,9 @@ public:
     const t_view& to() const { return target; }
 
 private:
-    t_view flight_at(double fraction) const;
+    friend double flight_length(const t_view& from, const t_view& to, const t_flight_area& area);
+    // The view at the distance s along the flight's path, 0 to its length.
+    t_view flight_at(double s) const;
 
     t_view start;
     t_view target;
@@ -88,17 +90,21 @@ private:
     // The flight, in a world whose unit is one geometric-mean size of the top-level block: the
     // centre of the picture starts at (u0_x, u0_y) and moves along the unit direction (dir_x,
     // dir_y) by d in all; the width of the screen in that world is w0 at the start and w1 at
-    // the end, and r0 is van Wijk and Nuij's r0. The path has the length s_len. zoom_only marks
-    // the path of nearly equal centres: a zoom, the centre carried along evenly.
-    t_flight_area area_{0, 0, 1};
-    double u0_x = 0, u0_y = 0;
-    double dir_x = 0, dir_y = 0;
-    double d = 0;
-    double w0 = 1, w1 = 1;
-    double r0 = 0;
-    double s_len = 0;
-    bool zoom_only = false;
-    // The aspect of the top-level block (its width over its height) at both ends, and the
-    // square root of their product, which makes the world's two axes alike.
-    double aspect0 = 1, aspect1 = 1, aspect_mid = 1;
+    // the end, and r0 is van Wijk and Nuij's r0. The path has the length length. zoom_only marks
+    // the path of nearly equal centres: a zoom, the centre carried along evenly. The aspect of
+    // the top-level block (its width over its height) is aspect0 at the start and aspect1 at the
+    // end; the square root of their product makes the world's two axes alike.
+    struct t_flight {
+        t_flight_area area{0, 0, 1};
+        double u0_x = 0, u0_y = 0;
+        double dir_x = 0, dir_y = 0;
+        double d = 0;
+        double w0 = 1, w1 = 1;
+        double r0 = 0;
+        double length = 0;
+        bool zoom_only = false;
+        double aspect0 = 1, aspect1 = 1, aspect_mid = 1;
+    };
+    static t_flight path_between(const t_view& from, const t_view& to, const t_flight_area& area);
+    t_flight flight_;
 };
