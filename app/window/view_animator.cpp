@@ -66,8 +66,16 @@ void t_view_animator::start(const t_view_glide& path) {
     // A move that follows one running shows at the frame already asked for.
     if (running_) return;
     running_ = true;
-    phase_ns_ = -1;
-    view_.update();
+    const qint64 now = frames_.nsecsElapsed();
+    const double period_ns = frame_period_ms() * 1e6;
+    if (last_frame_ns_ < 0 || now - last_frame_ns_ > 2 * period_ns) {
+        // After a pause the first frame comes at once, and the clock takes its phase from it.
+        phase_ns_ = -1;
+        view_.update();
+        return;
+    }
+    // Right after a move ended, the clock keeps its phase.
+    ask_frame_after(std::max<qint64>(now, last_frame_ns_ + static_cast<qint64>(period_ns / 2)));
 }
 
 void t_view_animator::stop() {
@@ -93,6 +101,9 @@ double t_view_animator::fraction() const {
 
 t_view t_view_animator::frame(const t_view& target) {
     if (!running_) return target;
+    const qint64 now = frames_.nsecsElapsed();
+    last_frame_ns_ = now;
+    if (phase_ns_ < 0) phase_ns_ = now;
     const double share = fraction();
     if (share >= 1 || glide_.to() != target) {
         // The glide is over, or the view was set by other means meanwhile: the target it is.
@@ -101,16 +112,15 @@ t_view t_view_animator::frame(const t_view& target) {
         return target;
     }
     on_show_ = glide_.view_at(share);
-    ask_next_frame();
+    ask_frame_after(now + static_cast<qint64>(frame_period_ms() * 1e6 / 2));
     return on_show_;
 }
 
-void t_view_animator::ask_next_frame() {
+void t_view_animator::ask_frame_after(qint64 earliest_ns) {
     const qint64 now = frames_.nsecsElapsed();
-    if (phase_ns_ < 0) phase_ns_ = now;
     const double period_ns = frame_period_ms() * 1e6;
-    // The first tick of the phase at least half a period after now.
-    const double ticks = std::ceil((now - phase_ns_ + period_ns / 2) / period_ns);
+    // The first tick of the clock's phase from earliest_ns on.
+    const double ticks = std::ceil((earliest_ns - phase_ns_) / period_ns);
     const qint64 next = phase_ns_ + static_cast<qint64>(ticks * period_ns);
     timer_->start(std::max(1, static_cast<int>(std::lround((next - now) / 1e6))));
 }

@@ -60,9 +60,8 @@ private:
     void start(const t_view_glide& path);
     // The share of the move's time gone by.
     double fraction() const;
-    // Asks for the frame after the one painted now: at the first refresh of the clock's phase
-    // that is at least half a refresh away.
-    void ask_next_frame();
+    // Asks for a frame at the first refresh of the clock's phase from earliest_ns on.
+    void ask_frame_after(qint64 earliest_ns);
 
     QWidget& view_;
     QTimer* timer_;
@@ -71,6 +70,8 @@ private:
     // have run one after the other since; -1 before that frame.
     QElapsedTimer frames_;
     qint64 phase_ns_ = -1;
+    // When the last frame of a move was painted; -1 before the first.
+    qint64 last_frame_ns_ = -1;
     t_view_glide glide_{{0, 0, 1, 1}, {0, 0, 1, 1}};
     // The frame the last paint showed.
     t_view on_show_{0, 0, 1, 1};

@@ -139,7 +139,8 @@ TEST(ViewAnimator, FramesComeAtTheScreensRefreshRate) {
 }
 
 // Moves that come faster than the frames, as a turning wheel's, join the next frame: no two
-// frames of a glide come closer than half a refresh, and the glide still lands on the last target.
+// frames come closer than half a refresh, also where a move starts as soon as another has ended,
+// and the glide still lands on the last target.
 TEST(ViewAnimator, MovesDuringAGlideShowAtTheNextFrame) {
     const test_support::scoped_env fast("VELLAMOOR_REFRESH_HZ", "120");
     struct t_stamped : frame_recorder {
@@ -165,6 +166,10 @@ TEST(ViewAnimator, MovesDuringAGlideShowAtTheNextFrame) {
         before = w.target;
         QTest::qWait(2);
     }
+    ASSERT_TRUE(finishes(w));
+    // A move right after the last frame of the one before waits for the clock too.
+    w.target = {before.pos_x + 40, before.pos_y, before.size_x, before.size_y};
+    w.animator.glide(before, w.target);
     ASSERT_TRUE(finishes(w));
     QApplication::processEvents();
     ASSERT_GE(w.at.size(), 3u);
