@@ -35,7 +35,7 @@ t_pass_result t_top_level_block::display() {
 
 void t_top_level_block::draw() {
     t_block_paint self;
-    self.title = "Years";
+    self.title = years_title();
     self.x = pos_x;
     self.y = pos_y;
     self.width = ctx.top_size_x;

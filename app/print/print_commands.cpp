@@ -1,5 +1,6 @@
 #include "app/print/print_commands.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
@@ -7,12 +8,25 @@
 #include <QPrinter>
 
 #include "app/print/view_pdf.h"
+#include "platform/ui_text.h"
 
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// The texts of printing and the PDF export, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_print_commands)
+};
+
 }  // namespace
+
+t_print_dialogs stopped_on_request(t_print_dialogs d, const t_close_coordinator& closer) {
+    d.preview = closer.stopped_action(std::move(d.preview));
+    d.save_file = closer.stopped_choice(std::move(d.save_file));
+    d.message = closer.stopped_message(std::move(d.message));
+    return d;
+}
 
 t_print_dialogs standard_print_dialogs(QWidget* parent) {
     t_print_dialogs d;
@@ -23,8 +37,8 @@ t_print_dialogs standard_print_dialogs(QWidget* parent) {
         dialog.exec();
     };
     d.save_file = [parent](const QString& suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Export PDF"), suggested,
-                                            QStringLiteral("PDF files (*.pdf);;All files (*)"));
+        return QFileDialog::getSaveFileName(parent, texts::tr("Export PDF"), suggested,
+                                            texts::tr("PDF files (*.pdf);;All files (*)"));
     };
     d.message = standard_message(parent);
     return d;
@@ -47,9 +61,10 @@ void print_command(const t_page_source& source, const t_print_dialogs& dialogs) 
     dialogs.preview(printer, [&source, &dialogs](QPrinter& p) {
         if (!print_view(p, source)) {
             const QString where = p.outputFileName().isEmpty()
-                                      ? QStringLiteral("the printer \"%1\"").arg(p.printerName())
-                                      : QStringLiteral("\"%1\"").arg(p.outputFileName());
-            dialogs.message(QStringLiteral("Unable to print to %1.").arg(where));
+                                      ? texts::tr("Unable to print to the printer \"%1\".")
+                                      : texts::tr("Unable to print to \"%1\".");
+            dialogs.message(
+                where.arg(p.outputFileName().isEmpty() ? p.printerName() : p.outputFileName()));
         }
     });
 }
@@ -64,8 +79,8 @@ bool export_pdf_command(const t_page_source& source, const std::string& start_di
     try {
         const QPageLayout page = default_pdf_page();
         const t_page_painted painted = write_view_pdf(path, source, page);
-        dialogs.message(q("Exported the view to \"" + path + "\" (" + painted.heading + "; " +
-                          page_description(page) + ")."));
+        dialogs.message(q(platform::fill_in(texts::tr("Exported the view to \"%1\" (%2; %3)."),
+                                            {path, painted.heading, page_description(page)})));
         return true;
     } catch (const std::exception& e) {
         dialogs.message(q(e.what()));

@@ -1,12 +1,12 @@
 #include "app/print/view_page.h"
 
-#include <algorithm>
-#include <cmath>
-
+#include <QCoreApplication>
 #include <QDate>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTime>
+#include <algorithm>
+#include <cmath>
 
 #include "app/print/black_and_white_device.h"
 #include "display/top_level_block.h"
@@ -59,21 +59,33 @@ t_page_layout page_layout(int printable_width, int printable_height, int area_wi
     return l;
 }
 
+namespace {
+
+// The texts of the printed page, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_view_page)
+};
+
+}  // namespace
+
 std::string page_heading(const t_block_key& key, int first_year, const QLocale& locale) {
     const t_block_key k = real_part(key);
     const t_level level = key_level(k);
     if (level < level_yr)
-        return "Years: " + std::to_string(first_year) + "\u2013" + std::to_string(first_year + 3);
-    if (level == level_yr) return "Year: " + std::to_string(k.yr);
+        return text(texts::tr("Years: %1\u2013%2")
+                        .arg(QString::number(first_year), QString::number(first_year + 3)));
+    if (level == level_yr) return text(texts::tr("Year: %1").arg(QString::number(k.yr)));
     if (level == level_mth)
-        return "Month: " + text(locale.standaloneMonthName(k.mth)) + " " + std::to_string(k.yr);
-    const std::string date = text(locale.toString(QDate(k.yr, k.mth, k.day), QLocale::LongFormat));
-    if (level == level_day) return "Day: " + date;
+        return text(texts::tr("Month: %1 %2")
+                        .arg(locale.standaloneMonthName(k.mth), QString::number(k.yr)));
+    const QString date = locale.toString(QDate(k.yr, k.mth, k.day), QLocale::LongFormat);
+    if (level == level_day) return text(texts::tr("Day: %1").arg(date));
     // In the clock style of the block titles.
     const QTime start(k.hr, level == level_qtr_hr ? k.qtr_hr : 0);
-    const std::string time = text(locale.toString(
-        start, twenty_four_hour ? QStringLiteral("HH:mm") : QStringLiteral("h:mm AP")));
-    return (level == level_hr ? "Hour: " : "Quarter-hour: ") + date + ", " + time;
+    const QString time = locale.toString(
+        start, twenty_four_hour ? QStringLiteral("HH:mm") : QStringLiteral("h:mm AP"));
+    return text(level == level_hr ? texts::tr("Hour: %1, %2").arg(date, time)
+                                  : texts::tr("Quarter-hour: %1, %2").arg(date, time));
 }
 
 namespace {

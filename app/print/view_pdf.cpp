@@ -1,11 +1,13 @@
 #include "app/print/view_pdf.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include "platform/safe_write.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -15,20 +17,27 @@ constexpr double margin_points = 18;
 // pixel.
 constexpr int pdf_resolution = 1200;
 
+// The texts of the PDF, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_view_pdf)
+};
+
 }  // namespace
 
-QPageLayout default_pdf_page(const QLocale& locale) {
-    const QPageSize paper(locale.measurementSystem() == QLocale::ImperialUSSystem
-                              ? QPageSize::Letter
-                              : QPageSize::A4);
+QPageLayout default_pdf_page(const platform::t_paper& sheet) {
+    // A size within a millimetre of a standard one takes that one's name ("A4", "Letter").
+    const QPageSize paper(QSizeF(sheet.width_mm, sheet.height_mm), QPageSize::Millimeter,
+                          QString(), QPageSize::FuzzyMatch);
     return QPageLayout(paper, QPageLayout::Landscape,
                        QMarginsF(margin_points, margin_points, margin_points, margin_points),
                        QPageLayout::Point);
 }
 
 std::string page_description(const QPageLayout& page) {
-    return page.pageSize().key().toStdString() +
-           (page.orientation() == QPageLayout::Landscape ? " landscape" : " portrait");
+    const QString paper = page.pageSize().key();
+    return (page.orientation() == QPageLayout::Landscape ? texts::tr("%1 landscape").arg(paper)
+                                                         : texts::tr("%1 portrait").arg(paper))
+        .toStdString();
 }
 
 QByteArray view_pdf(const t_page_source& source, const QPageLayout& page, bool black_and_white,
@@ -42,14 +51,15 @@ QByteArray view_pdf(const t_page_source& source, const QPageLayout& page, bool b
         writer.setCreator(QStringLiteral("Vellamoor"));
         writer.setTitle(QStringLiteral("Vellamoor"));
         if (!writer.setPageLayout(page))
-            throw t_pdf_error("The page size cannot be used for a PDF.");
+            throw t_pdf_error(texts::tr("The page size cannot be used for a PDF.").toStdString());
         QPainter painter;
-        if (!painter.begin(&writer)) throw t_pdf_error("Unable to start a PDF.");
+        if (!painter.begin(&writer))
+            throw t_pdf_error(texts::tr("Unable to start a PDF.").toStdString());
         // The painter starts at the top-left corner of the printable area.
         const QRect printable = writer.pageLayout().paintRectPixels(pdf_resolution);
         const t_page_painted p = paint_view_page(painter, QRectF(QPointF(0, 0), printable.size()),
                                                  pdf_resolution, source, black_and_white);
-        if (!painter.end()) throw t_pdf_error("Unable to finish the PDF.");
+        if (!painter.end()) throw t_pdf_error(texts::tr("Unable to finish the PDF.").toStdString());
         if (painted) *painted = p;
     }
     return bytes;
@@ -63,7 +73,8 @@ t_page_painted write_view_pdf(const std::string& path, const t_page_source& sour
         platform::safe_write(
             path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const platform::t_safe_write_error& e) {
-        throw t_pdf_error("Unable to write to " + path + ": " + e.what());
+        throw t_pdf_error(
+            platform::fill_in(texts::tr("Unable to write to %1: %2"), {path, e.what()}));
     }
     return painted;
 }

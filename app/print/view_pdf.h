@@ -4,17 +4,17 @@
 #include <string>
 
 #include <QByteArray>
-#include <QLocale>
 #include <QPageLayout>
 
 #include "app/print/view_page.h"
+#include "platform/regional.h"
 
 // The file name an export offers first.
 inline const char* const default_pdf_file_name = "vellamoor.pdf";
 
-// The page of an export: landscape, on Letter where the locale measures in US units and on A4
-// everywhere else, with a quarter of an inch of margin on every side.
-QPageLayout default_pdf_page(const QLocale& locale = QLocale::system());
+// The page of an export: landscape, on the user's paper (platform::user_paper: LC_PAPER, then
+// LC_MEASUREMENT, then the locale), with a quarter of an inch of margin on every side.
+QPageLayout default_pdf_page(const platform::t_paper& paper = platform::user_paper());
 
 // The paper and its orientation in words, as "A4 landscape".
 std::string page_description(const QPageLayout& page);

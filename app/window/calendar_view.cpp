@@ -437,9 +437,9 @@ void t_calendar_view::CalendarPaintBoxPaint() {
 t_background_bitmap::t_result t_calendar_view::background_picture(const std::string& path) {
     const t_background_bitmap::t_result got = picture_.load(path);
     if (got.report && on_error) {
-        const QString text = QStringLiteral("The background bitmap \"%1\" cannot be shown: it is not "
-                                            "a picture this program can read. The background colour "
-                                            "is used instead.")
+        const QString text = tr("The background bitmap \"%1\" cannot be shown: it is not a "
+                                "picture this program can read. The background colour is used "
+                                "instead.")
                                  .arg(platform::display_path(path));
         // The message waits until the repaint is over; a dialog inside a paint would re-enter it.
         QTimer::singleShot(0, this, [this, text] { if (on_error) on_error(text); });

@@ -4,6 +4,7 @@
 #include "app/dialogs/option_commands.h"
 #include "app/settings/settings_store.h"
 #include "app/window/calendar_view.h"
+#include "app/window/hinter.h"
 #include "app/window/window_dialogs.h"
 
 t_options_menu::t_options_menu(QWidget& window, t_settings_store& settings,
@@ -64,6 +65,11 @@ void t_options_menu::RemindersItmClick() {
 void t_options_menu::MarkEntryItmClick() {
     t_display_settings& values = settings_.values();
     values.mark_entry_block = !values.mark_entry_block;
+    settings_.changed();
+}
+
+void t_options_menu::WeekStartsItmClick(t_week_starts choice) {
+    settings_.values().week_starts = choice;
     settings_.changed();
 }
 

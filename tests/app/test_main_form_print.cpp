@@ -89,7 +89,7 @@ TEST_F(MainFormPrint, CtrlPPrintsTheViewFromThePreview) {
 TEST_F(MainFormPrint, ExportPdfWritesTheViewToTheChosenFile) {
     QAction* pdf_itm = form->action("ExportPdfItm");
     ASSERT_NE(pdf_itm, nullptr);
-    EXPECT_EQ(pdf_itm->text(), "Export &PDF...");
+    EXPECT_EQ(pdf_itm->text(), "Export P&DF...");
     chosen = QString::fromStdString(dir.file("week.pdf"));
     pdf_itm->trigger();
     ASSERT_EQ(shown.size(), 1u);

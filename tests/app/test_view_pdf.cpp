@@ -74,11 +74,12 @@ TEST_F(ViewPdf, PageSizeAndOrientation) {
         double width, height;  // points
         const char* description;
     } cases[] = {
-        {"the default elsewhere", default_pdf_page(QLocale(QLocale::German, QLocale::Germany)),
-         841.89, 595.28, "A4 landscape"},
-        {"the default in the US",
-         default_pdf_page(QLocale(QLocale::English, QLocale::UnitedStates)),
-         792, 612, "Letter landscape"},
+        {"the default elsewhere", default_pdf_page(platform::a4_paper), 841.89, 595.28,
+         "A4 landscape"},
+        {"the default in the US", default_pdf_page(platform::letter_paper), 792, 612,
+         "Letter landscape"},
+        {"a locale's paper by its size", default_pdf_page({216, 356}), 1008, 612,
+         "Legal landscape"},
         {"A4 portrait",
          QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18)),
          595.28, 841.89, "A4 portrait"},

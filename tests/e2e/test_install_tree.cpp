@@ -10,8 +10,8 @@
 
 #include "app/dialogs/about_form.h"
 #include "app/settings/program_files.h"
-#include "app/startup/program_version.h"
 #include "tests/test_support.h"
+#include "program_version_number.h"
 
 namespace {
 
@@ -89,6 +89,17 @@ t_run InstallTree::portable_install;
 
 const std::string id = desktop_id;
 
+// The translation built from each translations/vellamoor_LANG.ts of the sources.
+std::vector<std::string> translation_files() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(source_dir + "translations")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".ts")
+            names.push_back(name.substr(0, name.size() - 3) + ".qm");
+    }
+    return names;
+}
+
 std::string icon_path(int size) {
     return "share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/" +
            id + ".png";
@@ -104,6 +115,8 @@ TEST_F(InstallTree, EveryFileIsInItsPlaceAndNothingElse) {
         "share/metainfo/" + id + ".metainfo.xml",
         "share/man/man1/vellamoor.1",
     };
+    for (const std::string& qm : translation_files())
+        expected.insert("share/vellamoor/translations/" + qm);
     for (const int size : desktop_icon_sizes) expected.insert(icon_path(size));
     EXPECT_EQ(files_under(prefix->path()), expected);
 
@@ -133,7 +146,14 @@ TEST_F(InstallTree, TheInstalledProgramIsASystemInstall) {
     const QString program = QString::fromStdString(in_prefix("bin/vellamoor"));
     const t_run version = run(program, {QStringLiteral("--version")}, env);
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.output, std::string("Vellamoor ") + program_version + "\n");
+    EXPECT_EQ(version.output, std::string("Vellamoor ") + VELLAMOOR_VERSION + "\n");
+    // It finds its translations among the files it ships.
+    QProcessEnvironment german = env;
+    german.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        german.remove(QString::fromLatin1(name));
+    const t_run help = run(program, {QStringLiteral("--help")}, german);
+    EXPECT_EQ(help.output.rfind("Aufruf: vellamoor", 0), 0u) << help.output;
 
     const std::set<std::string> before = files_under(prefix->path());
     const t_run exported =
@@ -148,8 +168,9 @@ TEST_F(InstallTree, TheInstalledProgramIsASystemInstall) {
 }
 
 TEST_F(InstallTree, ThePortableComponentIsOneFolder) {
-    EXPECT_EQ(files_under(portable->path()),
-              (std::set<std::string>{"vellamoor", "Vellamor.hlp", "jade.bmp", "vellamoor.png"}));
+    std::set<std::string> expected = {"vellamoor", "Vellamor.hlp", "jade.bmp", "vellamoor.png"};
+    for (const std::string& qm : translation_files()) expected.insert("translations/" + qm);
+    EXPECT_EQ(files_under(portable->path()), expected);
 }
 
 TEST_F(InstallTree, TheDesktopFilesNameTheProgramAndItsVersion) {
@@ -163,14 +184,14 @@ TEST_F(InstallTree, TheDesktopFilesNameTheProgramAndItsVersion) {
     for (const std::string& piece : std::vector<std::string>{
              "<id>" + id + "</id>",
           "<launchable type=\"desktop-id\">" + id + ".desktop</launchable>",
-             std::string("<release version=\"") + program_version + "\" date=\"",
+             std::string("<release version=\"") + VELLAMOOR_VERSION + "\" date=\"",
              "<screenshot type=\"default\">", "<binary>vellamoor</binary>"})
         EXPECT_NE(metainfo.find(piece), std::string::npos) << piece << " in\n" << metainfo;
     EXPECT_EQ(metainfo.find('@'), std::string::npos) << "a placeholder was left:\n" << metainfo;
 
     const std::string man = read_file(in_prefix("share/man/man1/vellamoor.1"));
     EXPECT_EQ(man.rfind(".TH VELLAMOOR 1 ", 0), 0u) << man.substr(0, 80);
-    EXPECT_NE(man.find(std::string("\"Vellamoor ") + program_version + "\""), std::string::npos);
+    EXPECT_NE(man.find(std::string("\"Vellamoor ") + VELLAMOOR_VERSION + "\""), std::string::npos);
     for (const char* section : {".SH SYNOPSIS", ".SH OPTIONS", ".SH FILES", ".SH ENVIRONMENT"})
         EXPECT_NE(man.find(section), std::string::npos) << section;
     EXPECT_EQ(man.find('@'), std::string::npos) << "a placeholder was left";
