@@ -2,13 +2,14 @@
 
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <ctime>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+#include <QCoreApplication>
 
 #include "messages/ical_import.h"
 #include "messages/joining_marks.h"
@@ -235,7 +236,9 @@ t_message_change t_message_store::move(const t_block_key& from, const t_block_ke
                                                                      : std::vector<std::size_t>{};
     if (moving.empty()) return {};
     for (std::size_t i : moving) check_entry(to, list_[i].mess);
-    if (!(now_date_time() < key_to_date_time(to))) throw t_entry_error(block_begun_text);
+    if (!(now_date_time() < key_to_date_time(to)))
+        throw t_entry_error(
+            QCoreApplication::translate("t_message_store", block_begun_text).toStdString());
 
     // The earlier texts go with the one that replaced them: left behind, they would show again.
     const bool replacing_moves = !list_[first_shown].joins &&

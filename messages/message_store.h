@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <QtGlobal>
+
 #include "messages/data_file.h"
 #include "messages/mess_list.h"
 #include "model/block_key.h"
@@ -45,10 +47,11 @@ struct t_message_change {
     t_message_change inverse() const;
 };
 
-// Why a move is refused onto a block whose time has come.
-inline const char* const block_begun_text =
+// Why a move is refused onto a block whose time has come; the store translates it.
+inline const char* const block_begun_text = QT_TRANSLATE_NOOP(
+    "t_message_store",
     "That block has begun already; a message moves only to a block still to come. Nothing was "
-    "moved.";
+    "moved.");
 
 // A log line could not be written. The change it tells of is made all the same, and is here.
 class t_log_error : public t_file_error {

@@ -34,7 +34,7 @@ TMoveMessageForm::TMoveMessageForm(const t_block_key& today, const t_block_key& 
     if (texts.size() > 1) {
         MessageChoice = new QComboBox(row);
         MessageChoice->setObjectName(QStringLiteral("MessageChoice"));
-        MessageChoice->addItem(tr("All %1 messages").arg(texts.size()));
+        MessageChoice->addItem(tr("All %n messages", nullptr, static_cast<int>(texts.size())));
         for (const std::string& t : texts) MessageChoice->addItem(list_text(t));
         form->addRow(tr("&Messages:"), MessageChoice);
     } else if (texts.size() == 1) {

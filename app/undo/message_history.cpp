@@ -85,7 +85,7 @@ QString t_message_history::step_name(const t_message_change& change, t_step step
     case t_step::move: {
         const auto n = static_cast<int>(change.moved.size());
         if (n == 1) return tr("Move \"%1\"").arg(menu_text(change.moved.front().text));
-        return tr("Move of %1 Messages").arg(n);
+        return tr("Move of %n Messages", nullptr, n);
     }
     }
     const auto n = static_cast<int>(change.added.size());
