@@ -11,6 +11,7 @@
 #include "messages/mess_list.h"
 #include "model/block_key.h"
 #include "model/block_mover.h"
+#include "model/week_start.h"
 
 namespace {
 
@@ -171,10 +172,14 @@ TEST_F(FindCentre, FindsWhatTheWalkFindsAtRandomViews) {
         if (rng() % 4 == 0) v.size_y = size * (0.5 + unit(rng));
         if (rng() % 5 == 0) v.messages_font_size = 5 + static_cast<int>(rng() % 14);
         if (rng() % 7 == 0) v.level_scale = 2;
+        // Weeks from Monday, or from Saturday, move the days of every month's grid.
+        const int starts[] = {1, 1, 2, 7};
+        set_week_start(starts[rng() % 4]);
         SCOPED_TRACE(std::to_string(v.pos_x) + "," + std::to_string(v.pos_y) + " size " +
                      std::to_string(v.size_x) + "x" + std::to_string(v.size_y));
         expect_same(find_centre(v, messages), walked_centre(v, messages));
     }
+    set_week_start(1);
 }
 
 }  // namespace
