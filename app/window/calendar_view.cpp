@@ -175,9 +175,8 @@ bool t_calendar_view::follow_block(const t_block_key& key) {
 
 bool t_calendar_view::move_block(t_block_move move) {
     if (!takes_input()) return false;
-    // The move starts from the block at the centre of the view the mover holds: during a glide,
-    // the one the glide lands on; during a flight, the one the picture has reached.
-    halt_flight();
+    // The move starts from the block at the centre of the view the mover holds: during a glide
+    // or a flight, the one it lands on, as every command that reads the centre block does.
     const t_view now = laid_out_target();
     const t_block_key from = found_in(now).pass.centre_block;
     const std::optional<t_block_move_target> to =
@@ -189,7 +188,8 @@ bool t_calendar_view::move_block(t_block_move move) {
     const t_view before = target();
     const t_view_geometry& v = to->view;
     mover_->set_view(v.pos_x, v.pos_y, v.size_x, v.size_y, v.cen_x, v.cen_y);
-    moved(before);
+    // A flight under way flies on to the new block.
+    moved(before, animator_->flying());
     return true;
 }
 

@@ -78,7 +78,8 @@ public:
     // With moves animated (display_settings::animate_moves) each operation above, and each
     // input below, glides from the picture on show to its new view, which the mover holds at
     // once; otherwise the picture jumps there. An operation during a flight starts from the
-    // view the flight has reached.
+    // view the flight has reached, except the block-by-block moves, which start from the block
+    // the flight lands on and fly on from there.
 
     // Ends a glide at once, on its target.
     void finish_glide();

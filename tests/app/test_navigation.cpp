@@ -698,6 +698,25 @@ TEST_F(NavigationTest, ACommandDuringAFlightStartsFromWhereTheFlightHasGot) {
     }
 }
 
+// A block-by-block move during a flight steps on from the block the flight lands on, and the
+// flight flies on to the block it steps to.
+TEST_F(NavigationTest, ABlockMoveDuringAFlightStepsOnFromWhereItLands) {
+    set_animate(true);
+    start_at(centred_on({2027, 3, 9, 14, 15}));
+    ASSERT_TRUE(view().centre_on({2029, 5, 17, -1, -1}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view().shown_view().size_x < 0.5 * level_size[level_qtr_hr]; }, 5000));
+    box()->repaint();
+    const t_view on_show = view().shown_view();
+    QTest::keyClick(focused(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(view().glide_path().flies());
+    EXPECT_TRUE(same_bits(view().glide_path().from(), on_show));
+    EXPECT_TRUE(same_bits(mover_view(), centred_on({2029, 5, 18, -1, -1})));
+    settle();
+    box()->repaint();
+    EXPECT_EQ(form->centre_key(), (t_block_key{2029, 5, 18, -1, -1}));
+}
+
 // Go to Date right after Today, before any repaint, opens on the day Today goes to.
 TEST_F(NavigationTest, GoToDateDuringAMoveOpensOnTheDayTheMoveLandsOn) {
     for (bool animate : {true, false}) {
