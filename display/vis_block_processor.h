@@ -5,6 +5,8 @@
 
 #include "model/block_key.h"
 
+class t_mess_list;
+
 // The texts of the date/time panel and the edit line after a display pass.
 struct t_centre_blk_data {
     std::string hour;
@@ -14,6 +16,17 @@ struct t_centre_blk_data {
     // The centre block's message, in the message list it was found in: valid until the list
     // next changes.
     std::string_view message;
+};
+
+// What the centre of a view shows: the centre block's key and the texts of the date/time panel
+// and the edit line.
+struct t_pass_result {
+    t_block_key centre_key = no_block_key;
+    t_centre_blk_data panel;
+    // centre_key names the deepest level's nearest block itself, not a mix of levels.
+    bool centre_is_one_block = false;
+    // The deepest level's block nearest the centre, the one that block-by-block moves start from.
+    t_block_key centre_block = no_block_key;
 };
 
 // Finds, level by level, the painted block whose centre lies nearest the reference point.
@@ -64,3 +77,27 @@ private:
 bool edit_line_wanted(const t_block_key& centre_key, bool centre_is_one_block,
                       const t_date_time& now, double size_x, double size_y,
                       bool under_way_too = false);
+
+// A view as far as its centre block depends on it: where the top-level block lies and how large
+// it is, the calendar area whose centre (its width and height halved, not truncated) is the
+// reference point, the panel whose edges bound the visible blocks, the messages font size and
+// scale that set each level's threshold, and the first of the four years shown.
+struct t_centre_view {
+    double pos_x = 0;
+    double pos_y = 0;
+    double size_x = 0;
+    double size_y = 0;
+    int box_width = 0;
+    int box_height = 0;
+    int panel_width = 0;
+    int panel_height = 0;
+    int messages_font_size = 9;
+    double level_scale = 1;
+    int first_year = 0;
+};
+
+// The centre block of a view and what the panel shows for it, from the geometry alone: the same
+// result a display pass of that view gives, found without painting and without visiting every
+// visible block. The messages are only looked up for the nearest block of each level; the
+// result's message stays valid until the list next changes.
+t_pass_result find_centre(const t_centre_view& view, const t_mess_list& messages);

@@ -2,13 +2,14 @@
 
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <ctime>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+#include <QCoreApplication>
 
 #include "messages/ical_import.h"
 #include "messages/joining_marks.h"
@@ -42,6 +43,7 @@ t_message_change t_message_change::inverse() const {
     t_message_change back;
     back.removed = added;
     back.added = removed;
+    for (const t_message_move& m : moved) back.moved.push_back({m.to, m.from, m.text});
     return back;
 }
 
@@ -198,9 +200,68 @@ t_message_change t_message_store::apply(const t_message_change& change) {
     }
     list_.insert(std::move(placed));
     if (done.empty()) return done;
+    // A move stands where both its ends were made.
+    const auto has = [](const std::vector<t_placed_item>& items, const t_block_key& key,
+                        const std::string& text) {
+        return std::any_of(items.begin(), items.end(), [&](const t_placed_item& p) {
+            return p.item.key() == key && p.item.mess == text;
+        });
+    };
+    for (const t_message_move& m : change.moved)
+        if (has(done.removed, m.from, m.text) && has(done.added, m.to, m.text))
+            done.moved.push_back(m);
     changed(done);
     log(done);
     return done;
+}
+
+t_message_change t_message_store::move(const t_block_key& from, const t_block_key& to,
+                                       std::optional<std::size_t> only) {
+    if (from == to) return {};
+    // The block's messages: those it shows, and the earlier texts that the last one typed there
+    // replaced, which it shows no more.
+    std::vector<std::size_t> shown, replaced;
+    std::size_t first_shown = list_.size();
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        if (list_[i].key() != from) continue;
+        if (list_.is_shown(i)) {
+            shown.push_back(i);
+            first_shown = std::min(first_shown, i);
+        } else {
+            replaced.push_back(i);
+        }
+    }
+    std::vector<std::size_t> moving = shown;
+    if (only) moving = std::count(shown.begin(), shown.end(), *only) ? std::vector{*only}
+                                                                     : std::vector<std::size_t>{};
+    if (moving.empty()) return {};
+    for (std::size_t i : moving) check_entry(to, list_[i].mess);
+    if (!(now_date_time() < key_to_date_time(to)))
+        throw t_entry_error(
+            QCoreApplication::translate("t_message_store", block_begun_text).toStdString());
+
+    // The earlier texts go with the one that replaced them: left behind, they would show again.
+    const bool replacing_moves = !list_[first_shown].joins &&
+                                 std::count(moving.begin(), moving.end(), first_shown) > 0;
+    std::vector<std::size_t> gone = moving;
+    if (replacing_moves) gone.insert(gone.end(), replaced.begin(), replaced.end());
+    std::sort(gone.begin(), gone.end());
+    const bool joins_others = list_.shown_count(to) > 0;
+    t_message_change change;
+    for (std::size_t i : gone) change.removed.push_back({i, list_[i]});
+    std::size_t at = list_.size() - gone.size();
+    for (std::size_t i : moving) {
+        t_list_itm item = list_[i];
+        item.yr = to.yr;
+        item.mth = to.mth;
+        item.day = to.day;
+        item.hr = to.hr;
+        item.qtr_hr = to.qtr_hr;
+        item.joins = item.joins || joins_others;
+        change.moved.push_back({from, to, item.mess});
+        change.added.push_back({at++, std::move(item)});
+    }
+    return apply(change);
 }
 
 void t_message_store::log(const t_message_change& change) const {

@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <QtGlobal>
 
 #include "messages/data_file.h"
 #include "messages/mess_list.h"
@@ -19,6 +22,15 @@ struct t_placed_item {
     t_list_itm item;
 };
 
+// A message that went from one block to another: the change that moved it takes it out at from
+// and puts it in at to, and both stand for this one message (so that a sync can update its
+// event's times instead of deleting the event and making another).
+struct t_message_move {
+    t_block_key from;
+    t_block_key to;
+    std::string text;
+};
+
 // What one operation did to the messages.
 struct t_message_change {
     // Taken out, each with the place it had before the change, in list order.
@@ -27,11 +39,19 @@ struct t_message_change {
     std::vector<t_placed_item> added;
     // The whole list was read afresh (a load): a listener starts again from the list.
     bool reset = false;
+    // The messages among the removed and the added that moved from one block to another.
+    std::vector<t_message_move> moved;
 
     bool empty() const { return removed.empty() && added.empty() && !reset; }
     // The change that takes this one back: what it added goes, what it removed returns.
     t_message_change inverse() const;
 };
+
+// Why a move is refused onto a block whose time has come; the store translates it.
+inline const char* const block_begun_text = QT_TRANSLATE_NOOP(
+    "t_message_store",
+    "That block has begun already; a message moves only to a block still to come. Nothing was "
+    "moved.");
 
 // A log line could not be written. The change it tells of is made all the same, and is here.
 class t_log_error : public t_file_error {
@@ -97,6 +117,19 @@ public:
     t_message_change apply(const t_message_change& change);
     // Takes back a change made before: apply(change.inverse()).
     t_message_change revert(const t_message_change& change) { return apply(change.inverse()); }
+
+    // Moves messages from the block from to the block to, as one change (one step to undo, one
+    // entry in the log of what left from and what came to to): every message from shows, or
+    // only the one at place only when that is one of them. Where to shows messages already,
+    // they stay and the moved ones join them; elsewhere the moved ones keep what they were. When
+    // the message that replaced the earlier texts of from moves, those texts, which nothing
+    // shows, go too, as when the block is emptied; undoing brings them back. Nothing happens
+    // when from is to or shows no such message. Throws t_entry_error, before anything changes,
+    // when to cannot take them: no real date (as check_entry refuses it), or a block that has
+    // begun (block_begun_text), which the edit line would not offer either. Throws t_log_error
+    // as enter does.
+    t_message_change move(const t_block_key& from, const t_block_key& to,
+                          std::optional<std::size_t> only = std::nullopt);
 
     // Writes the list and the kept lines to the file they belong in. The file beside an
     // unreadable data file is made only when there is something to put in it. Throws

@@ -161,6 +161,40 @@ Die Nachrichten sind noch im Speicher.</translation>
     </message>
 </context>
 <context>
+    <name>TMoveMessageForm</name>
+    <message>
+        <source>Move Message To</source>
+        <translation>Nachricht verschieben nach</translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n messages</source>
+        <translation>
+            <numerusform>Die %n Nachricht</numerusform>
+            <numerusform>Alle %n Nachrichten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Messages:</source>
+        <translation>&amp;Nachrichten:</translation>
+    </message>
+    <message>
+        <source>Message:</source>
+        <translation>Nachricht:</translation>
+    </message>
+    <message>
+        <source>&amp;Time:</source>
+        <translation>&amp;Uhrzeit:</translation>
+    </message>
+    <message>
+        <source>The message goes to the month of the day chosen.</source>
+        <translation>Die Nachricht kommt in den Monat des gewählten Tages.</translation>
+    </message>
+    <message>
+        <source>The message goes to the year of the day chosen.</source>
+        <translation>Die Nachricht kommt in das Jahr des gewählten Tages.</translation>
+    </message>
+</context>
+<context>
     <name>TRemindersForm</name>
     <message>
         <source>At the start of the block</source>
@@ -1332,6 +1366,17 @@ Die Nachrichten sind noch im Speicher.</translation>
             <numerusform>Import von %n Nachrichten</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Move &quot;%1&quot;</source>
+        <translation>Verschieben von „%1“</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move of %n Messages</source>
+        <translation>
+            <numerusform>Verschieben von %n Nachricht</numerusform>
+            <numerusform>Verschieben von %n Nachrichten</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_message_log</name>
@@ -1368,6 +1413,10 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>Blocks that several imported or synced events share show only their last message until they are imported again.</source>
         <translation>Blöcke, die sich mehrere importierte oder synchronisierte Termine teilen, zeigen nur ihre letzte Nachricht, bis sie erneut importiert werden.</translation>
+    </message>
+    <message>
+        <source>That block has begun already; a message moves only to a block still to come. Nothing was moved.</source>
+        <translation>Dieser Block hat schon begonnen; eine Nachricht lässt sich nur in einen Block verschieben, der noch kommt. Es wurde nichts verschoben.</translation>
     </message>
 </context>
 <context>
@@ -1962,6 +2011,10 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     <message>
         <source>Messages on Blocks &amp;Under Way</source>
         <translation>Nachrichten auf &amp;laufenden Blöcken</translation>
+    </message>
+    <message>
+        <source>&amp;Move Message To...</source>
+        <translation>Nachricht &amp;verschieben nach...</translation>
     </message>
 </context>
 </TS>

@@ -161,6 +161,40 @@ Les messages sont toujours en mémoire.</translation>
     </message>
 </context>
 <context>
+    <name>TMoveMessageForm</name>
+    <message>
+        <source>Move Message To</source>
+        <translation>Déplacer le message vers</translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n messages</source>
+        <translation>
+            <numerusform>Le message (%n)</numerusform>
+            <numerusform>Les %n messages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Messages:</source>
+        <translation>&amp;Messages&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Message:</source>
+        <translation>Message&#xa0;:</translation>
+    </message>
+    <message>
+        <source>&amp;Time:</source>
+        <translation>&amp;Heure&#xa0;:</translation>
+    </message>
+    <message>
+        <source>The message goes to the month of the day chosen.</source>
+        <translation>Le message va dans le mois du jour choisi.</translation>
+    </message>
+    <message>
+        <source>The message goes to the year of the day chosen.</source>
+        <translation>Le message va dans l’année du jour choisi.</translation>
+    </message>
+</context>
+<context>
     <name>TRemindersForm</name>
     <message>
         <source>At the start of the block</source>
@@ -1332,6 +1366,17 @@ Les messages sont toujours en mémoire.</translation>
             <numerusform>Importation de %n messages</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Move &quot;%1&quot;</source>
+        <translation>Déplacement de «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move of %n Messages</source>
+        <translation>
+            <numerusform>Déplacement de %n message</numerusform>
+            <numerusform>Déplacement de %n messages</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_message_log</name>
@@ -1368,6 +1413,10 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>Blocks that several imported or synced events share show only their last message until they are imported again.</source>
         <translation>Les blocs que partagent plusieurs événements importés ou synchronisés ne montrent que leur dernier message jusqu’à ce qu’ils soient importés à nouveau.</translation>
+    </message>
+    <message>
+        <source>That block has begun already; a message moves only to a block still to come. Nothing was moved.</source>
+        <translation>Ce bloc a déjà commencé&#xa0;; un message ne se déplace que vers un bloc à venir. Rien n’a été déplacé.</translation>
     </message>
 </context>
 <context>
@@ -1962,6 +2011,10 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>Messages on Blocks &amp;Under Way</source>
         <translation>Messages sur les blocs en &amp;cours</translation>
+    </message>
+    <message>
+        <source>&amp;Move Message To...</source>
+        <translation>&amp;Déplacer le message vers...</translation>
     </message>
 </context>
 </TS>

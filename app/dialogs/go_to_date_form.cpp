@@ -25,6 +25,11 @@ TGoToDateForm::TGoToDateForm(const QDate& initial, const QDate& first, const QDa
     DateCalendar->setFocus();
 }
 
+void TGoToDateForm::add_row(QWidget* row) {
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    box->insertWidget(box->indexOf(Buttons), row);
+}
+
 namespace {
 
 QDate initial_day(const t_block_key& today, const t_block_key& centre) {

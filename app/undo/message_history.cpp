@@ -32,7 +32,9 @@ public:
 
     void undo() override {
         undone_ = run([this] { return history_.store_.revert(made_); });
-        history_.step_taken(block_of(made_));
+        // Where the messages are back: for a move, the block they left.
+        const t_block_key back = made_.moved.empty() ? no_block_key : made_.moved.front().from;
+        history_.step_taken(back != no_block_key ? back : block_of(made_));
     }
 
     void redo() override {
@@ -80,6 +82,11 @@ QString t_message_history::step_name(const t_message_change& change, t_step step
         return tr("Delete \"%1\"").arg(menu_text(change.removed.back().item.mess));
     case t_step::import:
         break;
+    case t_step::move: {
+        const auto n = static_cast<int>(change.moved.size());
+        if (n == 1) return tr("Move \"%1\"").arg(menu_text(change.moved.front().text));
+        return tr("Move of %n Messages", nullptr, n);
+    }
     }
     const auto n = static_cast<int>(change.added.size());
     return n == 1 ? tr("Import of 1 Message") : tr("Import of %n Messages", nullptr, n);

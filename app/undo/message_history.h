@@ -15,7 +15,7 @@
 class t_message_history : public QObject {
     Q_OBJECT
 public:
-    enum class t_step { entry, deletion, import };
+    enum class t_step { entry, deletion, import, move };
 
     explicit t_message_history(t_message_store& store, QObject* parent = nullptr);
 
@@ -25,11 +25,12 @@ public:
     QUndoStack& stack() { return stack_; }
 
     // The name of a step as the Edit menu shows it after "Undo" and "Redo": Entry "Lunch",
-    // Delete "Dentist", Import of 240 Messages.
+    // Delete "Dentist", Import of 240 Messages, Move "Dentist", Move of 3 Messages.
     static QString step_name(const t_message_change& change, t_step step);
 
 signals:
-    // A step was undone or made again; key is the block it changed.
+    // A step was undone or made again; key is the block it changed, for a move the block the
+    // messages are on afterwards.
     void step_taken(const t_block_key& key);
     // The store could not write the log line of an undo or a redo; the change stands.
     void log_failed(const QString& text);

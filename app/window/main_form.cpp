@@ -59,8 +59,9 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     build_controls();
     options_ = std::make_unique<t_options_menu>(*this, run_.settings(), *dialogs_, *view_,
                                                 [this] { return run_.closer().quit_requested(); });
-    edit_menu_ = new t_edit_menu(run_, this);
+    edit_menu_ = new t_edit_menu(run_, *this, *view_, *dialogs_, services_);
     file_menu_ = new t_file_menu(*this, *view_, run_, services_, *dialogs_);
+    edit_menu_->on_logged = [this] { file_menu_->log_written(); };
     sync_menu_ = new t_sync_menu(*this, run_, *dialogs_);
     help_menu_ = new t_help_menu(*this, run_.files(), services_, *dialogs_);
     levels_ = std::make_unique<t_level_menu>(*this, *view_, *message_edit_, services_, *dialogs_,
@@ -133,6 +134,7 @@ void TMainForm::connect_run() {
     view_->on_found = [this](const t_view_found& found) {
         button_panel_->show_found(found, find_bar_->isAncestorOf(QApplication::focusWidget()));
         message_edit_->setToolTip(edit_line_tip(found.pass.centre_key));
+        edit_menu_->show_centre(found);
         if (!reminders_asked_) {
             // The first paint is over once this handler returns.
             reminders_asked_ = true;

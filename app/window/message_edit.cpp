@@ -142,7 +142,11 @@ bool t_message_edit::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence seq(key->keyCombination());
-        if (is_menu_shortcut(this, seq) && !takes_editing_key(seq)) {
+        // While the user types, Ctrl+Left and Ctrl+Right move by words, as in every line.
+        const bool word_move = key->matches(QKeySequence::MoveToPreviousWord) ||
+                               key->matches(QKeySequence::MoveToNextWord);
+        if (is_menu_shortcut(this, seq) && !takes_editing_key(seq) &&
+            !(word_move && isModified())) {
             event->ignore();
             return true;
         }

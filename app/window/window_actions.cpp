@@ -43,11 +43,16 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     QAction* view_itm = nullptr;
     QAction* undo_itm = nullptr;
     QAction* redo_itm = nullptr;
+    QAction* move_itm = nullptr;
     using handler = std::function<void()>;
     t_calendar_view* const view = &commands.view;
     const auto block_move = [view](t_block_move move) {
         return handler([view, move] { view->move_block(move); });
     };
+    const auto message_move = [m = &commands.edit](t_block_move move) {
+        return handler([m, move] { m->move_message(move); });
+    };
+
     // A handler that calls one of the commands of the window or of one of its menus.
     const auto on = [](auto* menu, auto command) { return handler([=] { (menu->*command)(); }); };
     const auto level_jump = [m = &commands.level](int tag) {
@@ -111,6 +116,15 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
          on(edit_commands, &t_edit_menu::RedoItmClick),
          &redo_itm},
+        {&edit_menu, "MoveMessageItm", tr("&Move Message To..."), {},
+         on(edit_commands, &t_edit_menu::MoveMessageItmClick), &move_itm},
+        // The centre block's messages one block along its level, the view following: Ctrl and
+        // the arrows, beside Alt and the arrows that move the view alone. (Every arrow with
+        // Shift pans.)
+        {nullptr, "MessageBackKey", {}, ctrl(Qt::Key_Left), message_move(t_block_move::previous)},
+        {nullptr, "MessageOnKey", {}, ctrl(Qt::Key_Right), message_move(t_block_move::next)},
+        {nullptr, "MessageRowUpKey", {}, ctrl(Qt::Key_Up), message_move(t_block_move::row_up)},
+        {nullptr, "MessageRowDownKey", {}, ctrl(Qt::Key_Down), message_move(t_block_move::row_down)},
         {&level, "YrItm", tr("&Year"), ctrl(Qt::Key_Y), level_jump(0)},
         {&level, "MthhItm", tr("&Month"), ctrl(Qt::Key_M), level_jump(1)},
         {&level, "DayItm", tr("&Day"), ctrl(Qt::Key_D), level_jump(2)},
@@ -245,7 +259,7 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     }
     editing_keys_->setCheckable(true);
     under_way_->setCheckable(true);
-    edit_commands->set_items(undo_itm, redo_itm);
+    edit_commands->set_items(undo_itm, redo_itm, move_itm);
     file_menu->set_view_item(view_itm);
     sync_menu->set_item(sync_now_itm);
 }
