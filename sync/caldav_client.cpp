@@ -7,6 +7,8 @@
 #include <QNetworkRequest>
 #include <QSslError>
 
+#include "sync/http_status.h"
+
 namespace {
 
 bool is_root(const QUrl& url) { return url.path().isEmpty() || url.path() == QLatin1String("/"); }
@@ -33,8 +35,11 @@ bool holds_events(const t_dav_response& r) {
 // Answers that say the server cannot give changes by token for this calendar: the report
 // unknown or refused, the token no longer valid, or the report cut short.
 bool asks_for_listing(int status) {
-    return status == 400 || status == 403 || status == 405 || status == 409 || status == 412 ||
-           status == 415 || status == 422 || status == 501 || status == 507;
+    using namespace http_status;
+    return status == bad_request || status == forbidden || status == method_not_allowed ||
+           status == conflict || status == precondition_failed ||
+           status == unsupported_media_type || status == unprocessable_content ||
+           status == not_implemented || status == insufficient_storage;
 }
 
 }  // namespace
@@ -62,13 +67,15 @@ std::string t_caldav_client::path_of(const QUrl& base, const std::string& href) 
 std::string t_caldav_client::refused(const char* what, int status) const {
     const std::string head = server_name() + ": ";
     switch (status) {
-    case 401: return head + "the server refused the password for \"" + account_.user + "\"";
-    case 403: return head + "the server refused access to " + what;
-    case 404: return head + what + " was not found on the server";
-    case 507: return head + "the server has no room left for " + what;
+    case http_status::unauthorized:
+        return head + "the server refused the password for \"" + account_.user + "\"";
+    case http_status::forbidden: return head + "the server refused access to " + what;
+    case http_status::not_found: return head + what + " was not found on the server";
+    case http_status::insufficient_storage:
+        return head + "the server has no room left for " + what;
     default: break;
     }
-    if (status >= 500) return head + "the server failed (HTTP " + std::to_string(status) + ") on " + what;
+    if (http_status::is_server_error(status)) return head + "the server failed (HTTP " + std::to_string(status) + ") on " + what;
     return head + "the server answered HTTP " + std::to_string(status) + " to " + what;
 }
 
@@ -117,7 +124,7 @@ void t_caldav_client::send(const QByteArray& method, const QUrl& url, const QByt
                 if (generation != generation_) return;
                 const int status =
                     reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                if (status == 401) password_refused_ = true;
+                if (status == http_status::unauthorized) password_refused_ = true;
                 const std::string head = server_name() + ": ";
                 if (*too_large) return fail(head + "the server's answer is too large");
                 if (!tls->empty())
@@ -156,10 +163,10 @@ void t_caldav_client::propfind(const QUrl& url, int depth, const QByteArray& bod
                                int redirects_left) {
     send("PROPFIND", url, body, {{"Depth", QByteArray::number(depth)}},
          [this, url, depth, body, done, fail, redirects_left](const t_answer& a) {
-             if (a.status >= 300 && a.status < 400 && a.location.isValid() && redirects_left > 0)
+             if (http_status::is_redirect(a.status) && a.location.isValid() && redirects_left > 0)
                  return propfind(url.resolved(a.location), depth, body, done, fail,
                                  redirects_left - 1);
-             if (a.status != 207)
+             if (a.status != http_status::multi_status)
                  return fail(refused(url.path().toStdString().c_str(), a.status));
              try {
                  done(url, parse_multistatus(a.body));
@@ -254,10 +261,12 @@ void t_caldav_client::make_calendar(const QUrl& home, const std::string& name,
         const QUrl url = as_collection(home).resolved(QUrl(QString::fromStdString(segment + "/")));
         send("MKCALENDAR", url, mkcalendar_body(name), {},
              [this, url, name, n, done, fail, attempt](const t_answer& a) {
-                 if (a.status == 201 || a.status == 200) {
+                 if (a.status == http_status::created || a.status == http_status::ok) {
                      done({url, name});
                      *attempt = nullptr;  // the function no longer holds itself
-                 } else if ((a.status == 405 || a.status == 409) && n < 5) {
+                 } else if ((a.status == http_status::method_not_allowed ||
+                             a.status == http_status::conflict) &&
+                            n < 5) {
                      (*attempt)(n + 1);
                  } else {
                      fail(refused(("a new calendar at " + url.path().toStdString()).c_str(),
@@ -277,10 +286,10 @@ void t_caldav_client::list_changes(const QUrl& calendar, const std::string& sync
                                    std::function<void(t_calendar_listing)> done, t_fail fail) {
     send("REPORT", calendar, sync_collection_body(sync_token), {{"Depth", "0"}},
          [this, calendar, sync_token, done, fail](const t_answer& a) {
-             if (a.status == 401 || a.status == 404)
+             if (a.status == http_status::unauthorized || a.status == http_status::not_found)
                  return fail(refused(calendar.path().toStdString().c_str(), a.status));
              if (asks_for_listing(a.status)) return list_etags(calendar, done, fail);
-             if (a.status != 207)
+             if (a.status != http_status::multi_status)
                  return fail(refused(calendar.path().toStdString().c_str(), a.status));
              t_multistatus ms;
              try {
@@ -295,9 +304,9 @@ void t_caldav_client::list_changes(const QUrl& calendar, const std::string& sync
              for (const t_dav_response& r : ms.responses) {
                  const std::string path = path_of(calendar, r.href);
                  // A report cut short names the calendar itself with 507.
-                 if (r.status == 507) return list_etags(calendar, done, fail);
+                 if (r.status == http_status::insufficient_storage) return list_etags(calendar, done, fail);
                  if (path == self || r.is_collection) continue;
-                 if (r.status == 404) listing.removed.push_back(path);
+                 if (r.status == http_status::not_found) listing.removed.push_back(path);
                  else if (!r.etag.empty()) listing.etags.emplace_back(path, r.etag);
              }
              // Without a token the next report could not start from this one.
@@ -343,12 +352,12 @@ void t_caldav_client::fetch_batch_from(const QUrl& calendar,
                                          hrefs->begin() + static_cast<std::ptrdiff_t>(to));
     send("REPORT", calendar, calendar_multiget_body(batch), {{"Depth", "1"}},
          [this, calendar, hrefs, to, got, done, fail](const t_answer& a) {
-             if (a.status != 207)
+             if (a.status != http_status::multi_status)
                  return fail(refused(calendar.path().toStdString().c_str(), a.status));
              try {
                  const t_multistatus ms = parse_multistatus(a.body);
                  for (const t_dav_response& r : ms.responses) {
-                     if (r.status == 404 || r.calendar_data.empty()) continue;
+                     if (r.status == http_status::not_found || r.calendar_data.empty()) continue;
                      got->push_back({path_of(calendar, r.href), r.etag, r.calendar_data});
                  }
              } catch (const t_dav_error& e) {
@@ -371,8 +380,10 @@ void t_caldav_client::put(const QUrl& calendar, const std::string& href, const s
          [this, href, done, fail](const t_answer& a) {
              t_write_result result;
              result.etag = a.etag.toStdString();
-             if (a.status == 412) result.outcome = t_write_result::t_outcome::conflict;
-             else if (a.status != 200 && a.status != 201 && a.status != 204)
+             if (a.status == http_status::precondition_failed)
+                 result.outcome = t_write_result::t_outcome::conflict;
+             else if (a.status != http_status::ok && a.status != http_status::created &&
+                      a.status != http_status::no_content)
                  return fail(refused(href.c_str(), a.status));
              done(result);
          },
@@ -386,10 +397,11 @@ void t_caldav_client::remove(const QUrl& calendar, const std::string& href,
     send("DELETE", url, {}, {{"If-Match", QByteArray::fromStdString(etag)}},
          [this, href, done, fail](const t_answer& a) {
              t_write_result result;
-             if (a.status == 412) result.outcome = t_write_result::t_outcome::conflict;
-             else if (a.status == 404 || a.status == 410)
+             if (a.status == http_status::precondition_failed)
+                 result.outcome = t_write_result::t_outcome::conflict;
+             else if (a.status == http_status::not_found || a.status == http_status::gone)
                  result.outcome = t_write_result::t_outcome::gone;
-             else if (a.status != 200 && a.status != 204)
+             else if (a.status != http_status::ok && a.status != http_status::no_content)
                  return fail(refused(href.c_str(), a.status));
              done(result);
          },

@@ -3,6 +3,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "sync/http_status.h"
+
 namespace {
 
 const QString dav_ns = QStringLiteral("DAV:");
@@ -82,7 +84,7 @@ void read_propstat(QXmlStreamReader& x, t_dav_response& r) {
         else x.skipCurrentElement();
     }
     // Only the properties the server found count; a group of missing ones (404) is passed by.
-    if (status < 200 || status > 299) return;
+    if (!http_status::is_success(status)) return;
     r.prop_status = status;
     if (!p.etag.empty()) r.etag = p.etag;
     if (!p.calendar_data.empty()) r.calendar_data = std::move(p.calendar_data);
