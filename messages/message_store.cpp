@@ -109,10 +109,23 @@ std::uint64_t t_message_store::saved_size() const {
 void t_message_store::check_room(const std::vector<t_import_item>& items) const {
     std::uint64_t size = saved_size();
     for (const t_import_item& i : items) size += line_size(i.key, i.text.size());
+    refuse_above_ceiling(size, items.size());
+}
+
+void t_message_store::check_room(const t_message_change& change) const {
+    std::uint64_t size = saved_size();
+    for (const t_placed_item& r : change.removed) {
+        const std::uint64_t line = line_size(r.item.key(), r.item.mess.size());
+        size -= std::min(size, line);
+    }
+    for (const t_placed_item& a : change.added) size += line_size(a.item.key(), a.item.mess.size());
+    refuse_above_ceiling(size, change.added.size());
+}
+
+void t_message_store::refuse_above_ceiling(std::uint64_t size, std::size_t added) const {
     if (size <= max_data_file_size) return;
-    const std::string these = items.size() == 1 ? "This message"
-                                                : "These " + std::to_string(items.size()) +
-                                                      " messages";
+    const std::string these = added == 1 ? "This message"
+                                         : "These " + std::to_string(added) + " messages";
     throw t_entry_error(these + " would make \"" + save_file_name() + "\" larger than " +
                         std::to_string(max_data_file_size >> 20) +
                         " MiB, the largest data file the program loads; nothing was added.");
@@ -147,6 +160,7 @@ t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_or
 }
 
 t_message_change t_message_store::apply(const t_message_change& change) {
+    check_room(change);
     t_message_change done;
     // Each message to take out is looked for where it was, shifted as the ones before it were
     // found shifted, then ever further from there.

@@ -30,6 +30,16 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The log's line for members the server named outside the calendar, with the first few.
+std::string outside_note(const std::vector<std::string>& hrefs) {
+    std::string named;
+    for (std::size_t i = 0; i < hrefs.size() && i < 3; ++i)
+        named += (i ? ", " : "") + hrefs[i].substr(0, 200);
+    if (hrefs.size() > 3) named += ", ...";
+    return "The server named " + count_of(hrefs.size(), "item", "items") +
+           " outside the calendar (" + named + "); they were left alone";
+}
+
 }  // namespace
 
 std::string t_sync_result::summary() const {
@@ -70,7 +80,8 @@ void t_sync_engine::start(const t_sync_account& account, const std::string& pass
     plan_ = t_sync_plan{};
     next_write_ = writes_in_flight_ = writes_done_ = write_conflicts_ = 0;
     client_ = std::make_unique<t_caldav_client>(
-        t_caldav_account{account.server, account.user, password});
+        t_caldav_account{account.server, account.user, password, account.allow_plain_http},
+        account.limits);
 
     // The header tells whether the state belongs to this account and which token the report
     // starts from; the rest is read only when the report or the messages show a change. A file
@@ -205,6 +216,8 @@ void t_sync_engine::listed(const t_calendar_listing& listing) {
         }
         if (!read_whole_state()) return list_changes();
     }
+    if (!listing.outside.empty())
+        result_.notes.push_back(outside_note(listing.outside));
     const t_fetch_plan fp = plan_fetch(state_, listing);
     sync_token_ = listing.sync_token;
     client_->fetch(
@@ -212,7 +225,10 @@ void t_sync_engine::listed(const t_calendar_listing& listing) {
         [this, removed = fp.removed](std::vector<t_fetched_event> events) {
             fetched(std::move(events), removed);
         },
-        [this](const std::string& r) { fail(r); });
+        [this](const std::string& r) { fail(r); },
+        [expiry_days = expiry_days_, now = local_now()](const std::string& data) {
+            return read_event(data, expiry_days, now);
+        });
 }
 
 void t_sync_engine::fetched(std::vector<t_fetched_event> events,
@@ -223,7 +239,8 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     remote.sync_token = sync_token_;
     remote.changed.reserve(events.size());
     for (t_fetched_event& f : events) {
-        t_event_reading reading = read_event(f.calendar_data, expiry_days_, now);
+        t_event_reading reading =
+            f.reading ? std::move(*f.reading) : read_event(f.calendar_data, expiry_days_, now);
         if (!reading.damage.empty())
             result_.notes.push_back("The server's event " + f.href + " cannot be read (" +
                                     reading.damage + "); it is left as it is");
@@ -238,6 +255,12 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     if (path.empty() || path.back() != '/') path += '/';
     others_at_merge_ = watch_->others;
     plan_ = plan_sync(state_, remote, store_.list(), clock, path);
+    // What the data file could not hold is found before anything goes to the server.
+    try {
+        store_.check_room(plan_.local);
+    } catch (const t_entry_error& e) {
+        return fail(e.what());
+    }
     result_.received = plan_.received;
     result_.conflicts = plan_.conflicts;
     result_.notes.insert(result_.notes.end(), plan_.notes.begin(), plan_.notes.end());
@@ -307,6 +330,9 @@ void t_sync_engine::finish() {
             store_.apply(plan_.local);
         } catch (const t_log_error& e) {
             result_.notes.push_back(std::string("The log could not be written: ") + e.what());
+        } catch (const t_entry_error& e) {
+            watch_->applying = false;
+            return fail(e.what());
         }
         watch_->applying = false;
         if (save_messages_) {
