@@ -20,35 +20,63 @@ void from_command(const std::string& command,
     process->setProgram(args.first());
     process->setArguments(args.mid(1));
     process->setStandardInputFile(QProcess::nullDevice());
-    process->setProcessChannelMode(QProcess::SeparateChannels);
+    // What the command says on its standard error is for the user to see where the program was
+    // started; none of it is kept.
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const std::string program = args.first().toStdString();
     auto finished = std::make_shared<bool>(false);
-    const auto end = [process, finished, done, program](const std::string& error) {
+    auto output = std::make_shared<QByteArray>();
+    // The process object goes once the process has ended (or never started), also when the
+    // answer was given before, on a kill.
+    const auto end = [finished, output, done, program](const std::string& error) {
         if (*finished) return;
         *finished = true;
         std::string password;
         if (error.empty()) {
-            const QByteArray out = process->readAllStandardOutput();
-            const qsizetype eol = out.indexOf('\n');
-            QByteArray line = eol < 0 ? out : out.left(eol);
+            const qsizetype eol = output->indexOf('\n');
+            QByteArray line = eol < 0 ? *output : output->left(eol);
             if (line.endsWith('\r')) line.chop(1);
             password = line.toStdString();
         }
-        process->deleteLater();
+        output->fill('\0');
+        output->clear();
         if (!error.empty()) return done({}, error);
         if (password.empty())
             return done({}, "the \"Password Command\" (" + program + ") printed no password");
         done(password, {});
     };
+    // No more than password_command_output is read: a command that prints more is no password
+    // command, and is ended before it can fill the memory.
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process,
+                     [process, output, end, program] {
+                         const qint64 room = static_cast<qint64>(password_command_output) -
+                                             output->size();
+                         output->append(process->read(room + 1));
+                         if (output->size() <= static_cast<qsizetype>(password_command_output))
+                             return;
+                         process->kill();
+                         end("the \"Password Command\" (" + program + ") printed more than " +
+                             std::to_string(password_command_output / 1024) +
+                             " KiB; a password is its first line");
+                     });
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [end, program](QProcess::ProcessError e) {
-                         if (e == QProcess::FailedToStart)
-                             end("the \"Password Command\" (" + program + ") cannot be started");
+                     [process, end, program](QProcess::ProcessError e) {
+                         if (e != QProcess::FailedToStart) return;
+                         end("the \"Password Command\" (" + program + ") cannot be started");
+                         process->deleteLater();
                      });
     QObject::connect(process, &QProcess::finished, process,
-                     [end, program](int code, QProcess::ExitStatus status) {
+                     [process, output, end, program](int code, QProcess::ExitStatus status) {
+                         process->deleteLater();
                          if (status != QProcess::NormalExit || code != 0)
                              return end("the \"Password Command\" (" + program + ") failed");
+                         if (output->size() + process->bytesAvailable() >
+                             static_cast<qint64>(password_command_output))
+                             return end("the \"Password Command\" (" + program +
+                                        ") printed more than " +
+                                        std::to_string(password_command_output / 1024) +
+                                        " KiB; a password is its first line");
+                         output->append(process->readAllStandardOutput());
                          end({});
                      });
     QTimer::singleShot(command_timeout_ms, process, [end, process, program] {
