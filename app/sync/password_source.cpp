@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
@@ -86,6 +88,26 @@ void from_command(const std::string& command,
     process->start();
 }
 
+// Why the secret service gave no password, in words that name the cause: the service's own
+// text is often only "Unknown error" when no service runs at all.
+std::string secret_service_trouble(const std::string& service_text) {
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return "no session bus runs on this desktop, so no secret service can keep the password";
+    if (QDBusConnectionInterface* names = bus.interface()) {
+        const QStringList activatable = names->activatableServiceNames();
+        bool any = false;
+        for (const char* service : {"org.freedesktop.secrets", "org.kde.kwalletd5", "org.kde.kwalletd6"}) {
+            const QString name = QString::fromLatin1(service);
+            any = any || names->isServiceRegistered(name).value() || activatable.contains(name);
+        }
+        if (!any)
+            return "no secret service (GNOME Keyring, KWallet) runs on this desktop to keep the "
+                   "password";
+    }
+    return "the desktop's secret service did not answer (" + service_text + ")";
+}
+
 }  // namespace
 
 std::string password_key(const t_sync_settings& settings) {
@@ -118,10 +140,7 @@ void look_up_password(const t_sync_settings& settings,
                          "no password is kept for this server; enter it under Options > "
                          "Calendar Server",
                          true, true});
-        done({{},
-              "the desktop's secret service did not answer (" +
-                  read->errorString().toStdString() + ")",
-              true, false});
+        done({{}, secret_service_trouble(read->errorString().toStdString()), true, false});
     });
     job->start();
 }
