@@ -156,7 +156,7 @@ t_caldav_client::t_place t_caldav_client::place_of(const QUrl& calendar, const s
         return t_place::outside;
     const std::string home = plain_path(calendar.path(QUrl::FullyEncoded));
     const std::string path = plain_path(url.path(QUrl::FullyEncoded));
-    if (path == home) return t_place::calendar;
+    if (path == home || path + "/" == home) return t_place::calendar;
     return path.size() > home.size() && path.compare(0, home.size(), home) == 0 ? t_place::member
                                                                                  : t_place::outside;
 }
@@ -164,8 +164,11 @@ t_caldav_client::t_place t_caldav_client::place_of(const QUrl& calendar, const s
 bool t_caldav_client::valid_etag(const std::string& etag) {
     std::string_view tag = etag;
     if (tag.substr(0, 2) == "W/") tag.remove_prefix(2);
-    if (tag.size() >= 2 && tag.front() == '"' && tag.back() == '"') tag = tag.substr(1, tag.size() - 2);
-    if (tag.empty()) return false;
+    if (tag.size() >= 2 && tag.front() == '"' && tag.back() == '"') {
+        tag = tag.substr(1, tag.size() - 2);
+    } else if (tag.empty()) {
+        return false;
+    }
     for (char c : tag)
         if (!is_etag_char(static_cast<unsigned char>(c))) return false;
     return true;
