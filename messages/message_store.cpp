@@ -13,6 +13,7 @@
 #include "messages/joining_marks.h"
 #include "messages/message_log.h"
 #include "model/local_clock.h"
+#include "platform/safe_write.h"
 
 namespace {
 
@@ -255,8 +256,15 @@ void t_message_store::save() const {
         struct stat st {};
         if (::stat(unsaved_file_name_.c_str(), &st) != 0) return;
     }
+    // The marks go beside the data file once it is written: where they cannot go, the save
+    // fails before the data file changes.
+    const std::string marks = joining_marks_file_name(save_file_name());
+    if (std::any_of(list_.begin(), list_.end(), [](const t_list_itm& i) { return i.joins; }))
+        if (const std::string why = platform::side_file_refusal(marks); !why.empty())
+            throw t_file_error("Cannot save the marks of the imported messages to", marks, EACCES,
+                               why);
     save_messages(save_file_name(), list_, last_load_.kept_tail);
-    save_joining_marks(joining_marks_file_name(save_file_name()), list_);
+    save_joining_marks(marks, list_);
 }
 
 std::string t_message_store::rescue() const {

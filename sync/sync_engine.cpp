@@ -5,9 +5,12 @@
 #include <exception>
 #include <utility>
 
+#include <QTimer>
+
 #include "messages/message_log.h"
 #include "messages/message_store.h"
 #include "model/local_clock.h"
+#include "platform/safe_write.h"
 #include "sync/event_mapping.h"
 
 namespace {
@@ -82,6 +85,14 @@ void t_sync_engine::start(const t_sync_account& account, const std::string& pass
     client_ = std::make_unique<t_caldav_client>(
         t_caldav_account{account.server, account.user, password, account.allow_plain_http},
         account.limits);
+    // The state goes beside the data file at the end: where it cannot go (a link, a named
+    // pipe, a file not the user's to write), the sync ends before anything changes anywhere.
+    if (const std::string why = platform::side_file_refusal(state_file_name_); !why.empty()) {
+        QTimer::singleShot(0, this, [this, why, generation = generation_] {
+            if (generation == generation_) fail("Unable to write to " + state_file_name_ + ": " + why);
+        });
+        return;
+    }
 
     // The header tells whether the state belongs to this account and which token the report
     // starts from; the rest is read only when the report or the messages show a change. A file
@@ -324,6 +335,8 @@ void t_sync_engine::next_write() {
 }
 
 void t_sync_engine::finish() {
+    if (const std::string why = platform::side_file_refusal(state_file_name_); !why.empty())
+        return fail("Unable to write to " + state_file_name_ + ": " + why);
     if (!plan_.local.empty()) {
         watch_->applying = true;
         try {

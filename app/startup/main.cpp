@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     } catch (const platform::t_lock_refused& e) {
         return refuse_to_start(e.what());
     }
+    // The window's start, not a command that may fail, tells of files it made private: a
+    // failed command leaves every file as it was.
+    make_account_files_private(files);
 
     t_program_run run(files);
     t_window_services services;
