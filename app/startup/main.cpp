@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QSessionManager>
 
+#include "app/ical/ical_plan_job.h"
 #include "app/run/program_run.h"
 #include "app/settings/program_files.h"
 #include "app/startup/command_line.h"
@@ -17,6 +18,8 @@
 #include "platform/program_lock.h"
 
 int main(int argc, char** argv) {
+    // The import's child, started by the window: nothing else of the program runs there.
+    if (const int status = run_ical_plan_child(argc, argv); status >= 0) return status;
     // A command such as --export runs without a window, so it needs no display either.
     const t_command_line command = parse_command_line({argv + 1, argv + argc});
     if (command.action != t_command_line::t_action::window) {
