@@ -254,6 +254,59 @@ TEST_F(WindowSync, CancelOfThePasswordLeavesSyncOffUntilSyncNowAsksAgain) {
     EXPECT_TRUE(sent);
 }
 
+// A server that sends one byte a second meets the request's deadline: the status says so, and
+// the next sync (F5 here) starts and reaches the server again.
+TEST_F(WindowSync, AServerThatTricklesEndsTheSyncInTimeAndTheNextOneStarts) {
+    test_support::t_hostile_scenario scenario;
+    test_support::t_hostile_scenario::t_rule slow;
+    slow.method = "PROPFIND";
+    slow.status = 207;
+    slow.body = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">" + std::string(200, ' ') +
+                "</d:multistatus>";
+    slow.trickle_ms = 1000;
+    scenario.rules.push_back(slow);
+    test_support::t_hostile_server trickling(scenario);
+    ASSERT_TRUE(trickling.start()) << trickling.error();
+    open("[Sync]\r\nServer=" + trickling.calendar_url() + "\r\nUser=alice\r\nPassword Command=cat \"" +
+         dir.file("password") + "\"\r\nInterval=0\r\nTimeout=2\r\n");
+    ASSERT_TRUE(status_starts("Sync failed:")) << status()->text().toStdString();
+    EXPECT_NE(status()->toolTip().indexOf(QStringLiteral("the server did not answer in time")), -1)
+        << status()->toolTip().toStdString();
+    const std::size_t asked_before = trickling.requests().size();
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    EXPECT_TRUE(status()->text().startsWith(QStringLiteral("Syncing")))
+        << status()->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return trickling.requests().size() > asked_before; }, 10000));
+    EXPECT_TRUE(status_starts("Sync failed:")) << status()->text().toStdString();
+}
+
+// A redirect to another server ends the sync with both addresses named: nothing, the password
+// least of all, goes there, and the window does not ask for a password the other server would
+// refuse.
+TEST_F(WindowSync, ARedirectElsewhereIsNotFollowedAndThePasswordStaysHome) {
+    test_support::t_hostile_scenario elsewhere_scenario;
+    elsewhere_scenario.host = "127.0.0.2";
+    test_support::t_hostile_server elsewhere(elsewhere_scenario);
+    ASSERT_TRUE(elsewhere.start()) << elsewhere.error();
+    test_support::t_hostile_scenario scenario;
+    test_support::t_hostile_scenario::t_rule away;
+    away.status = 302;
+    away.headers["Location"] = elsewhere.url() + "/cal/";
+    scenario.rules.push_back(away);
+    test_support::t_hostile_server redirecting(scenario);
+    ASSERT_TRUE(redirecting.start()) << redirecting.error();
+    open("[Sync]\r\nServer=" + redirecting.calendar_url() + "\r\nUser=alice\r\nInterval=0\r\n");
+    answer_password({"wonderland", "wonderland"});
+    ASSERT_TRUE(status_starts("Sync failed:")) << status()->text().toStdString();
+    EXPECT_NE(status()->toolTip().indexOf(QString::fromStdString(elsewhere.url())), -1)
+        << status()->toolTip().toStdString();
+    EXPECT_NE(status()->toolTip().indexOf(QStringLiteral("it was not followed")), -1);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_EQ(read_file(dir.file("vellamor.ini")).find("127.0.0.2"), std::string::npos);
+    EXPECT_FALSE(test_support::file_exists(dir.file("vellamor.sync")));
+}
+
 // The whole of a report fits the field made for it: the label is as tall as its text needs at
 // its width, and lies inside the dialog.
 void expect_shown_whole(const t_calendar_server_form& form) {
