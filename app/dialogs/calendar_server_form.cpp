@@ -153,15 +153,33 @@ void t_calendar_server_form::connect_clicked() {
 void t_calendar_server_form::show_result(const QString& text) {
     result_->setText(text);
     fit_result();
+    // A new report takes the height it needs, more or less than the one before.
+    if (isVisible()) fit_height();
+}
+
+void t_calendar_server_form::fit_height() {
+    if (height() != minimumSizeHint().height()) resize(width(), minimumSizeHint().height());
+}
+
+void t_calendar_server_form::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The first layout guesses the report's lines before it knows its width: once shown, the
+    // dialog is as tall as the report takes at the width it has.
+    fit_result();
+    fit_height();
 }
 
 void t_calendar_server_form::fit_result() {
     // Layouts do not grow a window for a label's wrapped lines on their own: the field asks for
     // the height its text takes at its width, and the dialog's least size follows.
+    // A label counts its least height into its height for a width, so the least height is
+    // taken off while it is worked out.
+    const int before = result_->minimumHeight();
+    result_->setMinimumHeight(0);
     const int needed = result_->heightForWidth(result_->width());
-    if (needed <= 0 || needed == result_->minimumHeight()) return;
-    result_->setMinimumHeight(needed);
-    if (QLayout* l = layout()) l->activate();
+    result_->setMinimumHeight(needed > 0 ? needed : before);
+    if (needed > 0 && needed != before)
+        if (QLayout* l = layout()) l->activate();
 }
 
 void t_calendar_server_form::resizeEvent(QResizeEvent* event) {

@@ -45,7 +45,9 @@ private:
     void discover(const QUrl& server, const std::string& password);
     void show_result(const QString& text);
     void fit_result();
+    void fit_height();
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     t_sync_settings settings_;
     std::string held_password_;
