@@ -176,9 +176,9 @@ bool t_caldav_client::valid_etag(const std::string& etag) {
 
 std::string t_caldav_client::not_to(const QUrl& url) const {
     if (same_origin(account_.server, url)) return {};
+    const QUrl origin = account_.server.adjusted(QUrl::RemovePath | QUrl::RemoveQuery);
     return server_name() + ": the server named " + url.toDisplayString().toStdString() +
-           ", which is not on " +
-           account_.server.adjusted(QUrl::RemovePath | QUrl::RemoveQuery).toDisplayString().toStdString() +
+           ", which is not on " + origin.toDisplayString().toStdString() +
            "; nothing was sent there";
 }
 
@@ -215,7 +215,8 @@ std::string t_caldav_client::refused(const char* what, int status) const {
         return head + "the server has no room left for " + what;
     default: break;
     }
-    if (http_status::is_server_error(status)) return head + "the server failed (HTTP " + std::to_string(status) + ") on " + what;
+    if (http_status::is_server_error(status))
+        return head + "the server failed (HTTP " + std::to_string(status) + ") on " + what;
     return head + "the server answered HTTP " + std::to_string(status) + " to " + what;
 }
 
