@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QObject>
@@ -18,7 +19,8 @@ void from_command(const std::string& command,
                   std::function<void(const std::string&, const std::string&)> done) {
     const QStringList args = QProcess::splitCommand(QString::fromStdString(command));
     if (args.isEmpty()) return done({}, "the \"Password Command\" is empty");
-    auto* process = new QProcess();
+    // Owned by the application as well, so that a command still running at the end goes with it.
+    auto* process = new QProcess(QCoreApplication::instance());
     process->setProgram(args.first());
     process->setArguments(args.mid(1));
     process->setStandardInputFile(QProcess::nullDevice());
