@@ -15,6 +15,13 @@ namespace {
 const QString keychain_service = QStringLiteral("vellamoor");
 constexpr int command_timeout_ms = 60000;
 
+// Ends a command that is refused, and waits the moment it takes to be gone, so that nothing of
+// it is left running.
+void stop(QProcess* process) {
+    process->kill();
+    process->waitForFinished(1000);
+}
+
 void from_command(const std::string& command,
                   std::function<void(const std::string&, const std::string&)> done) {
     const QStringList args = QProcess::splitCommand(QString::fromStdString(command));
@@ -58,10 +65,10 @@ void from_command(const std::string& command,
                          output->append(process->read(room + 1));
                          if (output->size() <= static_cast<qsizetype>(password_command_output))
                              return;
-                         process->kill();
                          end("the \"Password Command\" (" + program + ") printed more than " +
                              std::to_string(password_command_output / 1024) +
                              " KiB; a password is its first line");
+                         stop(process);
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [process, end, program](QProcess::ProcessError e) {
@@ -84,8 +91,8 @@ void from_command(const std::string& command,
                          end({});
                      });
     QTimer::singleShot(command_timeout_ms, process, [end, process, program] {
-        process->kill();
         end("the \"Password Command\" (" + program + ") did not end within a minute");
+        stop(process);
     });
     process->start();
 }
