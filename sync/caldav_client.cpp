@@ -581,7 +581,9 @@ void t_caldav_client::batch_read(std::shared_ptr<t_batch> batch, std::size_t to)
                 asked.emplace(plain_of(batch->calendar, batch->hrefs[i]), batch->hrefs[i]);
             for (const t_dav_response& r : ms.responses) {
                 if (batch->stop) return;
-                if (r.status == http_status::not_found || r.calendar_data.empty()) continue;
+                if (r.status == http_status::not_found ||
+                    (r.calendar_data.empty() && !r.calendar_data_too_large))
+                    continue;
                 if (place_of(batch->calendar, r.href) != t_place::member) continue;
                 const auto wanted = asked.find(plain_of(batch->calendar, r.href));
                 if (wanted == asked.end()) continue;
@@ -591,7 +593,9 @@ void t_caldav_client::batch_read(std::shared_ptr<t_batch> batch, std::size_t to)
                                    " an ETag that is not valid; nothing was changed";
                     return;
                 }
-                if (batch->reader) e.reading = batch->reader(e.calendar_data);
+                if (batch->reader)
+                    e.reading = r.calendar_data_too_large ? oversized_event()
+                                                          : batch->reader(e.calendar_data);
                 batch->read.push_back(std::move(e));
             }
         } catch (const t_dav_error& e) {

@@ -186,13 +186,9 @@ bool only_what_the_program_holds(icalcomponent* calendar, icalcomponent* event) 
 
 t_event_reading read_event(const std::string& calendar_data, int expiry_days,
                            const t_local_time& now) {
-    t_event_reading r;
     // Nothing a program writes for one event comes near this; a larger body is not read at all.
-    if (calendar_data.size() > max_event_data) {
-        r.damage = "its calendar data is larger than " + std::to_string(max_event_data >> 20) +
-                   " MB";
-        return r;
-    }
+    if (calendar_data.size() > max_event_data) return oversized_event();
+    t_event_reading r;
     t_import_plan plan;
     try {
         plan = plan_ical_import(calendar_data, "the server's event", t_mess_list(), expiry_days,
@@ -221,6 +217,12 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
     if (!span_of(event, start, end) || !block_span(r.messages[0], block_start, block_end))
         return r;
     r.read_only = !(start == block_start && end == block_end);
+    return r;
+}
+
+t_event_reading oversized_event() {
+    t_event_reading r;
+    r.damage = "its calendar data is larger than " + std::to_string(max_event_data >> 20) + " MB";
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/local_clock.h"
+#include "sync/dav_xml.h"
 #include "sync/sync_state.h"
 
 // What the program makes of one event of the server (one calendar object: a VCALENDAR with an
@@ -20,7 +21,10 @@ struct t_event_reading {
 };
 
 // The most calendar data one event may hold; a larger one is refused before it is read.
-inline constexpr std::size_t max_event_data = std::size_t{1} << 20;
+inline constexpr std::size_t max_event_data = max_calendar_data;
+
+// What an event too large to read stands for: nothing, with the reason.
+t_event_reading oversized_event();
 
 // Reads calendar_data as the import would read a file holding only it, with the same expiry
 // and the same bounds: the zones it would use, the work a repeating event may take, the length

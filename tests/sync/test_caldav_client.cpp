@@ -103,6 +103,31 @@ TEST(CaldavClient, CredentialsGoOnlyToTheirOriginOrItsHttpsForm) {
         EXPECT_FALSE(t_caldav_client::is_loopback(QString::fromLatin1(host))) << host;
 }
 
+// Calendar data larger than any event is passed over while the answer is read, never held.
+TEST(CaldavClient, CalendarDataOverTheLimitIsPassedOverUnread) {
+    for (const std::size_t size : {max_calendar_data, max_calendar_data + 1}) {
+        SCOPED_TRACE(size);
+        const QByteArray body =
+            "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
+            "xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:response><d:href>/cal/a.ics</d:href>"
+            "<d:propstat><d:prop><d:getetag>\"1\"</d:getetag><c:calendar-data>" +
+            QByteArray(static_cast<qsizetype>(size) - 4, 'x') + "&amp;<![CDATA[yz]]>a"
+            "</c:calendar-data></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+            "</d:response></d:multistatus>";
+        const t_multistatus ms = parse_multistatus(body);
+        ASSERT_EQ(ms.responses.size(), 1u);
+        const t_dav_response& r = ms.responses[0];
+        EXPECT_EQ(r.etag, "\"1\"");
+        if (size == max_calendar_data) {
+            EXPECT_FALSE(r.calendar_data_too_large);
+            EXPECT_EQ(r.calendar_data, std::string(size - 4, 'x') + "&yza");
+        } else {
+            EXPECT_TRUE(r.calendar_data_too_large);
+            EXPECT_TRUE(r.calendar_data.empty());
+        }
+    }
+}
+
 // Runs discover to its end and gives its failure, empty when it found calendars.
 std::string discover_with(const t_caldav_account& account, const t_caldav_limits& limits = {}) {
     t_caldav_client client(account, limits);
