@@ -455,24 +455,7 @@ public:
     void take_zone(std::size_t calendar, icalcomponent* zone) {
         t_component owned(zone);
         if (zones_taken_ >= limits_.zones_per_file) return;
-        icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
-        const char* tzid = id ? icalproperty_get_tzid(id) : nullptr;
-        if (!tzid || !*tzid) return;
-        std::size_t parts = 0, ruled = 0;
-        for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT);
-             part; part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
-            parts += 1 + static_cast<std::size_t>(
-                             icalcomponent_count_properties(part, ICAL_RDATE_PROPERTY));
-            for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY);
-                 p; p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
-                ++ruled;
-                const icalrecurrencetype rule = icalproperty_get_rrule(p);
-                if (rule.freq != ICAL_YEARLY_RECURRENCE && rule.freq != ICAL_MONTHLY_RECURRENCE)
-                    return;
-                if (!days_can_occur(rule)) return;
-            }
-        }
-        if (parts > limits_.parts_per_zone || ruled > limits_.ruled_parts_per_zone) return;
+        if (!zone_is_usable(zone, limits_)) return;
         ++zones_taken_;
         icalcomponent_add_component(holder(calendar), owned.release());
     }
@@ -838,6 +821,26 @@ t_import_progress share_of(const t_import_progress& progress, double from, doubl
 }
 
 }  // namespace
+
+bool zone_is_usable(icalcomponent* zone, const t_import_limits& limits) {
+    icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+    const char* tzid = id ? icalproperty_get_tzid(id) : nullptr;
+    if (!tzid || !*tzid) return false;
+    std::size_t parts = 0, ruled = 0;
+    for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
+         part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+        parts += 1 + static_cast<std::size_t>(icalcomponent_count_properties(part, ICAL_RDATE_PROPERTY));
+        for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+            ++ruled;
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            if (rule.freq != ICAL_YEARLY_RECURRENCE && rule.freq != ICAL_MONTHLY_RECURRENCE)
+                return false;
+            if (!days_can_occur(rule)) return false;
+        }
+    }
+    return parts <= limits.parts_per_zone && ruled <= limits.ruled_parts_per_zone;
+}
 
 struct t_ical_import::t_impl {
     t_impl(t_ical_source source, const std::string& file_name, const t_import_limits& limits)

@@ -11,6 +11,9 @@
 #include "model/block_key.h"
 #include "model/local_clock.h"
 
+// libical's component, as its own header names it.
+typedef struct icalcomponent_impl icalcomponent;
+
 // A file that cannot be imported; the text names the file and, where known, the line.
 class t_ical_error : public std::runtime_error {
 public:
@@ -110,6 +113,12 @@ t_import_plan plan_ical_import(const std::string& ics_text, const std::string& f
                                const t_mess_list& current, int expiry_days,
                                const t_local_time& now, const t_import_progress& progress = {},
                                const t_import_limits& limits = {});
+
+// True when a VTIMEZONE of a file can be used as the import uses it: it has a TZID, its parts
+// repeat yearly or monthly at the finest on days that occur, and it has no more parts and
+// rules than limits allow. libical works out every change of a zone from its first part on, so
+// any other zone could keep it busy for ever.
+bool zone_is_usable(icalcomponent* zone, const t_import_limits& limits = {});
 
 // True when tzid names a zone libical knows (its list, UTC, GMT, a zone file under its zone
 // folder, with or without the prefix libical writes before a name). The name is only compared

@@ -15,6 +15,7 @@
 #include "messages/joining_marks.h"
 #include "messages/message_log.h"
 #include "model/local_clock.h"
+#include "platform/safe_write.h"
 #include "platform/ui_text.h"
 
 namespace {
@@ -116,8 +117,22 @@ std::uint64_t t_message_store::saved_size() const {
 void t_message_store::check_room(const std::vector<t_import_item>& items) const {
     std::uint64_t size = saved_size();
     for (const t_import_item& i : items) size += line_size(i.key, i.text.size());
+    refuse_above_ceiling(size, items.size());
+}
+
+void t_message_store::check_room(const t_message_change& change) const {
+    std::uint64_t size = saved_size();
+    for (const t_placed_item& r : change.removed) {
+        const std::uint64_t line = line_size(r.item.key(), r.item.mess.size());
+        size -= std::min(size, line);
+    }
+    for (const t_placed_item& a : change.added) size += line_size(a.item.key(), a.item.mess.size());
+    refuse_above_ceiling(size, change.added.size());
+}
+
+void t_message_store::refuse_above_ceiling(std::uint64_t size, std::size_t added) const {
     if (size <= max_data_file_size) return;
-    const int n = static_cast<int>(items.size());
+    const int n = static_cast<int>(added);
     throw t_entry_error(platform::fill_in(
         platform::counted(n,
                           QCoreApplication::translate(
@@ -161,6 +176,7 @@ t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_or
 }
 
 t_message_change t_message_store::apply(const t_message_change& change) {
+    check_room(change);
     t_message_change done;
     // Each message to take out is looked for where it was, shifted as the ones before it were
     // found shifted, then ever further from there.
@@ -314,8 +330,16 @@ void t_message_store::save() const {
         struct stat st {};
         if (::stat(unsaved_file_name_.c_str(), &st) != 0) return;
     }
+    // The marks go beside the data file once it is written: where they cannot go, the save
+    // fails before the data file changes.
+    const std::string marks = joining_marks_file_name(save_file_name());
+    if (std::any_of(list_.begin(), list_.end(), [](const t_list_itm& i) { return i.joins; }))
+        if (const std::string why = platform::side_file_refusal(marks); !why.empty())
+            throw t_file_error(
+                QT_TRANSLATE_NOOP("t_file_error", "Cannot save the marks of the imported messages to"),
+                marks, EACCES, why);
     save_messages(save_file_name(), list_, last_load_.kept_tail);
-    save_joining_marks(joining_marks_file_name(save_file_name()), list_);
+    save_joining_marks(marks, list_);
 }
 
 std::string t_message_store::rescue() const {

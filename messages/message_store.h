@@ -104,6 +104,8 @@ public:
     // Throws t_entry_error when the data file with these messages added would be larger than
     // max_data_file_size, the most a load reads back: a file no start could read again.
     void check_room(const std::vector<t_import_item>& items) const;
+    // The same for a change made elsewhere (a sync): what it adds, less what it takes out.
+    void check_room(const t_message_change& change) const;
     // The size of the file save() writes, in bytes.
     std::uint64_t saved_size() const;
 
@@ -113,7 +115,8 @@ public:
     // adds with joining_item, so that events sharing a block all stay shown. Messages no longer
     // there are passed over. Returns what it did, and logs it in the log's own form: an entry
     // of each message put in, and for a block that lost any, its empty entry followed by an
-    // entry of each message it still holds. Throws t_log_error as enter does.
+    // entry of each message it still holds. Throws t_log_error as enter does, and t_entry_error,
+    // before anything changes, when the change would not fit (check_room).
     t_message_change apply(const t_message_change& change);
     // Takes back a change made before: apply(change.inverse()).
     t_message_change revert(const t_message_change& change) { return apply(change.inverse()); }
@@ -152,6 +155,8 @@ public:
 
 private:
     void changed(const t_message_change& change) const;
+    // Throws t_entry_error when a data file of size bytes would be too large to load.
+    void refuse_above_ceiling(std::uint64_t size, std::size_t added) const;
     // Marks the loaded messages that came from outside, as the file beside the data file says;
     // a file that cannot be read adds its reason to report.
     void load_joining_marks(std::string& report);

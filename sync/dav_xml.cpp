@@ -4,6 +4,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "sync/http_status.h"
+
 namespace {
 
 const QString dav_ns = QStringLiteral("DAV:");
@@ -38,7 +40,7 @@ std::string href_inside(QXmlStreamReader& x) {
 
 struct t_props {
     std::string etag, calendar_data, display_name, principal, home_set;
-    bool is_collection = false, is_calendar = false;
+    bool is_collection = false, is_calendar = false, calendar_data_too_large = false;
     std::vector<std::string> components;
 };
 
@@ -59,12 +61,33 @@ void read_components(QXmlStreamReader& x, t_props& p) {
     }
 }
 
+// The text of the calendar-data element the reader stands on, read a piece at a time and kept
+// only up to max_calendar_data: a larger one is passed over, so that it is never held whole.
+void read_calendar_data(QXmlStreamReader& x, t_props& p) {
+    std::string data;
+    bool too_large = false;
+    for (int depth = 1; depth > 0 && !x.atEnd();) {
+        x.readNext();
+        if (x.isStartElement()) {
+            ++depth;
+        } else if (x.isEndElement()) {
+            --depth;
+        } else if (x.isCharacters() && !too_large) {
+            data += x.text().toString().toStdString();
+            if (data.size() > max_calendar_data) {
+                too_large = true;
+                std::string().swap(data);
+            }
+        }
+    }
+    p.calendar_data = std::move(data);
+    p.calendar_data_too_large = too_large;
+}
+
 void read_prop(QXmlStreamReader& x, t_props& p) {
     while (x.readNextStartElement()) {
         if (is(x, dav_ns, "getetag")) p.etag = text_of(x);
-        else if (is(x, caldav_ns, "calendar-data"))
-            p.calendar_data = x.readElementText(QXmlStreamReader::IncludeChildElements)
-                                  .toStdString();
+        else if (is(x, caldav_ns, "calendar-data")) read_calendar_data(x, p);
         else if (is(x, dav_ns, "displayname")) p.display_name = text_of(x);
         else if (is(x, dav_ns, "resourcetype")) read_resourcetype(x, p);
         else if (is(x, caldav_ns, "supported-calendar-component-set")) read_components(x, p);
@@ -83,10 +106,11 @@ void read_propstat(QXmlStreamReader& x, t_dav_response& r) {
         else x.skipCurrentElement();
     }
     // Only the properties the server found count; a group of missing ones (404) is passed by.
-    if (status < 200 || status > 299) return;
+    if (!http_status::is_success(status)) return;
     r.prop_status = status;
     if (!p.etag.empty()) r.etag = p.etag;
     if (!p.calendar_data.empty()) r.calendar_data = std::move(p.calendar_data);
+    r.calendar_data_too_large = r.calendar_data_too_large || p.calendar_data_too_large;
     if (!p.display_name.empty()) r.display_name = p.display_name;
     if (!p.principal.empty()) r.current_user_principal = p.principal;
     if (!p.home_set.empty()) r.calendar_home_set = p.home_set;

@@ -23,6 +23,9 @@ struct t_dav_response {
     int prop_status = 0;
     std::string etag;
     std::string calendar_data;
+    // The calendar data was larger than max_calendar_data: it was passed over unread, and
+    // calendar_data is empty.
+    bool calendar_data_too_large = false;
     std::string display_name;
     bool is_collection = false;
     bool is_calendar = false;
@@ -44,6 +47,9 @@ struct t_multistatus {
 inline constexpr std::size_t max_dav_body = 64u << 20;
 // So many responses at most in one answer.
 inline constexpr std::size_t max_dav_responses = 200000;
+// The most calendar data one event may hold; nothing a program writes for one event comes
+// near it. A larger one is passed over, never held whole.
+inline constexpr std::size_t max_calendar_data = std::size_t{1} << 20;
 
 // Reads a multi-status body (RFC 4918, with the CalDAV and sync-collection properties). Throws
 // t_dav_error when the body is not well-formed XML or not a multi-status answer.

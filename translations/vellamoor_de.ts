@@ -365,13 +365,6 @@ Die Nachrichten sind noch im Speicher.</translation>
         <source>no such server</source>
         <translation>diesen Server gibt es nicht</translation>
     </message>
-    <message numerus="yes">
-        <source>the server did not answer within %n seconds</source>
-        <translation>
-            <numerusform>der Server hat nicht innerhalb von %n Sekunde geantwortet</numerusform>
-            <numerusform>der Server hat nicht innerhalb von %n Sekunden geantwortet</numerusform>
-        </translation>
-    </message>
     <message>
         <source>the server closed the connection during %1</source>
         <translation>der Server hat die Verbindung während %1 geschlossen</translation>
@@ -391,6 +384,26 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>a new calendar at %1</source>
         <translation>ein neuer Kalender unter %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a server address (it must begin with https://)</source>
+        <translation>„%1“ ist keine Serveradresse (sie muss mit https:// beginnen)</translation>
+    </message>
+    <message>
+        <source>the address begins with http://, so the password would cross the network as readable text; use the server&apos;s https:// address, or allow plain http under Options &gt; Calendar Server</source>
+        <translation>die Adresse beginnt mit http://, das Passwort ginge also lesbar über das Netz; verwenden Sie die https://-Adresse des Servers oder erlauben Sie einfaches http unter Optionen &gt; Kalenderserver</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time</source>
+        <translation>der Server hat nicht rechtzeitig geantwortet</translation>
+    </message>
+    <message>
+        <source>the server sent the request for %1 on to %2, another server; it was not followed, and nothing was sent there</source>
+        <translation>der Server hat die Anfrage für %1 an %2 weitergeleitet, einen anderen Server; der Weiterleitung wurde nicht gefolgt, und dorthin wurde nichts gesendet</translation>
+    </message>
+    <message>
+        <source>the server gave %1 an ETag that is not valid; nothing was changed</source>
+        <translation>der Server hat %1 ein ungültiges ETag gegeben; es wurde nichts geändert</translation>
     </message>
 </context>
 <context>
@@ -478,6 +491,18 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>Password:</source>
         <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Allow plain &amp;http (anyone on the network can read the password)</source>
+        <translation>Einfaches &amp;http erlauben (jeder im Netz kann das Passwort lesen)</translation>
+    </message>
+    <message>
+        <source>Over an address that begins with http:// the password and the messages cross the network unencrypted. Without this only https:// addresses, and http:// to this computer itself, are used.</source>
+        <translation>Über eine Adresse, die mit http:// beginnt, gehen das Passwort und die Nachrichten unverschlüsselt über das Netz. Ohne diese Einstellung werden nur https://-Adressen verwendet und http:// nur zu diesem Rechner selbst.</translation>
+    </message>
+    <message>
+        <source>Not connected: enter the password above (%1).</source>
+        <translation>Nicht verbunden: Geben Sie oben das Passwort ein (%1).</translation>
     </message>
 </context>
 <context>
@@ -728,6 +753,10 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>no event in the server&apos;s calendar data</source>
         <translation>kein Termin in den Kalenderdaten des Servers</translation>
+    </message>
+    <message>
+        <source>its calendar data is larger than %1 MB</source>
+        <translation>seine Kalenderdaten sind größer als %1 MB</translation>
     </message>
 </context>
 <context>
@@ -1337,6 +1366,10 @@ Die Nachrichten sind noch im Speicher.</translation>
         <source>File access denied (a special file is not a regular file)</source>
         <translation>Dateizugriff verweigert (eine Spezialdatei ist keine reguläre Datei)</translation>
     </message>
+    <message>
+        <source>File access denied (a symbolic link, which is not followed)</source>
+        <translation>Dateizugriff verweigert (eine symbolische Verknüpfung, der nicht gefolgt wird)</translation>
+    </message>
 </context>
 <context>
     <name>t_joining_marks</name>
@@ -1463,6 +1496,18 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>the desktop&apos;s secret service did not keep the password (%1)</source>
         <translation>die Passwortverwaltung der Arbeitsumgebung hat das Passwort nicht gespeichert (%1)</translation>
+    </message>
+    <message>
+        <source>the &quot;Password Command&quot; (%1) printed more than %2 KiB; a password is its first line</source>
+        <translation>der &quot;Password Command&quot; (%1) hat mehr als %2 KiB ausgegeben; ein Passwort ist seine erste Zeile</translation>
+    </message>
+    <message>
+        <source>no session bus runs on this desktop, so no secret service can keep the password</source>
+        <translation>auf diesem Desktop läuft kein Sitzungsbus, also kann keine Passwortverwaltung das Passwort aufbewahren</translation>
+    </message>
+    <message>
+        <source>no secret service (GNOME Keyring, KWallet) runs on this desktop to keep the password</source>
+        <translation>auf diesem Desktop läuft keine Passwortverwaltung (GNOME Keyring, KWallet), die das Passwort aufbewahren könnte</translation>
     </message>
 </context>
 <context>
@@ -1651,6 +1696,21 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
         <source>the messages could not be saved: %1</source>
         <translation>die Nachrichten konnten nicht gespeichert werden: %1</translation>
     </message>
+    <message>
+        <source>Unable to write to %1: %2</source>
+        <translation>In %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The server named 1 item outside the calendar (%1); it was left alone</source>
+        <translation>Der Server nannte 1 Eintrag außerhalb des Kalenders (%1); er wurde nicht angerührt</translation>
+    </message>
+    <message numerus="yes">
+        <source>The server named %n items outside the calendar (%1); they were left alone</source>
+        <translation>
+            <numerusform>Der Server nannte %n Eintrag außerhalb des Kalenders (%1); er wurde nicht angerührt</numerusform>
+            <numerusform>Der Server nannte %n Einträge außerhalb des Kalenders (%1); sie wurden nicht angerührt</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_sync_menu</name>
@@ -1751,6 +1811,10 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     <message>
         <source>Unable to write to %1: %2</source>
         <translation>In %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>the sync state %1 is larger than %2 MiB</source>
+        <translation>der Synchronisationsstand %1 ist größer als %2 MiB</translation>
     </message>
 </context>
 <context>

@@ -365,13 +365,6 @@ Les messages sont toujours en mémoire.</translation>
         <source>no such server</source>
         <translation>serveur inconnu</translation>
     </message>
-    <message numerus="yes">
-        <source>the server did not answer within %n seconds</source>
-        <translation>
-            <numerusform>le serveur n’a pas répondu en %n seconde</numerusform>
-            <numerusform>le serveur n’a pas répondu en %n secondes</numerusform>
-        </translation>
-    </message>
     <message>
         <source>the server closed the connection during %1</source>
         <translation>le serveur a fermé la connexion pendant %1</translation>
@@ -391,6 +384,26 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>a new calendar at %1</source>
         <translation>un nouveau calendrier à %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a server address (it must begin with https://)</source>
+        <translation>«&#xa0;%1&#xa0;» n’est pas une adresse de serveur (elle doit commencer par https://)</translation>
+    </message>
+    <message>
+        <source>the address begins with http://, so the password would cross the network as readable text; use the server&apos;s https:// address, or allow plain http under Options &gt; Calendar Server</source>
+        <translation>l’adresse commence par http://, le mot de passe traverserait donc le réseau en clair&#xa0;; utilisez l’adresse https:// du serveur, ou autorisez le http simple dans Options &gt; Serveur de calendrier</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time</source>
+        <translation>le serveur n’a pas répondu à temps</translation>
+    </message>
+    <message>
+        <source>the server sent the request for %1 on to %2, another server; it was not followed, and nothing was sent there</source>
+        <translation>le serveur a renvoyé la requête pour %1 vers %2, un autre serveur&#xa0;; la redirection n’a pas été suivie, et rien n’y a été envoyé</translation>
+    </message>
+    <message>
+        <source>the server gave %1 an ETag that is not valid; nothing was changed</source>
+        <translation>le serveur a donné à %1 un ETag non valide&#xa0;; rien n’a été modifié</translation>
     </message>
 </context>
 <context>
@@ -478,6 +491,18 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>Password:</source>
         <translation>Mot de passe&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Allow plain &amp;http (anyone on the network can read the password)</source>
+        <translation>Autoriser le &amp;http simple (tout le réseau peut lire le mot de passe)</translation>
+    </message>
+    <message>
+        <source>Over an address that begins with http:// the password and the messages cross the network unencrypted. Without this only https:// addresses, and http:// to this computer itself, are used.</source>
+        <translation>Avec une adresse qui commence par http://, le mot de passe et les messages traversent le réseau sans chiffrement. Sans cette option, seules les adresses https:// sont utilisées, et http:// seulement vers cet ordinateur lui-même.</translation>
+    </message>
+    <message>
+        <source>Not connected: enter the password above (%1).</source>
+        <translation>Non connecté&#xa0;: saisissez le mot de passe ci-dessus (%1).</translation>
     </message>
 </context>
 <context>
@@ -728,6 +753,10 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>no event in the server&apos;s calendar data</source>
         <translation>aucun événement dans les données du serveur</translation>
+    </message>
+    <message>
+        <source>its calendar data is larger than %1 MB</source>
+        <translation>ses données de calendrier dépassent %1 Mo</translation>
     </message>
 </context>
 <context>
@@ -1337,6 +1366,10 @@ Les messages sont toujours en mémoire.</translation>
         <source>File access denied (a special file is not a regular file)</source>
         <translation>Accès au fichier refusé (un fichier spécial n’est pas un fichier ordinaire)</translation>
     </message>
+    <message>
+        <source>File access denied (a symbolic link, which is not followed)</source>
+        <translation>Accès au fichier refusé (un lien symbolique, qui n’est pas suivi)</translation>
+    </message>
 </context>
 <context>
     <name>t_joining_marks</name>
@@ -1463,6 +1496,18 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>the desktop&apos;s secret service did not keep the password (%1)</source>
         <translation>le gestionnaire de mots de passe du bureau n’a pas conservé le mot de passe (%1)</translation>
+    </message>
+    <message>
+        <source>the &quot;Password Command&quot; (%1) printed more than %2 KiB; a password is its first line</source>
+        <translation>la &quot;Password Command&quot; (%1) a affiché plus de %2 Kio&#xa0;; un mot de passe en est la première ligne</translation>
+    </message>
+    <message>
+        <source>no session bus runs on this desktop, so no secret service can keep the password</source>
+        <translation>aucun bus de session ne tourne sur ce bureau, aucun gestionnaire de mots de passe ne peut donc conserver le mot de passe</translation>
+    </message>
+    <message>
+        <source>no secret service (GNOME Keyring, KWallet) runs on this desktop to keep the password</source>
+        <translation>aucun gestionnaire de mots de passe (GNOME Keyring, KWallet) ne tourne sur ce bureau pour conserver le mot de passe</translation>
     </message>
 </context>
 <context>
@@ -1651,6 +1696,21 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
         <source>the messages could not be saved: %1</source>
         <translation>les messages n’ont pas pu être enregistrés&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>Unable to write to %1: %2</source>
+        <translation>Impossible d’écrire dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The server named 1 item outside the calendar (%1); it was left alone</source>
+        <translation>Le serveur a nommé 1 élément hors du calendrier (%1)&#xa0;; il n’a pas été touché</translation>
+    </message>
+    <message numerus="yes">
+        <source>The server named %n items outside the calendar (%1); they were left alone</source>
+        <translation>
+            <numerusform>Le serveur a nommé %n élément hors du calendrier (%1)&#xa0;; il n’a pas été touché</numerusform>
+            <numerusform>Le serveur a nommé %n éléments hors du calendrier (%1)&#xa0;; ils n’ont pas été touchés</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_sync_menu</name>
@@ -1751,6 +1811,10 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>Unable to write to %1: %2</source>
         <translation>Impossible d’écrire dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>the sync state %1 is larger than %2 MiB</source>
+        <translation>l’état de synchronisation %1 dépasse %2 Mio</translation>
     </message>
 </context>
 <context>

@@ -11,8 +11,15 @@
 // Works out the plan of an import in a child process, so that however long a file makes the
 // work take, the window goes on painting and answering, and the work can be ended at once:
 // ending the child ends whatever libical is doing and gives back all the memory it took. The
-// child, a copy of this process, reads the file and plans it against its copy of the messages;
-// it sends the plan through a pipe as it is worked out, so that it is held once, here.
+// child is the program started afresh (run_ical_plan_child), so that none of the window's
+// threads or their locks is copied into it; it reads the file and plans it against the messages
+// it is given, and sends the plan through a pipe as it is worked out, so that it is held once,
+// here.
+// Runs the program as an import's child when argv says so, and gives its exit status; -1 when
+// argv does not. It must come first in main, before anything else of the program starts (a
+// test program's main calls it too, since a test's job starts the test program as its child).
+int run_ical_plan_child(int argc, char** argv);
+
 class t_ical_plan_job {
 public:
     // Starts the child. Throws std::runtime_error when no child can be started.

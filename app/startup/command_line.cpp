@@ -174,8 +174,8 @@ std::string run_sync(const t_program_files& files) {
         throw t_command_error(platform::fill_in(
             texts::tr("no calendar server is set up (\"Server\" in section \"Sync\" of %1)"),
             {files.ini_file_name}));
-    const QUrl server = QUrl::fromUserInput(QString::fromStdString(settings.server));
-    if (!server.isValid() || server.host().isEmpty())
+    const t_sync_account account = sync_account(settings);
+    if (!account.server.isValid() || account.server.host().isEmpty())
         throw t_command_error(
             platform::fill_in(texts::tr("\"%1\" is not a server address"), {settings.server}));
     const int expiry_days = stored_expiry_days(files);
@@ -204,7 +204,7 @@ std::string run_sync(const t_program_files& files) {
     load_data(store, expiry_days);
     t_sync_engine engine(store, files.sync_state_file_name, [&store] { store.save(); });
     t_sync_result result;
-    engine.start({server, settings.user, settings.calendar}, password, expiry_days,
+    engine.start(account, password, expiry_days,
                  [&](const t_sync_result& r) {
                      result = r;
                      loop.quit();
