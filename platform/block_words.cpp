@@ -15,7 +15,7 @@ QString minute_time_format(const QLocale& locale) {
 }
 
 QString block_words(const t_block_key& key, const QLocale& locale) {
-    if (key == no_block_key) return {};
+    if (key_level(key) < level_yr) return {};
     if (!key_is_real(key)) {
         QStringList numbers;
         for (int v : {key.yr, key.mth, key.day, key.hr, key.qtr_hr}) {

@@ -158,11 +158,9 @@ QAccessible::State t_block_accessible::state() const {
     s.selected = key_ == tree_.entry();
     // A block that has begun takes no entries.
     s.readOnly = !key_is_real(key_) || !(now_date_time() < key_to_date_time(key_));
-    if (key_level(key_) < level_qtr_hr) {
-        s.expandable = true;
-        if (key_level(key_) < deepest_shown_level(tree_.frame())) s.expanded = true;
-        else s.collapsed = true;
-    }
+    // A block whose sub-blocks show is open; one on the deepest level shown says nothing of
+    // the levels below it, which only zooming in shows.
+    if (key_level(key_) < deepest_shown_level(tree_.frame())) s.expandable = s.expanded = true;
     return s;
 }
 
