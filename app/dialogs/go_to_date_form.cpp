@@ -44,6 +44,7 @@ QDate TGoToDateForm::date() const { return DateCalendar->selectedDate(); }
 void TGoToDateForm::createCalendar(const QDate& initial, const QDate& first, const QDate& last) {
     DateCalendar = new QCalendarWidget(this);
     DateCalendar->setObjectName(QStringLiteral("DateCalendar"));
+    DateCalendar->setAccessibleName(tr("Date"));
     DateCalendar->setFirstDayOfWeek(Qt::Sunday);
     DateCalendar->setGridVisible(true);
     DateCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
