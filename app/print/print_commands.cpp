@@ -6,6 +6,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "app/print/preview_keys.h"
 #include "app/print/view_pdf.h"
 
 namespace {
@@ -18,6 +19,7 @@ t_print_dialogs standard_print_dialogs(QWidget* parent) {
     t_print_dialogs d;
     d.preview = [parent](QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
         QPrintPreviewDialog dialog(&printer, parent);
+        make_preview_keyboard_friendly(dialog);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                          [&paint](QPrinter* p) { paint(*p); });
         dialog.exec();

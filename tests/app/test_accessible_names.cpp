@@ -18,6 +18,12 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStyleOptionMenuItem>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTimer>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,6 +34,7 @@
 #include "app/dialogs/graphics_form.h"
 #include "app/dialogs/option_commands.h"
 #include "app/find/find_bar.h"
+#include "app/print/print_commands.h"
 #include "app/reminders/reminders_form.h"
 #include "app/window/shown_keys_menu.h"
 #include "messages/mess_list.h"
@@ -253,6 +260,92 @@ TEST(FindBarNames, MatchesAreNamedByTheirBlockAndText) {
     }
     EXPECT_EQ(names, (QStringList{platform::block_words({2027, 1, 5, 10, 15}) + ": Dentist",
                                   platform::block_words({2027, 3, 9, 9, 30}) + ": Dentist again"}));
+}
+
+// The print preview is worked from the keyboard: Enter on the page it opens with prints, Tab
+// reaches every one of its buttons, Enter on the Print button and Ctrl+P anywhere print too.
+TEST(PrintPreviewKeys, PrintIsReachedAndPressedFromTheKeyboard) {
+    const t_print_dialogs standard = standard_print_dialogs(nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    int print_dialogs = 0;
+    // Each print dialog is counted and closed as soon as it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            ++print_dialogs;
+            d->reject();
+        }
+    });
+    closer.start(10);
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        QPrintPreviewDialog* preview = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w)) preview = d;
+        ASSERT_NE(preview, nullptr);
+        // Wide enough for the whole toolbar; a narrower one keeps the rest behind its last
+        // button, which opens them as a menu.
+        preview->resize(1400, 700);
+        preview->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+        QWidget* page = QApplication::focusWidget();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(qobject_cast<QPrintPreviewWidget*>(page), nullptr);
+        QTest::keyClick(page, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return print_dialogs == 1; }));
+
+        // Tab goes round every button and field and back to the page.
+        preview->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+        page->setFocus();
+        std::set<QWidget*> seen;
+        QWidget* print_button = nullptr;
+        const auto on_page = [page] {
+            QWidget* f = QApplication::focusWidget();
+            return f == page || page->isAncestorOf(f);
+        };
+        bool left_page = false;
+        for (int i = 0; i < 60 && !(left_page && on_page()); ++i) {
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            seen.insert(QApplication::focusWidget());
+            left_page = left_page || !on_page();
+            auto* b = qobject_cast<QToolButton*>(QApplication::focusWidget());
+            if (b && b->defaultAction() &&
+                b->defaultAction()->text() ==
+                    QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                print_button = b;
+        }
+        EXPECT_TRUE(on_page());
+        // Enter on the page, where Tab came back to, prints too.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return print_dialogs == 2; }));
+        preview->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+        for (QToolButton* b : preview->findChildren<QToolButton*>()) {
+            if (b->isVisibleTo(preview) && b->isEnabled()) {
+                EXPECT_TRUE(seen.count(b)) << b->toolTip().toStdString() << " is not reached by Tab";
+            }
+        }
+        ASSERT_NE(print_button, nullptr) << "Tab never reaches the Print button";
+        print_button->setFocus();
+        QTest::keyClick(print_button, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return print_dialogs == 3; }));
+
+        preview->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+        // Ctrl+P prints from the page number field as from anywhere else.
+        QLineEdit* number = preview->findChild<QLineEdit*>();
+        ASSERT_NE(number, nullptr);
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_P, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return print_dialogs == 4; }));
+        checked = true;
+        preview->reject();
+    });
+    standard.preview(printer, [](QPrinter&) {});
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(print_dialogs, 4);
 }
 
 }  // namespace
