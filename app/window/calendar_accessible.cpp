@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
@@ -212,28 +213,45 @@ t_shown_frame t_calendar_accessible::frame() const {
             now_key().yr};
 }
 
+// The calendar's children are the years it shows, then the widgets that lie over it (the find
+// bar), as any widget lists its own.
 int t_calendar_accessible::childCount() const {
-    return static_cast<int>(shown_children(no_block_key, frame()).size());
+    return static_cast<int>(shown_children(no_block_key, frame()).size()) +
+           QAccessibleWidget::childCount();
 }
 
 QAccessibleInterface* t_calendar_accessible::child(int index) const {
     const std::vector<t_block_key> keys = shown_children(no_block_key, frame());
-    if (index < 0 || index >= static_cast<int>(keys.size())) return nullptr;
+    const int years = static_cast<int>(keys.size());
+    if (index < 0) return nullptr;
+    if (index >= years) return QAccessibleWidget::child(index - years);
     return item(keys[static_cast<std::size_t>(index)]);
 }
 
 int t_calendar_accessible::indexOfChild(const QAccessibleInterface* child) const {
+    if (child && child->object()) {
+        const int i = QAccessibleWidget::indexOfChild(child);
+        return i < 0 ? -1 : i + static_cast<int>(shown_children(no_block_key, frame()).size());
+    }
     return index_among(no_block_key, child, frame());
 }
 
 QAccessibleInterface* t_calendar_accessible::childAt(int x, int y) const {
     const t_calendar_view* v = view();
     if (!v) return nullptr;
+    // A widget over the calendar hides the blocks under it.
+    if (QAccessibleInterface* over = QAccessibleWidget::childAt(x, y)) return over;
     const QPointF p = local_point(*v, x, y);
     return item(shown_child_at(no_block_key, p.x(), p.y(), frame()));
 }
 
-QAccessibleInterface* t_calendar_accessible::focusChild() const { return item(centre_); }
+QAccessibleInterface* t_calendar_accessible::focusChild() const {
+    // The keyboard in the find bar, or else the block at the centre.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && view() && view()->isAncestorOf(focus))
+        return QAccessible::queryAccessibleInterface(focus);
+    return item(centre_);
+}
 
 QString t_calendar_accessible::text(QAccessible::Text t) const {
     if (t == QAccessible::Name) {

@@ -126,6 +126,13 @@ TEST_F(AccessibleCalendar, TheBlocksUnderTheCentreFormAPath) {
         for (int i = 0; i < parent->childCount(); ++i) {
             QAccessibleInterface* c = parent->child(i);
             ASSERT_NE(c, nullptr);
+            // The find bar over the calendar is a child of its own, after the years.
+            if (c->object()) {
+                EXPECT_EQ(parent, root);
+                EXPECT_EQ(c->object(), form->FindBar());
+                EXPECT_EQ(parent->indexOfChild(c), i);
+                continue;
+            }
             EXPECT_EQ(parent->indexOfChild(c), i) << name(c);
             EXPECT_EQ(c->parent(), parent);
             // Every block lies on the calendar, at least in part.
@@ -288,12 +295,13 @@ TEST_F(AccessibleCalendar, PressingABlockBringsItToTheCentre) {
 
 // Once the window has closed and the messages are gone, the tree is empty.
 TEST_F(AccessibleCalendar, AClosedCalendarShowsNoBlocks) {
-    ASSERT_GT(tree()->childCount(), 0);
+    ASSERT_EQ(name(tree()->child(0)), "2026");
     QAccessibleInterface* day = path_at_centre().back();
     const QAccessible::Id id = QAccessible::uniqueId(day);
     form->close();
     view().repaint();
-    EXPECT_EQ(tree()->childCount(), 0);
+    for (int i = 0; i < tree()->childCount(); ++i)
+        EXPECT_NE(tree()->child(i)->object(), nullptr) << "a block is left";
     QAccessibleInterface* after = QAccessible::accessibleInterface(id);
     EXPECT_TRUE(after == nullptr || !after->isValid());
 }

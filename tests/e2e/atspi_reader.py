@@ -57,9 +57,13 @@ def find_app(name, seconds):
 
 
 def walk(node, keep, out):
-    """Every node under node (itself included) for which keep(node) holds, depth first."""
-    if keep(node):
-        out.append(node)
+    """Every node under node (itself included) for which keep(node) holds, depth first. A node
+    that goes while it is read (a block that left the picture) is passed over."""
+    try:
+        if keep(node):
+            out.append(node)
+    except Exception:
+        return out
     for c in children(node):
         walk(c, keep, out)
     return out
@@ -83,6 +87,16 @@ def focused_block(tree):
 
 
 def snapshot(app):
+    """The snapshot, read again while the program changes its tree under the reader."""
+    for _ in range(20):
+        try:
+            return read_snapshot(app)
+        except Exception:
+            time.sleep(0.1)
+    return read_snapshot(app)
+
+
+def read_snapshot(app):
     app.clearCache()
     tree = calendar(app)
     focused = focused_block(tree)
