@@ -276,6 +276,14 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
     const int corner = platform::t_canvas::corner_extent(block_corner);
     const bool band_fast = MB - Y >= 2 * corner && XW - X >= 2 * corner && MB - Y > 2 && XW - X > 2;
 
+    // The body: the block's colour inside a grey outline, less what the title band covers.
+    const auto fill_body = [&] {
+        cv.set_pen_width(1);
+        cv.set_brush_colour(s.block_colour);
+        cv.set_brush_solid(true);
+        cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
+                      band_fast ? band_hidden : 0);
+    };
     cv.set_pen_colour(cl_gray);
     switch (level) {
     case graphics_minimal:
@@ -283,11 +291,7 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
         cv.polyline({{X, Y}, {XW, Y}, {XW, YH}, {X, YH}, {X, Y}});
         break;
     case graphics_2d:
-        cv.set_pen_width(1);
-        cv.set_brush_colour(s.block_colour);
-        cv.set_brush_solid(true);
-        cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
-                      band_fast ? band_hidden : 0);
+        fill_body();
         break;
     case graphics_3d: {
         // Two outlines offset to the lower right make the drop shadow under the body; where
@@ -307,11 +311,7 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
             cv.round_rect(to_canvas(m.x + 1), to_canvas(m.y + 1), right(1),
                           to_canvas(m.y + m.h + 1), block_corner, block_corner);
         }
-        cv.set_pen_width(1);
-        cv.set_brush_colour(s.block_colour);
-        cv.set_brush_solid(true);
-        cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
-                      band_fast ? band_hidden : 0);
+        fill_body();
         break;
     }
     default:

@@ -1,14 +1,13 @@
-// libFuzzer target: the help viewer opening an arbitrary file at a keyword and at its index.
-// Not part of the CMake build. From the repository root:
+// libFuzzer target: the help window opening an arbitrary help file, with the files it names
+// beside it, at a keyword and at its index.
 //
-//   /usr/lib/qt6/libexec/moc platform/help_viewer.h -o /tmp/moc_help_viewer.cpp
-//   clang++ -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -I. \
-//       $(pkg-config --cflags Qt6Widgets) fuzz/help_fuzz.cpp platform/help_viewer.cpp \
-//       /tmp/moc_help_viewer.cpp -o /tmp/help_fuzz $(pkg-config --libs Qt6Widgets)
-//   mkdir -p /tmp/help_corpus && /tmp/help_fuzz -max_len=262144 -timeout=10 /tmp/help_corpus fuzz/corpus/help
+// The input is split at each "\n--8<--\n" into the help file and then, in this order,
+// "pic.bmp", "pic.png" and "style.css" in the help file's folder; an input without a cut is the
+// help file alone. The first line of the help file, when it is short, is the keyword asked for.
+// The window reads the file, checks and prepares its markup, sets it and lays it out, which
+// fetches every picture and style sheet through the window's own loader, and draws it.
 //
-// The first line of an input, when it is short, is the keyword asked for; the whole input is the
-// file. Every input must load, lay out and draw without a crash, a sanitizer report or a hang.
+// Whatever the input: no crash, no sanitizer report, no hang, and every request is accepted.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +25,12 @@ namespace {
 QApplication* app = nullptr;
 QTemporaryDir* dir = nullptr;
 platform::t_help_viewer* viewer = nullptr;
+
+void write(const QString& name, const QByteArray& bytes) {
+    QFile file(dir->filePath(name));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    file.write(bytes);
+}
 
 }  // namespace
 
@@ -45,16 +50,24 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString path = dir->filePath(QStringLiteral("Fuzz.hlp"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
-        file.write(bytes);
+    const QByteArray cut("\n--8<--\n");
+    const char* const names[] = {"Fuzz.hlp", "pic.bmp", "pic.png", "style.css"};
+    QByteArray help_file;
+    qsizetype from = 0;
+    for (int part = 0; part < 4; ++part) {
+        const qsizetype to = part < 3 ? bytes.indexOf(cut, from) : -1;
+        const QByteArray piece =
+            from <= bytes.size() ? bytes.mid(from, to < 0 ? -1 : to - from) : QByteArray();
+        if (part == 0) help_file = piece;
+        write(QString::fromLatin1(names[part]), piece);
+        from = to < 0 ? bytes.size() + 1 : to + cut.size();
     }
     QString keyword = QStringLiteral("Tutorial");
-    const qsizetype line_end = bytes.indexOf('\n');
-    if (line_end > 0 && line_end <= 32) keyword = QString::fromUtf8(bytes.left(line_end)).trimmed();
+    const qsizetype line_end = help_file.indexOf('\n');
+    if (line_end > 0 && line_end <= 32)
+        keyword = QString::fromUtf8(help_file.left(line_end)).trimmed();
 
+    const QString path = dir->filePath(QStringLiteral("Fuzz.hlp"));
     if (!viewer->show_keyword(path, keyword)) std::abort();
     viewer->browser()->document()->size();
     if (!viewer->show_index(path)) std::abort();

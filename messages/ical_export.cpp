@@ -10,9 +10,11 @@
 #include <QCryptographicHash>
 #include <libical/ical.h>
 
+#include "program_version_number.h"
+
 namespace {
 
-const char* const product_id = "-//Vellamoor//Vellamoor 1.02//EN";
+const char* const product_id = "-//Vellamoor//Vellamoor " VELLAMOOR_VERSION "//EN";
 constexpr int last_writable_year = 3000;
 
 struct t_component_free {

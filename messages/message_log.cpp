@@ -18,15 +18,6 @@ void check_entry(const t_block_key& centre_key, const std::string& text) {
     if (text.find_first_of("\r\n") != std::string::npos) throw t_entry_error(line_break_text);
 }
 
-void enter_message(t_mess_list& list, const t_block_key& centre_key, const std::string& text) {
-    check_entry(centre_key, text);
-    if (text.empty())
-        list.delete_messages(centre_key);
-    else
-        list.append(t_list_itm(text, centre_key.yr, centre_key.mth, centre_key.day,
-                               centre_key.hr, centre_key.qtr_hr));
-}
-
 std::string log_line(const t_block_key& k, const std::string& text,
                      const std::string& date_time_text) {
     return "  " + date_time_text + key_numbers_text(k) + "  " + text;

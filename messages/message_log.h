@@ -23,11 +23,6 @@ inline const char* const line_break_text =
 // break.
 void check_entry(const t_block_key& centre_key, const std::string& text);
 
-// Attaches text to the block of centre_key, or deletes every message of that block when the
-// text is empty. A key the data file could not read back (not a real date, or no block at
-// all) and a text with a line break are refused with t_entry_error and change nothing.
-void enter_message(t_mess_list& list, const t_block_key& centre_key, const std::string& text);
-
 // One line of the log without its CR LF: two blanks, the date-time text, the five numbers in
 // widths 6, 4, 4, 4, 4, two blanks, the text.
 std::string log_line(const t_block_key& centre_key, const std::string& text,

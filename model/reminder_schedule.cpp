@@ -114,3 +114,13 @@ std::vector<t_reminder> t_reminder_schedule::made_due_by(const t_reminder_schedu
     }
     return due;
 }
+
+t_reminder_settings reminder_settings_of(const t_display_settings& settings) {
+    return {settings.reminders_on, settings.reminder_lead, settings.reminder_day_time};
+}
+
+void set_reminder_settings(t_display_settings& settings, const t_reminder_settings& reminders) {
+    settings.reminders_on = reminders.enabled;
+    settings.reminder_lead = reminders.lead_minutes;
+    settings.reminder_day_time = reminders.day_minutes;
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/block_key.h"
+#include "model/display_settings.h"
 
 // A moment of the local clock in whole milliseconds since 30 December 1899 00:00, the origin of
 // t_date_time. Reminders compare moments exactly, which doubles of days cannot promise.
@@ -38,6 +39,10 @@ struct t_reminder_settings {
         return !(a == b);
     }
 };
+
+// The reminder settings held in the display settings, and back.
+t_reminder_settings reminder_settings_of(const t_display_settings& settings);
+void set_reminder_settings(t_display_settings& settings, const t_reminder_settings& reminders);
 
 // A message as the schedule sees it: the block it belongs to and the text that counts there.
 struct t_message_ref {

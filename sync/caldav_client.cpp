@@ -7,6 +7,8 @@
 #include <QNetworkRequest>
 #include <QSslError>
 
+#include "program_version_number.h"
+
 namespace {
 
 bool is_root(const QUrl& url) { return url.path().isEmpty() || url.path() == QLatin1String("/"); }
@@ -82,7 +84,7 @@ void t_caldav_client::send(const QByteArray& method, const QUrl& url, const QByt
                            t_answered answered, t_fail fail) {
     QNetworkRequest request(url);
     request.setTransferTimeout(timeout_ms);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("Vellamoor/1.02"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("Vellamoor/" VELLAMOOR_VERSION));
     if (!account_.user.empty()) {
         const QByteArray pair = QByteArray::fromStdString(account_.user + ":" + account_.password);
         request.setRawHeader("Authorization", "Basic " + pair.toBase64());

@@ -65,6 +65,9 @@ QDBusConnection private_bus::connect(const QString& name) const {
 private_bus* private_session_bus_environment::bus_ = nullptr;
 
 void private_session_bus_environment::SetUp() {
+    // Every test file of a program that needs the bus registers this environment; the first
+    // starts the bus, the others find it there.
+    if (bus_ != nullptr) return;
     bus_ = new private_bus;
     ASSERT_TRUE(bus_->ok()) << "dbus-daemon did not start";
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus_->address().toUtf8());

@@ -36,8 +36,8 @@ private:
 };
 
 // Starts a private bus before the first test of the program and makes it the session bus of
-// the process, before anything asks Qt for the session bus; register it from the test file with
-// testing::AddGlobalTestEnvironment.
+// the process, before anything asks Qt for the session bus; register it from each test file
+// that needs it with testing::AddGlobalTestEnvironment (the bus is started once).
 class private_session_bus_environment : public testing::Environment {
 public:
     void SetUp() override;

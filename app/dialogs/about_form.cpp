@@ -9,8 +9,25 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "app/startup/program_version.h"
 #include "platform/native_path.h"
+#include "program_version_number.h"
+
+namespace {
+
+std::string spaced(const std::string& s) {
+    std::string out;
+    for (const char c : s) {
+        if (!out.empty()) out += ' ';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string spaced_version_text(const std::string& version) {
+    return spaced("Version") + "    " + spaced(version);
+}
 
 namespace {
 
@@ -143,7 +160,7 @@ TAboutForm::TAboutForm(const std::string& shipped_dir, QWidget* parent) : QDialo
     ProductLabel->setFont(arial_px(28, true, true));
 
     VersionLabel = make_label(MainGroupBox, "VersionLabel",
-                              QString::fromStdString(spaced_version_text(program_version)),
+                              QString::fromStdString(spaced_version_text(VELLAMOOR_VERSION)),
                               QRect(56, 42, 125, 16), Qt::AlignLeft);
     VersionLabel->setFont(arial_px(13));
 

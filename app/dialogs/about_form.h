@@ -25,6 +25,10 @@ inline constexpr int desktop_icon_sizes[] = {16, 32, 48, 64, 128, 256};
 // file is missing or unreadable.
 QIcon program_icon(const std::string& shipped_dir);
 
+// The version as the About box spells it out: "V e r s i o n    1 . 0 2", every character
+// followed by a blank but the last, four blanks before the number.
+std::string spaced_version_text(const std::string& version);
+
 // The About box. All texts are fixed; OK, Enter, Esc and the close box all close it with the
 // Accepted result.
 class TAboutForm : public QDialog {

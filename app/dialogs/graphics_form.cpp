@@ -16,8 +16,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QStyle>
 #include <QVBoxLayout>
+
+#include "platform/ok_cancel_box.h"
 
 namespace {
 
@@ -97,20 +98,11 @@ TGraphicsForm::TGraphicsForm(t_display_settings& settings, QWidget* parent,
     for (QRadioButton* b : {MinRadioButton, TwoDRadioButton, ThreeDRadioButton})
         b->installEventFilter(this);
 
-    OKBitBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               tr("&OK"), this);
-    OKBitBtn->setObjectName(QStringLiteral("OKBitBtn"));
-    OKBitBtn->setDefault(true);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                              tr("&Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    // The box lays the two out in the desktop's order; their clicks stay connected to the
-    // handlers, so that OK writes the settings before the dialog ends.
-    Buttons = new QDialogButtonBox(this);
-    Buttons->setObjectName(QStringLiteral("Buttons"));
-    Buttons->addButton(OKBitBtn, QDialogButtonBox::AcceptRole);
-    Buttons->addButton(BitBtn2, QDialogButtonBox::RejectRole);
+    // OK writes the settings before the dialog ends.
+    auto* buttons = new platform::t_ok_cancel_box(this);
+    Buttons = buttons;
+    OKBitBtn = buttons->ok();
+    BitBtn2 = buttons->cancel();
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BackgroundGroupBox);

@@ -38,15 +38,6 @@ bool t_colour_chooser::choose(const QString& title, bool solid_only, t_colour& r
     return true;
 }
 
-bool hints_command(t_display_settings& settings, std::unique_ptr<t_hinter>& hinter) {
-    settings.hints_on = !settings.hints_on;
-    if (settings.hints_on)
-        hinter = std::make_unique<t_hinter>();
-    else
-        hinter.reset();
-    return true;
-}
-
 bool titles_font_command(t_font_dialog& dialog, t_display_settings& settings,
                          const t_modal_runner& run) {
     dialog.set_options(t_font_dialog::ansi_only | t_font_dialog::truetype_only | t_font_dialog::effects |
@@ -116,16 +107,6 @@ void expiry_days_command(t_display_settings& settings, const t_input_fn& input,
             }
         }
     } while (error && !(stop_asking && stop_asking()));
-}
-
-t_reminder_settings reminder_settings_of(const t_display_settings& settings) {
-    return {settings.reminders_on, settings.reminder_lead, settings.reminder_day_time};
-}
-
-void set_reminder_settings(t_display_settings& settings, const t_reminder_settings& reminders) {
-    settings.reminders_on = reminders.enabled;
-    settings.reminder_lead = reminders.lead_minutes;
-    settings.reminder_day_time = reminders.day_minutes;
 }
 
 bool reminders_command(QWidget* parent, t_display_settings& settings, const t_modal_runner& run) {

@@ -1,14 +1,12 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include <QColorDialog>
 #include <QPointer>
 #include <QString>
 
 #include "app/dialogs/graphics_form.h"
-#include "app/window/hinter.h"
 #include "model/display_settings.h"
 #include "model/reminder_schedule.h"
 
@@ -48,8 +46,6 @@ private:
 
 // Each command returns true when the calendar area must be repainted.
 
-// Inverts hints_on; makes a hinter when hints come on and releases it when they go off.
-bool hints_command(t_display_settings& settings, std::unique_ptr<t_hinter>& hinter);
 
 // Typeface and colour of block titles only.
 bool titles_font_command(t_font_dialog& dialog, t_display_settings& settings,
@@ -103,10 +99,6 @@ inline const char* const expiry_error = "Must be a number between 0 and 60 - ple
 void expiry_days_command(t_display_settings& settings, const t_input_fn& input,
                          const t_message_fn& message,
                          const std::function<bool()>& stop_asking = {});
-
-// The reminder settings held in the display settings, and back.
-t_reminder_settings reminder_settings_of(const t_display_settings& settings);
-void set_reminder_settings(t_display_settings& settings, const t_reminder_settings& reminders);
 
 // Runs the Reminders dialog on the settings; on OK takes what it returns. True when the
 // reminder settings changed, so that the reminders are scheduled again.

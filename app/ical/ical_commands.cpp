@@ -39,6 +39,17 @@ QString ical_file_filter() { return QStringLiteral("iCalendar files (*.ics);;All
 
 }  // namespace
 
+t_ical_dialogs stopped_on_request(t_ical_dialogs d, const t_close_coordinator& closer) {
+    d.save_file = closer.stopped_choice(std::move(d.save_file));
+    d.open_file = closer.stopped_choice(std::move(d.open_file));
+    d.confirm = closer.stopped_question(std::move(d.confirm));
+    d.progress = [&closer, f = std::move(d.progress)](const QString& file_name) {
+        return closer.stopped_question(f(file_name));
+    };
+    d.message = closer.stopped_message(std::move(d.message));
+    return d;
+}
+
 t_ical_dialogs standard_ical_dialogs(QWidget* parent) {
     t_ical_dialogs d;
     d.save_file = [parent](const QString& suggested) {

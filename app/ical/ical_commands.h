@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "app/dialogs/option_commands.h"
+#include "app/run/close_coordinator.h"
 #include "messages/ical_export.h"
 #include "messages/ical_import.h"
 #include "messages/mess_list.h"
@@ -42,6 +43,11 @@ struct t_ical_dialogs {
 // QFileDialog, QMessageBox and a QProgressDialog that can be cancelled and shows only for a
 // file that takes a while.
 t_ical_dialogs standard_ical_dialogs(QWidget* parent);
+
+// The dialogs, stopped by a request to end the program (t_close_coordinator): no file is
+// chosen, the reading is cancelled and the question is answered No, so that nothing touches the
+// messages once the window has closed.
+t_ical_dialogs stopped_on_request(t_ical_dialogs dialogs, const t_close_coordinator& closer);
 
 // Writes the messages the calendar shows to path as iCalendar, an event at a time through the
 // safe writer, so that path holds either its old contents or the whole new calendar and the

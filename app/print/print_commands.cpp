@@ -15,6 +15,13 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
+t_print_dialogs stopped_on_request(t_print_dialogs d, const t_close_coordinator& closer) {
+    d.preview = closer.stopped_action(std::move(d.preview));
+    d.save_file = closer.stopped_choice(std::move(d.save_file));
+    d.message = closer.stopped_message(std::move(d.message));
+    return d;
+}
+
 t_print_dialogs standard_print_dialogs(QWidget* parent) {
     t_print_dialogs d;
     d.preview = [parent](QPrinter& printer, const std::function<void(QPrinter&)>& paint) {

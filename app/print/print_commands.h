@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "app/dialogs/option_commands.h"
+#include "app/run/close_coordinator.h"
 #include "app/print/view_page.h"
 
 class QPrinter;
@@ -24,6 +25,11 @@ struct t_print_dialogs {
 
 // QPrintPreviewDialog (whose Print button opens QPrintDialog), QFileDialog and QMessageBox.
 t_print_dialogs standard_print_dialogs(QWidget* parent);
+
+// The dialogs, stopped by a request to end the program (t_close_coordinator): the preview and
+// the print dialog close, a file chosen as the request came is not written to, and a result
+// reaches standard error.
+t_print_dialogs stopped_on_request(t_print_dialogs dialogs, const t_close_coordinator& closer);
 
 // Paints the page on printer as one page: on its printable area, in its orientation, and in
 // black and white when it prints in greys. False, with nothing printed, when the printer

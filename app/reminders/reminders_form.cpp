@@ -7,10 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QTime>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include "platform/ok_cancel_box.h"
 
 namespace {
 
@@ -89,20 +90,11 @@ void TRemindersForm::createDayGroupBox() {
 }
 
 void TRemindersForm::createButtons() {
-    OKBitBtn = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                               tr("&OK"), this);
-    OKBitBtn->setObjectName(QStringLiteral("OKBitBtn"));
-    OKBitBtn->setDefault(true);
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                              tr("&Cancel"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
-    // The box lays the two out in the desktop's order; their clicks stay connected to the
-    // handlers, so that OK takes the settings before the dialog ends.
-    Buttons = new QDialogButtonBox(this);
-    Buttons->setObjectName(QStringLiteral("Buttons"));
-    Buttons->addButton(OKBitBtn, QDialogButtonBox::AcceptRole);
-    Buttons->addButton(BitBtn2, QDialogButtonBox::RejectRole);
+    // OK takes the settings before the dialog ends.
+    auto* buttons = new platform::t_ok_cancel_box(this);
+    Buttons = buttons;
+    OKBitBtn = buttons->ok();
+    BitBtn2 = buttons->cancel();
 }
 
 void TRemindersForm::RemindersCheckBoxClick() {

@@ -44,52 +44,21 @@ void t_close_coordinator::close_open_dialogs() {
     }
 }
 
-t_ical_dialogs t_close_coordinator::stopped_on_request(t_ical_dialogs d) const {
-    const auto asked = [this] { return quit_requested(); };
-    d.save_file = [asked, f = d.save_file](const QString& suggested) {
-        if (asked()) return QString();
-        const QString chosen = f(suggested);
-        return asked() ? QString() : chosen;
+std::function<QString(const QString&)> t_close_coordinator::stopped_choice(
+    std::function<QString(const QString&)> choose) const {
+    return [this, choose = std::move(choose)](const QString& start) {
+        if (quit_requested()) return QString();
+        const QString chosen = choose(start);
+        return quit_requested() ? QString() : chosen;
     };
-    d.open_file = [asked, f = d.open_file](const QString& start_dir) {
-        if (asked()) return QString();
-        const QString chosen = f(start_dir);
-        return asked() ? QString() : chosen;
-    };
-    d.confirm = [asked, f = d.confirm](const QString& text) {
-        return !asked() && f(text) && !asked();
-    };
-    d.progress = [asked, f = d.progress](const QString& file_name) {
-        return [asked, report = f(file_name)](double fraction) {
-            return !asked() && report(fraction) && !asked();
-        };
-    };
-    // A result that comes after the request still reaches the user, on standard error.
-    d.message = [asked, f = d.message](const QString& text) {
-        if (asked())
-            std::fprintf(stderr, "vellamoor: %s\n", text.toLocal8Bit().constData());
-        else
-            f(text);
-    };
-    return d;
 }
 
-t_print_dialogs t_close_coordinator::stopped_on_request(t_print_dialogs d) const {
-    const auto asked = [this] { return quit_requested(); };
-    d.preview = [asked, f = d.preview](QPrinter& printer,
-                                       const std::function<void(QPrinter&)>& paint) {
-        if (!asked()) f(printer, paint);
-    };
-    d.save_file = [asked, f = d.save_file](const QString& suggested) {
-        if (asked()) return QString();
-        const QString chosen = f(suggested);
-        return asked() ? QString() : chosen;
-    };
-    d.message = [asked, f = d.message](const QString& text) {
-        if (asked())
+std::function<void(const QString&)> t_close_coordinator::stopped_message(
+    std::function<void(const QString&)> show) const {
+    return [this, show = std::move(show)](const QString& text) {
+        if (quit_requested())
             std::fprintf(stderr, "vellamoor: %s\n", text.toLocal8Bit().constData());
         else
-            f(text);
+            show(text);
     };
-    return d;
 }

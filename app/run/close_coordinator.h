@@ -1,11 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <QObject>
-
-#include "app/ical/ical_commands.h"
-#include "app/print/print_commands.h"
+#include <QString>
 
 // How far the program's run has come towards its end, and the requests from outside to end it
 // (a close signal, the end of the desktop session). It is the one place that knows whether the
@@ -40,13 +39,27 @@ public:
 
     // Ends every dialog open now, menus included, as if it were cancelled.
     static void close_open_dialogs();
-    // The iCalendar dialogs, stopped by a request to end the program, which may come while one
-    // of them runs: no file is chosen, the reading is cancelled and the question is answered No,
-    // so that nothing touches the messages once the window has closed.
-    t_ical_dialogs stopped_on_request(t_ical_dialogs dialogs) const;
-    // The same for printing: the preview and the print dialog close, a file chosen as the
-    // request came is not written to, and a result reaches standard error.
-    t_print_dialogs stopped_on_request(t_print_dialogs dialogs) const;
+
+    // Dialogs stopped by a request to end the program, which may come while one of them runs, so
+    // that nothing acts once the window has closed. A file chosen before or as the request came
+    // is no choice (empty); a question or a report of progress is answered No (cancel); an action
+    // is not taken; a result reaches standard error instead of a box.
+    std::function<QString(const QString&)> stopped_choice(
+        std::function<QString(const QString&)> choose) const;
+    template <class... A>
+    std::function<bool(A...)> stopped_question(std::function<bool(A...)> ask) const {
+        return [this, ask = std::move(ask)](A... a) {
+            return !quit_requested() && ask(a...) && !quit_requested();
+        };
+    }
+    template <class... A>
+    std::function<void(A...)> stopped_action(std::function<void(A...)> act) const {
+        return [this, act = std::move(act)](A... a) {
+            if (!quit_requested()) act(a...);
+        };
+    }
+    std::function<void(const QString&)> stopped_message(
+        std::function<void(const QString&)> show) const;
 
     std::function<void()> on_request;
     std::function<void()> on_end_now;

@@ -14,7 +14,6 @@
 #include "app/print/view_pdf.h"
 #include "app/settings/program_files.h"
 #include "app/settings/settings_file.h"
-#include "app/startup/program_version.h"
 #include "app/sync/password_source.h"
 #include "app/sync/sync_settings.h"
 #include "messages/data_file.h"
@@ -27,6 +26,7 @@
 #include "platform/program_lock.h"
 #include "platform/regional.h"
 #include "sync/sync_engine.h"
+#include "program_version_number.h"
 
 namespace {
 
@@ -250,7 +250,7 @@ int run_command_line(const t_command_line& command, const t_program_files& files
         out << usage_text;
         return 0;
     case t_action::version:
-        out << "Vellamoor " << program_version << "\n";
+        out << "Vellamoor " VELLAMOOR_VERSION "\n";
         return 0;
     case t_action::invalid:
         err << "vellamoor: " << command.error << " (see vellamoor --help)\n";

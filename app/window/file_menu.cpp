@@ -59,7 +59,7 @@ void t_file_menu::ImportItmClick() {
 }
 
 t_ical_dialogs t_file_menu::guarded_ical_dialogs() {
-    t_ical_dialogs d = run_.closer().stopped_on_request(services_.ical_dialogs(&window_));
+    t_ical_dialogs d = stopped_on_request(services_.ical_dialogs(&window_), run_.closer());
     // Import and export open where a file was last chosen in either.
     const auto remember = [this](const QString& chosen) {
         if (!chosen.isEmpty())
@@ -97,12 +97,12 @@ void t_file_menu::PrintItmClick() {
     // The page shows where the view is going, not a frame of the way there.
     view_.finish_glide();
     print_command(page_source(),
-                  run_.closer().stopped_on_request(services_.print_dialogs(&window_)));
+                  stopped_on_request(services_.print_dialogs(&window_), run_.closer()));
 }
 
 void t_file_menu::ExportPdfItmClick() {
     if (!run_.store() || !view_.mover()) return;
     view_.finish_glide();
     export_pdf_command(page_source(), QDir::homePath().toStdString() + "/",
-                       run_.closer().stopped_on_request(services_.print_dialogs(&window_)));
+                       stopped_on_request(services_.print_dialogs(&window_), run_.closer()));
 }

@@ -57,3 +57,12 @@ void t_hinter::display_next(platform::t_canvas& canvas, int area_width, int area
     const int y = area_height - th;
     canvas.text_rect(x, y, x + tw + 8, y + th, x + 4, y, text);
 }
+
+bool hints_command(t_display_settings& settings, std::unique_ptr<t_hinter>& hinter) {
+    settings.hints_on = !settings.hints_on;
+    if (settings.hints_on)
+        hinter = std::make_unique<t_hinter>();
+    else
+        hinter.reset();
+    return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include "model/display_settings.h"
 
@@ -32,3 +33,6 @@ public:
     void display_next(platform::t_canvas& canvas, int area_width, int area_height,
                       const t_display_settings& settings);
 };
+
+// Inverts hints_on; makes a hinter when hints come on and releases it when they go off.
+bool hints_command(t_display_settings& settings, std::unique_ptr<t_hinter>& hinter);

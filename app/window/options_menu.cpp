@@ -4,6 +4,7 @@
 #include "app/dialogs/option_commands.h"
 #include "app/settings/settings_store.h"
 #include "app/window/calendar_view.h"
+#include "app/window/hinter.h"
 #include "app/window/window_dialogs.h"
 
 t_options_menu::t_options_menu(QWidget& window, t_settings_store& settings,

@@ -21,6 +21,7 @@
 #include "tests/messages/ical_helpers.h"
 #include "tests/pdf_tools.h"
 #include "tests/test_support.h"
+#include "program_version_number.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ protected:
 
 TEST_F(CommandLineRun, HelpAndVersionPrintAndBadArgumentsFail) {
     EXPECT_EQ(run({"--version"}, program), 0);
-    EXPECT_EQ(out.str(), "Vellamoor 1.02\n");
+    EXPECT_EQ(out.str(), "Vellamoor " VELLAMOOR_VERSION "\n");
     EXPECT_EQ(run({"--help"}, program), 0);
     EXPECT_EQ(out.str().rfind("Usage: vellamoor [--export FILE.ics | --import FILE.ics", 0), 0u);
     EXPECT_EQ(run({"--import"}, program), 2);

@@ -13,6 +13,7 @@
 
 #include "app/dialogs/font_dialog.h"
 #include "app/dialogs/option_commands.h"
+#include "app/window/hinter.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
 

@@ -1,10 +1,11 @@
-#include "app/startup/program_version.h"
+#include "app/dialogs/about_form.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/test_support.h"
+#include "program_version_number.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ TEST(ProgramVersion, IsTheBuildsProjectVersion) {
     const std::string cmake = test_support::read_file(std::string(VELLAMOOR_SOURCE_DIR) + "/CMakeLists.txt");
     const std::string version = between(cmake, "project(vellamoor VERSION ", ' ');
     ASSERT_FALSE(version.empty());
-    EXPECT_EQ(std::string(program_version), version);
+    EXPECT_EQ(std::string(VELLAMOOR_VERSION), version);
 }
 
 TEST(ProgramVersion, TheAboutBoxSpellsItOut) {
@@ -45,7 +46,7 @@ TEST(ProgramVersion, TheNewestChangelogEntryNamesIt) {
         test_support::read_file(std::string(VELLAMOOR_SOURCE_DIR) + "/debian/changelog");
     // The newest entry is the first line: "vellamoor (VERSION) ...".
     ASSERT_EQ(changelog.rfind("vellamoor (", 0), 0u) << changelog.substr(0, 40);
-    EXPECT_EQ(between(changelog, "vellamoor (", ')'), program_version);
+    EXPECT_EQ(between(changelog, "vellamoor (", ')'), VELLAMOOR_VERSION);
 }
 
 }  // namespace

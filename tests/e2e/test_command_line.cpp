@@ -19,6 +19,7 @@
 #include "tests/pdf_tools.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
+#include "program_version_number.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(CommandLineProgram, ErrorsExitNonZeroWithAClearMessage) {
 
     const t_run version = run(program, {QStringLiteral("--version")}, work);
     EXPECT_EQ(version.exit_code, 0);
-    EXPECT_EQ(version.out, "Vellamoor 1.02\n");
+    EXPECT_EQ(version.out, "Vellamoor " VELLAMOOR_VERSION "\n");
     const t_run help = run(program, {QStringLiteral("--help")}, work);
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.out.find("--import FILE.ics"), std::string::npos);

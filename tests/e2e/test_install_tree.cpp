@@ -10,8 +10,8 @@
 
 #include "app/dialogs/about_form.h"
 #include "app/settings/program_files.h"
-#include "app/startup/program_version.h"
 #include "tests/test_support.h"
+#include "program_version_number.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ TEST_F(InstallTree, TheInstalledProgramIsASystemInstall) {
     const QString program = QString::fromStdString(in_prefix("bin/vellamoor"));
     const t_run version = run(program, {QStringLiteral("--version")}, env);
     EXPECT_EQ(version.code, 0);
-    EXPECT_EQ(version.output, std::string("Vellamoor ") + program_version + "\n");
+    EXPECT_EQ(version.output, std::string("Vellamoor ") + VELLAMOOR_VERSION + "\n");
 
     const std::set<std::string> before = files_under(prefix->path());
     const t_run exported =
@@ -163,14 +163,14 @@ TEST_F(InstallTree, TheDesktopFilesNameTheProgramAndItsVersion) {
     for (const std::string& piece : std::vector<std::string>{
              "<id>" + id + "</id>",
           "<launchable type=\"desktop-id\">" + id + ".desktop</launchable>",
-             std::string("<release version=\"") + program_version + "\" date=\"",
+             std::string("<release version=\"") + VELLAMOOR_VERSION + "\" date=\"",
              "<screenshot type=\"default\">", "<binary>vellamoor</binary>"})
         EXPECT_NE(metainfo.find(piece), std::string::npos) << piece << " in\n" << metainfo;
     EXPECT_EQ(metainfo.find('@'), std::string::npos) << "a placeholder was left:\n" << metainfo;
 
     const std::string man = read_file(in_prefix("share/man/man1/vellamoor.1"));
     EXPECT_EQ(man.rfind(".TH VELLAMOOR 1 ", 0), 0u) << man.substr(0, 80);
-    EXPECT_NE(man.find(std::string("\"Vellamoor ") + program_version + "\""), std::string::npos);
+    EXPECT_NE(man.find(std::string("\"Vellamoor ") + VELLAMOOR_VERSION + "\""), std::string::npos);
     for (const char* section : {".SH SYNOPSIS", ".SH OPTIONS", ".SH FILES", ".SH ENVIRONMENT"})
         EXPECT_NE(man.find(section), std::string::npos) << section;
     EXPECT_EQ(man.find('@'), std::string::npos) << "a placeholder was left";

@@ -11,6 +11,7 @@
 #include "messages/ical_import.h"
 #include "messages/text_encoding.h"
 #include "tests/messages/ical_helpers.h"
+#include "program_version_number.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(IcalExport, EventsHaveTheBlocksSpanAsFloatingLocalTimes) {
     const t_read_back r = read_back(out.text);
     ASSERT_TRUE(r.parsed);
     EXPECT_EQ(r.errors, 0u);
-    EXPECT_EQ(r.prodid, "-//Vellamoor//Vellamoor 1.02//EN");
+    EXPECT_EQ(r.prodid, "-//Vellamoor//Vellamoor " VELLAMOOR_VERSION "//EN");
     EXPECT_EQ(r.version, "VERSION:2.0");
     EXPECT_EQ(r.timezones, 0u);
     ASSERT_EQ(r.events.size(), 12u);
@@ -294,7 +295,7 @@ TEST(IcalExport, TheStreamedTextIsLibicalsTextOfTheWholeCalendar) {
     EXPECT_EQ(pieces.size(), 12u + 2u);  // the head, each event, the end
 
     icalcomponent* cal = icalcomponent_new_vcalendar();
-    icalcomponent_add_property(cal, icalproperty_new_prodid("-//Vellamoor//Vellamoor 1.02//EN"));
+    icalcomponent_add_property(cal, icalproperty_new_prodid("-//Vellamoor//Vellamoor " VELLAMOOR_VERSION "//EN"));
     icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
     icalcomponent_add_property(cal, icalproperty_new_calscale("GREGORIAN"));
     icalcomponent* source = icalparser_parse_string(export_ical(list, stamp).text.c_str());

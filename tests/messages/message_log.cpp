@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "messages/data_file.h"
+#include "messages/message_store.h"
 #include "platform/regional.h"
 #include "tests/child_process.h"
 #include "tests/test_support.h"
@@ -35,34 +36,42 @@ const t_block_key day{1998, 3, 23, -1, -1};
 
 }  // namespace
 
-TEST(MessageEntry, TextsAddUpAndAnEmptyTextDeletesThemAll) {
-    t_mess_list list;
-    list.append(t_list_itm("other", 1998, 3, 24, -1, -1));
-    enter_message(list, day, "A");
-    enter_message(list, day, "B");
-    EXPECT_EQ(texts(list), (std::vector<std::string>{"other", "A", "B"}));
-    EXPECT_EQ(shown(list, day), "B");
-
+// A store over a data file that holds one message of the day after, loaded.
+class MessageEntry : public testing::Test {
+protected:
+    void SetUp() override {
+        test_support::write_file(dir.file("vellamor.dat"), "  1998   3  24  -1  -1 other\r\n");
+        ASSERT_EQ(store.load(0, 0.0), "");
+    }
     test_support::temp_dir dir;
-    save_messages(dir.file("vellamor.dat"), list);
+    t_message_store store{dir.file("vellamor.dat"), dir.file("vellamor.bak"),
+                          dir.file("vellamor.log")};
+};
+
+TEST_F(MessageEntry, TextsAddUpAndAnEmptyTextDeletesThemAll) {
+    store.enter(day, "A");
+    store.enter(day, "B");
+    EXPECT_EQ(texts(store.list()), (std::vector<std::string>{"other", "A", "B"}));
+    EXPECT_EQ(shown(store.list(), day), "B");
+
+    store.save();
     EXPECT_EQ(read_file(dir.file("vellamor.dat")),
               "  1998   3  24  -1  -1 other\r\n  1998   3  23  -1  -1 A\r\n"
               "  1998   3  23  -1  -1 B\r\n");
 
-    enter_message(list, day, "");
-    EXPECT_EQ(texts(list), (std::vector<std::string>{"other"}));
-    EXPECT_EQ(shown(list, day), "");
-    enter_message(list, day, "");  // nothing left to delete
-    EXPECT_EQ(texts(list), (std::vector<std::string>{"other"}));
+    store.enter(day, "");
+    EXPECT_EQ(texts(store.list()), (std::vector<std::string>{"other"}));
+    EXPECT_EQ(shown(store.list(), day), "");
+    store.enter(day, "");  // nothing left to delete
+    EXPECT_EQ(texts(store.list()), (std::vector<std::string>{"other"}));
 }
 
-TEST(MessageEntry, BlanksAtBothEndsAreKept) {
-    t_mess_list list;
-    enter_message(list, day, "  padded  ");
-    EXPECT_EQ(shown(list, day), "  padded  ");
+TEST_F(MessageEntry, BlanksAtBothEndsAreKept) {
+    store.enter(day, "  padded  ");
+    EXPECT_EQ(shown(store.list(), day), "  padded  ");
 }
 
-TEST(MessageEntry, KeysTheDataFileCouldNotReadBackAreRefused) {
+TEST_F(MessageEntry, KeysTheDataFileCouldNotReadBackAreRefused) {
     struct t_case {
         t_block_key key;
         std::string text;
@@ -80,16 +89,16 @@ TEST(MessageEntry, KeysTheDataFileCouldNotReadBackAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        t_mess_list list;
-        list.append(t_list_itm("kept", 1998, 3, 23, -1, -1));
         try {
-            enter_message(list, c.key, c.text);
+            store.enter(c.key, c.text);
             ADD_FAILURE() << "accepted";
         } catch (const t_entry_error& e) {
             EXPECT_EQ(std::string(e.what()), c.error);
         }
-        EXPECT_EQ(texts(list), (std::vector<std::string>{"kept"}));
+        EXPECT_EQ(texts(store.list()), (std::vector<std::string>{"other"}));
     }
+    // A refused entry writes no log line either.
+    EXPECT_FALSE(file_exists(dir.file("vellamor.log")));
 }
 
 TEST(MessageLog, LinesAreAppendedAndTheFileCreated) {
