@@ -53,19 +53,13 @@ t_level deepest_shown_level(const t_shown_frame& f) {
 }
 
 bool block_shown(const t_block_key& key, const t_shown_frame& f) {
-    const t_level level = key_level(key);
-    if (level < level_yr || !key_is_real(key)) return false;
+    if (!key_is_real(key)) return false;
     // Each enclosing block is tested as the pass tests it before it walks inside.
-    t_block_key outer = no_block_key;
-    std::int32_t t_block_key::*const fields[5] = {&t_block_key::yr, &t_block_key::mth,
-                                                  &t_block_key::day, &t_block_key::hr,
-                                                  &t_block_key::qtr_hr};
-    for (t_level l = level_yr; l <= level; ++l) {
-        outer.*fields[l] = key.*fields[l];
-        const std::optional<t_block_rect> r = block_rect(outer, f.top, f.first_year);
-        if (!r || !rect_shown(*r, l, f)) return false;
-    }
-    return true;
+    t_block_rect rects[5];
+    const int levels = block_rects(key, f.top, f.first_year, rects);
+    for (t_level l = level_yr; l < levels; ++l)
+        if (!rect_shown(rects[l], l, f)) return false;
+    return levels > 0;
 }
 
 std::vector<t_block_key> shown_children(const t_block_key& parent, const t_shown_frame& f) {

@@ -294,7 +294,15 @@ void t_calendar_accessible::tell(const t_block_key& key, QAccessible::Event even
 
 void t_calendar_accessible::shown(const t_view_found& found) {
     const t_shown_frame f = frame();
-    if (!items_.empty()) {
+    // Only a picture that moved can have lost blocks.
+    const bool moved = !(f.top.x == pruned_.top.x && f.top.y == pruned_.top.y &&
+                         f.top.w == pruned_.top.w && f.top.h == pruned_.top.h &&
+                         f.panel_width == pruned_.panel_width &&
+                         f.panel_height == pruned_.panel_height &&
+                         f.messages_font_size == pruned_.messages_font_size &&
+                         f.first_year == pruned_.first_year);
+    pruned_ = f;
+    if (moved && !items_.empty()) {
         std::vector<t_block_key> gone;
         for (const auto& [key, id] : items_)
             if (!block_shown(key, f)) gone.push_back(key);

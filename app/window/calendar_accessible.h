@@ -63,6 +63,8 @@ private:
     t_block_key centre_ = no_block_key;
     t_block_key entry_ = no_block_key;
     t_level deepest_ = -1;
+    // The picture whose blocks the items were last checked against.
+    t_shown_frame pruned_;
 };
 
 // Where the tree's events go: to the toolkit, which passes them on to the assistive tools that
