@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include "app/window/calendar_accessible.h"
@@ -216,6 +217,50 @@ TEST_F(AccessibleCalendar, FocusFollowsEveryMove) {
     view().repaint();
     EXPECT_EQ(count(QAccessible::Focus), 0);
     EXPECT_EQ(count(QAccessible::ObjectReorder), 0);
+}
+
+// A click, a find and an undo move the focus as the keys do.
+TEST_F(AccessibleCalendar, FocusFollowsClicksFindsAndUndo) {
+    // An entry on the 21st to find and to undo.
+    run("NextBlockKey");
+    form->MessageEdit()->setFocus();
+    QTest::keyClicks(form->MessageEdit(), "Dentist");
+    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
+    today();
+    ASSERT_EQ(name(focused()), "Sunday, 20 December 2026");
+
+    const struct {
+        const char* what;
+        std::function<void()> move;
+        const char* centre;
+    } moves[] = {
+        {"a click on the 23rd",
+         [this] {
+             const t_view& v = view().shown_view();
+             const t_block_rect r = *block_rect({2026, 12, 23, -1, -1},
+                                                {v.pos_x, v.pos_y, v.size_x, v.size_y}, 2026);
+             QTest::mouseClick(&view(), Qt::LeftButton, {},
+                               QPoint(static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2)));
+         },
+         "Wednesday, 23 December 2026"},
+        {"a find",
+         [this] {
+             form->trigger("FindItm");
+             QTest::keyClicks(form->FindBar()->query_line(), "Dentist");
+             QTest::keyClick(form->FindBar()->query_line(), Qt::Key_Return);
+         },
+         "Monday, 21 December 2026"},
+        {"Today", [this] { form->trigger("TodayItm"); }, "Sunday, 20 December 2026"},
+        {"an undo", [this] { form->trigger("UndoItm"); }, "Monday, 21 December 2026"},
+    };
+    for (const auto& m : moves) {
+        events.clear();
+        m.move();
+        view().finish_glide();
+        view().repaint();
+        EXPECT_EQ(count(QAccessible::Focus), 1) << m.what;
+        EXPECT_EQ(last_focus(), m.centre) << m.what;
+    }
 }
 
 // A glide is told once, when it lands, not at each of its frames.

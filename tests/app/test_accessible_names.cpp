@@ -262,6 +262,74 @@ TEST(FindBarNames, MatchesAreNamedByTheirBlockAndText) {
                                   platform::block_words({2027, 3, 9, 9, 30}) + ": Dentist again"}));
 }
 
+bool is_print_button(QWidget* w) {
+    auto* b = qobject_cast<QToolButton*>(w);
+    return b && b->defaultAction() &&
+           b->defaultAction()->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print");
+}
+
+// The keys of an open print preview; print_dialogs counts the print dialogs they opened.
+void check_preview_keys(QPrintPreviewDialog& preview, const int& print_dialogs) {
+    // Each key that prints opens a print dialog, which the closer ends; the preview is then the
+    // active window again.
+    const auto printed = [&](int count) {
+        if (!QTest::qWaitFor([&] {
+                return print_dialogs == count && QApplication::activeModalWidget() == &preview;
+            }, 10000))
+            return false;
+        preview.activateWindow();
+        return QTest::qWaitForWindowActive(&preview);
+    };
+    // Wide enough for the whole toolbar; a narrower one keeps the rest behind its last button,
+    // which opens them as a menu.
+    preview.resize(1400, 700);
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    QPrintPreviewWidget* page = preview.findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(page, nullptr);
+    const auto on_page = [page] {
+        QWidget* f = QApplication::focusWidget();
+        return f && (f == page || page->isAncestorOf(f));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(on_page)) << "the page has no focus when the preview opens";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(printed(1)) << "Enter on the page does not print";
+
+    // Tab goes round every button and field and back to the page.
+    page->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor(on_page));
+    std::set<QWidget*> seen;
+    QWidget* print_button = nullptr;
+    bool left_page = false;
+    for (int i = 0; i < 60 && !(left_page && on_page()); ++i) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen.insert(QApplication::focusWidget());
+        if (is_print_button(QApplication::focusWidget())) print_button = QApplication::focusWidget();
+        left_page = left_page || !on_page();
+    }
+    EXPECT_TRUE(on_page());
+    for (QToolButton* b : preview.findChildren<QToolButton*>()) {
+        if (b->isVisibleTo(&preview) && b->isEnabled()) {
+            EXPECT_TRUE(seen.count(b)) << b->toolTip().toStdString() << " is not reached by Tab";
+        }
+    }
+    // Enter on the page, where Tab came back to, prints too.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(printed(2));
+    ASSERT_NE(print_button, nullptr) << "Tab never reaches the Print button";
+    print_button->setFocus();
+    QTest::keyClick(print_button, Qt::Key_Return);
+    ASSERT_TRUE(printed(3)) << "Enter on the Print button does not print";
+
+    // Ctrl+P prints from the page number field as from anywhere else.
+    QLineEdit* number = preview.findChild<QLineEdit*>();
+    ASSERT_NE(number, nullptr);
+    number->setFocus();
+    QTest::keyClick(number, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(printed(4)) << "Ctrl+P does not print";
+}
+
 // The print preview is worked from the keyboard: Enter on the page it opens with prints, Tab
 // reaches every one of its buttons, Enter on the Print button and Ctrl+P anywhere print too.
 TEST(PrintPreviewKeys, PrintIsReachedAndPressedFromTheKeyboard) {
@@ -271,78 +339,28 @@ TEST(PrintPreviewKeys, PrintIsReachedAndPressedFromTheKeyboard) {
     // Each print dialog is counted and closed as soon as it shows.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QPrintDialog*>(w);
+            if (!d || !d->isVisible()) continue;
             ++print_dialogs;
             d->reject();
         }
     });
     closer.start(10);
+    // The checks run once the preview shows; it is closed after them, however they end.
     bool checked = false;
-    QTimer::singleShot(50, [&] {
-        QPrintPreviewDialog* preview = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QPrintPreviewDialog*>(w)) preview = d;
-        ASSERT_NE(preview, nullptr);
-        // Wide enough for the whole toolbar; a narrower one keeps the rest behind its last
-        // button, which opens them as a menu.
-        preview->resize(1400, 700);
-        preview->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
-        QWidget* page = QApplication::focusWidget();
-        ASSERT_NE(page, nullptr);
-        ASSERT_NE(qobject_cast<QPrintPreviewWidget*>(page), nullptr);
-        QTest::keyClick(page, Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return print_dialogs == 1; }));
-
-        // Tab goes round every button and field and back to the page.
-        preview->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
-        page->setFocus();
-        std::set<QWidget*> seen;
-        QWidget* print_button = nullptr;
-        const auto on_page = [page] {
-            QWidget* f = QApplication::focusWidget();
-            return f == page || page->isAncestorOf(f);
-        };
-        bool left_page = false;
-        for (int i = 0; i < 60 && !(left_page && on_page()); ++i) {
-            ASSERT_NE(QApplication::focusWidget(), nullptr);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            seen.insert(QApplication::focusWidget());
-            left_page = left_page || !on_page();
-            auto* b = qobject_cast<QToolButton*>(QApplication::focusWidget());
-            if (b && b->defaultAction() &&
-                b->defaultAction()->text() ==
-                    QCoreApplication::translate("QPrintPreviewDialog", "Print"))
-                print_button = b;
+    QTimer opened;
+    QObject::connect(&opened, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(w);
+            if (!preview || !preview->isVisible() || checked) continue;
+            checked = true;
+            opened.stop();
+            check_preview_keys(*preview, print_dialogs);
+            preview->reject();
         }
-        EXPECT_TRUE(on_page());
-        // Enter on the page, where Tab came back to, prints too.
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return print_dialogs == 2; }));
-        preview->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
-        for (QToolButton* b : preview->findChildren<QToolButton*>()) {
-            if (b->isVisibleTo(preview) && b->isEnabled()) {
-                EXPECT_TRUE(seen.count(b)) << b->toolTip().toStdString() << " is not reached by Tab";
-            }
-        }
-        ASSERT_NE(print_button, nullptr) << "Tab never reaches the Print button";
-        print_button->setFocus();
-        QTest::keyClick(print_button, Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return print_dialogs == 3; }));
-
-        preview->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
-        // Ctrl+P prints from the page number field as from anywhere else.
-        QLineEdit* number = preview->findChild<QLineEdit*>();
-        ASSERT_NE(number, nullptr);
-        number->setFocus();
-        QTest::keyClick(number, Qt::Key_P, Qt::ControlModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return print_dialogs == 4; }));
-        checked = true;
-        preview->reject();
     });
+    opened.start(20);
     standard.preview(printer, [](QPrinter&) {});
     EXPECT_TRUE(checked);
     EXPECT_EQ(print_dialogs, 4);
