@@ -36,8 +36,10 @@ t_children_shown children_shown(const t_pass_context& ctx, t_level child_level, 
     shown.rows = level_grid[child_level].rows;
     int first = 0, last = shown.cols * shown.rows - 1;
     if (child_level == level_day) {
-        first = day_of_week(encode_date(yr, mth, 1)) - 1;
-        last = first + days_in_month(yr, mth) - 1;
+        unsigned first_col = 0, last_cell = 0;
+        get_mth_grid(yr, mth, first_col, last_cell);
+        first = static_cast<int>(first_col);
+        last = static_cast<int>(last_cell);
     }
     const int pw = ctx.paint.panel_width, ph = ctx.paint.panel_height;
     for (int i = first; i <= last; ++i) {

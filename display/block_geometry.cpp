@@ -1,5 +1,7 @@
 #include "display/block_geometry.h"
 
+#include "model/week_start.h"
+
 t_cell_geometry cell_geometry(double x, double y, double w, double h, int cols, int rows,
                               int index) {
     t_cell_geometry g;
@@ -16,7 +18,7 @@ t_cell_geometry cell_geometry(double x, double y, double w, double h, int cols, 
 }
 
 void get_mth_grid(int year, int month, unsigned& first_col, unsigned& last_cell) {
-    first_col = static_cast<unsigned>(day_of_week(encode_date(year, month, 1)) - 1);
+    first_col = static_cast<unsigned>(weekday_column(day_of_week(encode_date(year, month, 1))));
     last_cell = first_col + static_cast<unsigned>(days_in_month(year, month)) - 1;
 }
 

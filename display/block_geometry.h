@@ -30,8 +30,9 @@ struct t_grid {
 };
 inline constexpr t_grid level_grid[5] = {{2, 2}, {4, 3}, {7, 6}, {6, 4}, {2, 2}};
 
-// The day grid of a month (1..12): the column of the 1st, 0 = Sunday .. 6 = Saturday, and the
-// cell number of the last day. A month uses at most cells 0 to 36 of its 7 x 6 grid.
+// The day grid of a month (1..12): the column of the 1st, counted from the weekday the weeks
+// start with (week_start: 0 = Sunday .. 6 = Saturday when they start on Sunday), and the cell
+// number of the last day. A month uses at most cells 0 to 36 of its 7 x 6 grid.
 void get_mth_grid(int year, int month, unsigned& first_col, unsigned& last_cell);
 
 struct t_block_rect {

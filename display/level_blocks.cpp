@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/week_start.h"
+
 t_qtr_hr_block::t_qtr_hr_block(t_pass_context& pass, int cell, int parent_yr, int parent_mth, int parent_day,
                                int parent_hr, double x, double y, double width, double height,
                                int grid_cols, int grid_rows)
@@ -54,9 +56,9 @@ void t_day_block::display_next(unsigned& first_col, unsigned& last_cell) {
     // Cells before the 1st and after the last day are blank: the month's body shows through.
     if (index < first || index > last) return;
 
-    // The columns start on Sunday, and the 1st sits in its weekday's column, so the column
-    // names the weekday of the cell's date.
-    std::string title = short_day_name(index % 7 + 1);
+    // The columns start on the first day of the week, and the 1st sits in its weekday's
+    // column, so the column names the weekday of the cell's date.
+    std::string title = short_day_name(column_weekday(index % 7));
     title += ' ';
     title += std::to_string(day);
     show(level_day, std::move(title));

@@ -41,7 +41,7 @@ t_pass_result t_top_level_block::display() {
 
     // The outermost block is painted but not tracked.
     t_block_paint self;
-    self.title = "Years";
+    self.title = years_title();
     self.x = pos_x;
     self.y = pos_y;
     self.width = ctx.top_size_x;

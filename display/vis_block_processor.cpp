@@ -92,9 +92,25 @@ t_block_key t_vis_block_processor::nearest_block() const {
     return deepest >= 0 ? best_key[deepest] : no_block_key;
 }
 
+namespace {
+
+// The moment a real block ends: the start of the block after it on its level.
+t_date_time block_end(const t_block_key& k) {
+    switch (key_level(k)) {
+    case level_yr: return encode_date(k.yr + 1, 1, 1);
+    case level_mth: return k.mth == 12 ? encode_date(k.yr + 1, 1, 1) : encode_date(k.yr, k.mth + 1, 1);
+    case level_day: return key_to_date_time(k) + 1;
+    case level_hr: return key_to_date_time(k) + 1.0 / 24;
+    default: return key_to_date_time(k) + 1.0 / 96;
+    }
+}
+
+}  // namespace
+
 bool edit_line_wanted(const t_block_key& centre_key, bool centre_is_one_block,
-                      const t_date_time& now, double size_x, double size_y) {
+                      const t_date_time& now, double size_x, double size_y, bool under_way_too) {
     if (!key_is_real(centre_key) || !centre_is_one_block) return false;
-    return now < key_to_date_time(centre_key) &&
-           (size_x > level_size[level_yr] || size_y > level_size[level_yr]);
+    const bool open = now < key_to_date_time(centre_key) ||
+                      (under_way_too && now < block_end(centre_key));
+    return open && (size_x > level_size[level_yr] || size_y > level_size[level_yr]);
 }

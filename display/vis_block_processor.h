@@ -59,6 +59,8 @@ private:
 // The edit line is offered only for a centre that is one real block, later than now, while the
 // view is larger than a year's size on either side. A centre key joined from blocks of different
 // months offers none: it may name no real date, or a block other than the one whose message the
-// line shows.
+// line shows. under_way_too offers it also on a block that has begun and not yet ended: today,
+// the hour and the quarter-hour of now, the month and the year of now.
 bool edit_line_wanted(const t_block_key& centre_key, bool centre_is_one_block,
-                      const t_date_time& now, double size_x, double size_y);
+                      const t_date_time& now, double size_x, double size_y,
+                      bool under_way_too = false);

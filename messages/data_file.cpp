@@ -1,31 +1,48 @@
 #include "messages/data_file.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
 #include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "messages/text_encoding.h"
-#include "platform/input_file.h"
 #include "model/decimal_text.h"
+#include "platform/input_file.h"
 #include "platform/safe_write.h"
+#include "platform/ui_text.h"
 
 namespace {
+
+// The texts of the data file, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_data_file)
+};
+
+// Why a line could not be read, in the user's language.
+std::string reason_text(const std::string& error_text) {
+    if (error_text == invalid_numeric_text) return texts::tr("Invalid numeric input").toStdString();
+    if (error_text == invalid_date_text)
+        return texts::tr("Invalid argument to date encode").toStdString();
+    if (error_text == invalid_time_text)
+        return texts::tr("Invalid argument to time encode").toStdString();
+    return error_text;
+}
 
 constexpr char ctrl_z = 0x1A;
 // The longest run of characters read as one number.
 constexpr std::size_t max_number_run = 32;
 
 t_file_error too_large(const std::string& path, std::uint64_t size) {
-    return t_file_error("Cannot read", path, EFBIG,
-                        std::string(std::strerror(EFBIG)) + " (" + std::to_string(size) +
-                            " bytes; a message file may hold at most " +
-                            std::to_string(max_data_file_size >> 20) + " MiB)");
+    return t_file_error(
+        QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path, EFBIG,
+        platform::fill_in(texts::tr("%1 (%2 bytes; a message file may hold at most %3 MiB)"),
+                          {std::strerror(EFBIG), std::to_string(size),
+                           std::to_string(max_data_file_size >> 20)}));
 }
 
 // The data file, read in chunks, so that its text is never held whole. Records that lie wholly
@@ -91,7 +108,8 @@ public:
         }
         if (file_end_ || len_ == buffer_.size()) return false;
         const long got = file_.read(buffer_.data() + len_, buffer_.size() - len_);
-        if (got < 0) throw t_file_error("Cannot read", path_, errno);
+        if (got < 0)
+            throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path_, errno);
         if (got == 0) file_end_ = true;
         len_ += static_cast<std::size_t>(got);
         // A file that grows while it is read is held to the same limit.
@@ -107,7 +125,8 @@ public:
             if (offset + rest.size() > max_data_file_size)
                 throw too_large(path_, offset + rest.size());
             const long got = file_.read_at(offset + rest.size(), chunk.data(), chunk.size());
-            if (got < 0) throw t_file_error("Cannot read", path_, errno);
+            if (got < 0)
+                throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path_, errno);
             if (got == 0) return rest;
             rest.append(chunk.data(), static_cast<std::size_t>(got));
         }
@@ -133,7 +152,7 @@ public:
         try {
             file_ = std::make_unique<platform::t_safe_file_writer>(path, expected_size);
         } catch (const platform::t_safe_write_error& e) {
-            fail("Cannot create the backup", e);
+            fail(QT_TRANSLATE_NOOP("t_file_error", "Cannot create the backup"), e);
         }
     }
     void write(std::string_view bytes) {
@@ -141,7 +160,7 @@ public:
         try {
             file_->write(bytes);
         } catch (const platform::t_safe_write_error& e) {
-            fail("Cannot write the backup", e);
+            fail(QT_TRANSLATE_NOOP("t_file_error", "Cannot write the backup"), e);
         }
     }
     void close() {
@@ -149,7 +168,7 @@ public:
         try {
             file_->commit();
         } catch (const platform::t_safe_write_error& e) {
-            fail("Cannot write the backup", e);
+            fail(QT_TRANSLATE_NOOP("t_file_error", "Cannot write the backup"), e);
         }
         file_.reset();
     }
@@ -269,17 +288,21 @@ t_file_error::t_file_error(const std::string& action, const std::string& path, i
 
 t_file_error::t_file_error(const std::string& action, const std::string& path, int error_number,
                            const std::string& reason)
-    : std::runtime_error(action + " \"" + path + "\": " + reason),
+    : std::runtime_error(platform::fill_in(
+          texts::tr("%1 \"%2\": %3"),
+          {QCoreApplication::translate("t_file_error", action.c_str()).toStdString(), path,
+           reason})),
       path_(path),
       error_number_(error_number) {}
 
 std::string t_load_result::report(const std::string& dat_file_name) const {
     std::string text;
     if (stopped) {
-        text = "The message file \"" + dat_file_name + "\" could not be read from line " +
-               std::to_string(line) + " on: " + error_text +
-               ". The messages before that line were loaded; that line and the ones after it "
-               "are kept in the file unchanged.";
+        text = platform::fill_in(
+            texts::tr("The message file \"%1\" could not be read from line %2 on: %3. The "
+                      "messages before that line were loaded; that line and the ones after it are "
+                      "kept in the file unchanged."),
+            {dat_file_name, std::to_string(line), reason_text(error_text)});
     }
     if (!backup_error.empty()) {
         if (!text.empty()) text += "\n";
@@ -419,7 +442,8 @@ t_load_result load_messages(const std::string& dat_file_name, const std::string&
     {
         platform::t_input_file file(dat_file_name);
         if (file.result() == platform::t_input_file::outcome::refused)
-            throw t_file_error("Cannot open", dat_file_name, file.error_number(), file.reason());
+            throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot open"), dat_file_name,
+                               file.error_number(), file.reason());
         if (file.result() == platform::t_input_file::outcome::opened) {
             if (file.size() > max_data_file_size) throw too_large(dat_file_name, file.size());
             try {
@@ -428,9 +452,10 @@ t_load_result load_messages(const std::string& dat_file_name, const std::string&
                 // The memory the list took is given back before the error is made; the backup's
                 // temporary file is gone with the writer, so the old backup stays.
                 list = t_mess_list{};
-                throw t_file_error("Cannot read", dat_file_name, ENOMEM,
-                                   std::string(std::strerror(ENOMEM)) +
-                                       " (there is not enough memory for its messages)");
+                throw t_file_error(
+                    QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), dat_file_name, ENOMEM,
+                    platform::fill_in(texts::tr("%1 (there is not enough memory for its messages)"),
+                                      {std::strerror(ENOMEM)}));
             } catch (...) {
                 list = t_mess_list{};
                 throw;
@@ -461,7 +486,7 @@ void save_messages(const std::string& dat_file_name, const t_mess_list& list,
         file.write(kept_tail);
         file.commit();
     } catch (const platform::t_safe_write_error& e) {
-        throw t_file_error("Cannot save the messages to", dat_file_name, e.error_number(),
-                           e.what());
+        throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot save the messages to"),
+                           dat_file_name, e.error_number(), e.what());
     }
 }

@@ -8,7 +8,9 @@
 #include "model/block_key.h"
 
 // A file that could not be opened, read, written or closed. what() is the text the user is
-// shown: what was being done, the file's path and the system's text for the error.
+// shown, in the user's language: what was being done, the file's path and the system's text for
+// the error. action is the English text of what was being done, marked for translation with
+// QT_TRANSLATE_NOOP("t_file_error", ...).
 class t_file_error : public std::runtime_error {
 public:
     t_file_error(const std::string& action, const std::string& path, int error_number);

@@ -1,9 +1,11 @@
 #include "messages/draft_file.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <cstdio>
 #include <string_view>
 
 #include "messages/data_file.h"
@@ -67,7 +69,7 @@ void write_draft(const std::string& path, const std::optional<t_draft>& draft) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return;
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-            throw t_file_error("Cannot remove", path, errno);
+            throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot remove"), path, errno);
         return;
     }
     // The file holds one line: a line break in the text would end it early.
@@ -77,6 +79,7 @@ void write_draft(const std::string& path, const std::optional<t_draft>& draft) {
     try {
         platform::safe_write(path, data_line(draft->key, text) + "\r\n");
     } catch (const platform::t_safe_write_error& e) {
-        throw t_file_error("Cannot save the typed text to", path, e.error_number(), e.what());
+        throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot save the typed text to"), path,
+                           e.error_number(), e.what());
     }
 }

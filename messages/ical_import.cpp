@@ -1,8 +1,13 @@
 #include "messages/ical_import.h"
 
+#include <dirent.h>
+#include <libical/ical.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -12,14 +17,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <libical/ical.h>
-
 #include "messages/ical_reader.h"
 #include "messages/text_encoding.h"
 #include "platform/input_file.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -548,6 +549,7 @@ public:
         if (text.description_left_out) ++notes_.descriptions;
         if (has_text(event, ICAL_LOCATION_PROPERTY)) ++notes_.locations;
         if (icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY)) ++notes_.attendees;
+        if (icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT)) ++notes_.alarms;
         if (unknown_zone) ++notes_.unknown_zones;
     }
 
@@ -819,7 +821,9 @@ t_import_plan plan_with(t_ical_import& import, const t_mess_list& current, int e
 
 t_ical_source file_source(platform::t_input_file& file, const std::string& path) {
     if (file.result() != platform::t_input_file::outcome::opened)
-        throw t_ical_error("\"" + path + "\" cannot be read: " + file.reason() + ".");
+        throw t_ical_error(platform::fill_in(
+            QCoreApplication::translate("t_ical_reader", "\"%1\" cannot be read: %2."),
+            {path, file.reason()}));
     t_ical_source source;
     source.size = file.size();
     source.read_at = [&file](std::uint64_t offset, char* buffer, std::size_t n) {

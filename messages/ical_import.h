@@ -53,6 +53,8 @@ struct t_import_notes {
     std::size_t descriptions = 0;    // events whose description is left out
     std::size_t locations = 0;       // events whose location is left out
     std::size_t attendees = 0;       // events whose attendees are left out
+    std::size_t alarms = 0;          // events whose alarms are left out: the calendar reminds
+                                     // of every message by its own reminder settings
     std::size_t unknown_zones = 0;   // events with a time zone that is not known or cannot be
                                      // used, whose times are read as local times
     std::size_t shared_blocks = 0;   // messages added on a block that holds another message

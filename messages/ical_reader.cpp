@@ -1,5 +1,9 @@
 #include "messages/ical_reader.h"
 
+#include <libical/ical.h>
+#include <strings.h>
+
+#include <QCoreApplication>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,11 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include <strings.h>
-
-#include <libical/ical.h>
-
 #include "messages/text_encoding.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -140,8 +141,9 @@ private:
             std::string raw(chunk_size, '\0');
             const long n = source_.read_at(offset_, raw.data(), raw.size());
             if (n < 0)
-                throw t_ical_error("\"" + file_name_ + "\" cannot be read: " +
-                                   std::strerror(errno) + ".");
+                throw t_ical_error(platform::fill_in(
+                    QCoreApplication::translate("t_ical_reader", "\"%1\" cannot be read: %2."),
+                    {file_name_, std::strerror(errno)}));
             raw.resize(static_cast<std::size_t>(n));
             offset_ += static_cast<std::uint64_t>(n);
             if (n == 0) ended_ = true;
@@ -201,11 +203,15 @@ t_ical_reader::t_ical_reader(t_ical_source source, std::string file_name)
     : source_(std::move(source)), file_name_(std::move(file_name)) {}
 
 bool t_ical_reader::read(const t_ical_reader_calls& calls) {
-    const std::string not_ical = "\"" + file_name_ + "\" is not an iCalendar file.";
+    const std::string not_ical = platform::fill_in(
+        QCoreApplication::translate("t_ical_reader", "\"%1\" is not an iCalendar file."),
+        {file_name_});
     const auto broken_line = [&](int line_no, const char* raw) {
-        return t_ical_error("\"" + file_name_ + "\" cannot be read: line " +
-                            std::to_string(line_no) + " is not valid iCalendar (" +
-                            quoted_line(raw) + ").");
+        return t_ical_error(platform::fill_in(
+            QCoreApplication::translate("t_ical_reader",
+                                        "\"%1\" cannot be read: line %2 is not valid iCalendar "
+                                        "(%3)."),
+            {file_name_, std::to_string(line_no), quoted_line(raw)}));
     };
 
     t_pieces pieces(source_, file_name_);
@@ -296,9 +302,11 @@ bool t_ical_reader::read(const t_ical_reader_calls& calls) {
     }
     if (!seen_first) throw t_ical_error(not_ical);
     if (!open.empty())
-        throw t_ical_error("\"" + file_name_ + "\" cannot be read: it ends at line " +
-                           std::to_string(std::max(pieces.line(), 1)) +
-                           " in the middle of a calendar.");
+        throw t_ical_error(platform::fill_in(
+            QCoreApplication::translate("t_ical_reader",
+                                        "\"%1\" cannot be read: it ends at line %2 in the "
+                                        "middle of a calendar."),
+            {file_name_, std::to_string(std::max(pieces.line(), 1))}));
     if (calls.progress && !calls.progress(1.0)) return false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -55,7 +56,7 @@ void save_joining_marks(const std::string& path, const t_mess_list& list) {
         if (item.joins) seen.emplace(mark_of(item), 0);
     if (seen.empty()) {
         if (std::remove(path.c_str()) != 0 && errno != ENOENT)
-            throw t_file_error("Cannot remove", path, errno);
+            throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot remove"), path, errno);
         return;
     }
     std::string bytes = std::string(header) + "\n";
@@ -73,27 +74,38 @@ void save_joining_marks(const std::string& path, const t_mess_list& list) {
     try {
         platform::safe_write(path, bytes);
     } catch (const platform::t_safe_write_error& e) {
-        throw t_file_error("Cannot save the marks of the imported messages to", path,
-                           e.error_number(), e.what());
+        throw t_file_error(
+            QT_TRANSLATE_NOOP("t_file_error", "Cannot save the marks of the imported messages to"),
+            path, e.error_number(), e.what());
     }
 }
+
+namespace {
+
+std::string not_marks() {
+    return QCoreApplication::translate("t_joining_marks",
+                                       "It is not a file of the marks of imported messages")
+        .toStdString();
+}
+
+}  // namespace
 
 std::vector<std::size_t> read_joining_marks(const std::string& path, const t_mess_list& list) {
     std::vector<std::size_t> places;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) return places;
-        throw t_file_error("Cannot read", path, errno);
+        throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path, errno);
     }
     if (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > max_marks_size)
-        throw t_file_error("Cannot read", path, EINVAL,
-                           "It is not a file of the marks of imported messages");
+        throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path, EINVAL,
+                           not_marks());
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw t_file_error("Cannot read", path, errno);
+    if (!in) throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path, errno);
     std::string line;
     if (!std::getline(in, line) || line != header)
-        throw t_file_error("Cannot read", path, EINVAL,
-                           "It is not a file of the marks of imported messages");
+        throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path, EINVAL,
+                           not_marks());
     std::set<std::pair<t_mark, std::size_t>> marks;
     std::set<t_mark> marked;
     while (std::getline(in, line)) {
@@ -108,7 +120,7 @@ std::vector<std::size_t> read_joining_marks(const std::string& path, const t_mes
         marks.emplace(m, rank);
         marked.insert(m);
     }
-    if (in.bad()) throw t_file_error("Cannot read", path, errno);
+    if (in.bad()) throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path, errno);
     std::map<t_mark, std::size_t> ranks;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const t_mark m = mark_of(list[i]);

@@ -1,10 +1,11 @@
 #include "messages/message_log.h"
 
-#include <cerrno>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <cerrno>
 
 #include "messages/data_file.h"
 #include "model/decimal_text.h"
@@ -13,9 +14,12 @@
 #include "platform/safe_write.h"
 
 void check_entry(const t_block_key& centre_key, const std::string& text) {
-    if (centre_key == no_block_key) throw t_entry_error(no_block_text);
-    if (!key_is_real(centre_key)) throw t_entry_error(not_a_date_text);
-    if (text.find_first_of("\r\n") != std::string::npos) throw t_entry_error(line_break_text);
+    const auto refuse = [](const char* why) {
+        return t_entry_error(QCoreApplication::translate("t_message_log", why).toStdString());
+    };
+    if (centre_key == no_block_key) throw refuse(no_block_text);
+    if (!key_is_real(centre_key)) throw refuse(not_a_date_text);
+    if (text.find_first_of("\r\n") != std::string::npos) throw refuse(line_break_text);
 }
 
 std::string log_line(const t_block_key& k, const std::string& text,
@@ -29,7 +33,7 @@ void append_log(const std::string& log_file_name, const t_block_key& centre_key,
 }
 
 void append_log_lines(const std::string& log_file_name, const std::string& bytes) {
-    const char* const action = "Cannot write the log";
+    const char* const action = QT_TRANSLATE_NOOP("t_file_error", "Cannot write the log");
     // Opening without blocking keeps a named pipe that nobody reads from hanging the entry;
     // the flag goes again at once, so that the writes themselves wait as usual.
     const int fd = ::open(log_file_name.c_str(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <stdexcept>
 #include <string>
 
@@ -13,10 +14,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-inline const char* const not_a_date_text = "This block is not a real date; nothing was stored.";
-inline const char* const no_block_text = "There is no block at the centre; nothing was stored.";
+// The refusals in English; what() gives them in the user's language.
+inline const char* const not_a_date_text =
+    QT_TRANSLATE_NOOP("t_message_log", "This block is not a real date; nothing was stored.");
+inline const char* const no_block_text =
+    QT_TRANSLATE_NOOP("t_message_log", "There is no block at the centre; nothing was stored.");
 inline const char* const line_break_text =
-    "A message cannot hold a line break; nothing was stored.";
+    QT_TRANSLATE_NOOP("t_message_log", "A message cannot hold a line break; nothing was stored.");
 
 // Throws t_entry_error when text may not be entered on the block of centre_key: a key the
 // data file could not read back (not a real date, or no block at all), or a text with a line

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <ctime>
 #include <set>
@@ -13,6 +14,7 @@
 #include "messages/joining_marks.h"
 #include "messages/message_log.h"
 #include "model/local_clock.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -62,8 +64,11 @@ std::string t_message_store::load(int expiry_days, t_date_time now) {
         // The file is there but cannot be read: it must not be replaced by this run's list.
         unsaved_file_name_ = unsaved_file_name();
         unreadable_reason_ = e.what();
-        report = std::string(e.what()) + "\n\nMessages entered now will be saved to \"" +
-                 unsaved_file_name_ + "\".";
+        report = std::string(e.what()) + "\n\n" +
+                 platform::fill_in(
+                     QCoreApplication::translate("t_message_store",
+                                                 "Messages entered now will be saved to \"%1\"."),
+                     {unsaved_file_name_});
     }
     t_message_change change;
     change.reset = true;
@@ -110,12 +115,19 @@ void t_message_store::check_room(const std::vector<t_import_item>& items) const 
     std::uint64_t size = saved_size();
     for (const t_import_item& i : items) size += line_size(i.key, i.text.size());
     if (size <= max_data_file_size) return;
-    const std::string these = items.size() == 1 ? "This message"
-                                                : "These " + std::to_string(items.size()) +
-                                                      " messages";
-    throw t_entry_error(these + " would make \"" + save_file_name() + "\" larger than " +
-                        std::to_string(max_data_file_size >> 20) +
-                        " MiB, the largest data file the program loads; nothing was added.");
+    const int n = static_cast<int>(items.size());
+    throw t_entry_error(platform::fill_in(
+        platform::counted(n,
+                          QCoreApplication::translate(
+                              "t_message_store",
+                              "This message would make \"%1\" larger than %2 MiB, the largest "
+                              "data file the program loads; nothing was added."),
+                          QCoreApplication::translate(
+                              "t_message_store",
+                              "These %n messages would make \"%1\" larger than %2 MiB, the "
+                              "largest data file the program loads; nothing was added.",
+                              nullptr, n)),
+        {save_file_name(), std::to_string(max_data_file_size >> 20)}));
 }
 
 t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_order order) {
@@ -261,9 +273,12 @@ void t_message_store::load_joining_marks(std::string& report) {
         // The messages are all there; only which of them came from outside is not known, so
         // each block shows its last message, as for typed ones.
         if (!report.empty()) report += "\n\n";
-        report += std::string(e.what()) +
-                  ". Blocks that several imported or synced events share show only their last "
-                  "message until they are imported again.";
+        report += std::string(e.what()) + ". " +
+                  QCoreApplication::translate(
+                      "t_message_store",
+                      "Blocks that several imported or synced events share show only their last "
+                      "message until they are imported again.")
+                      .toStdString();
     }
 }
 

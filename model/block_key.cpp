@@ -118,6 +118,16 @@ void set_regional_names(const std::string (&months)[12], const std::string (&day
     for (int i = 0; i < 7; ++i) day_names[i] = days[i].empty() ? english_days[i] : days[i];
 }
 
+namespace {
+
+std::string years = "Years";
+
+}  // namespace
+
+const std::string& years_title() { return years; }
+
+void set_years_title(const std::string& title) { years = title.empty() ? "Years" : title; }
+
 std::string day_title(int yr, int mth, int day) {
     if (!date_is_real(yr, mth, day)) throw t_convert_error(invalid_date_text);
     return short_day_name(day_of_week(encode_date(yr, mth, day))) + " " + std::to_string(day);

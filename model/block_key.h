@@ -84,6 +84,11 @@ std::string day_title(int yr, int mth, int day);
 // Installs the locale's abbreviated names; an empty name keeps the English one.
 void set_regional_names(const std::string (&months)[12], const std::string (&days)[7]);
 
+// The title of the outermost block: "Years" until a translation of it is installed; an empty
+// one keeps "Years".
+const std::string& years_title();
+void set_years_title(const std::string& title);
+
 // The quarter-hour that contains the present moment of the local clock.
 t_block_key now_key();
 

@@ -23,6 +23,10 @@ inline constexpr t_font_style fs_italic = 2;
 inline constexpr t_font_style fs_underline = 4;
 inline constexpr t_font_style fs_strike_out = 8;
 
+// Which day the weeks of the month grid start with: always Sunday, always Monday, or the first
+// day of the week of the user's locale.
+enum class t_week_starts : std::uint8_t { sunday, monday, locale };
+
 // The user's appearance and behaviour settings, one record for the whole run.
 struct t_display_settings {
     bool hints_on = true;
@@ -54,6 +58,13 @@ struct t_display_settings {
     std::string ical_folder;
     // Whether the block Enter writes to is outlined while the edit line is offered.
     bool mark_entry_block = true;
+    t_week_starts week_starts = t_week_starts::sunday;
+    // Whether Ctrl+X, Ctrl+C and Ctrl+A cut, copy and select in the edit line while it has the
+    // keyboard and holds a selection or text, instead of calling the menu commands they carry.
+    bool standard_editing_keys = false;
+    // Whether the edit line is offered also on the blocks that hold the present moment (today,
+    // this hour, this quarter-hour), and not only on those still to come.
+    bool messages_under_way = false;
 
     friend bool operator==(const t_display_settings& a, const t_display_settings& b) {
         return a.hints_on == b.hints_on && a.block_colour == b.block_colour &&
@@ -72,7 +83,9 @@ struct t_display_settings {
                a.reminder_day_time == b.reminder_day_time &&
                a.reminded_until == b.reminded_until &&
                a.animate_moves == b.animate_moves && a.ical_folder == b.ical_folder &&
-               a.mark_entry_block == b.mark_entry_block;
+               a.mark_entry_block == b.mark_entry_block && a.week_starts == b.week_starts &&
+               a.standard_editing_keys == b.standard_editing_keys &&
+               a.messages_under_way == b.messages_under_way;
     }
     friend bool operator!=(const t_display_settings& a, const t_display_settings& b) { return !(a == b); }
 };

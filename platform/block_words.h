@@ -15,6 +15,6 @@ QString minute_time_format(const QLocale& locale);
 // locale's formats: "2027", "January 2027", "Tuesday, 5 January 2027", "Tuesday, 5 January
 // 2027, 15:00 to 16:00", "Tuesday, 5 January 2027, 15:00 to 15:15". A key that names no real
 // block gives its numbers as they are.
-QString block_words(const t_block_key& key, const QLocale& locale = QLocale::system());
+QString block_words(const t_block_key& key, const QLocale& locale = QLocale());
 
 }  // namespace platform

@@ -1,10 +1,9 @@
 #include "platform/help_viewer.h"
-#include "platform/help_text.h"
-#include "platform/regular_file.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,15 +16,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
 #include <QStringDecoder>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <functional>
+
+#include "platform/help_text.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 
@@ -35,10 +36,15 @@ using help_text::tame_markup;
 
 namespace {
 
-const QString window_title = QStringLiteral("Vellamoor Help");
+// The texts of the help window, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_help_viewer)
+};
+
+QString window_title() { return texts::tr("Vellamoor Help"); }
 
 QString message_page(const QString& body) {
-    return QStringLiteral("<html><body><h2>%1</h2>%2</body></html>").arg(window_title, body);
+    return QStringLiteral("<html><body><h2>%1</h2>%2</body></html>").arg(window_title(), body);
 }
 
 }  // namespace
@@ -217,7 +223,7 @@ bool t_help_viewer::find_next(bool backwards) {
     browser_->moveCursor(backwards ? QTextCursor::End : QTextCursor::Start);
     if (browser_->find(text, flags)) return true;
     browser_->setTextCursor(was);
-    find_status_->setText(QStringLiteral("Not found"));
+    find_status_->setText(texts::tr("Not found"));
     return false;
 }
 
@@ -228,19 +234,19 @@ bool t_help_viewer::ensure_window() {
 
     window_ = std::make_unique<QWidget>(nullptr, Qt::Window);
     window_->setObjectName(QStringLiteral("HelpWindow"));
-    window_->setWindowTitle(window_title);
+    window_->setWindowTitle(window_title());
 
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(4, 4, 4, 4);
     auto* buttons = new QHBoxLayout;
     QStyle* style = window_->style();
-    back_button_ = new QPushButton(style->standardIcon(QStyle::SP_ArrowBack),
-                                   QStringLiteral("&Back"), window_.get());
+    back_button_ = new QPushButton(style->standardIcon(QStyle::SP_ArrowBack), texts::tr("&Back"),
+                                   window_.get());
     back_button_->setObjectName(QStringLiteral("HelpBackButton"));
     forward_button_ = new QPushButton(style->standardIcon(QStyle::SP_ArrowForward),
-                                      QStringLiteral("&Forward"), window_.get());
+                                      texts::tr("&Forward"), window_.get());
     forward_button_->setObjectName(QStringLiteral("HelpForwardButton"));
-    index_button_ = new QPushButton(QStringLiteral("&Index"), window_.get());
+    index_button_ = new QPushButton(texts::tr("&Index"), window_.get());
     index_button_->setObjectName(QStringLiteral("HelpIndexButton"));
     for (QPushButton* b : {back_button_, forward_button_, index_button_}) {
         // The keys go on to the page, whose keys move it.
@@ -249,6 +255,17 @@ bool t_help_viewer::ensure_window() {
     }
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    // The help file is written in English. A translation of the program says so here, in its
+    // own words; in English there is nothing to say.
+    const char* const english_only = QT_TRANSLATE_NOOP(
+        "t_help_viewer", "The help is in English: it has not been translated yet.");
+    const QString note = texts::tr(english_only);
+    if (note != QLatin1String(english_only)) {
+        auto* label = new QLabel(note, window_.get());
+        label->setObjectName(QStringLiteral("HelpLanguageNote"));
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
 
     browser_ = new t_help_browser(window_.get());
     browser_->setObjectName(QStringLiteral("HelpBrowser"));
@@ -324,7 +341,7 @@ void t_help_viewer::build_find_bar() {
     find_bar_->setObjectName(QStringLiteral("HelpFindBar"));
     auto* row = new QHBoxLayout(find_bar_);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(QStringLiteral("Find:"), find_bar_);
+    auto* label = new QLabel(texts::tr("Find:"), find_bar_);
     find_edit_ = new QLineEdit(find_bar_);
     find_edit_->setObjectName(QStringLiteral("HelpFindEdit"));
     label->setBuddy(find_edit_);
@@ -390,15 +407,14 @@ bool t_help_viewer::load_file(const QString& help_file) {
     QByteArray data;
     bool truncated = false;
     if (!QFileInfo::exists(help_file)) {
-        show_message(page::missing_file,
-                     QStringLiteral("<p>The help file %1 could not be found.</p>")
-                         .arg(help_file.toHtmlEscaped()));
+        show_message(page::missing_file, texts::tr("<p>The help file %1 could not be found.</p>")
+                                             .arg(help_file.toHtmlEscaped()));
         return false;
     }
     if (!read_regular_file(help_file, max_file_size, data, truncated)) {
-        show_message(page::missing_file,
-                     QStringLiteral("<p>The help file %1 could not be read.</p>")
-                         .arg(help_file.toHtmlEscaped()));
+        show_message(
+            page::missing_file,
+            texts::tr("<p>The help file %1 could not be read.</p>").arg(help_file.toHtmlEscaped()));
         return false;
     }
 
@@ -409,7 +425,7 @@ bool t_help_viewer::load_file(const QString& help_file) {
     browser_->set_resource_dir(info.absolutePath());
     doc->setBaseUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
     const QString cut_note =
-        QStringLiteral("The help file is longer than %1 KiB; the rest of it is not shown.")
+        texts::tr("The help file is longer than %1 KiB; the rest of it is not shown.")
             .arg(max_file_size / 1024);
     QString html;
     bool as_html = Qt::mightBeRichText(text) && tame_markup(text, html);
@@ -427,13 +443,14 @@ bool t_help_viewer::load_file(const QString& help_file) {
     } else {
         QString shown = breakable_plain_text(text);
         if (Qt::mightBeRichText(text))
-            shown.prepend(QStringLiteral("The markup of this help file is nested too deeply, holds "
-                                         "too many tags or tables too large to lay out; it is "
-                                         "shown as plain text.\n\n"));
+            shown.prepend(texts::tr("The markup of this help file is nested too deeply, holds too "
+                                    "many tags or tables too large to lay out; it is shown as "
+                                    "plain text.") +
+                          QStringLiteral("\n\n"));
         if (truncated) shown += QStringLiteral("\n\n") + cut_note;
         browser_->setPlainText(shown);
     }
-    window_->setWindowTitle(window_title + QStringLiteral(" - ") + info.fileName());
+    window_->setWindowTitle(window_title() + QStringLiteral(" - ") + info.fileName());
     page_ = page::topic;
     anchor_.clear();
     return true;
@@ -471,8 +488,8 @@ void t_help_viewer::go_to(target what, const QString& keyword) {
     const QString found = find_anchor(keyword);
     if (found.isEmpty()) {
         show_message(page::missing_topic,
-                     QStringLiteral("<p>No help topic is named \u201C%1\u201D.</p>"
-                                    "<p><a href=\"#Index\">Show the list of topics</a></p>")
+                     texts::tr("<p>No help topic is named \u201C%1\u201D.</p>"
+                               "<p><a href=\"#Index\">Show the list of topics</a></p>")
                          .arg(keyword.toHtmlEscaped()));
         return;
     }
@@ -486,7 +503,7 @@ void t_help_viewer::show_message(page kind, const QString& html_text) {
     browser_->set_resource_dir(QString());
     browser_->document()->setBaseUrl(QUrl());
     browser_->setHtml(message_page(html_text));
-    window_->setWindowTitle(window_title);
+    window_->setWindowTitle(window_title());
     page_ = kind;
     anchor_.clear();
 }

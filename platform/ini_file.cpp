@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "model/decimal_text.h"
 #include "platform/input_file.h"
 #include "platform/safe_write.h"
+#include "platform/ui_text.h"
 
 // SimpleIni is used header-only: its implementation is compiled here, once, and the char
 // version needs no character conversion because the file is UTF-8 and so are our strings.
@@ -199,6 +201,10 @@ std::optional<double> parse_ini_real(std::string_view text, const std::string& d
             plain.push_back(c);
             ++mantissa_digits;
             ++i;
+        } else if (!seen_point && (c == '.' || c == ',')) {
+            plain.push_back('.');
+            seen_point = true;
+            ++i;
         } else if (!seen_point && !decimal_point.empty() &&
                    text.substr(i, decimal_point.size()) == decimal_point) {
             plain.push_back('.');
@@ -349,7 +355,8 @@ std::optional<double> t_ini_file::text_to_float(std::string_view text) const {
 }
 
 void t_ini_file::update() {
-    const t_ini_write_error failure("Unable to write to " + file_name_);
+    const t_ini_write_error failure(platform::fill_in(
+        QCoreApplication::translate("t_ini_file", "Unable to write to %1"), {file_name_}));
     // A file that exists but could not be read is not replaced: its contents would be lost.
     if (exists_ && !readable_) throw failure;
     std::string text;

@@ -58,7 +58,8 @@ public:
     void write_bool(const std::string& section, const std::string& key, bool value);
     void write_float(const std::string& section, const std::string& key, double value);
 
-    // The real value forms in this file's locale.
+    // The real value forms in this file's locale: written with its decimal separator, read with
+    // any (see parse_ini_real).
     std::string float_to_text(double value) const;
     std::optional<double> text_to_float(std::string_view text) const;
 
@@ -88,9 +89,11 @@ std::optional<std::int32_t> parse_ini_integer(std::string_view text);
 // scientific notation such as 1.5E20 or 1.5E-6. Infinities and NaN are written as INF, -INF and
 // NAN, which read back as no number.
 std::string format_ini_real(double value, const std::string& decimal_point);
-// Accepts an optional sign, digits with at most one decimal_point (at least one digit), and an
-// optional exponent of E or e, an optional sign and digits. Surrounding blanks are ignored.
-// No number, or one beyond the range of a double (too large or too small), gives nothing.
+// Accepts an optional sign, digits with at most one decimal separator (at least one digit), and
+// an optional exponent of E or e, an optional sign and digits. Surrounding blanks are ignored.
+// The separator may be decimal_point, a point or a comma: a file written under a locale with
+// another separator reads the same, and no number is ever written with digit grouping. No number,
+// or one beyond the range of a double (too large or too small), gives nothing.
 std::optional<double> parse_ini_real(std::string_view text, const std::string& decimal_point);
 
 // text cut to at most max_bytes without splitting a UTF-8 sequence.

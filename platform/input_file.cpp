@@ -1,22 +1,33 @@
 #include "platform/input_file.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <cstring>
 
 namespace platform {
 
 std::string not_regular_file_reason(mode_t mode) {
     if (S_ISDIR(mode)) return std::strerror(EISDIR);
-    const char* what = S_ISFIFO(mode)   ? "a named pipe"
-                       : S_ISCHR(mode)  ? "a character device"
-                       : S_ISBLK(mode)  ? "a block device"
-                       : S_ISSOCK(mode) ? "a socket"
-                                        : "a special file";
-    return std::string("File access denied (") + what + " is not a regular file)";
+    const char* const what =
+        S_ISFIFO(mode)
+            ? QT_TRANSLATE_NOOP("t_input_file",
+                                "File access denied (a named pipe is not a regular file)")
+        : S_ISCHR(mode)
+            ? QT_TRANSLATE_NOOP("t_input_file",
+                                "File access denied (a character device is not a regular file)")
+        : S_ISBLK(mode)
+            ? QT_TRANSLATE_NOOP("t_input_file",
+                                "File access denied (a block device is not a regular file)")
+        : S_ISSOCK(mode)
+            ? QT_TRANSLATE_NOOP("t_input_file",
+                                "File access denied (a socket is not a regular file)")
+            : QT_TRANSLATE_NOOP("t_input_file",
+                                "File access denied (a special file is not a regular file)");
+    return QCoreApplication::translate("t_input_file", what).toStdString();
 }
 
 t_input_file::t_input_file(const std::string& path) {

@@ -76,7 +76,9 @@ bool is_directory(const std::string& path) {
 }
 
 std::string make_private_folder(const std::string& dir) {
-    if (dir.empty() || dir.front() != '/') return "not an absolute path";
+    if (dir.empty() || dir.front() != '/')
+        return QCoreApplication::translate("t_program_location", "not an absolute path")
+            .toStdString();
     // Each folder on the way down is made in turn, so the missing ones above dir are private too.
     std::size_t at = 1;
     for (;;) {

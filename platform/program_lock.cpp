@@ -1,16 +1,18 @@
 #include "platform/program_lock.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/raise_listener.h"
+#include "platform/ui_text.h"
 
 namespace platform {
 
@@ -31,29 +33,44 @@ t_flock lock_now(int fd) {
     }
 }
 
+// The texts about the lock file, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_program_lock)
+};
+
+std::string text(const char* source) { return texts::tr(source).toStdString(); }
+
 // What a thing that is no regular file is, as the refusal names it.
-const char* kind_of(mode_t mode) {
-    return S_ISLNK(mode)    ? "is a symbolic link"
-           : S_ISDIR(mode)  ? "is a folder"
-           : S_ISFIFO(mode) ? "is a named pipe"
-           : S_ISSOCK(mode) ? "is a socket"
-           : S_ISCHR(mode) || S_ISBLK(mode) ? "is a device"
-                                            : "is no regular file";
+std::string kind_of(mode_t mode) {
+    return text(S_ISLNK(mode)    ? QT_TRANSLATE_NOOP("t_program_lock", "is a symbolic link")
+                : S_ISDIR(mode)  ? QT_TRANSLATE_NOOP("t_program_lock", "is a folder")
+                : S_ISFIFO(mode) ? QT_TRANSLATE_NOOP("t_program_lock", "is a named pipe")
+                : S_ISSOCK(mode) ? QT_TRANSLATE_NOOP("t_program_lock", "is a socket")
+                : S_ISCHR(mode) || S_ISBLK(mode)
+                    ? QT_TRANSLATE_NOOP("t_program_lock", "is a device")
+                    : QT_TRANSLATE_NOOP("t_program_lock", "is no regular file"));
 }
 
 // Why the file open at fd is not a lock file of the program's; empty when it is one.
 std::string not_a_lock_file(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return std::string("cannot be examined (") + std::strerror(errno) + ")";
+    if (::fstat(fd, &st) != 0)
+        return fill_in(QCoreApplication::translate("t_program_lock", "cannot be examined (%1)"),
+                       {std::strerror(errno)});
     if (!S_ISREG(st.st_mode)) return kind_of(st.st_mode);
-    if (st.st_uid != ::geteuid()) return "belongs to another user";
+    if (st.st_uid != ::geteuid())
+        return text(QT_TRANSLATE_NOOP("t_program_lock", "belongs to another user"));
     // A second name would make the file another one's, whose bytes a lock must not touch.
-    if (st.st_nlink != 1) return "has more than one name";
-    const std::string other = "holds something other than a process number";
+    if (st.st_nlink != 1)
+        return text(QT_TRANSLATE_NOOP("t_program_lock", "has more than one name"));
+    const std::string other =
+        text(QT_TRANSLATE_NOOP("t_program_lock", "holds something other than a process number"));
     if (st.st_size > max_lock_file_size) return other;
     char bytes[max_lock_file_size];
     const ssize_t n = ::pread(fd, bytes, sizeof bytes, 0);
-    if (n < 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+    if (n < 0)
+        return fill_in(QCoreApplication::translate("t_program_lock", "cannot be read (%1)"),
+                       {std::strerror(errno)});
     for (ssize_t i = 0; i < n; ++i) {
         const bool digit = bytes[i] >= '0' && bytes[i] <= '9';
         if (!digit && !(bytes[i] == '\n' && i == n - 1)) return other;
@@ -62,10 +79,11 @@ std::string not_a_lock_file(int fd) {
 }
 
 t_lock_refused refusal(const std::string& lock_file_name, const std::string& reason) {
-    return t_lock_refused("The lock file \"" + lock_file_name + "\" " + reason +
-                          ", so it is not one that Vellamoor made. It was left as it is and "
-                          "nothing was done: remove it if no copy of Vellamoor runs on these "
-                          "files, then start again.");
+    return t_lock_refused(fill_in(
+        texts::tr("The lock file \"%1\" %2, so it is not one that Vellamoor made. It was left as "
+                  "it is and nothing was done: remove it if no copy of Vellamoor runs on these "
+                  "files, then start again."),
+        {lock_file_name, reason}));
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "platform/regional.h"
 
-#include <ctime>
-
 #include <langinfo.h>
+#include <locale.h>
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTime>
+#include <clocale>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <utility>
 
 #include "model/block_key.h"
 
@@ -37,6 +42,59 @@ void install_regional_names(const QLocale& locale) {
         days[d - 1] = locale.dayName(qt_day, QLocale::ShortFormat).toStdString();
     }
     set_regional_names(months, days);
+    set_years_title(
+        QCoreApplication::translate("t_top_level_block", "Years", "the outermost block's title")
+            .toStdString());
+}
+
+namespace {
+
+// The C library's data of one category of a locale; nothing where the locale is not installed.
+template <class Read>
+auto from_locale_data(int category_mask, const std::string& name, Read read)
+    -> std::optional<decltype(read(locale_t{}))> {
+    const locale_t l = ::newlocale(category_mask, name.c_str(), nullptr);
+    if (l == nullptr) return std::nullopt;
+    const auto value = read(l);
+    ::freelocale(l);
+    return value;
+}
+
+bool measures_in_us_units(const std::string& name) {
+    // LC_MEASUREMENT's one value: 1 for metric units, 2 for US units.
+    const std::optional<int> m = from_locale_data(LC_MEASUREMENT_MASK, name, [](locale_t l) {
+        return static_cast<int>(*::nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, l));
+    });
+    if (m) return *m == 2;
+    return QLocale(QString::fromStdString(name)).measurementSystem() == QLocale::ImperialUSSystem;
+}
+
+bool is_set(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+}  // namespace
+
+t_paper locale_paper(const std::string& locale_name) {
+    // The sizes are whole millimetres: 216 x 279 stands for Letter, 210 x 297 for A4.
+    const auto paper = from_locale_data(LC_PAPER_MASK, locale_name, [](locale_t l) {
+        const auto mm = [l](nl_item item) {
+            return static_cast<int>(reinterpret_cast<std::intptr_t>(::nl_langinfo_l(item, l)));
+        };
+        return std::pair<int, int>(mm(_NL_PAPER_WIDTH), mm(_NL_PAPER_HEIGHT));
+    });
+    if (paper && paper->first > 0 && paper->second > 0) {
+        if (paper->first == 216 && paper->second == 279) return letter_paper;
+        return {static_cast<double>(paper->first), static_cast<double>(paper->second)};
+    }
+    return measures_in_us_units(locale_name) ? letter_paper : a4_paper;
+}
+
+t_paper user_paper(const t_getenv& getenv) {
+    for (const char* name : {"LC_ALL", "LC_PAPER"})
+        if (const char* value = getenv(name); is_set(value)) return locale_paper(value);
+    if (const char* value = getenv("LC_MEASUREMENT"); is_set(value))
+        return measures_in_us_units(value) ? letter_paper : a4_paper;
+    if (const char* value = getenv("LANG"); is_set(value)) return locale_paper(value);
+    return a4_paper;
 }
 
 std::string without_zone(const std::string& format) {

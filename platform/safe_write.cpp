@@ -1,13 +1,14 @@
 #include "platform/safe_write.h"
 
-#include <cerrno>
-#include <cstring>
-#include <vector>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "platform/input_file.h"
 
@@ -71,10 +72,11 @@ int write_all(int fd, const char* data, std::size_t size) {
 }
 
 t_safe_write_error::t_safe_write_error(std::string path, int error_number)
-    : t_safe_write_error(std::move(path), error_number,
-                         error_number == EACCES || error_number == EPERM
-                             ? std::string(access_denied_reason)
-                             : std::string(std::strerror(error_number))) {}
+    : t_safe_write_error(
+          std::move(path), error_number,
+          error_number == EACCES || error_number == EPERM
+              ? QCoreApplication::translate("t_safe_write", access_denied_reason).toStdString()
+              : std::string(std::strerror(error_number))) {}
 
 t_safe_write_error::t_safe_write_error(std::string path, int error_number, const std::string& reason)
     : std::runtime_error(reason), path_(std::move(path)), error_number_(error_number) {}

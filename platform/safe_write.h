@@ -1,16 +1,19 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <QtGlobal>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include <sys/types.h>
-
 namespace platform {
 
-// The reason given for a file the user may not write.
-inline constexpr const char* access_denied_reason = "File access denied";
+// The reason given for a file the user may not write, in English; what() is in the user's
+// language.
+inline constexpr const char* access_denied_reason =
+    QT_TRANSLATE_NOOP("t_safe_write", "File access denied");
 
 // A file that could not be written. what() is the system's text for the failure (for example
 // "No space left on device"), "File access denied" where the user may not write; the caller

@@ -1,15 +1,22 @@
 #include "sync/caldav_client.h"
 
-#include <utility>
-
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslError>
+#include <utility>
+
+#include "platform/ui_text.h"
 
 #include "program_version_number.h"
 
 namespace {
+
+// The texts of the calendar server's client, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_caldav_client)
+};
 
 bool is_root(const QUrl& url) { return url.path().isEmpty() || url.path() == QLatin1String("/"); }
 
@@ -63,15 +70,23 @@ std::string t_caldav_client::path_of(const QUrl& base, const std::string& href) 
 
 std::string t_caldav_client::refused(const char* what, int status) const {
     const std::string head = server_name() + ": ";
+    const std::string code = std::to_string(status);
     switch (status) {
-    case 401: return head + "the server refused the password for \"" + account_.user + "\"";
-    case 403: return head + "the server refused access to " + what;
-    case 404: return head + what + " was not found on the server";
-    case 507: return head + "the server has no room left for " + what;
+    case 401:
+        return head + platform::fill_in(texts::tr("the server refused the password for \"%1\""),
+                                        {account_.user});
+    case 403:
+        return head + platform::fill_in(texts::tr("the server refused access to %1"), {what});
+    case 404:
+        return head + platform::fill_in(texts::tr("%1 was not found on the server"), {what});
+    case 507:
+        return head + platform::fill_in(texts::tr("the server has no room left for %1"), {what});
     default: break;
     }
-    if (status >= 500) return head + "the server failed (HTTP " + std::to_string(status) + ") on " + what;
-    return head + "the server answered HTTP " + std::to_string(status) + " to " + what;
+    if (status >= 500)
+        return head +
+               platform::fill_in(texts::tr("the server failed (HTTP %1) on %2"), {code, what});
+    return head + platform::fill_in(texts::tr("the server answered HTTP %1 to %2"), {code, what});
 }
 
 void t_caldav_client::abort_all() {
@@ -121,25 +136,34 @@ void t_caldav_client::send(const QByteArray& method, const QUrl& url, const QByt
                     reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                 if (status == 401) password_refused_ = true;
                 const std::string head = server_name() + ": ";
-                if (*too_large) return fail(head + "the server's answer is too large");
+                if (*too_large)
+                    return fail(head + texts::tr("the server's answer is too large").toStdString());
                 if (!tls->empty())
-                    return fail(head + "the server's certificate is not trusted (" + *tls + ")");
+                    return fail(
+                        head +
+                        platform::fill_in(texts::tr("the server's certificate is not trusted (%1)"),
+                                          {*tls}));
                 if (status == 0) {
                     switch (reply->error()) {
                     case QNetworkReply::ConnectionRefusedError:
-                        return fail(head + "the server refused the connection (is it running?)");
+                        return fail(head +
+                                    texts::tr("the server refused the connection (is it running?)")
+                                        .toStdString());
                     case QNetworkReply::HostNotFoundError:
-                        return fail(head + "no such server");
+                        return fail(head + texts::tr("no such server").toStdString());
                     case QNetworkReply::OperationCanceledError:
                     case QNetworkReply::TimeoutError:
-                        return fail(head + "the server did not answer within " +
-                                    std::to_string(timeout_ms / 1000) + " seconds");
+                        return fail(head + texts::tr("the server did not answer within %n seconds",
+                                                     nullptr, timeout_ms / 1000)
+                                               .toStdString());
                     case QNetworkReply::RemoteHostClosedError:
-                        return fail(head + "the server closed the connection during " +
-                                    method.toStdString());
+                        return fail(head + texts::tr("the server closed the connection during %1")
+                                               .arg(QString::fromLatin1(method))
+                                               .toStdString());
                     case QNetworkReply::SslHandshakeFailedError:
-                        return fail(head + "the secure connection failed (" +
-                                    reply->errorString().toStdString() + ")");
+                        return fail(head + texts::tr("the secure connection failed (%1)")
+                                               .arg(reply->errorString())
+                                               .toStdString());
                     default:
                         return fail(head + reply->errorString().toStdString());
                     }
@@ -180,8 +204,10 @@ void t_caldav_client::discover(std::function<void(t_discovery)> done, t_fail fai
                      for (const t_dav_response& r : ms.responses) {
                          if (r.is_calendar) {
                              if (!holds_events(r))
-                                 return fail(server_name() + ": " + at.toDisplayString().toStdString() +
-                                             " is a calendar that holds no events");
+                                 return fail(server_name() + ": " +
+                                             texts::tr("%1 is a calendar that holds no events")
+                                                 .arg(at.toDisplayString())
+                                                 .toStdString());
                              t_discovery d;
                              const QUrl url = as_collection(at);
                              d.calendars.push_back(
@@ -194,8 +220,10 @@ void t_caldav_client::discover(std::function<void(t_discovery)> done, t_fail fai
                                                    done, fail);
                          if (!r.calendar_home_set.empty()) return find_calendars(at, done, fail);
                      }
-                     fail(server_name() + ": no CalDAV calendars were found at " +
-                          at.toDisplayString().toStdString());
+                     fail(server_name() + ": " +
+                          texts::tr("no CalDAV calendars were found at %1")
+                              .arg(at.toDisplayString())
+                              .toStdString());
                  },
                  fail);
     };
@@ -262,7 +290,9 @@ void t_caldav_client::make_calendar(const QUrl& home, const std::string& name,
                  } else if ((a.status == 405 || a.status == 409) && n < 5) {
                      (*attempt)(n + 1);
                  } else {
-                     fail(refused(("a new calendar at " + url.path().toStdString()).c_str(),
+                     fail(refused(platform::fill_in(texts::tr("a new calendar at %1"),
+                                                    {url.path().toStdString()})
+                                      .c_str(),
                                   a.status));
                      *attempt = nullptr;
                  }

@@ -1,5 +1,6 @@
 #include "sync/dav_xml.h"
 
+#include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -122,9 +123,10 @@ t_dav_response read_response(QXmlStreamReader& x) {
 
 void check(const QXmlStreamReader& x) {
     if (x.hasError())
-        throw t_dav_error("the server's answer is not valid XML (" +
-                          x.errorString().toStdString() + " at line " +
-                          std::to_string(x.lineNumber()) + ")");
+        throw t_dav_error(QCoreApplication::translate(
+                              "t_dav_xml", "the server's answer is not valid XML (%1 at line %2)")
+                              .arg(x.errorString(), QString::number(x.lineNumber()))
+                              .toStdString());
 }
 
 class t_body {
@@ -162,20 +164,30 @@ int status_of_line(const std::string& line) {
 
 t_multistatus parse_multistatus(const QByteArray& body) {
     if (static_cast<std::size_t>(body.size()) > max_dav_body)
-        throw t_dav_error("the server's answer is too large");
+        throw t_dav_error(
+            QCoreApplication::translate("t_dav_xml", "the server's answer is too large")
+                .toStdString());
     QXmlStreamReader x(body);
     t_multistatus result;
     if (!x.readNextStartElement()) {
         check(x);
-        throw t_dav_error("the server's answer is empty where a list was expected");
+        throw t_dav_error(QCoreApplication::translate(
+                              "t_dav_xml", "the server's answer is empty where a list was expected")
+                              .toStdString());
     }
     if (!is(x, dav_ns, "multistatus"))
-        throw t_dav_error("the server's answer is not a WebDAV list (it begins with <" +
-                          x.name().toString().toStdString() + ">)");
+        throw t_dav_error(
+            QCoreApplication::translate("t_dav_xml",
+                                        "the server's answer is not a WebDAV list (it begins "
+                                        "with <%1>)")
+                .arg(x.name().toString())
+                .toStdString());
     while (x.readNextStartElement()) {
         if (is(x, dav_ns, "response")) {
             if (result.responses.size() == max_dav_responses)
-                throw t_dav_error("the server's answer lists too many items");
+                throw t_dav_error(QCoreApplication::translate(
+                                      "t_dav_xml", "the server's answer lists too many items")
+                                      .toStdString());
             result.responses.push_back(read_response(x));
         } else if (is(x, dav_ns, "sync-token")) {
             result.sync_token = text_of(x);

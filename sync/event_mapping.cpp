@@ -1,9 +1,10 @@
 #include "sync/event_mapping.h"
 
+#include <libical/ical.h>
+
+#include <QCoreApplication>
 #include <cstdlib>
 #include <memory>
-
-#include <libical/ical.h>
 
 #include "messages/ical_export.h"
 #include "messages/ical_import.h"
@@ -131,8 +132,10 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
     t_event_reading r;
     t_import_plan plan;
     try {
-        plan = plan_ical_import(calendar_data, "the server's event", t_mess_list(), expiry_days,
-                                now);
+        plan = plan_ical_import(
+            calendar_data,
+            QCoreApplication::translate("t_event_mapping", "the server's event").toStdString(),
+            t_mess_list(), expiry_days, now);
     } catch (const t_ical_error& e) {
         r.damage = e.what();
         return r;
@@ -144,7 +147,9 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
     icalcomponent* event =
         cal ? icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT) : nullptr;
     if (!event) {
-        r.damage = "no event in the server's calendar data";
+        r.damage =
+            QCoreApplication::translate("t_event_mapping", "no event in the server's calendar data")
+                .toStdString();
         r.messages.clear();
         return r;
     }

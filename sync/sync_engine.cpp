@@ -1,16 +1,23 @@
 #include "sync/sync_engine.h"
 
+#include <QCoreApplication>
 #include <ctime>
-#include <unordered_map>
 #include <exception>
+#include <unordered_map>
 #include <utility>
 
 #include "messages/message_log.h"
 #include "messages/message_store.h"
 #include "model/local_clock.h"
+#include "platform/ui_text.h"
 #include "sync/event_mapping.h"
 
 namespace {
+
+// The texts of a sync, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_sync_engine)
+};
 
 // Writes under way at once: the server answers each on a connection of its own.
 constexpr std::size_t writes_at_once = 4;
@@ -26,15 +33,15 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string count_of(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 std::string t_sync_result::summary() const {
-    return "Synced with " + calendar_name + ": " + std::to_string(received) + " received, " +
-           std::to_string(sent) + " sent, " + count_of(conflicts, "conflict", "conflicts");
+    const int n = static_cast<int>(conflicts);
+    return platform::fill_in(
+        platform::counted(
+            n, texts::tr("Synced with %1: %2 received, %3 sent, 1 conflict"),
+            texts::tr("Synced with %1: %2 received, %3 sent, %n conflicts", nullptr, n)),
+        {calendar_name, std::to_string(received), std::to_string(sent)});
 }
 
 t_sync_engine::t_sync_engine(t_message_store& store, std::string state_file_name,
@@ -111,9 +118,11 @@ bool t_sync_engine::read_state(t_sync_state& state) {
         state = std::move(*loaded);
         return true;
     } catch (const t_sync_state_error& e) {
-        result_.notes.push_back(std::string(e.what()) +
-                                "; it is made afresh from the server's events and the messages, "
-                                "and nothing is deleted");
+        result_.notes.push_back(platform::fill_in(
+            texts::tr(
+                "%1; it is made afresh from the server's events and the messages, and nothing is "
+                "deleted"),
+            {e.what()}));
         return false;
     }
 }
@@ -184,8 +193,13 @@ void t_sync_engine::open_calendar() {
             std::string names;
             for (const t_calendar_info& c : d.calendars)
                 names += (names.empty() ? "" : ", ") + ("\"" + c.name + "\"");
-            fail(account_.server.host().toStdString() + ": the server has no calendar named \"" +
-                 want + "\"" + (names.empty() ? "" : " (it has " + names + ")"));
+            fail(account_.server.host().toStdString() + ": " +
+                 (names.empty()
+                      ? platform::fill_in(texts::tr("the server has no calendar named \"%1\""),
+                                          {want})
+                      : platform::fill_in(
+                            texts::tr("the server has no calendar named \"%1\" (it has %2)"),
+                            {want, names})));
         },
         [this](const std::string& r) { fail(r); });
 }
@@ -225,8 +239,9 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     for (t_fetched_event& f : events) {
         t_event_reading reading = read_event(f.calendar_data, expiry_days_, now);
         if (!reading.damage.empty())
-            result_.notes.push_back("The server's event " + f.href + " cannot be read (" +
-                                    reading.damage + "); it is left as it is");
+            result_.notes.push_back(platform::fill_in(
+                texts::tr("The server's event %1 cannot be read (%2); it is left as it is"),
+                {f.href, reading.damage}));
         remote.changed.push_back({std::move(f.href), std::move(f.etag), std::move(reading.uid),
                                   reading.read_only, std::move(f.calendar_data),
                                   std::move(reading.messages)});
@@ -281,8 +296,11 @@ void t_sync_engine::next_write() {
             record_write(plan_.next, w, r);
             if (r.outcome == t_write_result::t_outcome::conflict) {
                 ++write_conflicts_;
-                result_.notes.push_back("The server's copy of " + w.href +
-                                        " changed during this sync; the next sync keeps both");
+                result_.notes.push_back(platform::fill_in(
+                    texts::tr(
+                        "The server's copy of %1 changed during this sync; the next sync keeps "
+                        "both"),
+                    {w.href}));
             } else {
                 ++writes_done_;
             }
@@ -306,14 +324,16 @@ void t_sync_engine::finish() {
         try {
             store_.apply(plan_.local);
         } catch (const t_log_error& e) {
-            result_.notes.push_back(std::string("The log could not be written: ") + e.what());
+            result_.notes.push_back(
+                platform::fill_in(texts::tr("The log could not be written: %1"), {e.what()}));
         }
         watch_->applying = false;
         if (save_messages_) {
             try {
                 save_messages_();
             } catch (const std::exception& e) {
-                return fail(std::string("the messages could not be saved: ") + e.what());
+                return fail(platform::fill_in(texts::tr("the messages could not be saved: %1"),
+                                              {e.what()}));
             }
         }
     }

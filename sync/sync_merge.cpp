@@ -1,15 +1,17 @@
 #include "sync/sync_merge.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
-#include <tuple>
 #include <deque>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "messages/ical_export.h"
+#include "platform/ui_text.h"
 #include "sync/event_mapping.h"
 
 namespace {
@@ -369,10 +371,20 @@ private:
             if (changed_here) {
                 ++plan_.conflicts;
                 plan_.notes.push_back(
-                    "Changed on the server and here, " + block_text(ours.key) +
-                    ": both kept, the server's " +
-                    (r->messages.empty() ? std::string("event") : quoted(r->messages[0].text)) +
-                    " and this calendar's " + quoted(ours.text));
+                    r->messages.empty()
+                        ? platform::fill_in(
+                              QCoreApplication::translate(
+                                  "t_sync_merge",
+                                  "Changed on the server and here, %1: both kept, the server's "
+                                  "event and this calendar's %2"),
+                              {block_text(ours.key), quoted(ours.text)})
+                        : platform::fill_in(
+                              QCoreApplication::translate(
+                                  "t_sync_merge",
+                                  "Changed on the server and here, %1: both kept, the server's "
+                                  "%2 and this calendar's %3"),
+                              {block_text(ours.key), quoted(r->messages[0].text),
+                               quoted(ours.text)}));
                 remove_present(e);
                 add(r->messages, anchor_of(e));
                 creates_.push_back(static_cast<std::size_t>(replaced_by_[e]));

@@ -1,19 +1,20 @@
 #include "sync/sync_state.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include <sys/stat.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cerrno>
+#include <cstring>
 
 #include "messages/mess_list.h"
 #include "platform/regular_file.h"
 #include "platform/safe_write.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -34,29 +35,40 @@ QJsonArray messages_json(const std::vector<t_synced_message>& messages) {
     return out;
 }
 
-[[noreturn]] void damaged(const std::string& why) {
-    throw t_sync_state_error("the sync state is damaged (" + why + ")");
+// The texts of the sync state, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_sync_state)
+};
+
+[[noreturn]] void damaged_because(const std::string& why) {
+    throw t_sync_state_error(platform::fill_in(texts::tr("the sync state is damaged (%1)"), {why}));
 }
+
+// why is marked with QT_TRANSLATE_NOOP("t_sync_state", ...).
+[[noreturn]] void damaged(const char* why) { damaged_because(texts::tr(why).toStdString()); }
 
 std::string text_field(const QJsonObject& o, const char* name) {
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined()) return {};
-    if (!v.isString()) damaged(std::string("\"") + name + "\" is no text");
+    if (!v.isString()) damaged_because(platform::fill_in(texts::tr("\"%1\" is no text"), {name}));
     return v.toString().toStdString();
 }
 
 std::vector<t_synced_message> messages_from(const QJsonValue& value) {
-    if (!value.isArray()) damaged("a list of messages is missing");
+    if (!value.isArray())
+        damaged(QT_TRANSLATE_NOOP("t_sync_state", "a list of messages is missing"));
     std::vector<t_synced_message> out;
     for (const QJsonValue& v : value.toArray()) {
         const QJsonArray a = v.toArray();
-        if (a.size() != 6 || !a[5].isString()) damaged("a message is not block and text");
+        if (a.size() != 6 || !a[5].isString())
+            damaged(QT_TRANSLATE_NOOP("t_sync_state", "a message is not block and text"));
         std::int32_t f[5];
         for (int i = 0; i < 5; ++i) {
-            if (!a[i].isDouble()) damaged("a block field is no number");
+            if (!a[i].isDouble())
+                damaged(QT_TRANSLATE_NOOP("t_sync_state", "a block field is no number"));
             const double d = a[i].toDouble();
             if (d < -1 || d > 99999 || d != static_cast<std::int32_t>(d))
-                damaged("a block field is out of range");
+                damaged(QT_TRANSLATE_NOOP("t_sync_state", "a block field is out of range"));
             f[i] = static_cast<std::int32_t>(d);
         }
         out.push_back({{f[0], f[1], f[2], f[3], f[4]}, a[5].toString().toStdString()});
@@ -71,14 +83,15 @@ std::string hash_text(const QByteArray& bytes) {
 QJsonObject object_of(const QByteArray& text) {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-    if (doc.isNull()) damaged(error.errorString().toStdString());
-    if (!doc.isObject()) damaged("no state at the top");
+    if (doc.isNull()) damaged_because(error.errorString().toStdString());
+    if (!doc.isObject()) damaged(QT_TRANSLATE_NOOP("t_sync_state", "no state at the top"));
     return doc.object();
 }
 
 int version_of(const QJsonObject& o) {
     const int version = o.value(QStringLiteral("version")).toInt();
-    if (version != first_version && version != format_version) damaged("an unknown version");
+    if (version != first_version && version != format_version)
+        damaged(QT_TRANSLATE_NOOP("t_sync_state", "an unknown version"));
     return version;
 }
 
@@ -94,16 +107,17 @@ t_sync_state_header header_from(const QJsonObject& o) {
 
 void read_body(const QJsonObject& o, t_sync_state& state) {
     const QJsonValue events = o.value(QStringLiteral("events"));
-    if (!events.isArray()) damaged("the list of events is missing");
+    if (!events.isArray())
+        damaged(QT_TRANSLATE_NOOP("t_sync_state", "the list of events is missing"));
     for (const QJsonValue& v : events.toArray()) {
-        if (!v.isObject()) damaged("an event is not a record");
+        if (!v.isObject()) damaged(QT_TRANSLATE_NOOP("t_sync_state", "an event is not a record"));
         const QJsonObject e_json = v.toObject();
         t_synced_event e;
         e.href = text_field(e_json, "href");
         e.etag = text_field(e_json, "etag");
         e.uid = text_field(e_json, "uid");
         e.read_only = e_json.value(QStringLiteral("read_only")).toBool();
-        if (e.href.empty()) damaged("an event has no address");
+        if (e.href.empty()) damaged(QT_TRANSLATE_NOOP("t_sync_state", "an event has no address"));
         e.messages = messages_from(e_json.value(QStringLiteral("messages")));
         state.events.push_back(std::move(e));
     }
@@ -148,7 +162,7 @@ std::string sync_state_text(const t_sync_state& state) {
 
 t_sync_state_header parse_sync_state_header(const std::string& first_line) {
     const QJsonObject o = object_of(QByteArray::fromStdString(first_line));
-    if (version_of(o) != format_version) damaged("no header");
+    if (version_of(o) != format_version) damaged(QT_TRANSLATE_NOOP("t_sync_state", "no header"));
     return header_from(o);
 }
 
@@ -159,21 +173,24 @@ t_sync_state parse_sync_state(const std::string& text) {
     t_sync_state state;
     if (version_of(head) == first_version) {
         if (eol != std::string::npos && text.find_first_not_of(" \t\r\n", eol) != std::string::npos)
-            damaged("text after the state");
+            damaged(QT_TRANSLATE_NOOP("t_sync_state", "text after the state"));
         use_header(header_from(head), state);
         state.messages.clear();
         read_body(head, state);
         return state;
     }
     use_header(header_from(head), state);
-    if (eol == std::string::npos) damaged("the events are missing");
+    if (eol == std::string::npos)
+        damaged(QT_TRANSLATE_NOOP("t_sync_state", "the events are missing"));
     const std::size_t end = text.find('\n', eol + 1);
-    if (end == std::string::npos || end + 1 != text.size()) damaged("the events are cut or followed by more");
+    if (end == std::string::npos || end + 1 != text.size())
+        damaged(QT_TRANSLATE_NOOP("t_sync_state", "the events are cut or followed by more"));
     const QByteArray body = QByteArray::fromStdString(text.substr(eol + 1, end - eol - 1));
     const QJsonValue size = head.value(QStringLiteral("body_size"));
     if (!size.isDouble() || size.toDouble() != static_cast<double>(body.size()) ||
         text_field(head, "body_hash") != hash_text(body))
-        damaged("the events are not those written with the header");
+        damaged(
+            QT_TRANSLATE_NOOP("t_sync_state", "the events are not those written with the header"));
     read_body(object_of(body), state);
     return state;
 }
@@ -186,7 +203,8 @@ std::optional<t_sync_state> read_sync_state(const std::string& file_name) {
     if (!platform::read_regular_file(QByteArray::fromStdString(file_name), max_state_size, data,
                                      truncated) ||
         truncated)
-        throw t_sync_state_error("the sync state " + file_name + " cannot be read");
+        throw t_sync_state_error(
+            platform::fill_in(texts::tr("the sync state %1 cannot be read"), {file_name}));
     return parse_sync_state(data.toStdString());
 }
 
@@ -197,9 +215,10 @@ std::optional<t_sync_state_header> read_sync_state_header(const std::string& fil
     bool truncated = false;
     if (!platform::read_regular_file(QByteArray::fromStdString(file_name), max_header_size, data,
                                      truncated))
-        throw t_sync_state_error("the sync state " + file_name + " cannot be read");
+        throw t_sync_state_error(
+            platform::fill_in(texts::tr("the sync state %1 cannot be read"), {file_name}));
     const qsizetype eol = data.indexOf('\n');
-    if (eol < 0) damaged("no header");
+    if (eol < 0) damaged(QT_TRANSLATE_NOOP("t_sync_state", "no header"));
     return parse_sync_state_header(data.left(eol).toStdString());
 }
 
@@ -230,6 +249,7 @@ void write_sync_state(const std::string& file_name, const t_sync_state& state) {
     try {
         platform::safe_write(file_name, sync_state_text(state));
     } catch (const platform::t_safe_write_error& e) {
-        throw t_sync_state_error("Unable to write to " + file_name + ": " + e.what());
+        throw t_sync_state_error(
+            platform::fill_in(texts::tr("Unable to write to %1: %2"), {file_name, e.what()}));
     }
 }

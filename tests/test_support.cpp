@@ -1,15 +1,16 @@
 #include "tests/test_support.h"
 
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-
 #include <QWidget>
+#include <fstream>
+#include <iterator>
+
+#include "platform/regional.h"
 
 namespace test_support {
 
@@ -61,8 +62,36 @@ void fill_disk(const std::string& path) {
     }
 }
 
+namespace {
+
+// The built translations, into the folder translations/ of dir.
+bool copy_translations(const QDir& build, const QDir& dir) {
+    const QDir from(build.filePath(QStringLiteral("translations")));
+    if (!dir.mkpath(QStringLiteral("translations"))) return false;
+    for (const QString& name : from.entryList({QStringLiteral("*.qm")}, QDir::Files))
+        if (!QFile::copy(from.filePath(name), dir.filePath(QStringLiteral("translations/") + name)))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+scoped_translation::scoped_translation(const QLocale& locale)
+    : old_(QLocale()),
+      translations_(std::make_unique<t_translations>(locale, VELLAMOOR_BUILD_DIR "/")) {
+    QLocale::setDefault(locale);
+    platform::install_regional_names(locale);
+}
+
+scoped_translation::~scoped_translation() {
+    translations_.reset();
+    QLocale::setDefault(old_);
+    platform::install_regional_names(old_);
+}
+
 bool install_program(const temp_dir& dir) {
     const QDir build(QStringLiteral(VELLAMOOR_BUILD_DIR));
+    if (!copy_translations(build, QDir(QString::fromStdString(dir.path())))) return false;
     for (const char* name : {"vellamoor", "jade.bmp", "Vellamor.hlp", "vellamoor.png"}) {
         const QString from = build.filePath(QString::fromLatin1(name));
         if (!QFile::exists(from)) continue;
@@ -76,7 +105,8 @@ bool install_program(const temp_dir& dir) {
 bool install_system_program(const temp_dir& prefix) {
     const QDir build(QStringLiteral(VELLAMOOR_BUILD_DIR));
     const QDir root(QString::fromStdString(prefix.path()));
-    if (!root.mkpath(QStringLiteral("bin")) || !root.mkpath(QStringLiteral("share/vellamoor")))
+    if (!root.mkpath(QStringLiteral("bin")) || !root.mkpath(QStringLiteral("share/vellamoor")) ||
+        !copy_translations(build, QDir(root.filePath(QStringLiteral("share/vellamoor")))))
         return false;
     const struct {
         const char* name;

@@ -1,16 +1,37 @@
 #pragma once
 
-#include <string>
-
+#include <QLocale>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
+#include <string>
 
+#include "app/startup/translations.h"
 #include "model/local_clock.h"
 
 class QWidget;
 
 namespace test_support {
+
+// The program in another language while the object lives: its translation and Qt's for locale,
+// from the build, and locale as the default locale (month and weekday names, number and date
+// formats), the calendar's regional names and the outermost block's title with them. The
+// texts, names and locale of before come back at the end.
+class scoped_translation {
+public:
+    explicit scoped_translation(const QLocale& locale);
+    ~scoped_translation();
+    scoped_translation(const scoped_translation&) = delete;
+    scoped_translation& operator=(const scoped_translation&) = delete;
+
+    bool program_translated() const { return translations_->program_translated(); }
+    bool qt_translated() const { return translations_->qt_translated(); }
+
+private:
+    QLocale old_;
+    std::unique_ptr<t_translations> translations_;
+};
 
 // Replaces the local clock for the lifetime of the object.
 class fixed_clock {
@@ -57,8 +78,8 @@ private:
 // Fills the disk that holds path with a file of that name until nothing more can be written.
 void fill_disk(const std::string& path);
 
-// Copies the built program and the files it ships into dir, ready to start there; false when
-// something could not be copied.
+// Copies the built program and the files it ships, its translations among them, into dir, ready
+// to start there; false when something could not be copied.
 bool install_program(const temp_dir& dir);
 
 // Lays out the built program as a system install under prefix: prefix/bin/vellamoor and the

@@ -28,12 +28,25 @@ struct t_named_colour {
     t_colour value;
 };
 
-// The sixteen colours of the standard font dialog, in its order.
+// The sixteen colours of the standard font dialog, in its order; their names are shown in the
+// user's language.
 constexpr std::array<t_named_colour, 16> standard_colours = {{
-    {"Black", 0x000000},   {"Maroon", 0x000080}, {"Green", 0x008000},  {"Olive", 0x008080},
-    {"Navy", 0x800000},    {"Purple", 0x800080}, {"Teal", 0x808000},   {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0},  {"Red", 0x0000FF},    {"Lime", 0x00FF00},   {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},    {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Black"), 0x000000},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Maroon"), 0x000080},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Green"), 0x008000},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Olive"), 0x008080},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Navy"), 0x800000},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Purple"), 0x800080},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Teal"), 0x808000},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Gray"), 0x808080},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Silver"), 0xC0C0C0},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Red"), 0x0000FF},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Lime"), 0x00FF00},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Yellow"), 0x00FFFF},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Blue"), 0xFF0000},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Fuchsia"), 0xFF00FF},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "Aqua"), 0xFFFF00},
+    {QT_TRANSLATE_NOOP("t_font_dialog", "White"), 0xFFFFFF},
 }};
 
 constexpr std::array<int, 19> common_sizes = {5,  6,  7,  8,  9,  10, 11, 12, 14, 16,

@@ -1,11 +1,13 @@
 #include "app/dialogs/go_to_date_form.h"
 
-#include <algorithm>
-
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+
+#include "model/week_start.h"
 
 TGoToDateForm::TGoToDateForm(const QDate& initial, const QDate& first, const QDate& last,
                              QWidget* parent)
@@ -45,9 +47,27 @@ void TGoToDateForm::createCalendar(const QDate& initial, const QDate& first, con
     DateCalendar = new QCalendarWidget(this);
     DateCalendar->setObjectName(QStringLiteral("DateCalendar"));
     DateCalendar->setAccessibleName(tr("Date"));
-    DateCalendar->setFirstDayOfWeek(Qt::Sunday);
+    // The weeks start on the day the calendar's month grid starts them with (Qt counts from
+    // Monday = 1 to Sunday = 7).
+    const int week_from = week_start();
+    DateCalendar->setFirstDayOfWeek(
+        static_cast<Qt::DayOfWeek>(week_from == 1 ? Qt::Sunday : week_from - 1));
     DateCalendar->setGridVisible(true);
     DateCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Without week numbers the calendar sizes its columns by the names of all weekdays but the
+    // first column's; where that one's name is the widest ("Mo." in German), every column
+    // grows by what it lacks, so that no name is cut.
+    const QFontMetrics metrics = DateCalendar->fontMetrics();
+    const auto name_width = [&](int qt_day) {
+        return metrics.horizontalAdvance(
+            DateCalendar->locale().dayName(qt_day, QLocale::ShortFormat));
+    };
+    const int first_day = DateCalendar->firstDayOfWeek();
+    int others = 0;
+    for (int d = 1; d <= 7; ++d)
+        if (d != first_day) others = std::max(others, name_width(d));
+    if (const int lacking = name_width(first_day) - others; lacking > 0)
+        DateCalendar->setMinimumWidth(DateCalendar->sizeHint().width() + 7 * lacking);
     DateCalendar->setDateRange(first, last);
     DateCalendar->setSelectedDate(std::clamp(initial, first, last));
     // The calendar keeps Enter to itself and reports it as an activation, like a double-click.

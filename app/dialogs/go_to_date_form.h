@@ -9,7 +9,7 @@ class QCalendarWidget;
 class QDialogButtonBox;
 
 // Asks for the day to show at the centre: a month calendar limited to the days the calendar
-// holds, with weeks from Sunday as in the month grid. Enter (in the calendar too) or a
+// holds, with weeks from the day the month grid starts them with (week_start). Enter (in the calendar too) or a
 // double-click confirms the chosen day, Esc or Cancel leaves it.
 class TGoToDateForm : public QDialog {
     Q_OBJECT

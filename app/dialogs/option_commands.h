@@ -55,10 +55,12 @@ bool titles_font_command(t_font_dialog& dialog, t_display_settings& settings,
 bool messages_font_command(t_font_dialog& dialog, t_display_settings& settings,
                            const t_modal_runner& run);
 
-// The titles of the three colour dialogs.
-inline const char* const block_colour_title = "Block Colour";
-inline const char* const crosshair_colour_title = "Crosshair Colour";
-inline const char* const background_colour_title = "Background Colour";
+// The titles of the three colour dialogs, shown in the user's language.
+inline const char* const block_colour_title = QT_TRANSLATE_NOOP("t_colour_chooser", "Block Colour");
+inline const char* const crosshair_colour_title =
+    QT_TRANSLATE_NOOP("t_colour_chooser", "Crosshair Colour");
+inline const char* const background_colour_title =
+    QT_TRANSLATE_NOOP("t_colour_chooser", "Background Colour");
 
 // Blocks and background use any colour; the crosshair asks for solid colours only.
 bool colour_command(t_colour_chooser& chooser, const char* title, t_colour& target,
@@ -88,9 +90,12 @@ using t_message_fn = std::function<void(const QString& text)>;
 // caption.
 t_message_fn standard_message(QWidget* parent);
 
-inline const char* const expiry_caption = "Expiry Days";
-inline const char* const expiry_prompt = "Enter how many days to keep old messages: ";
-inline const char* const expiry_error = "Must be a number between 0 and 60 - please try again.";
+// The Expiry Days question, shown in the user's language.
+inline const char* const expiry_caption = QT_TRANSLATE_NOOP("option_commands", "Expiry Days");
+inline const char* const expiry_prompt =
+    QT_TRANSLATE_NOOP("option_commands", "Enter how many days to keep old messages: ");
+inline const char* const expiry_error =
+    QT_TRANSLATE_NOOP("option_commands", "Must be a number between 0 and 60 - please try again.");
 
 // Asks until the entry is confirmed as a whole number from 0 to 60, once an invalid entry has
 // been made; Cancel at the first prompt leaves expiry_days alone. Nothing needs repainting.

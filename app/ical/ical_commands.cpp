@@ -1,9 +1,5 @@
 #include "app/ical/ical_commands.h"
 
-#include <ctime>
-#include <memory>
-#include <stdexcept>
-
 #include <malloc.h>
 
 #include <QCoreApplication>
@@ -12,22 +8,25 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
 
 #include "app/ical/ical_plan_job.h"
 #include "messages/data_file.h"
 #include "messages/ical_export.h"
 #include "messages/message_log.h"
 #include "platform/safe_write.h"
+#include "platform/ui_text.h"
 
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string quoted(const std::string& file_name) { return "\"" + file_name + "\""; }
-
-std::string count_of(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+// The texts of the iCalendar commands, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_ical_commands)
+};
 
 // A progress display shows only once reading has taken this long.
 constexpr int progress_delay_ms = 500;
@@ -35,7 +34,7 @@ constexpr int progress_steps = 1000;
 // The longest the window waits for the import's child before its events run again.
 constexpr int report_interval_ms = 50;
 
-QString ical_file_filter() { return QStringLiteral("iCalendar files (*.ics);;All files (*)"); }
+QString ical_file_filter() { return texts::tr("iCalendar files (*.ics);;All files (*)"); }
 
 }  // namespace
 
@@ -53,12 +52,14 @@ t_ical_dialogs stopped_on_request(t_ical_dialogs d, const t_close_coordinator& c
 t_ical_dialogs standard_ical_dialogs(QWidget* parent) {
     t_ical_dialogs d;
     d.save_file = [parent](const QString& suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Export to iCalendar"),
-                                            suggested, ical_file_filter());
+        return QFileDialog::getSaveFileName(
+            parent, QCoreApplication::translate("t_ical_commands", "Export to iCalendar"),
+            suggested, ical_file_filter());
     };
     d.open_file = [parent](const QString& start_dir) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("Import from iCalendar"),
-                                            start_dir, ical_file_filter());
+        return QFileDialog::getOpenFileName(
+            parent, QCoreApplication::translate("t_ical_commands", "Import from iCalendar"),
+            start_dir, ical_file_filter());
     };
     d.confirm = [parent](const QString& text) {
         QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
@@ -69,8 +70,7 @@ t_ical_dialogs standard_ical_dialogs(QWidget* parent) {
     d.message = standard_message(parent);
     d.progress = [parent](const QString& file_name) -> t_progress_fn {
         auto dialog = std::make_shared<QProgressDialog>(
-            QStringLiteral("Reading %1").arg(file_name), QStringLiteral("Cancel"), 0,
-            progress_steps, parent);
+            texts::tr("Reading %1").arg(file_name), texts::tr("Cancel"), 0, progress_steps, parent);
         dialog->setWindowTitle(QCoreApplication::applicationName());
         dialog->setWindowModality(Qt::WindowModal);
         dialog->setMinimumDuration(progress_delay_ms);
@@ -110,17 +110,17 @@ t_ical_export_count export_ical_file(const t_mess_list& list, const std::string&
         platform::t_safe_file_writer file(path, size);
         return write_to(file);
     } catch (const platform::t_safe_write_error& e) {
-        throw std::runtime_error("Unable to write to " + path + ": " + e.what());
+        throw std::runtime_error(
+            platform::fill_in(texts::tr("Unable to write to %1: %2"), {path, e.what()}));
     }
 }
 
 namespace {
 
-// A count with the words that go with it, one or many.
+// One line for a count of events or messages, in the form for that count; none for 0.
 struct t_group {
     std::size_t n;
-    const char* one;
-    const char* many;
+    QString text;
 };
 
 std::string lines_of(const std::vector<t_group>& groups, const char* separator) {
@@ -128,73 +128,117 @@ std::string lines_of(const std::vector<t_group>& groups, const char* separator) 
     for (const t_group& g : groups) {
         if (g.n == 0) continue;
         if (!out.empty()) out += separator;
-        out += count_of(g.n, g.one, g.many);
+        out += g.text.toStdString();
     }
     return out;
+}
+
+t_group group(std::size_t n, const QString& one, const QString& many) {
+    return {n, platform::counted(static_cast<long long>(n), one, many)};
 }
 
 }  // namespace
 
 std::string skipped_lines(const t_import_plan& plan, const char* separator) {
-    const std::string repeats_one = "repeating event with more than " +
-                                    std::to_string(max_repeats_per_event) +
-                                    " times; only its first " +
-                                    std::to_string(max_repeats_per_event) + " are added";
-    const std::string repeats_many = "repeating events with more than " +
-                                     std::to_string(max_repeats_per_event) +
-                                     " times each; only the first " +
-                                     std::to_string(max_repeats_per_event) + " of each are added";
     const auto n = [&](t_skip_reason r) { return plan.skipped_for(r); };
+    const std::size_t expired = n(t_skip_reason::expired),
+                      present = n(t_skip_reason::already_present),
+                      no_start = n(t_skip_reason::no_start), no_text = n(t_skip_reason::no_text),
+                      outside = n(t_skip_reason::outside_years),
+                      repeats = n(t_skip_reason::too_many_repeats),
+                      refused = n(t_skip_reason::rule_refused),
+                      costly = n(t_skip_reason::too_costly), nested = n(t_skip_reason::nested);
+    const QString most = QString::number(max_repeats_per_event);
     return lines_of(
-        {{n(t_skip_reason::expired),
-          "older than the Expiry Days, which the next start would drop anyway",
-          "older than the Expiry Days, which the next start would drop anyway"},
-         {n(t_skip_reason::already_present), "already here with the same text on the same block",
-          "already here with the same text on the same block"},
-         {n(t_skip_reason::no_start), "without a usable start", "without a usable start"},
-         {n(t_skip_reason::no_text), "without a summary or a description",
-          "without a summary or a description"},
-         {n(t_skip_reason::outside_years), "repeating, but never in the years the calendar shows",
-          "repeating, but never in the years the calendar shows"},
-         {n(t_skip_reason::too_many_repeats), repeats_one.c_str(), repeats_many.c_str()},
-         {n(t_skip_reason::rule_refused),
-          "repeating by a rule the calendar cannot follow (every second or minute, or on a day "
-          "that never comes); only its own time is added",
-          "repeating by rules the calendar cannot follow (every second or minute, or on a day "
-          "that never comes); only their own times are added"},
-         {n(t_skip_reason::too_costly),
-          "repeating in a way that takes too long to work out; only the times found are added",
-          "repeating in ways that take too long to work out; only the times found are added"},
-         {n(t_skip_reason::nested), "event inside another part of the file than the calendar",
-          "events inside other parts of the file than the calendar"}},
+        {group(expired,
+               texts::tr("1 older than the Expiry Days, which the next start would drop anyway"),
+               texts::tr("%n older than the Expiry Days, which the next start would drop anyway",
+                         nullptr, int(expired))),
+         group(present, texts::tr("1 already here with the same text on the same block"),
+               texts::tr("%n already here with the same text on the same block", nullptr,
+                         int(present))),
+         group(no_start, texts::tr("1 without a usable start"),
+               texts::tr("%n without a usable start", nullptr, int(no_start))),
+         group(no_text, texts::tr("1 without a summary or a description"),
+               texts::tr("%n without a summary or a description", nullptr, int(no_text))),
+         group(outside, texts::tr("1 repeating, but never in the years the calendar shows"),
+               texts::tr("%n repeating, but never in the years the calendar shows", nullptr,
+                         int(outside))),
+         group(repeats,
+               texts::tr("1 repeating event with more than %1 times; only its first %1 are added")
+                   .arg(most),
+               texts::tr(
+                   "%n repeating events with more than %1 times each; only the first %1 of each "
+                   "are added",
+                   nullptr, int(repeats))
+                   .arg(most)),
+         group(
+             refused,
+             texts::tr(
+                 "1 repeating by a rule the calendar cannot follow (every second or minute, or on "
+                 "a day that never comes); only its own time is added"),
+             texts::tr(
+                 "%n repeating by rules the calendar cannot follow (every second or minute, or "
+                 "on a day that never comes); only their own times are added",
+                 nullptr, int(refused))),
+         group(
+             costly,
+             texts::tr(
+                 "1 repeating in a way that takes too long to work out; only the times found are "
+                 "added"),
+             texts::tr("%n repeating in ways that take too long to work out; only the times found "
+                       "are added",
+                       nullptr, int(costly))),
+         group(nested, texts::tr("1 event inside another part of the file than the calendar"),
+               texts::tr("%n events inside other parts of the file than the calendar", nullptr,
+                         int(nested)))},
         separator);
 }
 
 std::string changed_lines(const t_import_plan& plan, const char* separator) {
     const t_import_notes& n = plan.notes;
     return lines_of(
-        {{n.resized, "event shortened or lengthened to its block (a quarter-hour or an hour)",
-          "events shortened or lengthened to their blocks (a quarter-hour or an hour)"},
-         {n.multi_day, "event of several days, kept on its first day",
-          "events of several days, kept on their first day"},
-         {n.descriptions, "description left out", "descriptions left out"},
-         {n.locations, "location left out", "locations left out"},
-         {n.attendees, "list of attendees left out", "lists of attendees left out"},
-         {n.unknown_zones, "event in a time zone the calendar does not know, read as local time",
-          "events in time zones the calendar does not know, read as local time"},
-         {n.shared_blocks, "message shares its block with another",
-          "messages share their block with another"}},
+        {group(
+             n.resized,
+             texts::tr("1 event shortened or lengthened to its block (a quarter-hour or an hour)"),
+             texts::tr("%n events shortened or lengthened to their blocks (a quarter-hour or an "
+                       "hour)",
+                       nullptr, int(n.resized))),
+         group(n.multi_day, texts::tr("1 event of several days, kept on its first day"),
+               texts::tr("%n events of several days, kept on their first day", nullptr,
+                         int(n.multi_day))),
+         group(n.descriptions, texts::tr("1 description left out"),
+               texts::tr("%n descriptions left out", nullptr, int(n.descriptions))),
+         group(n.locations, texts::tr("1 location left out"),
+               texts::tr("%n locations left out", nullptr, int(n.locations))),
+         group(n.attendees, texts::tr("1 list of attendees left out"),
+               texts::tr("%n lists of attendees left out", nullptr, int(n.attendees))),
+         group(n.alarms, texts::tr("1 alarm left out (reminders come from Options > Reminders)"),
+               texts::tr("%n alarms left out (reminders come from Options > Reminders)", nullptr,
+                         int(n.alarms))),
+         group(n.unknown_zones,
+               texts::tr("1 event in a time zone the calendar does not know, read as local time"),
+               texts::tr("%n events in time zones the calendar does not know, read as local time",
+                         nullptr, int(n.unknown_zones))),
+         group(n.shared_blocks, texts::tr("1 message shares its block with another"),
+               texts::tr("%n messages share their block with another", nullptr,
+                         int(n.shared_blocks)))},
         separator);
 }
 
 std::string import_question(const t_import_plan& plan, const std::string& file_name) {
-    std::string text = "Add " + count_of(plan.to_add.size(), "message", "messages") + " from " +
-                       quoted(file_name) + "?";
+    const std::size_t adding = plan.to_add.size();
+    std::string text = platform::fill_in(
+        platform::counted(static_cast<long long>(adding), texts::tr("Add 1 message from \"%1\"?"),
+                          texts::tr("Add %n messages from \"%1\"?", nullptr, int(adding))),
+        {file_name});
     const std::string changed = changed_lines(plan, "\n");
-    if (!changed.empty()) text += "\n\nChanged to fit the calendar:\n" + changed;
+    if (!changed.empty())
+        text += "\n\n" + texts::tr("Changed to fit the calendar:").toStdString() + "\n" + changed;
     const std::string skipped = skipped_lines(plan, "\n");
     if (!skipped.empty())
-        text += "\n\nSkipped (" + std::to_string(plan.skipped.size()) + "):\n" + skipped;
+        text += "\n\n" + texts::tr("Skipped (%1):").arg(plan.skipped.size()).toStdString() + "\n" +
+                skipped;
     return text;
 }
 
@@ -207,11 +251,20 @@ bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
     const std::string path = chosen.toLocal8Bit().toStdString();
     try {
         const t_ical_export_count result = export_ical_file(list, path);
-        std::string text = "Exported " + count_of(result.exported, "message", "messages") +
-                           " to " + quoted(path) + ".";
+        std::string text = platform::fill_in(
+            platform::counted(
+                static_cast<long long>(result.exported), texts::tr("Exported 1 message to \"%1\"."),
+                texts::tr("Exported %n messages to \"%1\".", nullptr, int(result.exported))),
+            {path});
         if (result.skipped != 0)
-            text += "\n" + count_of(result.skipped, "message was", "messages were") +
-                    " left out: an empty text, or a block that is no date of the calendar.";
+            text +=
+                "\n" + platform::counted(static_cast<long long>(result.skipped),
+                                         texts::tr("1 message was left out: an empty text, or a "
+                                                   "block that is no date of the calendar."),
+                                         texts::tr("%n messages were left out: an empty text, or "
+                                                   "a block that is no date of the calendar.",
+                                                   nullptr, int(result.skipped)))
+                           .toStdString();
         dialogs.message(q(text));
         return true;
     } catch (const std::exception& e) {
@@ -248,9 +301,9 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
         return 0;
     }
     if (plan.to_add.empty()) {
-        std::string text = "Nothing to add from " + quoted(path) + ".";
+        std::string text = platform::fill_in(texts::tr("Nothing to add from \"%1\"."), {path});
         const std::string skipped = skipped_lines(plan, "\n");
-        if (!skipped.empty()) text += "\n\nSkipped:\n" + skipped;
+        if (!skipped.empty()) text += "\n\n" + texts::tr("Skipped:").toStdString() + "\n" + skipped;
         dialogs.message(q(text));
         return 0;
     }

@@ -1,12 +1,5 @@
 #include "app/ical/ical_plan_job.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdint>
-#include <cstring>
-#include <new>
-#include <stdexcept>
-
 #include <fcntl.h>
 #include <malloc.h>
 #include <poll.h>
@@ -14,9 +7,23 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
 #include "platform/safe_write.h"
+#include "platform/ui_text.h"
 
 namespace {
+
+// The texts of the import, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_ical_plan_job)
+};
 
 // The records the child sends, each a tag and its fields in this machine's byte order.
 enum t_tag : char {
@@ -57,7 +64,7 @@ public:
     void notes(const t_import_notes& n) {
         put(tag_notes);
         for (std::size_t v : {n.resized, n.multi_day, n.descriptions, n.locations, n.attendees,
-                              n.unknown_zones})
+                              n.alarms, n.unknown_zones})
             put_raw(static_cast<std::uint64_t>(v));
     }
     void error(const std::string& text) {
@@ -119,7 +126,8 @@ private:
         out.notes(import.plan(current, expiry_days, now, receiver, cancelled, progress));
         out.done();
     } catch (const std::bad_alloc&) {
-        out.error("There is not enough memory to import \"" + path + "\".");
+        out.error(
+            platform::fill_in(texts::tr("There is not enough memory to import \"%1\"."), {path}));
     } catch (const std::exception& e) {
         out.error(e.what());
     }
@@ -159,16 +167,16 @@ t_ical_plan_job::t_ical_plan_job(const std::string& path, const t_mess_list& cur
     : path_(path) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
-        throw std::runtime_error("Unable to start the import of \"" + path +
-                                 "\": " + std::strerror(errno) + ".");
+        throw std::runtime_error(platform::fill_in(
+            texts::tr("Unable to start the import of \"%1\": %2."), {path, std::strerror(errno)}));
     const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ < 0) {
         const int err = errno;
         ::close(fds[0]);
         ::close(fds[1]);
-        throw std::runtime_error("Unable to start the import of \"" + path +
-                                 "\": " + std::strerror(err) + ".");
+        throw std::runtime_error(platform::fill_in(
+            texts::tr("Unable to start the import of \"%1\": %2."), {path, std::strerror(err)}));
     }
     if (pid_ == 0) {
         ::close(fds[0]);
@@ -235,7 +243,7 @@ void t_ical_plan_job::take_records() {
             s.reason = static_cast<t_skip_reason>(reason);
             if (whole) plan_.skipped.push_back(std::move(s));
         } else if (tag == tag_notes) {
-            std::uint64_t v[6] = {};
+            std::uint64_t v[7] = {};
             for (std::uint64_t& x : v) whole = whole && get_raw(buffer_, at, x);
             if (whole) {
                 t_import_notes& n = plan_.notes;
@@ -244,7 +252,8 @@ void t_ical_plan_job::take_records() {
                 n.descriptions = v[2];
                 n.locations = v[3];
                 n.attendees = v[4];
-                n.unknown_zones = v[5];
+                n.alarms = v[5];
+                n.unknown_zones = v[6];
             }
         } else if (tag == tag_error) {
             whole = get_text(buffer_, at, error_);
@@ -252,7 +261,8 @@ void t_ical_plan_job::take_records() {
             done_ = true;
             fraction_ = 1.0;
         } else {
-            error_ = "The import of \"" + path_ + "\" sent what it could not have sent.";
+            error_ = platform::fill_in(
+                texts::tr("The import of \"%1\" sent what it could not have sent."), {path_});
             buffer_.clear();
             return;
         }
@@ -271,10 +281,11 @@ void t_ical_plan_job::reap() {
     pid_ = -1;
     finished_ = true;
     if (done_ || !error_.empty()) return;
-    error_ = "The import of \"" + path_ + "\" ended before it was done (" +
-             (WIFSIGNALED(status) ? std::string("signal ") + std::to_string(WTERMSIG(status))
-                                  : "exit status " + std::to_string(WEXITSTATUS(status))) +
-             ").";
+    error_ = platform::fill_in(
+        WIFSIGNALED(status)
+            ? texts::tr("The import of \"%1\" ended before it was done (signal %2).")
+            : texts::tr("The import of \"%1\" ended before it was done (exit status %2)."),
+        {path_, std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status))});
 }
 
 void t_ical_plan_job::cancel() {
@@ -287,7 +298,7 @@ void t_ical_plan_job::cancel() {
         pid_ = -1;
     }
     finished_ = true;
-    error_ = "The import of \"" + path_ + "\" was cancelled.";
+    error_ = platform::fill_in(texts::tr("The import of \"%1\" was cancelled."), {path_});
     plan_ = {};
     std::string().swap(buffer_);
     // What the plan took goes back to the system, not only to the allocator.

@@ -42,9 +42,12 @@ private:
     QAction* print_;
 };
 
-// The preview's own Print command, by the caption Qt gives it in the user's language.
+// The preview's own Print command, by the caption Qt gives it in the user's language. The
+// caption is Qt's text, which Qt's own translations translate; the context is named apart so
+// that it is not taken for one of this program's texts.
 QAction* print_action(QPrintPreviewDialog& dialog) {
-    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    const char* const qt_context = "QPrintPreviewDialog";
+    const QString print = QCoreApplication::translate(qt_context, "Print");
     for (QAction* a : dialog.findChildren<QAction*>())
         if (a->text() == print) return a;
     return nullptr;

@@ -1,14 +1,13 @@
 #include "app/run/program_run.h"
 
-#include <cmath>
-#include <cstdio>
-#include <exception>
-#include <vector>
-
 #include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <vector>
 
 #include "app/dialogs/option_commands.h"
 #include "app/reminders/reminder_scheduler.h"
@@ -21,6 +20,7 @@
 #include "platform/desktop_notifier.h"
 #include "platform/native_path.h"
 #include "platform/regional.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -135,8 +135,10 @@ void t_program_run::rescue_messages() {
     std::string first_error;
     try {
         const std::string path = store_->rescue();
-        std::fprintf(stderr, "vellamoor: the messages could not be saved to %s; they are in %s\n",
-                     dat.c_str(), path.c_str());
+        std::fprintf(stderr, "vellamoor: %s\n",
+                     platform::fill_in(tr("the messages could not be saved to %1; they are in %2"),
+                                       {dat, path})
+                         .c_str());
         return;
     } catch (const t_file_error& e) {
         first_error = e.what();
@@ -150,20 +152,22 @@ void t_program_run::rescue_messages() {
         const std::string path = folder + "/" + name;
         try {
             ::save_messages(path, store_->list(), store_->last_load().kept_tail);
-            std::fprintf(stderr,
-                         "vellamoor: the messages could not be saved to %s or beside it (%s); "
-                         "they are in %s\n",
-                         dat.c_str(), first_error.c_str(), path.c_str());
+            std::fprintf(stderr, "vellamoor: %s\n",
+                         platform::fill_in(tr("the messages could not be saved to %1 or beside it "
+                                              "(%2); they are in %3"),
+                                           {dat, first_error, path})
+                             .c_str());
             return;
         } catch (const t_file_error&) {
         }
     }
     // Nowhere to write: the lines of the data file go to standard error, where a session log
     // or a terminal keeps them.
-    std::fprintf(stderr,
-                 "vellamoor: the messages could not be saved anywhere (%s); these are the lines "
-                 "of %s:\n",
-                 first_error.c_str(), dat.c_str());
+    std::fprintf(stderr, "vellamoor: %s\n",
+                 platform::fill_in(tr("the messages could not be saved anywhere (%1); these are "
+                                      "the lines of %2:"),
+                                   {first_error, dat})
+                     .c_str());
     for (const t_list_itm& item : store_->list())
         std::fprintf(stderr, "%s\n", data_line(item.key(), item.mess).c_str());
     std::fwrite(store_->last_load().kept_tail.data(), 1, store_->last_load().kept_tail.size(),

@@ -139,7 +139,9 @@ void t_run_sync::password_found(const t_password_lookup& lookup) {
     }
     // A password command that fails is the script's to mend; asking would hide it.
     if (lookup.from_secret_service && may_ask_ && ask_password) {
-        const QString who = QString::fromStdString(settings_.user + " at " + settings_.server);
+        const QString who = tr("%1 at %2")
+                                .arg(QString::fromStdString(settings_.user),
+                                     QString::fromStdString(settings_.server));
         if (lookup.not_kept)
             return ask(tr("The desktop's secret service keeps no password for %1. Enter it; "
                           "once the server takes it, the secret service keeps it.")
@@ -202,7 +204,9 @@ void t_run_sync::ended(const t_sync_result& r) {
             const bool keep = keep_when_taken_;
             keep_when_taken_ = false;
             return ask(tr("The server refused the password for %1. Enter it again.")
-                           .arg(QString::fromStdString(settings_.user + " at " + settings_.server)),
+                           .arg(tr("%1 at %2")
+                                    .arg(QString::fromStdString(settings_.user),
+                                         QString::fromStdString(settings_.server))),
                        keep);
         }
     }

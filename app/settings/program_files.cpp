@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+
 #include "platform/program_location.h"
+#include "platform/ui_text.h"
 
 namespace {
 
@@ -68,12 +71,24 @@ t_program_files running_program_files() {
     return find_program_files(platform::executable_dir(), platform::data_home());
 }
 
+namespace {
+
+// The texts about the program's folders, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_program_files)
+};
+
+}  // namespace
+
 std::string make_user_dir(const t_program_files& files) {
     if (files.layout == t_program_files::t_layout::portable) return {};
     if (files.user_dir.empty())
-        return "Vellamoor cannot find a folder for your files: neither XDG_DATA_HOME nor HOME "
-               "names one, and your account has no home folder.";
+        return texts::tr(
+                   "Vellamoor cannot find a folder for your files: neither XDG_DATA_HOME nor "
+                   "HOME names one, and your account has no home folder.")
+            .toStdString();
     const std::string reason = platform::make_private_folder(files.user_dir);
     if (reason.empty()) return {};
-    return "Cannot make the folder \"" + files.user_dir + "\" for your files: " + reason;
+    return platform::fill_in(texts::tr("Cannot make the folder \"%1\" for your files: %2"),
+                             {files.user_dir, reason});
 }

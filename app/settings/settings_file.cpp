@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/settings/program_files.h"
+#include "app/settings/week_starts.h"
 #include "model/block_mover.h"
 #include "model/reminder_schedule.h"
 #include "model/view_defaults.h"
@@ -161,6 +162,19 @@ const t_setting_key setting_keys[] = {
     {options_section, "iCalendar Folder", t_value_form::text, VM_TEXT(settings.ical_folder)},
     {options_section, "Mark Entry Block", t_value_form::boolean,
      VM_BOOL(settings.mark_entry_block)},
+    // Any other text reads as the day the weeks have always started with.
+    {options_section, "Week Starts", t_value_form::text,
+     [](const t_settings_record& r) -> t_setting_value {
+         return std::string(week_starts_name(r.settings.week_starts));
+     },
+     [](t_settings_record& r, const t_setting_value& v) {
+         r.settings.week_starts =
+             week_starts_named(std::get<std::string>(v)).value_or(t_week_starts::sunday);
+     }},
+    {options_section, "Standard Editing Keys", t_value_form::boolean,
+     VM_BOOL(settings.standard_editing_keys)},
+    {options_section, "Messages on Blocks Under Way", t_value_form::boolean,
+     VM_BOOL(settings.messages_under_way)},
     {top_block_section, "Centre X", t_value_form::real, VM_REAL(view.centre_x)},
     {top_block_section, "Centre Y", t_value_form::real, VM_REAL(view.centre_y)},
     {top_block_section, "Pos X", t_value_form::real, VM_REAL(view.pos_x)},
@@ -177,7 +191,7 @@ const t_setting_key setting_keys[] = {
 #undef VM_STYLE
 
 // Reads one key into loaded, with the field's value in defaults for a missing key. Returns false
-// when a real is no number in the file's locale; the field then keeps its default.
+// when a real is no number; the field then keeps its default.
 bool read_key(const platform::t_ini_file& ini, const t_setting_key& k, const t_settings_record& defaults,
               t_settings_record& loaded) {
     const t_setting_value d = k.get(defaults);
@@ -255,8 +269,7 @@ t_stored_view read_view(const platform::t_ini_file& ini, int area_w, int area_h)
                             defaults, loaded) &&
                   all_numbers;
 
-    // A value that is no number in this locale (say, a file written with another decimal
-    // separator) or a view that cannot be shown gives the first-start view.
+    // A value that is no number or a view that cannot be shown gives the first-start view.
     const t_stored_view& v = loaded.view;
     if (all_numbers && centre_is_usable(v.centre_x) && centre_is_usable(v.centre_y) &&
         view_is_usable(v.pos_x, v.pos_y, v.size_x, v.size_y, v.centre_x, v.centre_y))

@@ -60,11 +60,12 @@ inline constexpr int max_stored_font_size = 72;
 // Reads ini_file_name (a missing or unreadable file gives every default), applies the window
 // state and placement through host, fills settings (hints_on included; strike-out is never
 // stored, so it is cleared) and returns the stored view. A stored state other than 1 or 2 is
-// normal. A "Top Block" value that is not a number in the locale, or a view that cannot be shown
+// normal. A "Top Block" value that is not a number, or a view that cannot be shown
 // (see view_is_usable: too small or too large to zoom or paint; the centre must also be finite
 // and fit 32 bits), gives the first-start
-// view: a default_top_size square centred in the calendar area. Reals use the locale's decimal
-// separator. Never throws for anything in the file. Once the file has been read, what saves cut
+// view: a default_top_size square centred in the calendar area. Reals are written with the
+// locale's decimal separator and read with a point or a comma as well, so that a change of
+// locale between two runs loses nothing. Never throws for anything in the file. Once the file has been read, what saves cut
 // short left beside it is removed. The default background bitmap is "jade.bmp" in shipped_dir,
 // the folder of the program's shipped files.
 t_stored_view load_settings(const std::string& ini_file_name, const std::string& shipped_dir,

@@ -1,19 +1,21 @@
 #include "app/startup/command_line.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <ctime>
 #include <exception>
 #include <memory>
 #include <utility>
 
-#include <QEventLoop>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include "app/ical/ical_commands.h"
 #include "app/print/view_pdf.h"
 #include "app/settings/program_files.h"
 #include "app/settings/settings_file.h"
+#include "app/settings/week_starts.h"
+#include "app/startup/usage_text.h"
 #include "app/sync/password_source.h"
 #include "app/sync/sync_settings.h"
 #include "messages/data_file.h"
@@ -25,24 +27,21 @@
 #include "model/local_clock.h"
 #include "platform/program_lock.h"
 #include "platform/regional.h"
+#include "platform/ui_text.h"
 #include "sync/sync_engine.h"
 #include "program_version_number.h"
 
 namespace {
 
-const char* const usage_text =
-    "Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf | --sync | --help |"
-    " --version]\n"
-    "  (no option)         open the calendar window\n"
-    "  --export FILE.ics   write every message to FILE.ics as iCalendar events\n"
-    "  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new\n"
-    "  --pdf FILE.pdf      write the calendar as the window last showed it to FILE.pdf\n"
-    "  --sync              sync the messages once with the calendar server of section \"Sync\"\n"
-    "  --help              show this text\n"
-    "  --version           show the program's version\n"
-    "The commands work on the program's files (beside it, or for a system install in\n"
-    "$XDG_DATA_HOME/vellamoor/), and not while its window is open on them.\n";
+// The texts of the command line, in the user's language.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_command_line)
+};
 
+// What --help prints, in the user's language.
+std::string translated_usage_text() {
+    return usage_text([](const char* text) { return texts::tr(text).toStdString(); });
+}
 // A failure that ends a command; its text is what the user is shown.
 class t_command_error : public std::runtime_error {
 public:
@@ -72,11 +71,9 @@ void load_data(t_message_store& store, int expiry_days) {
     const std::string report = store.load(expiry_days, now_date_time());
     if (!store.unreadable_reason().empty()) throw t_command_error(store.unreadable_reason());
     if (store.last_load().stopped)
-        throw t_command_error(report + " Open the calendar to see that line; nothing was done.");
-}
-
-std::string count_of(std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+        throw t_command_error(
+            report + " " +
+            texts::tr("Open the calendar to see that line; nothing was done.").toStdString());
 }
 
 // The messages as the window would start with them, for a command that changes none of the
@@ -85,8 +82,9 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
 std::unique_ptr<t_message_store> read_messages(const t_program_files& files, int expiry_days,
                                                QTemporaryDir& scratch) {
     if (!scratch.isValid())
-        throw t_command_error("Unable to make a temporary folder: " +
-                              scratch.errorString().toStdString());
+        throw t_command_error(texts::tr("Unable to make a temporary folder: %1")
+                                  .arg(scratch.errorString())
+                                  .toStdString());
     auto store = std::make_unique<t_message_store>(
         files.dat_file_name,
         QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak"))).toStdString(),
@@ -99,21 +97,33 @@ std::string run_export(const t_program_files& files, const std::string& ics_file
     QTemporaryDir scratch;
     const auto store = read_messages(files, stored_expiry_days(files), scratch);
     const t_ical_export_count result = export_ical_file(store->list(), ics_file);
-    std::string line = "Exported " + count_of(result.exported, "message", "messages") + " to " +
-                       ics_file;
+    std::string line = platform::fill_in(
+        platform::counted(static_cast<long long>(result.exported),
+                          texts::tr("Exported 1 message to %1"),
+                          texts::tr("Exported %n messages to %1", nullptr, int(result.exported))),
+        {ics_file});
     if (result.skipped != 0)
-        line += "; " + count_of(result.skipped, "message", "messages") +
-                " left out (an empty text, or a block that is no date of the calendar)";
+        line += "; " + platform::counted(static_cast<long long>(result.skipped),
+                                         texts::tr("1 message left out (an empty text, or a block "
+                                                   "that is no date of the calendar)"),
+                                         texts::tr("%n messages left out (an empty text, or a "
+                                                   "block that is no date of the calendar)",
+                                                   nullptr, int(result.skipped)))
+                           .toStdString();
     return line;
 }
 
-// The page the window would print of its view: the stored view, in a calendar area of the size
-// whose centre the settings file keeps, with the titles in the user's names and clock style.
-std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
+// The page the window would print of its view, or the agenda of its centre block's period: the
+// stored view, in a calendar area of the size whose centre the settings file keeps, with the
+// titles in the user's names and clock style and the weeks starting where the window starts
+// them.
+std::string run_pdf(const t_program_files& files, const std::string& pdf_file,
+                    t_print_layout layout) {
     read_time_format(platform::itime_setting());
     platform::install_regional_names();
     t_display_settings settings;
     const t_stored_view view = stored_settings(files, settings);
+    apply_week_starts(settings.week_starts);
     QTemporaryDir scratch;
     const auto store = read_messages(files, settings.expiry_days, scratch);
     t_page_source source;
@@ -122,10 +132,9 @@ std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
     source.view = {view.pos_x, view.pos_y, view.size_x, view.size_y};
     source.area_width = static_cast<int>(std::clamp(view.centre_x * 2, 1.0, 100000.0));
     source.area_height = static_cast<int>(std::clamp(view.centre_y * 2, 1.0, 100000.0));
-    const QPageLayout page = default_pdf_page();
-    const t_page_painted painted = write_view_pdf(pdf_file, source, page);
-    return "Exported the view to " + pdf_file + " (" + painted.heading + "; " +
-           page_description(page) + ")";
+    const QPageLayout page = default_pdf_page(layout);
+    const t_page_painted painted = write_layout_pdf(pdf_file, source, layout, page);
+    return export_summary(painted, layout, page, pdf_file);
 }
 
 std::string run_import(const t_program_files& files, const std::string& ics_file) {
@@ -143,12 +152,16 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     bool cancelled = false;
     plan.notes = import.plan(store.list(), expiry_days, local_now(), receiver, cancelled);
     note_shared_blocks(plan, store.list());
-    std::string line = "Added " + count_of(plan.to_add.size(), "message", "messages") + " from " +
-                       ics_file;
+    const std::size_t added = plan.to_add.size();
+    std::string line = platform::fill_in(
+        platform::counted(static_cast<long long>(added), texts::tr("Added 1 message from %1"),
+                          texts::tr("Added %n messages from %1", nullptr, int(added))),
+        {ics_file});
     const std::string changed = changed_lines(plan, ", ");
-    if (!changed.empty()) line += "; changed to fit the calendar: " + changed;
+    if (!changed.empty())
+        line += platform::fill_in(texts::tr("; changed to fit the calendar: %1"), {changed});
     const std::string skipped = skipped_lines(plan, ", ");
-    if (!skipped.empty()) line += "; skipped " + skipped;
+    if (!skipped.empty()) line += platform::fill_in(texts::tr("; skipped %1"), {skipped});
     if (plan.to_add.empty()) return line;
     // The messages are on disk before the log says they were entered.
     store.add(std::move(plan.to_add), t_message_store::t_log_order::after_the_save);
@@ -158,11 +171,13 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
 std::string run_sync(const t_program_files& files) {
     const t_sync_settings settings = read_sync_settings(files.ini_file_name);
     if (!settings.enabled())
-        throw t_command_error("no calendar server is set up (\"Server\" in section \"Sync\" of " +
-                              files.ini_file_name + ")");
+        throw t_command_error(platform::fill_in(
+            texts::tr("no calendar server is set up (\"Server\" in section \"Sync\" of %1)"),
+            {files.ini_file_name}));
     const QUrl server = QUrl::fromUserInput(QString::fromStdString(settings.server));
     if (!server.isValid() || server.host().isEmpty())
-        throw t_command_error("\"" + settings.server + "\" is not a server address");
+        throw t_command_error(
+            platform::fill_in(texts::tr("\"%1\" is not a server address"), {settings.server}));
     const int expiry_days = stored_expiry_days(files);
 
     QEventLoop loop;
@@ -179,8 +194,9 @@ std::string run_sync(const t_program_files& files) {
     // every file as it was.
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        throw t_command_error("Unable to make a temporary folder: " +
-                              scratch.errorString().toStdString());
+        throw t_command_error(texts::tr("Unable to make a temporary folder: %1")
+                                  .arg(scratch.errorString())
+                                  .toStdString());
     t_message_store store(
         files.dat_file_name,
         QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak"))).toStdString(),
@@ -195,7 +211,8 @@ std::string run_sync(const t_program_files& files) {
                  });
     if (engine.busy()) loop.exec();
     password.assign(password.size(), '\0');
-    if (!result.ok) throw t_command_error("Sync failed: " + result.error);
+    if (!result.ok)
+        throw t_command_error(platform::fill_in(texts::tr("Sync failed: %1"), {result.error}));
     return result.summary();
 }
 
@@ -211,8 +228,20 @@ t_command_line parse_command_line(const std::vector<std::string>& args) {
         return c;
     };
     if (option == "--export" || option == "--import" || option == "--pdf") {
-        if (args.size() < 2 || args[1].empty()) return invalid(option + " needs a file name");
-        if (args.size() > 2) return invalid("unexpected argument '" + args[2] + "'");
+        if (args.size() < 2 || args[1].empty())
+            return invalid(platform::fill_in(texts::tr("%1 needs a file name"), {option}));
+        std::size_t used = 2;
+        if (option == "--pdf" && args.size() > 2 && args[2] == "--layout") {
+            if (args.size() < 4)
+                return invalid(texts::tr("--layout needs view or agenda").toStdString());
+            if (args[3] != "view" && args[3] != "agenda")
+                return invalid(platform::fill_in(
+                    texts::tr("--layout takes view or agenda, not '%1'"), {args[3]}));
+            c.layout = args[3] == "agenda" ? t_print_layout::agenda : t_print_layout::view;
+            used = 4;
+        }
+        if (args.size() > used)
+            return invalid(platform::fill_in(texts::tr("unexpected argument '%1'"), {args[used]}));
         c.action = option == "--export"   ? t_command_line::t_action::export_ics
                    : option == "--import" ? t_command_line::t_action::import_ics
                                           : t_command_line::t_action::export_pdf;
@@ -220,17 +249,20 @@ t_command_line parse_command_line(const std::vector<std::string>& args) {
         return c;
     }
     if (option == "--sync") {
-        if (args.size() > 1) return invalid("unexpected argument '" + args[1] + "'");
+        if (args.size() > 1)
+            return invalid(platform::fill_in(texts::tr("unexpected argument '%1'"), {args[1]}));
         c.action = t_command_line::t_action::sync;
         return c;
     }
     if (option == "--help" || option == "-h" || option == "--version") {
-        if (args.size() > 1) return invalid("unexpected argument '" + args[1] + "'");
+        if (args.size() > 1)
+            return invalid(platform::fill_in(texts::tr("unexpected argument '%1'"), {args[1]}));
         c.action = option == "--version" ? t_command_line::t_action::version
                                          : t_command_line::t_action::help;
         return c;
     }
-    if (option.rfind("--", 0) == 0) return invalid("unknown option '" + option + "'");
+    if (option.rfind("--", 0) == 0)
+        return invalid(platform::fill_in(texts::tr("unknown option '%1'"), {option}));
     // Anything else is Qt's, such as -platform offscreen or -display.
     return c;
 }
@@ -247,13 +279,14 @@ int run_command_line(const t_command_line& command, const t_program_files& files
     case t_action::window:
         return 0;
     case t_action::help:
-        out << usage_text;
+        out << translated_usage_text();
         return 0;
     case t_action::version:
         out << "Vellamoor " VELLAMOOR_VERSION "\n";
         return 0;
     case t_action::invalid:
-        err << "vellamoor: " << command.error << " (see vellamoor --help)\n";
+        err << "vellamoor: "
+            << platform::fill_in(texts::tr("%1 (see vellamoor --help)"), {command.error}) << "\n";
         return 2;
     case t_action::export_ics:
     case t_action::import_ics:
@@ -268,14 +301,17 @@ int run_command_line(const t_command_line& command, const t_program_files& files
     platform::t_program_lock lock(files.user_dir);
     try {
         if (!lock.try_lock()) {
-            err << "vellamoor: Vellamoor is running on the files in " << files.user_dir
-                << "; close it first, nothing was done.\n";
+            err << "vellamoor: "
+                << platform::fill_in(texts::tr("Vellamoor is running on the files in %1; close "
+                                               "it first, nothing was done."),
+                                     {files.user_dir})
+                << "\n";
             return 1;
         }
         out << (command.action == t_action::export_ics   ? run_export(files, command.file)
                 : command.action == t_action::import_ics ? run_import(files, command.file)
                 : command.action == t_action::sync       ? run_sync(files)
-                                                         : run_pdf(files, command.file))
+                                                         : run_pdf(files, command.file, command.layout))
             << "\n";
         return 0;
     } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include <csignal>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,13 +14,27 @@
 #include "app/startup/command_line.h"
 #include "app/window/main_form.h"
 #include "app/startup/second_copy.h"
+#include "app/startup/translations.h"
 #include "app/window/window_services.h"
 #include "platform/close_signals.h"
 #include "platform/program_lock.h"
 
+namespace {
+
+// A command without a window, in the user's language: the arguments are read again once the
+// translation is in place, so that what is wrong with them is said in that language too.
+int run_translated(const std::vector<std::string>& args) {
+    const t_program_files files = running_program_files();
+    const t_translations translations(QLocale::system(), files.shipped_dir);
+    return run_command_line(parse_command_line(args), files, std::cout, std::cerr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // A command such as --export runs without a window, so it needs no display either.
-    const t_command_line command = parse_command_line({argv + 1, argv + argc});
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const t_command_line command = parse_command_line(args);
     if (command.action != t_command_line::t_action::window) {
         std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
         if (command.action == t_command_line::t_action::export_pdf) {
@@ -26,10 +42,10 @@ int main(int argc, char** argv) {
             // nothing, so it needs no display.
             qputenv("QT_QPA_PLATFORM", "offscreen");
             QGuiApplication app(argc, argv);
-            return run_command_line(command, running_program_files(), std::cout, std::cerr);
+            return run_translated(args);
         }
         QCoreApplication app(argc, argv);
-        return run_command_line(command, running_program_files(), std::cout, std::cerr);
+        return run_translated(args);
     }
 
     // First of all, so that a request to end the program in its first moments is kept.
@@ -42,6 +58,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QString());
 
     const t_program_files files = running_program_files();
+    const t_translations translations(QLocale::system(), files.shipped_dir);
     // The desktop entry a system install ships has the program's reverse-DNS name; a portable
     // copy's own entry is the one scripts/run writes.
     QApplication::setDesktopFileName(files.layout == t_program_files::t_layout::system

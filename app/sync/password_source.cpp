@@ -1,21 +1,36 @@
 #include "app/sync/password_source.h"
 
-#include <memory>
+#include <qt6keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
-#include <qt6keychain/keychain.h>
+#include <memory>
+
+#include "platform/ui_text.h"
 
 namespace {
 
 const QString keychain_service = QStringLiteral("vellamoor");
+
+// The texts about the password, in the user's language; the key "Password Command" is named as
+// the settings file spells it.
+struct texts {
+    Q_DECLARE_TR_FUNCTIONS(t_password_source)
+};
+
+// A text about the password command, naming its program.
+std::string about_command(const char* text, const std::string& program) {
+    return platform::fill_in(texts::tr(text), {program});
+}
 constexpr int command_timeout_ms = 60000;
 
 void from_command(const std::string& command,
                   std::function<void(const std::string&, const std::string&)> done) {
     const QStringList args = QProcess::splitCommand(QString::fromStdString(command));
-    if (args.isEmpty()) return done({}, "the \"Password Command\" is empty");
+    if (args.isEmpty())
+        return done({}, texts::tr("the \"Password Command\" is empty").toStdString());
     auto* process = new QProcess();
     process->setProgram(args.first());
     process->setArguments(args.mid(1));
@@ -37,23 +52,35 @@ void from_command(const std::string& command,
         process->deleteLater();
         if (!error.empty()) return done({}, error);
         if (password.empty())
-            return done({}, "the \"Password Command\" (" + program + ") printed no password");
+            return done({}, about_command(QT_TRANSLATE_NOOP("t_password_source",
+                                                            "the \"Password Command\" (%1) "
+                                                            "printed no password"),
+                                          program));
         done(password, {});
     };
     QObject::connect(process, &QProcess::errorOccurred, process,
                      [end, program](QProcess::ProcessError e) {
                          if (e == QProcess::FailedToStart)
-                             end("the \"Password Command\" (" + program + ") cannot be started");
+                             end(about_command(QT_TRANSLATE_NOOP("t_password_source",
+                                                                 "the \"Password Command\" (%1) "
+                                                                 "cannot be started"),
+                                               program));
                      });
     QObject::connect(process, &QProcess::finished, process,
                      [end, program](int code, QProcess::ExitStatus status) {
                          if (status != QProcess::NormalExit || code != 0)
-                             return end("the \"Password Command\" (" + program + ") failed");
+                             return end(about_command(
+                                 QT_TRANSLATE_NOOP("t_password_source",
+                                                   "the \"Password Command\" (%1) failed"),
+                                 program));
                          end({});
                      });
     QTimer::singleShot(command_timeout_ms, process, [end, process, program] {
         process->kill();
-        end("the \"Password Command\" (" + program + ") did not end within a minute");
+        end(about_command(QT_TRANSLATE_NOOP("t_password_source",
+                                            "the \"Password Command\" (%1) did not end within "
+                                            "a minute"),
+                          program));
     });
     process->start();
 }
@@ -87,13 +114,17 @@ void look_up_password(const t_sync_settings& settings,
             return done({read->textData().toStdString(), {}, true, false});
         if (read->error() == QKeychain::EntryNotFound)
             return done({{},
-                         "no password is kept for this server; enter it under Options > "
-                         "Calendar Server",
-                         true, true});
+                         texts::tr("no password is kept for this server; enter it under Options "
+                                   "> Calendar Server")
+                             .toStdString(),
+                         true,
+                         true});
         done({{},
-              "the desktop's secret service did not answer (" +
-                  read->errorString().toStdString() + ")",
-              true, false});
+              texts::tr("the desktop's secret service did not answer (%1)")
+                  .arg(read->errorString())
+                  .toStdString(),
+              true,
+              false});
     });
     job->start();
 }
@@ -106,8 +137,9 @@ void store_password(const t_sync_settings& settings, const std::string& password
     job->setTextData(QString::fromStdString(password));
     QObject::connect(job, &QKeychain::Job::finished, [done](QKeychain::Job* j) {
         if (j->error() == QKeychain::NoError) return done({});
-        done("the desktop's secret service did not keep the password (" +
-             j->errorString().toStdString() + ")");
+        done(texts::tr("the desktop's secret service did not keep the password (%1)")
+                 .arg(j->errorString())
+                 .toStdString());
     });
     job->start();
 }

@@ -82,5 +82,5 @@ QString t_message_history::step_name(const t_message_change& change, t_step step
         break;
     }
     const auto n = static_cast<int>(change.added.size());
-    return n == 1 ? tr("Import of 1 Message") : tr("Import of %1 Messages").arg(n);
+    return n == 1 ? tr("Import of 1 Message") : tr("Import of %n Messages", nullptr, n);
 }

@@ -333,7 +333,8 @@ void t_calendar_view::CalendarPaintBoxPaint() {
         paint_list_.paint(t_paint_env{band, settings_, panel_w, panel_h}, from, to);
     });
     found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
-                                              now_date_time(), shown_.size_x, shown_.size_y);
+                                              now_date_time(), shown_.size_x, shown_.size_y,
+                                              settings_.messages_under_way);
     if (found.edit_line_wanted && settings_.mark_entry_block)
         paint_entry_mark(cv, w, h, found.pass.centre_key, ctx.pass_now_key.yr);
 
@@ -351,9 +352,9 @@ void t_calendar_view::CalendarPaintBoxPaint() {
 t_background_bitmap::t_result t_calendar_view::background_picture(const std::string& path) {
     const t_background_bitmap::t_result got = picture_.load(path);
     if (got.report && on_error) {
-        const QString text = QStringLiteral("The background bitmap \"%1\" cannot be shown: it is not "
-                                            "a picture this program can read. The background colour "
-                                            "is used instead.")
+        const QString text = tr("The background bitmap \"%1\" cannot be shown: it is not a "
+                                "picture this program can read. The background colour is used "
+                                "instead.")
                                  .arg(platform::display_path(path));
         // The message waits until the repaint is over; a dialog inside a paint would re-enter it.
         QTimer::singleShot(0, this, [this, text] { if (on_error) on_error(text); });

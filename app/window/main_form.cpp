@@ -15,6 +15,7 @@
 #include "app/run/program_run.h"
 #include "app/run/run_sync.h"
 #include "app/settings/settings_file.h"
+#include "app/settings/week_starts.h"
 #include "app/undo/message_history.h"
 #include "app/window/button_panel.h"
 #include "app/window/calendar_accessible.h"
@@ -121,6 +122,13 @@ void TMainForm::connect_run() {
         actions_->hint_item()->setChecked(run_.settings().values().hints_on);
         actions_->animate_item()->setChecked(run_.settings().values().animate_moves);
         actions_->mark_entry_item()->setChecked(run_.settings().values().mark_entry_block);
+        // Every month grid starts its weeks where the settings say.
+        const t_week_starts week_starts = run_.settings().values().week_starts;
+        apply_week_starts(week_starts);
+        actions_->week_starts_item(week_starts)->setChecked(true);
+        actions_->editing_keys_item()->setChecked(run_.settings().values().standard_editing_keys);
+        actions_->under_way_item()->setChecked(run_.settings().values().messages_under_way);
+        message_edit_->set_standard_editing_keys(run_.settings().values().standard_editing_keys);
     });
     // While the find bar has the keyboard, the edit line waits for it to close.
     view_->on_found = [this](const t_view_found& found) {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "model/display_settings.h"
+
 class QWidget;
 class t_calendar_view;
 class t_colour_chooser;
@@ -30,6 +32,9 @@ public:
     void RemindersItmClick();
     void AnimateItmClick();
     void MarkEntryItmClick();
+    void WeekStartsItmClick(t_week_starts choice);
+    void EditingKeysItmClick();
+    void UnderWayItmClick();
 
 private:
     void done(bool changed);

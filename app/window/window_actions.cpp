@@ -1,7 +1,9 @@
 #include "app/window/window_actions.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +29,7 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     options->setObjectName(QStringLiteral("OptionsMenu"));
     QMenu* fonts = nullptr;
     QMenu* colours = nullptr;
+    QMenu* week = nullptr;
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
 
@@ -51,6 +54,9 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     const auto level_jump = [m = &commands.level](int tag) {
         return handler([m, tag] { m->LevelItmClick(tag); });
     };
+    const auto week_starts = [m = &commands.options](t_week_starts choice) {
+        return handler([m, choice] { m->WeekStartsItmClick(choice); });
+    };
     t_file_menu* const file_menu = &commands.file;
     t_edit_menu* const edit_commands = &commands.edit;
     t_options_menu* const options_menu = &commands.options;
@@ -73,25 +79,40 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
         QMenu** submenu = nullptr;
     } rows[] = {
         {&file, "ViewItm", tr("View &Log..."), ctrl(Qt::Key_L),
-         on(file_menu, &t_file_menu::ViewItmClick),
-         &view_itm},
+         on(file_menu, &t_file_menu::ViewItmClick), &view_itm},
         {&file, "FindItm", tr("&Find..."), ctrl(Qt::Key_F), commands.find},
-        {&file, "ExportItm", tr("&Export to iCalendar..."), {},
+        {&file,
+         "ExportItm",
+         tr("&Export to iCalendar..."),
+         {},
          on(file_menu, &t_file_menu::ExportItmClick)},
-        {&file, "ImportItm", tr("&Import from iCalendar..."), {},
+        {&file,
+         "ImportItm",
+         tr("&Import from iCalendar..."),
+         {},
          on(file_menu, &t_file_menu::ImportItmClick)},
         {&file, "PrintItm", tr("&Print..."), ctrl(Qt::Key_P),
          on(file_menu, &t_file_menu::PrintItmClick)},
-        {&file, "ExportPdfItm", tr("Export &PDF..."), {},
+        {&file,
+         "ExportPdfItm",
+         tr("Export P&DF..."),
+         {},
          on(file_menu, &t_file_menu::ExportPdfItmClick)},
-        {&file, "SyncNowItm", tr("Sync &Now"), {QKeySequence(Qt::Key_F5)},
-         on(sync_menu, &t_sync_menu::SyncNowItmClick), &sync_now_itm},
+        {&file,
+         "SyncNowItm",
+         tr("Sync &Now"),
+         {QKeySequence(Qt::Key_F5)},
+         on(sync_menu, &t_sync_menu::SyncNowItmClick),
+         &sync_now_itm},
         {&file, "ExitItm", tr("E&xit"), ctrl(Qt::Key_X), commands.exit},
         {&edit_menu, "UndoItm", tr("&Undo"), ctrl(Qt::Key_Z),
-         on(edit_commands, &t_edit_menu::UndoItmClick),
-         &undo_itm},
-        {&edit_menu, "RedoItm", tr("&Redo"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-         on(edit_commands, &t_edit_menu::RedoItmClick), &redo_itm},
+         on(edit_commands, &t_edit_menu::UndoItmClick), &undo_itm},
+        {&edit_menu,
+         "RedoItm",
+         tr("&Redo"),
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+         on(edit_commands, &t_edit_menu::RedoItmClick),
+         &redo_itm},
         {&level, "YrItm", tr("&Year"), ctrl(Qt::Key_Y), level_jump(0)},
         {&level, "MthhItm", tr("&Month"), ctrl(Qt::Key_M), level_jump(1)},
         {&level, "DayItm", tr("&Day"), ctrl(Qt::Key_D), level_jump(2)},
@@ -102,10 +123,15 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
         {&level, "GoToDateItm", tr("&Go to Date..."), ctrl(Qt::Key_J),
          on(level_menu, &t_level_menu::GoToDateItmClick)},
         // The usual zoom keys step the ladder like Shift+Page Up and Shift+Page Down.
-        {nullptr, "ZoomInKey", {},
+        {nullptr,
+         "ZoomInKey",
+         {},
          zoom_keys(QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)),
          [view] { view->zoom_step(true); }},
-        {nullptr, "ZoomOutKey", {}, zoom_keys(QKeySequence::ZoomOut, {}),
+        {nullptr,
+         "ZoomOutKey",
+         {},
+         zoom_keys(QKeySequence::ZoomOut, {}),
          [view] { view->zoom_step(false); }},
         // Block by block from the centre: Alt and the arrows along the centre block's level, Alt
         // and Page Up or Page Down to the level above or below.
@@ -115,8 +141,12 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
         {nullptr, "RowDownKey", {}, alt(Qt::Key_Down), block_move(t_block_move::row_down)},
         {nullptr, "ParentBlockKey", {}, alt(Qt::Key_PageUp), block_move(t_block_move::parent)},
         {nullptr, "ChildBlockKey", {}, alt(Qt::Key_PageDown), block_move(t_block_move::child)},
-        {&options, "HintItm", tr("&Hints"), {},
-         on(options_menu, &t_options_menu::HintItmClick), &hint_},
+        {&options,
+         "HintItm",
+         tr("&Hints"),
+         {},
+         on(options_menu, &t_options_menu::HintItmClick),
+         &hint_},
         {&options, "SetFontsItm", tr("Set &Fonts..."), {}, {}, nullptr, &fonts},
         {&fonts, "TitlesFontItm", tr("&Titles (Font and Color only)..."), ctrl(Qt::Key_T),
          on(options_menu, &t_options_menu::TitlesFontItmClick)},
@@ -136,15 +166,57 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
          on(options_menu, &t_options_menu::ExpiryDaysClick)},
         {&options, "RemindersItm", tr("&Reminders..."), ctrl(Qt::Key_R),
          on(options_menu, &t_options_menu::RemindersItmClick)},
-        {&options, "AnimateItm", tr("&Animate Moves"), {},
+        {&options,
+         "AnimateItm",
+         tr("&Animate Moves"),
+         {},
          on(options_menu, &t_options_menu::AnimateItmClick),
          &animate_},
-        {&options, "MarkEntryItm", tr("&Mark Entry Block"), {},
-         on(options_menu, &t_options_menu::MarkEntryItmClick), &mark_entry_},
-        {&options, "CalendarServerItm", tr("Calendar &Server..."), {},
+        {&options,
+         "MarkEntryItm",
+         tr("&Mark Entry Block"),
+         {},
+         on(options_menu, &t_options_menu::MarkEntryItmClick),
+         &mark_entry_},
+        {&options, "EditingKeysItm", tr("Standard Editing &Keys"), {},
+         on(options_menu, &t_options_menu::EditingKeysItmClick), &editing_keys_},
+        {&options, "UnderWayItm", tr("Messages on Blocks &Under Way"), {},
+         on(options_menu, &t_options_menu::UnderWayItmClick), &under_way_},
+        {&options, "WeekStartsItm", tr("&Week Starts"), {}, {}, nullptr, &week},
+        {&week,
+         "WeekStartsSundayItm",
+         tr("&Sunday"),
+         {},
+         week_starts(t_week_starts::sunday),
+         &week_starts_[static_cast<int>(t_week_starts::sunday)]},
+        {&week,
+         "WeekStartsMondayItm",
+         tr("&Monday"),
+         {},
+         week_starts(t_week_starts::monday),
+         &week_starts_[static_cast<int>(t_week_starts::monday)]},
+        // The locale's day, named, so that the item says what it does.
+        {&week,
+         "WeekStartsLocaleItm",
+         tr("As in the &Locale (%1)")
+             .arg(QLocale().dayName(static_cast<int>(QLocale().firstDayOfWeek()))),
+         {},
+         week_starts(t_week_starts::locale),
+         &week_starts_[static_cast<int>(t_week_starts::locale)]},
+        {&options,
+         "CalendarServerItm",
+         tr("Calendar &Server..."),
+         {},
          on(sync_menu, &t_sync_menu::CalendarServerItmClick)},
-        {&help, "TutorialItm", tr("&Tutorial..."), {}, on(help_menu, &t_help_menu::TutorialItmClick)},
-        {&help, "IndexItm", tr("&Index..."), {QKeySequence(Qt::Key_F1)},
+        {&help,
+         "TutorialItm",
+         tr("&Tutorial..."),
+         {},
+         on(help_menu, &t_help_menu::TutorialItmClick)},
+        {&help,
+         "IndexItm",
+         tr("&Index..."),
+         {QKeySequence(Qt::Key_F1)},
          on(help_menu, &t_help_menu::IndexItmClick)},
         {&help, "AboutItm", tr("&About..."), ctrl(Qt::Key_A),
          on(help_menu, &t_help_menu::AboutItmClick)},
@@ -167,6 +239,13 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     hint_->setCheckable(true);
     animate_->setCheckable(true);
     mark_entry_->setCheckable(true);
+    auto* const week_group = new QActionGroup(this);
+    for (QAction* a : week_starts_) {
+        a->setCheckable(true);
+        week_group->addAction(a);
+    }
+    editing_keys_->setCheckable(true);
+    under_way_->setCheckable(true);
     edit_commands->set_items(undo_itm, redo_itm);
     file_menu->set_view_item(view_itm);
     sync_menu->set_item(sync_now_itm);

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include "model/display_settings.h"
+
 class QAction;
 class QMainWindow;
 class t_calendar_view;
@@ -38,9 +40,18 @@ public:
     QAction* hint_item() const { return hint_; }
     QAction* animate_item() const { return animate_; }
     QAction* mark_entry_item() const { return mark_entry_; }
+    // The item of Options > Week Starts that stands for the choice.
+    QAction* week_starts_item(t_week_starts choice) const {
+        return week_starts_[static_cast<int>(choice)];
+    }
+    QAction* editing_keys_item() const { return editing_keys_; }
+    QAction* under_way_item() const { return under_way_; }
 
 private:
     QAction* hint_ = nullptr;
     QAction* animate_ = nullptr;
     QAction* mark_entry_ = nullptr;
+    QAction* week_starts_[3] = {};
+    QAction* editing_keys_ = nullptr;
+    QAction* under_way_ = nullptr;
 };

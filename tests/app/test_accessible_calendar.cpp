@@ -322,6 +322,23 @@ TEST_F(AccessibleCalendar, MessagesDescribeTheirBlocks) {
     EXPECT_FALSE(today_item->state().selected) << "no edit line on offer";
 }
 
+// Under a German locale the tree, its blocks and the edit line speak German.
+TEST_F(AccessibleCalendar, TheNamesAreGermanUnderAGermanLocale) {
+    const test_support::scoped_translation german(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_TRUE(german.program_translated());
+    EXPECT_EQ(name(tree()), "Kalender");
+    std::vector<QAccessibleInterface*> path = path_at_centre();
+    ASSERT_EQ(path.size(), 3u);
+    EXPECT_EQ(name(path[1]), "Dezember 2026");
+    EXPECT_EQ(name(path[2]), "Sonntag, 20. Dezember 2026");
+    EXPECT_EQ(description(path[2]), "schreibgeschützt");
+    run("ChildBlockKey");
+    EXPECT_EQ(last_focus(), "Sonntag, 20. Dezember 2026, 08:00 bis 09:00");
+    run("ParentBlockKey");
+    run("NextBlockKey");
+    EXPECT_EQ(form->MessageEdit()->accessibleName(), "Nachricht für Montag, 21. Dezember 2026");
+}
+
 // Pressing an item brings its block to the centre, where the focus then goes.
 TEST_F(AccessibleCalendar, PressingABlockBringsItToTheCentre) {
     QAccessibleInterface* month = path_at_centre()[1];

@@ -361,7 +361,8 @@ TEST(PrintPreviewKeys, PrintIsReachedAndPressedFromTheKeyboard) {
         }
     });
     opened.start(20);
-    standard.preview(printer, [](QPrinter&) {});
+    t_print_layout layout = t_print_layout::view;
+    standard.preview(printer, layout, [](QPrinter&) {});
     EXPECT_TRUE(checked);
     EXPECT_EQ(print_dialogs, 4);
 }

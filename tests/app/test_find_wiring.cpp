@@ -79,7 +79,7 @@ TEST_F(FindWiring, CtrlFOpensTheBarInTheFileMenuWithTheFocusInItsLine) {
     QStringList items;
     for (QAction* a : qobject_cast<QWidget*>(form->FindItm()->parent())->actions()) items << a->text();
     EXPECT_EQ(items, (QStringList{"View &Log...", "&Find...", "&Export to iCalendar...",
-                                  "&Import from iCalendar...", "&Print...", "Export &PDF...",
+                                  "&Import from iCalendar...", "&Print...", "Export P&DF...",
                                   "Sync &Now", "E&xit"}));
     EXPECT_EQ(form->FindItm()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     EXPECT_FALSE(form->FindBar()->isVisible());

@@ -751,8 +751,13 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
                                   "&Messages...|", "Set &Colors...|", "&Blocks...|Ctrl+B",
                                   "&Crosshair...|Ctrl+C", "Bac&kground...|Ctrl+K", "&Graphics...|Ctrl+G",
                                   "&Expiry Days...|Ctrl+E", "&Reminders...|Ctrl+R", "&Animate Moves|",
-                                  "&Mark Entry Block|", "Calendar &Server...|", "&Tutorial...|",
-                                  "&Index...|F1", "&About...|Ctrl+A"}));
+                                  "&Mark Entry Block|", "Standard Editing &Keys|",
+                                  "Messages on Blocks &Under Way|", "&Week Starts|", "&Sunday|",
+                                  "&Monday|",
+                                  "As in the &Locale (" +
+                                      QLocale().dayName(QLocale().firstDayOfWeek()) + ")|",
+                                  "Calendar &Server...|", "&Tutorial...|", "&Index...|F1",
+                                  "&About...|Ctrl+A"}));
     EXPECT_TRUE(form->HintItm()->isChecked());
     EXPECT_NE(form->hinter(), nullptr);
     form->trigger("HintItm");

@@ -21,11 +21,13 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/go_to_date_form.h"
+#include "app/settings/week_starts.h"
 #include "app/window/main_form.h"
 #include "tests/app/test_window.h"
 #include "display/block_geometry.h"
 #include "model/block_mover.h"
 #include "model/view_glide.h"
+#include "model/week_start.h"
 #include "platform/ini_file.h"
 #include "tests/test_support.h"
 #include "tests/x_session.h"
@@ -435,6 +437,59 @@ TEST_F(NavigationTest, GoToDateOffersTheYearsOnShow) {
     EXPECT_EQ(opened, QDate(2026, 12, 20));
     EXPECT_EQ(first, QDate(2026, 1, 1));
     EXPECT_EQ(last, QDate(2029, 12, 31));
+}
+
+// Options > Week Starts: Sunday until the user chooses another day; the choice turns the month
+// grid and Go to Date's calendar at once and is kept in the settings file.
+TEST_F(NavigationTest, TheWeeksStartWhereTheOptionsSay) {
+    set_animate(false);
+    const auto item = [this](const char* name) {
+        return form->findChild<QAction*>(QString::fromLatin1(name));
+    };
+    const auto go_to_date_first_day = [this] {
+        Qt::DayOfWeek first = Qt::Saturday;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* dialog = qobject_cast<TGoToDateForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            first = dialog->DateCalendar->firstDayOfWeek();
+            dialog->reject();
+        });
+        form->trigger("GoToDateItm");
+        return first;
+    };
+    // December 2026 begins on a Tuesday: its 1st lies in the third column, or in the second.
+    const auto first_day_cell_left = [this] {
+        box()->repaint();
+        const t_block_rect top{mover_view().pos_x, mover_view().pos_y, 4800, 4800};
+        const t_block_rect december = block_rect({2026, 12}, top, 2026).value();
+        const t_block_rect first = block_rect({2026, 12, 1}, top, 2026).value();
+        return (first.x - december.x) / december.w;
+    };
+    start_at(day_view);
+    EXPECT_TRUE(item("WeekStartsSundayItm")->isChecked());
+    EXPECT_EQ(week_start(), 1);
+    EXPECT_EQ(go_to_date_first_day(), Qt::Sunday);
+    const double on_sunday = first_day_cell_left();
+
+    form->trigger("WeekStartsMondayItm");
+    EXPECT_EQ(form->settings().week_starts, t_week_starts::monday);
+    EXPECT_TRUE(item("WeekStartsMondayItm")->isChecked());
+    EXPECT_FALSE(item("WeekStartsSundayItm")->isChecked());
+    EXPECT_EQ(week_start(), 2);
+    EXPECT_EQ(go_to_date_first_day(), Qt::Monday);
+    EXPECT_LT(first_day_cell_left(), on_sunday);
+    // The day at the centre is named after its own weekday in either grid.
+    const t_block_key centre = form->centre_key();
+    ASSERT_GE(centre.day, 1);
+    EXPECT_EQ(form->DayLabel()->text().toStdString(), day_title(centre.yr, centre.mth, centre.day));
+
+    form->trigger("WeekStartsLocaleItm");
+    EXPECT_EQ(week_start(), first_weekday(t_week_starts::locale));
+    form->trigger("WeekStartsMondayItm");
+    form->FormDestroy();
+    const platform::t_ini_file ini(dir.file("vellamor.ini"), QLocale::system());
+    EXPECT_EQ(ini.read_string("Options", "Week Starts", ""), "Monday");
+    set_week_start(1);
 }
 
 // Ctrl++, Ctrl+= and Ctrl+- step the ladder like Shift+Page Up and Down, also from the edit

@@ -1,4 +1,5 @@
 #include "app/settings/settings_file.h"
+#include "app/settings/week_starts.h"
 
 #include <array>
 #include <cmath>
@@ -161,6 +162,9 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
                   "Animate=1\n"
                   "iCalendar Folder=\n"
                   "Mark Entry Block=1\n"
+                  "Week Starts=Sunday\n"
+                  "Standard Editing Keys=0\n"
+                  "Messages on Blocks Under Way=0\n"
                   "\n\n"
                   "[Top Block]\n"
                   "Centre X=316\n"
@@ -193,6 +197,9 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     saved.reminded_until = 46742.4375;
     saved.animate_moves = false;
     saved.mark_entry_block = false;
+    saved.week_starts = t_week_starts::locale;
+    saved.standard_editing_keys = true;
+    saved.messages_under_way = true;
     const t_stored_view view{320, 172, -2084, -2206, 4800, 4800};
     save_settings(ini_name, {-10, 25, 800, 600, window_state_normal}, saved, view, QLocale::c());
 
@@ -221,6 +228,8 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     EXPECT_TRUE(settings == saved);
     EXPECT_EQ(settings.animate_moves, saved.animate_moves);
     EXPECT_EQ(settings.mark_entry_block, saved.mark_entry_block);
+    EXPECT_EQ(settings.standard_editing_keys, saved.standard_editing_keys);
+    EXPECT_EQ(settings.messages_under_way, saved.messages_under_way);
 }
 
 TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form) {
@@ -247,6 +256,13 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
     };
     const auto animate = [](const t_display_settings& s) { return (long long)s.animate_moves; };
     const auto mark = [](const t_display_settings& s) { return (long long)s.mark_entry_block; };
+    const auto week = [](const t_display_settings& s) { return (long long)s.week_starts; };
+    const auto keys = [](const t_display_settings& s) {
+        return (long long)s.standard_editing_keys;
+    };
+    const auto under_way = [](const t_display_settings& s) {
+        return (long long)s.messages_under_way;
+    };
     const std::vector<row> rows = {
         {"Block Colour=0x0000FF00", block, 0x00FF00},
         {"Block Colour=$FF", block, 0x0000FF},
@@ -297,7 +313,8 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
         {"Reminder Day Time=-1", day_time, 540},
         {"Reminder Day Time=nine", day_time, 540},
         {"Reminded Until=46742.5", until, 46742LL * 86400 + 43200},
-        {"Reminded Until=46742,5", until, 0},
+        // As a run under a locale with a decimal comma writes it.
+        {"Reminded Until=46742,5", until, 46742LL * 86400 + 43200},
         {"Reminded Until=", until, 0},
         {"Animate=0", animate, 0},
         {"Animate=1", animate, 1},
@@ -307,10 +324,45 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
         {"Mark Entry Block=0", mark, 0},
         {"Mark Entry Block=1", mark, 1},
         {"Mark Entry Block=no", mark, 1},
+        {"Week Starts=Monday", week, 1},
+        {"Week Starts=monday", week, 1},
+        {"Week Starts=LOCALE", week, 2},
+        {"Week Starts=Sunday", week, 0},
+        {"Week Starts=Tuesday", week, 0},
+        {"Week Starts=1", week, 0},
+        {"Week Starts=", week, 0},
+        // Both options are off unless the file holds a 1 for them.
+        {"Standard Editing Keys=1", keys, 1},
+        {"Standard Editing Keys=0", keys, 0},
+        {"Standard Editing Keys=yes", keys, 0},
+        {"Messages on Blocks Under Way=1", under_way, 1},
+        {"Messages on Blocks Under Way=", under_way, 0},
     };
     for (const row& r : rows) {
         load_section("Options", std::string(r.line) + "\n");
         EXPECT_EQ(r.field(settings), r.expected) << r.line;
+    }
+}
+
+// Sunday and Monday are those days everywhere; Locale is the locale's first day of the week.
+TEST(WeekStarts, TheChoiceNamesTheFirstWeekday) {
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale germany(QLocale::German, QLocale::Germany);
+    const QLocale egypt(QLocale::Arabic, QLocale::Egypt);
+    struct row {
+        t_week_starts choice;
+        const QLocale& locale;
+        int weekday;
+    };
+    const row rows[] = {
+        {t_week_starts::sunday, germany, 1}, {t_week_starts::monday, us, 2},
+        {t_week_starts::locale, us, 1},      {t_week_starts::locale, germany, 2},
+        {t_week_starts::locale, egypt, 7},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(week_starts_name(r.choice)) + " in " +
+                     r.locale.name().toStdString());
+        EXPECT_EQ(first_weekday(r.choice, r.locale), r.weekday);
     }
 }
 
@@ -379,7 +431,7 @@ TEST_F(settings_file_test, a_view_that_cannot_be_shown_gives_the_first_start_vie
     const std::vector<std::string> lines = {
         "Size X=0",          "Size Y=-5",         "Size X=1E400",    "Size Y=INF",
         "Size X=NAN",        "Pos X=INF",         "Pos Y=-INF",      "Pos X=abc",
-        "Centre X=1E20",     "Centre Y=NAN",      "Centre X=",       "Size X=12,5",
+        "Centre X=1E20",     "Centre Y=NAN",      "Centre X=",       "Size X=12,5,0",
         "Pos Y=0x10",        "Centre Y=-3E9",
         // So small that the first zoom step sends the position to infinity, or too large
         // to paint.
@@ -435,9 +487,15 @@ TEST_F(settings_file_test, reals_use_the_locale_separator_and_drop_needless_digi
             EXPECT_TRUE(same_view(back, view)) << text << " gave " << describe(back);
         }
     }
-    // A German file read with a point as separator: "12,5" is no number there.
-    save_settings(ini_name, {}, settings, t_stored_view{316, 170, 1, 2, 12.5, 12.5}, german);
-    EXPECT_TRUE(same_view(load(QLocale::c()), default_view()));
+    // A file written under one locale is read the same under the other.
+    for (const QLocale& writer : {QLocale::c(), german}) {
+        const t_stored_view view{316, 170, -306.534368, 2.25, 12.5, 1.5e-6};
+        save_settings(ini_name, {}, settings, view, writer);
+        for (const QLocale& reader : {QLocale::c(), german}) {
+            const t_stored_view back = load(reader);
+            EXPECT_TRUE(same_view(back, view)) << describe(back);
+        }
+    }
 }
 
 TEST_F(settings_file_test, strike_out_is_not_kept) {
@@ -490,7 +548,8 @@ TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
         "Crosshair Colour=0\n";
     EXPECT_EQ(file.substr(0, expected.size()), expected);
     EXPECT_NE(file.find("\nExpiry Days=7\nReminders=1\nReminder Lead=10\nReminder Day Time=540\n"
-                        "Reminded Until=0\nAnimate=1\niCalendar Folder=\nMark Entry Block=1\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
+                        "Reminded Until=0\nAnimate=1\niCalendar Folder=\nMark Entry Block=1\n"
+                        "Week Starts=Sunday\nStandard Editing Keys=0\nMessages on Blocks Under Way=0\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
               std::string::npos)
         << file;
 }

@@ -11,6 +11,7 @@
 #include "display/top_level_block.h"
 #include "messages/mess_list.h"
 #include "model/block_key.h"
+#include "model/week_start.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
 
@@ -298,6 +299,57 @@ TEST_F(DisplayPass, BlankCellsOfTheWeekGridDrawNothing) {
         EXPECT_EQ(platform::from_qcolor(QColor(in_blank)), settings.block_colour);
         EXPECT_EQ(platform::from_qcolor(QColor(in_day)), cl_silver);
     }
+}
+
+// The week grid of a month that begins on each weekday, with the weeks starting on Sunday and
+// on Monday: every cell at the centre in turn shows its day, named after the day's own weekday
+// and its column's, or is blank and never reported.
+TEST_F(DisplayPass, TheWeekGridStartsOnTheChosenDay) {
+    struct t_month {
+        int mth;
+        const char* first_weekday;
+        int first_cell[2];  // the weeks starting on Sunday, on Monday
+        int last_cell[2];
+    };
+    const t_month months[] = {
+        {9, "Sun", {0, 6}, {29, 35}},  {1, "Mon", {1, 0}, {31, 30}},
+        {10, "Tue", {2, 1}, {32, 31}}, {5, "Wed", {3, 2}, {33, 32}},
+        {2, "Thu", {4, 3}, {32, 31}},  {3, "Fri", {5, 4}, {35, 34}},
+        {6, "Sat", {6, 5}, {35, 34}},
+    };
+    const char* const column_names[2][7] = {{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+                                            {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}};
+    for (int start : {0, 1}) {
+        set_week_start(start == 0 ? 1 : 2);
+        for (const t_month& m : months) {
+            SCOPED_TRACE(std::string(start == 0 ? "Sunday first, " : "Monday first, ") +
+                         "the 1st a " + m.first_weekday + ", month " + std::to_string(m.mth));
+            unsigned first_col = 99, last_cell = 99;
+            get_mth_grid(2024, m.mth, first_col, last_cell);
+            EXPECT_EQ(first_col, unsigned(m.first_cell[start]));
+            EXPECT_EQ(last_cell, unsigned(m.last_cell[start]));
+            EXPECT_EQ(std::string(column_names[start][m.first_cell[start]]), m.first_weekday);
+            const t_rect month = rect_of(0, 0, 4800, {2024, m.mth}, 2024);
+            for (int cell = 0; cell < 42; ++cell) {
+                SCOPED_TRACE(cell);
+                const t_cell_geometry at =
+                    cell_geometry(month.x, month.y, month.w, month.h, 7, 6, cell);
+                const t_pass_result r = run({box_w * 0.5 - (at.pos_x + at.size_x * 0.5),
+                                             box_h * 0.5 - (at.pos_y + at.size_y * 0.5), 4800});
+                ASSERT_EQ(r.centre_key.mth, m.mth);
+                const int day = cell - m.first_cell[start] + 1;
+                if (cell < m.first_cell[start] || cell > m.last_cell[start]) {
+                    EXPECT_NE(r.centre_key.day - 1 + m.first_cell[start], cell);
+                    continue;
+                }
+                EXPECT_EQ(r.centre_key, (t_block_key{2024, m.mth, day, -1, -1}));
+                EXPECT_EQ(r.panel.day, day_title(2024, m.mth, day));
+                EXPECT_EQ(r.panel.day, std::string(column_names[start][cell % 7]) + " " +
+                                           std::to_string(day));
+            }
+        }
+    }
+    set_week_start(1);
 }
 
 TEST_F(DisplayPass, ImpossibleCentreKeyDoesNotStopThePass) {

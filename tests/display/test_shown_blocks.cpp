@@ -1,4 +1,5 @@
 #include <random>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -12,6 +13,7 @@
 #include "display/top_level_block.h"
 #include "messages/mess_list.h"
 #include "model/block_steps.h"
+#include "model/week_start.h"
 #include "platform/canvas.h"
 #include "tests/test_support.h"
 
@@ -68,8 +70,10 @@ TEST_F(ShownBlocks, TheTreeHoldsTheBlocksThePassPaints) {
     std::mt19937 random(36);
     std::uniform_real_distribution<double> unit(0, 1);
     const double sizes[] = {100, 175, 400, 500, 1200, 4800, 9000, 26600, 60000, 95000, 400000};
-    for (int font : {9, 18}) {
+    // Weeks from Sunday with the standard font and a large one, and weeks from Monday.
+    for (const auto& [font, week_from] : {std::pair{9, 1}, std::pair{18, 1}, std::pair{9, 2}}) {
         settings.messages_font_size = font;
+        set_week_start(week_from);
         for (double size : sizes)
             for (int i = 0; i < 12; ++i) {
                 // Anywhere from the block's far corner on the centre to wholly beside the panel.
@@ -83,10 +87,12 @@ TEST_F(ShownBlocks, TheTreeHoldsTheBlocksThePassPaints) {
                     ASSERT_TRUE(block_shown(k, f));
                     if (!covers_view(*block_rect(k, f.top, 2024))) ++drawn;
                 }
-                EXPECT_EQ(drawn, painted(f)) << "font " << font << " size " << size << " at ("
-                                             << x << ", " << y << ")";
+                EXPECT_EQ(drawn, painted(f)) << "font " << font << " weeks from " << week_from
+                                             << " size " << size << " at (" << x << ", " << y
+                                             << ")";
             }
     }
+    set_week_start(1);
 }
 
 TEST_F(ShownBlocks, LevelsShowFromTheirSizes) {

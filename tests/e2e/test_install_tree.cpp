@@ -89,6 +89,17 @@ t_run InstallTree::portable_install;
 
 const std::string id = desktop_id;
 
+// The translation built from each translations/vellamoor_LANG.ts of the sources.
+std::vector<std::string> translation_files() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(source_dir + "translations")) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".ts")
+            names.push_back(name.substr(0, name.size() - 3) + ".qm");
+    }
+    return names;
+}
+
 std::string icon_path(int size) {
     return "share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/" +
            id + ".png";
@@ -104,6 +115,8 @@ TEST_F(InstallTree, EveryFileIsInItsPlaceAndNothingElse) {
         "share/metainfo/" + id + ".metainfo.xml",
         "share/man/man1/vellamoor.1",
     };
+    for (const std::string& qm : translation_files())
+        expected.insert("share/vellamoor/translations/" + qm);
     for (const int size : desktop_icon_sizes) expected.insert(icon_path(size));
     EXPECT_EQ(files_under(prefix->path()), expected);
 
@@ -134,6 +147,13 @@ TEST_F(InstallTree, TheInstalledProgramIsASystemInstall) {
     const t_run version = run(program, {QStringLiteral("--version")}, env);
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.output, std::string("Vellamoor ") + VELLAMOOR_VERSION + "\n");
+    // It finds its translations among the files it ships.
+    QProcessEnvironment german = env;
+    german.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        german.remove(QString::fromLatin1(name));
+    const t_run help = run(program, {QStringLiteral("--help")}, german);
+    EXPECT_EQ(help.output.rfind("Aufruf: vellamoor", 0), 0u) << help.output;
 
     const std::set<std::string> before = files_under(prefix->path());
     const t_run exported =
@@ -148,8 +168,9 @@ TEST_F(InstallTree, TheInstalledProgramIsASystemInstall) {
 }
 
 TEST_F(InstallTree, ThePortableComponentIsOneFolder) {
-    EXPECT_EQ(files_under(portable->path()),
-              (std::set<std::string>{"vellamoor", "Vellamor.hlp", "jade.bmp", "vellamoor.png"}));
+    std::set<std::string> expected = {"vellamoor", "Vellamor.hlp", "jade.bmp", "vellamoor.png"};
+    for (const std::string& qm : translation_files()) expected.insert("translations/" + qm);
+    EXPECT_EQ(files_under(portable->path()), expected);
 }
 
 TEST_F(InstallTree, TheDesktopFilesNameTheProgramAndItsVersion) {

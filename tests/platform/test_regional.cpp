@@ -1,6 +1,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <string>
 
 #include <unistd.h>
@@ -147,6 +148,42 @@ TEST(ProgramLocation, IsTheExecutablesDirectoryWhateverTheWorkingDirectory) {
     const std::string dir = platform::executable_dir();
     ASSERT_EQ(chdir(old_dir), 0);
     EXPECT_EQ(dir, expected);
+}
+
+// The paper follows the categories as the C library orders them, with LC_MEASUREMENT asked
+// where no locale's paper is named.
+TEST(Regional, ThePaperIsThatOfLcPaperThenLcMeasurementThenTheLocale) {
+    using env = std::map<std::string, std::string>;
+    struct row {
+        env variables;
+        bool letter;
+    };
+    const row rows[] = {
+        {{}, false},
+        {{{"LANG", "en_US.UTF-8"}}, true},
+        {{{"LANG", "fr_FR.UTF-8"}}, false},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_PAPER", "en_US.UTF-8"}}, true},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_PAPER", "de_DE.UTF-8"}}, false},
+        {{{"LANG", "de_DE.UTF-8"}, {"LC_MEASUREMENT", "en_US.UTF-8"}}, true},
+        {{{"LC_PAPER", "de_DE.UTF-8"}, {"LC_MEASUREMENT", "en_US.UTF-8"}}, false},
+        {{{"LC_PAPER", ""}, {"LANG", "en_US.UTF-8"}}, true},
+        // LC_ALL stands for every category, LC_PAPER among them.
+        {{{"LC_ALL", "de_DE.UTF-8"}, {"LC_PAPER", "en_US.UTF-8"}}, false},
+        {{{"LC_ALL", "en_US.UTF-8"}, {"LANG", "de_DE.UTF-8"}}, true},
+        {{{"LANG", "no_SUCH.UTF-8"}}, false},
+    };
+    for (const row& r : rows) {
+        std::string trace;
+        for (const auto& [name, value] : r.variables) trace += name + "=" + value + " ";
+        SCOPED_TRACE(trace);
+        const platform::t_paper paper = platform::user_paper([&r](const char* name) -> const char* {
+            const auto it = r.variables.find(name);
+            return it == r.variables.end() ? nullptr : it->second.c_str();
+        });
+        const platform::t_paper expected = r.letter ? platform::letter_paper : platform::a4_paper;
+        EXPECT_DOUBLE_EQ(paper.width_mm, expected.width_mm);
+        EXPECT_DOUBLE_EQ(paper.height_mm, expected.height_mm);
+    }
 }
 
 }  // namespace
