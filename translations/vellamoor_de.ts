@@ -86,6 +86,10 @@ Vellamoor-Team</translation>
         <source>Go to Date</source>
         <translation>Zu Datum gehen</translation>
     </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
 </context>
 <context>
     <name>TGraphicsForm</name>
@@ -230,6 +234,19 @@ Die Nachrichten sind noch im Speicher.</translation>
     </message>
 </context>
 <context>
+    <name>block_words</name>
+    <message>
+        <source>%1 %2</source>
+        <comment>a month&apos;s name and its year</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 to %3</source>
+        <comment>a day, the time its block starts and the time it ends</comment>
+        <translation>%1, %2 bis %3</translation>
+    </message>
+</context>
+<context>
     <name>option_commands</name>
     <message>
         <source>Expiry Days</source>
@@ -324,6 +341,25 @@ Die Nachrichten sind noch im Speicher.</translation>
     </message>
 </context>
 <context>
+    <name>t_block_accessible</name>
+    <message>
+        <source>Brings the block to the centre</source>
+        <translation>Bringt den Block in die Mitte</translation>
+    </message>
+    <message>
+        <source>%1 (read-only)</source>
+        <translation>%1 (schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>messages inside</source>
+        <translation>Nachrichten darin</translation>
+    </message>
+    <message>
+        <source>read-only</source>
+        <translation>schreibgeschützt</translation>
+    </message>
+</context>
+<context>
     <name>t_caldav_client</name>
     <message>
         <source>the server refused the password for &quot;%1&quot;</source>
@@ -404,6 +440,13 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>the server gave %1 an ETag that is not valid; nothing was changed</source>
         <translation>der Server hat %1 ein ungültiges ETag gegeben; es wurde nichts geändert</translation>
+    </message>
+</context>
+<context>
+    <name>t_calendar_accessible</name>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
     </message>
 </context>
 <context>
@@ -811,6 +854,17 @@ Die Nachrichten sind noch im Speicher.</translation>
         <source>Find messages</source>
         <translation>Nachrichten suchen</translation>
     </message>
+    <message>
+        <source>Matches</source>
+        <translation>Treffer</translation>
+    </message>
+</context>
+<context>
+    <name>t_find_match_model</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>t_font_dialog</name>
@@ -925,6 +979,18 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>White</source>
         <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Fonts</source>
+        <translation>Schriftarten</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>Größen</translation>
     </message>
 </context>
 <context>
@@ -1376,6 +1442,17 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>It is not a file of the marks of imported messages</source>
         <translation>Es ist keine Datei mit den Markierungen importierter Nachrichten</translation>
+    </message>
+</context>
+<context>
+    <name>t_message_edit</name>
+    <message>
+        <source>Message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>Message for %1</source>
+        <translation>Nachricht für %1</translation>
     </message>
 </context>
 <context>
@@ -1993,10 +2070,6 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
         <translation>&amp;Titel (nur Schriftart und Farbe)...</translation>
     </message>
     <message>
-        <source>&amp;Messages...	Ctrl+M</source>
-        <translation>&amp;Nachrichten...	Strg+M</translation>
-    </message>
-    <message>
         <source>Set &amp;Colors...</source>
         <translation>&amp;Farben...</translation>
     </message>
@@ -2079,6 +2152,10 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     <message>
         <source>&amp;Move Message To...</source>
         <translation>Nachricht &amp;verschieben nach...</translation>
+    </message>
+    <message>
+        <source>&amp;Messages...</source>
+        <translation>&amp;Nachrichten...</translation>
     </message>
 </context>
 </TS>

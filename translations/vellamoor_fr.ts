@@ -86,6 +86,10 @@ l’équipe Vellamoor</translation>
         <source>Go to Date</source>
         <translation>Aller à la date</translation>
     </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
 </context>
 <context>
     <name>TGraphicsForm</name>
@@ -230,6 +234,19 @@ Les messages sont toujours en mémoire.</translation>
     </message>
 </context>
 <context>
+    <name>block_words</name>
+    <message>
+        <source>%1 %2</source>
+        <comment>a month&apos;s name and its year</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 to %3</source>
+        <comment>a day, the time its block starts and the time it ends</comment>
+        <translation>%1, de %2 à %3</translation>
+    </message>
+</context>
+<context>
     <name>option_commands</name>
     <message>
         <source>Expiry Days</source>
@@ -324,6 +341,25 @@ Les messages sont toujours en mémoire.</translation>
     </message>
 </context>
 <context>
+    <name>t_block_accessible</name>
+    <message>
+        <source>Brings the block to the centre</source>
+        <translation>Amène le bloc au centre</translation>
+    </message>
+    <message>
+        <source>%1 (read-only)</source>
+        <translation>%1 (lecture seule)</translation>
+    </message>
+    <message>
+        <source>messages inside</source>
+        <translation>messages à l’intérieur</translation>
+    </message>
+    <message>
+        <source>read-only</source>
+        <translation>lecture seule</translation>
+    </message>
+</context>
+<context>
     <name>t_caldav_client</name>
     <message>
         <source>the server refused the password for &quot;%1&quot;</source>
@@ -404,6 +440,13 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>the server gave %1 an ETag that is not valid; nothing was changed</source>
         <translation>le serveur a donné à %1 un ETag non valide&#xa0;; rien n’a été modifié</translation>
+    </message>
+</context>
+<context>
+    <name>t_calendar_accessible</name>
+    <message>
+        <source>Calendar</source>
+        <translation>Calendrier</translation>
     </message>
 </context>
 <context>
@@ -811,6 +854,17 @@ Les messages sont toujours en mémoire.</translation>
         <source>Find messages</source>
         <translation>Rechercher des messages</translation>
     </message>
+    <message>
+        <source>Matches</source>
+        <translation>Résultats</translation>
+    </message>
+</context>
+<context>
+    <name>t_find_match_model</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
 </context>
 <context>
     <name>t_font_dialog</name>
@@ -925,6 +979,18 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>White</source>
         <translation>Blanc</translation>
+    </message>
+    <message>
+        <source>Fonts</source>
+        <translation>Polices</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>Tailles</translation>
     </message>
 </context>
 <context>
@@ -1376,6 +1442,17 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>It is not a file of the marks of imported messages</source>
         <translation>Ce n’est pas un fichier des marques des messages importés</translation>
+    </message>
+</context>
+<context>
+    <name>t_message_edit</name>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Message for %1</source>
+        <translation>Message pour %1</translation>
     </message>
 </context>
 <context>
@@ -1993,10 +2070,6 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
         <translation>&amp;Titres (police et couleur seulement)...</translation>
     </message>
     <message>
-        <source>&amp;Messages...	Ctrl+M</source>
-        <translation>&amp;Messages...	Ctrl+M</translation>
-    </message>
-    <message>
         <source>Set &amp;Colors...</source>
         <translation>C&amp;ouleurs...</translation>
     </message>
@@ -2079,6 +2152,10 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>&amp;Move Message To...</source>
         <translation>&amp;Déplacer le message vers...</translation>
+    </message>
+    <message>
+        <source>&amp;Messages...</source>
+        <translation>&amp;Messages...</translation>
     </message>
 </context>
 </TS>

@@ -86,6 +86,8 @@ QWidget* t_calendar_server_form::create_calendar_group() {
     row->addWidget(connect_);
     auto* label = new QLabel(tr("C&alendar:"), group);
     label->setBuddy(calendar_);
+    // The box's text line, where the keyboard is while a name is typed, is the same field.
+    calendar_->lineEdit()->setAccessibleName(tr("Calendar"));
     form->addRow(label, row);
     interval_ = new QSpinBox(group);
     interval_->setObjectName(QStringLiteral("IntervalBox"));

@@ -51,6 +51,7 @@ QDate TGoToDateForm::date() const { return DateCalendar->selectedDate(); }
 void TGoToDateForm::createCalendar(const QDate& initial, const QDate& first, const QDate& last) {
     DateCalendar = new QCalendarWidget(this);
     DateCalendar->setObjectName(QStringLiteral("DateCalendar"));
+    DateCalendar->setAccessibleName(tr("Date"));
     // The weeks start on the day the calendar's month grid starts them with (Qt counts from
     // Monday = 1 to Sunday = 7).
     const int week_from = week_start();

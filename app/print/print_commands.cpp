@@ -16,6 +16,7 @@
 #include <QToolBar>
 
 #include "app/print/agenda_page.h"
+#include "app/print/preview_keys.h"
 #include "app/print/view_pdf.h"
 #include "platform/ui_text.h"
 #include "messages/mess_list.h"
@@ -45,6 +46,7 @@ t_print_dialogs standard_print_dialogs(QWidget* parent) {
     d.preview = [parent](QPrinter& printer, t_print_layout& layout,
                          const std::function<void(QPrinter&)>& paint) {
         QPrintPreviewDialog dialog(&printer, parent);
+        make_preview_keyboard_friendly(dialog);
         QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                          [&paint](QPrinter* p) { paint(*p); });
         // The layout is chosen in the tool bar, beside the page's own controls.

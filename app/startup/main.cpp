@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
     platform::install_close_signals();
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
     QApplication app(argc, argv);
-    // The title of the program's plain message boxes.
-    QApplication::setApplicationName(QStringLiteral("Vallamoor"));
+    // The program's name: the title of its plain message boxes, its name to assistive tools
+    // and the class of its windows (WM_CLASS).
+    QApplication::setApplicationName(QStringLiteral("Vellamoor"));
     QApplication::setApplicationDisplayName(QString());
 
     const t_program_files files = running_program_files();

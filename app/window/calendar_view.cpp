@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "app/window/calendar_accessible.h"
 #include "app/window/hinter.h"
 #include "app/settings/settings_file.h"
 #include "display/block.h"
@@ -56,6 +57,7 @@ t_calendar_view::t_calendar_view(t_display_settings& settings, QWidget* parent)
     zoom_timer_->setInterval(zoom_interval_ms);
     connect(zoom_timer_, &QTimer::timeout, this, [this] { ZoomTimerTimer(); });
     animator_ = new t_view_animator(*this);
+    install_calendar_accessibility();
 }
 
 t_calendar_view::~t_calendar_view() = default;
@@ -432,6 +434,7 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     }
     carried_font_style_ = cv.font_style();
     if (on_found) on_found(found);
+    calendar_accessibility_shown(*this, found);
     ++repaint_count_;
 }
 

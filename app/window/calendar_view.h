@@ -127,8 +127,13 @@ public:
     // The file a background bitmap name from the settings stands for; without it the name is
     // the file.
     std::function<std::string(const std::string&)> locate_bitmap;
+    // The texts of a block's messages that the calendar server keeps, which no entry here
+    // changes; none without a server. Assistive tools are told which they are.
+    std::function<std::vector<std::string>(const t_block_key&)> read_only_texts;
 
     t_block_mover* mover() const { return mover_.get(); }
+    const t_mess_list* messages() const { return messages_; }
+    const t_display_settings& settings() const { return settings_; }
     QTimer* ZoomTimer() const { return zoom_timer_; }
     std::unique_ptr<t_hinter>& hinter() { return hinter_; }
     // How many repaints of the calendar have finished; tests and start-up timing read it.

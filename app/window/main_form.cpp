@@ -18,6 +18,7 @@
 #include "app/settings/week_starts.h"
 #include "app/undo/message_history.h"
 #include "app/window/button_panel.h"
+#include "app/window/calendar_accessible.h"
 #include "app/window/calendar_panel.h"
 #include "app/window/calendar_view.h"
 #include "app/window/date_time_panel.h"
@@ -142,6 +143,9 @@ void TMainForm::connect_run() {
         }
     };
     view_->on_error = [this](const QString& text) { dialogs_->error(text); };
+    view_->read_only_texts = [this](const t_block_key& key) {
+        return run_.sync() ? run_.sync()->read_only_texts(key) : std::vector<std::string>{};
+    };
     settings.on_settings_change([this] { view_->update(); });
     connect(find_bar_, &t_find_bar::match_chosen, this,
             [this](t_block_key key) { view_->centre_on(key); });
@@ -190,6 +194,7 @@ void TMainForm::FormShow() {
         if (view) view->update();
     });
     find_bar_->follow(store);
+    follow_messages_for_accessibility(*view_, store);
     t_message_history& history = *run_.history();
     edit_menu_->follow(history);
     // An undone or redone step glides to its block.

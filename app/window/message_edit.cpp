@@ -11,6 +11,7 @@
 
 #include "messages/message_log.h"
 #include "messages/message_store.h"
+#include "platform/block_words.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ bool is_ordinary_key(const QKeySequence& seq) {
 void t_message_edit::show_message(const t_block_key& key, std::string_view message,
                                   bool offered) {
     if (isModified() && key == key_) return;
+    // A screen reader says where an entry goes: the line is named after its block.
+    if (key != key_ || accessibleName().isEmpty()) {
+        const QString block = platform::block_words(key);
+        setAccessibleName(block.isEmpty() ? tr("Message") : tr("Message for %1").arg(block));
+    }
     key_ = key;
     if (offered && kept_draft_ && kept_draft_->key == key) {
         // Shown as typed text, not as the block's message: it stays until entered, and the

@@ -14,6 +14,7 @@
 #include "app/window/help_menu.h"
 #include "app/window/level_menu.h"
 #include "app/window/options_menu.h"
+#include "app/window/shown_keys_menu.h"
 #include "app/window/sync_menu.h"
 
 t_window_actions::t_window_actions(QMainWindow& window, const t_commands& commands)
@@ -68,6 +69,7 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     t_sync_menu* const sync_menu = &commands.sync;
     t_help_menu* const help_menu = &commands.help;
     QAction* sync_now_itm = nullptr;
+    QAction* messages_font_itm = nullptr;
     // Every command of the window: where it goes (a menu, or the window itself for a key of its
     // own), its object name, caption, keys and handler; a row without a handler opens a submenu.
     // Ctrl+V stays with the edit line; Ctrl+Z and Ctrl+Shift+Z are Undo and Redo everywhere, set
@@ -162,12 +164,9 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
         {&options, "SetFontsItm", tr("Set &Fonts..."), {}, {}, nullptr, &fonts},
         {&fonts, "TitlesFontItm", tr("&Titles (Font and Color only)..."), ctrl(Qt::Key_T),
          on(options_menu, &t_options_menu::TitlesFontItmClick)},
-        // Ctrl+M belongs to the Month level; this item only shows it.
-        {&fonts,
-         "MessagesFontItm",
-         tr("&Messages...\tCtrl+M"),
-         {},
-         on(options_menu, &t_options_menu::MessagesFontItmClick)},
+        // Ctrl+M belongs to the Month level; this item only shows it (see below).
+        {&fonts, "MessagesFontItm", tr("&Messages..."), {},
+         on(options_menu, &t_options_menu::MessagesFontItmClick), &messages_font_itm},
         {&options, "SetColrsItm", tr("Set &Colors..."), {}, {}, nullptr, &colours},
         {&colours, "BlocksItm", tr("&Blocks..."), ctrl(Qt::Key_B),
          on(options_menu, &t_options_menu::BlocksItmClick)},
@@ -238,7 +237,8 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     };
     int level_tag = 0;
     for (const auto& row : rows) {
-        QAction* a = row.submenu ? (*row.submenu = (*row.menu)->addMenu(row.caption))->menuAction()
+        QAction* a = row.submenu ? (*row.menu)->addMenu(*row.submenu = new t_shown_keys_menu(
+                                                          row.caption, *row.menu))
                      : row.menu  ? (*row.menu)->addAction(row.caption)
                                  : new QAction(&window);
         if (!row.menu) window.addAction(a);
@@ -249,6 +249,7 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
         if (row.menu == &level && level_tag < 5) a->setData(level_tag++);
         if (row.action) *row.action = a;
     }
+    t_shown_keys_menu::show_keys(messages_font_itm, QKeySequence(Qt::CTRL | Qt::Key_M));
     hint_->setCheckable(true);
     animate_->setCheckable(true);
     mark_entry_->setCheckable(true);

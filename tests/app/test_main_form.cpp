@@ -748,7 +748,7 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
     walk(form->OptionsMenu());
     walk(form->HelpMenu());
     EXPECT_EQ(items, (QStringList{"&Hints|", "Set &Fonts...|", "&Titles (Font and Color only)...|Ctrl+T",
-                                  "&Messages...\tCtrl+M|", "Set &Colors...|", "&Blocks...|Ctrl+B",
+                                  "&Messages...|", "Set &Colors...|", "&Blocks...|Ctrl+B",
                                   "&Crosshair...|Ctrl+C", "Bac&kground...|Ctrl+K", "&Graphics...|Ctrl+G",
                                   "&Expiry Days...|Ctrl+E", "&Reminders...|Ctrl+R", "&Animate Moves|",
                                   "&Mark Entry Block|", "Standard Editing &Keys|",
