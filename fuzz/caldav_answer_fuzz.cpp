@@ -1,6 +1,6 @@
 // Hands what a hostile or broken CalDAV server could send to the code that reads it: multi-status
-// bodies, error bodies, calendar data, sync state files with their headers, and the hrefs and
-// ETags of its answers. Each must be read or refused with an error, never crash or hang; an event
+// bodies, calendar data, sync state files with their headers, and the hrefs and ETags of its
+// answers. Each must be read or refused with an error, never crash or hang; an event
 // read from the server lands on real blocks, and calendar data over the limit is not read; a
 // sync that starts from no state takes no message away, whatever the server sent; a href taken
 // for a member lies inside the calendar however it is encoded, and an ETag taken could change no
@@ -105,7 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
     case 1:
-        (void)error_condition(QByteArray::fromStdString(text));
         (void)status_of_line(text);
         break;
     case 2:

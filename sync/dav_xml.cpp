@@ -107,7 +107,6 @@ void read_propstat(QXmlStreamReader& x, t_dav_response& r) {
     }
     // Only the properties the server found count; a group of missing ones (404) is passed by.
     if (!http_status::is_success(status)) return;
-    r.prop_status = status;
     if (!p.etag.empty()) r.etag = p.etag;
     if (!p.calendar_data.empty()) r.calendar_data = std::move(p.calendar_data);
     r.calendar_data_too_large = r.calendar_data_too_large || p.calendar_data_too_large;
@@ -117,13 +116,6 @@ void read_propstat(QXmlStreamReader& x, t_dav_response& r) {
     r.is_collection = r.is_collection || p.is_collection;
     r.is_calendar = r.is_calendar || p.is_calendar;
     if (!p.components.empty()) r.components = p.components;
-}
-
-void read_error(QXmlStreamReader& x, std::string& condition) {
-    while (x.readNextStartElement()) {
-        if (condition.empty()) condition = x.name().toString().toStdString();
-        x.skipCurrentElement();
-    }
 }
 
 t_dav_response read_response(QXmlStreamReader& x) {
@@ -136,8 +128,6 @@ t_dav_response read_response(QXmlStreamReader& x) {
             r.status = status_of_line(text_of(x));
         } else if (is(x, dav_ns, "propstat")) {
             read_propstat(x, r);
-        } else if (is(x, dav_ns, "error")) {
-            read_error(x, r.error_condition);
         } else {
             x.skipCurrentElement();
         }
@@ -224,14 +214,6 @@ t_multistatus parse_multistatus(const QByteArray& body) {
     while (!x.atEnd()) x.readNext();
     check(x);
     return result;
-}
-
-std::string error_condition(const QByteArray& body) {
-    QXmlStreamReader x(body);
-    std::string condition;
-    if (x.readNextStartElement() && is(x, dav_ns, "error")) read_error(x, condition);
-    if (x.hasError()) return {};
-    return condition;
 }
 
 QByteArray propfind_discovery_body() {
