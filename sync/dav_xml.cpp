@@ -1,5 +1,7 @@
 #include "sync/dav_xml.h"
 
+#include <initializer_list>
+
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -216,31 +218,38 @@ t_multistatus parse_multistatus(const QByteArray& body) {
     return result;
 }
 
-QByteArray propfind_discovery_body() {
+namespace {
+
+// A property asked for: its namespace and its name.
+struct t_prop_name {
+    const QString& ns;
+    const char* name;
+};
+
+// A PROPFIND body asking for the properties named.
+QByteArray propfind_body(std::initializer_list<t_prop_name> props) {
     t_body b;
     auto& x = b.x();
     x.writeStartElement(dav_ns, QStringLiteral("propfind"));
     x.writeStartElement(dav_ns, QStringLiteral("prop"));
-    x.writeEmptyElement(dav_ns, QStringLiteral("resourcetype"));
-    x.writeEmptyElement(dav_ns, QStringLiteral("displayname"));
-    x.writeEmptyElement(dav_ns, QStringLiteral("current-user-principal"));
-    x.writeEmptyElement(caldav_ns, QStringLiteral("calendar-home-set"));
-    x.writeEmptyElement(caldav_ns, QStringLiteral("supported-calendar-component-set"));
+    for (const t_prop_name& p : props) x.writeEmptyElement(p.ns, QString::fromLatin1(p.name));
     x.writeEndElement();
     x.writeEndElement();
     return b.done();
 }
 
+}  // namespace
+
+QByteArray propfind_discovery_body() {
+    return propfind_body({{dav_ns, "resourcetype"},
+                          {dav_ns, "displayname"},
+                          {dav_ns, "current-user-principal"},
+                          {caldav_ns, "calendar-home-set"},
+                          {caldav_ns, "supported-calendar-component-set"}});
+}
+
 QByteArray propfind_etags_body() {
-    t_body b;
-    auto& x = b.x();
-    x.writeStartElement(dav_ns, QStringLiteral("propfind"));
-    x.writeStartElement(dav_ns, QStringLiteral("prop"));
-    x.writeEmptyElement(dav_ns, QStringLiteral("resourcetype"));
-    x.writeEmptyElement(dav_ns, QStringLiteral("getetag"));
-    x.writeEndElement();
-    x.writeEndElement();
-    return b.done();
+    return propfind_body({{dav_ns, "resourcetype"}, {dav_ns, "getetag"}});
 }
 
 QByteArray sync_collection_body(const std::string& sync_token) {
