@@ -1,7 +1,6 @@
 #include "display/block.h"
 
 #include "display/block_painter.h"
-#include "display/vis_block_processor.h"
 #include "model/block_mover.h"
 
 double level_threshold(t_level level, int messages_font_size) {
@@ -90,18 +89,6 @@ void paint_block(t_pass_context& ctx, t_block_paint block) {
     ctx.list->add(std::move(block), m);
 }
 
-namespace {
-
-// The tracker's report of each level, by t_level.
-using t_report = void (t_vis_block_processor::*)(std::string_view, int, double, double,
-                                                 const t_block_key&);
-constexpr t_report level_report[5] = {
-    &t_vis_block_processor::set_yr, &t_vis_block_processor::set_mth,
-    &t_vis_block_processor::set_day, &t_vis_block_processor::set_hr,
-    &t_vis_block_processor::set_qtr_hr};
-
-}  // namespace
-
 void t_block::show(t_level level, std::string title) {
     bool found_below = false;
     mess = ctx.messages.find_mess(yr, mth, day, hr, qtr_hr, found_below);
@@ -142,11 +129,4 @@ void t_block::show(t_level level, std::string title) {
     block.children = children_shown(ctx, static_cast<t_level>(level + 1), pos_x, pos_y, size_x,
                                     size_y, yr, mth);
     paint_block(ctx, std::move(block));
-
-    t_vis_block_processor* tracker = ctx.tracker;
-    if (!tracker) return;
-    const t_block_key key{yr, level >= level_mth ? mth : -1, level >= level_day ? day : -1,
-                          level >= level_hr ? hr : -1, level >= level_qtr_hr ? qtr_hr : -1};
-    const t_report report = level_report[level];
-    (tracker->*report)(mess, own[level], pos_x + size_x * 0.5, pos_y + size_y * 0.5, key);
 }

@@ -61,7 +61,7 @@ public:
 
 protected:
     bool visible_at(t_level level) const;
-    // Looks the block's own message up, paints the block and reports it to the tracker.
+    // Looks the block's own message up and paints the block.
     void show(t_level level, std::string title);
 
     // The block's message, in the message list, which does not change while a pass runs.

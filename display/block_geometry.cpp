@@ -45,23 +45,32 @@ int cell_of(const t_block_key& k, t_level level, int first_year) {
 
 }  // namespace
 
-std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rect& top,
-                                       int first_year) {
+int block_rects(const t_block_key& key, const t_block_rect& top, int first_year,
+                t_block_rect (&rects)[5]) {
     const t_level deepest = key_level(key);
-    if (deepest < level_yr) return std::nullopt;
+    if (deepest < level_yr) return 0;
     const std::int32_t fields[5] = {key.yr, key.mth, key.day, key.hr, key.qtr_hr};
     t_block_rect r = top;
     for (t_level level = level_yr; level <= deepest; ++level) {
         // Each level's cell is checked before the next level looks at its fields, so a day is
         // only counted in a month that exists.
-        if (fields[level] == -1) return std::nullopt;
+        if (fields[level] == -1) return 0;
         const int cell = cell_of(key, level, first_year);
-        if (cell < 0) return std::nullopt;
+        if (cell < 0) return 0;
         const t_grid grid = level_grid[level];
         const t_cell_geometry g = cell_geometry(r.x, r.y, r.w, r.h, grid.cols, grid.rows, cell);
         r = {g.pos_x, g.pos_y, g.size_x, g.size_y};
+        rects[level] = r;
     }
-    return r;
+    return deepest + 1;
+}
+
+std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rect& top,
+                                       int first_year) {
+    t_block_rect rects[5];
+    const int levels = block_rects(key, top, first_year, rects);
+    if (levels == 0) return std::nullopt;
+    return rects[levels - 1];
 }
 
 std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rect& top) {

@@ -51,6 +51,11 @@ std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rec
                                        int first_year);
 // The same with the years the picture shows now, which start with the local clock's year.
 std::optional<t_block_rect> block_rect(const t_block_key& key, const t_block_rect& top);
+// The rectangles of the key's block and of each block that holds it, rects[level] for the year
+// down to the key's own level, placed as block_rect places each; gives the number of levels
+// filled, 0 where block_rect is empty.
+int block_rects(const t_block_key& key, const t_block_rect& top, int first_year,
+                t_block_rect (&rects)[5]);
 
 // The finest block of the picture that holds the point (x, y), looking no deeper than the level
 // `deepest`, when the top-level block lies at `top` and its years start with first_year. A cell

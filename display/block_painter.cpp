@@ -333,15 +333,12 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
     cv.set_brush_solid(level != graphics_minimal);
     // The canvas lays out only what can reach the visible part of the line, so a long message
     // costs what fits and not what it holds.
-    std::string_view mess = block.mess;
-    // The mark leads, so that a narrow block cuts the text and not the mark.
-    std::string marked;
-    if (block.more > 0) {
-        marked = "+" + std::to_string(block.more) + " " + std::string(mess);
-        mess = marked;
-    }
-    cv.text_rect(to_canvas(m.mess_left), MT, to_canvas(m.mess_right), MB, to_canvas(m.x + 5),
-                 to_canvas(m.mess_top + 1), mess);
+    const std::string_view mess = block.mess;
+    // The mark leads in reading order, so that a narrow block cuts the text and not the mark. A
+    // text that reads right to left keeps the margin on the right that others keep on the left.
+    const std::string mark = block.more > 0 ? "+" + std::to_string(block.more) : std::string();
+    cv.message_rect(to_canvas(m.mess_left), MT, to_canvas(m.mess_right), MB, to_canvas(m.x + 5),
+                    to_canvas(m.x + m.w - 5), to_canvas(m.mess_top + 1), mark, mess);
 
     if (level == graphics_3d && !mess.empty()) {
         const int line_height = MB - MT;

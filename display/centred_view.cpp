@@ -36,6 +36,14 @@ std::optional<t_view_geometry> centred_view(const t_block_key& key, int area_wid
     return centred_view(key, area_width, area_height, now_key().yr);
 }
 
+t_view_geometry centred_top_view(int area_width, int area_height) {
+    const double size = level_size[level_yr];
+    t_view_geometry v{0, 0, size, size, area_width / 2, area_height / 2};
+    v.pos_x = v.cen_x - size * 0.5;
+    v.pos_y = v.cen_y - size * 0.5;
+    return v;
+}
+
 namespace {
 
 // The years of the top-level block, its children.
@@ -71,6 +79,19 @@ t_block_key nearest_to_centre(const std::vector<t_block_key>& blocks, const t_vi
 
 }  // namespace
 
+t_block_key block_along(t_block_move move, const t_block_key& from) {
+    const t_level level = key_level(from);
+    if (level < level_yr) return no_block_key;
+    const int row = level_grid[level].cols;
+    switch (move) {
+        case t_block_move::previous: return block_after(from, -1);
+        case t_block_move::next: return block_after(from, 1);
+        case t_block_move::row_up: return block_after(from, -row);
+        case t_block_move::row_down: return block_after(from, row);
+        default: return no_block_key;
+    }
+}
+
 std::optional<t_block_move_target> block_move_view(t_block_move move, const t_block_key& from,
                                                    const t_view_geometry& now, int area_width,
                                                    int area_height, int first_year) {
@@ -80,19 +101,16 @@ std::optional<t_block_move_target> block_move_view(t_block_move move, const t_bl
         if (!v) return std::nullopt;
         return t_block_move_target{key, *v};
     };
-    const auto along = [&](int count) -> std::optional<t_block_move_target> {
-        if (level < level_yr) return std::nullopt;
-        const t_block_key to = block_after(from, count);
-        if (to == no_block_key) return std::nullopt;
-        return at(to, centred_view(to, area_width, area_height, first_year, now.size_x,
-                                   now.size_y));
-    };
-    const int row = level >= level_yr ? level_grid[level].cols : 0;
     switch (move) {
-        case t_block_move::previous: return along(-1);
-        case t_block_move::next: return along(1);
-        case t_block_move::row_up: return along(-row);
-        case t_block_move::row_down: return along(row);
+        case t_block_move::previous:
+        case t_block_move::next:
+        case t_block_move::row_up:
+        case t_block_move::row_down: {
+            const t_block_key to = block_along(move, from);
+            if (to == no_block_key) return std::nullopt;
+            return at(to, centred_view(to, area_width, area_height, first_year, now.size_x,
+                                       now.size_y));
+        }
         case t_block_move::parent: {
             if (level > level_yr) {
                 const t_block_key to = parent_block(from);
@@ -100,11 +118,7 @@ std::optional<t_block_move_target> block_move_view(t_block_move move, const t_bl
             }
             if (level < level_yr) return std::nullopt;
             // Above the years: the whole top-level block at the centre.
-            const double size = level_size[level_yr];
-            t_view_geometry v{0, 0, size, size, area_width / 2, area_height / 2};
-            v.pos_x = v.cen_x - size * 0.5;
-            v.pos_y = v.cen_y - size * 0.5;
-            return t_block_move_target{no_block_key, v};
+            return t_block_move_target{no_block_key, centred_top_view(area_width, area_height)};
         }
         case t_block_move::child: {
             const std::vector<t_block_key> children =

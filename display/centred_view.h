@@ -33,8 +33,16 @@ std::optional<t_view_geometry> centred_view(const t_block_key& key, int area_wid
                                             int area_height, int first_year, double size_x,
                                             double size_y);
 
+// The view that shows the whole top-level block at the centre of the area at the years' size.
+t_view_geometry centred_top_view(int area_width, int area_height);
+
 // The keyboard's block-by-block moves from the block at the centre.
 enum class t_block_move { previous, next, row_up, row_down, parent, child };
+
+// The block a move along a level leads to from the block from: the one before or after it, a
+// row of its level's grid back or on. no_block_key for the moves up and down the levels and
+// where the calendar has no such block.
+t_block_key block_along(t_block_move move, const t_block_key& from);
 
 // Where a block-by-block move leads: the block it brings to the centre (no_block_key for the
 // top-level block) and the view that shows it there.

@@ -15,31 +15,25 @@ t_top_level_block::t_top_level_block(t_pass_context& pass, double left, double t
 t_top_level_block::t_top_level_block(t_pass_context& pass, int cell, int grid_cols, int grid_rows)
     : ctx(pass), cols(grid_cols), rows(grid_rows), index(cell) {}
 
-namespace {
-
-// The tracker lives only while the pass runs; the context must not point at it afterwards,
-// whichever way the pass ends.
-class t_tracker_scope {
-public:
-    t_tracker_scope(t_pass_context& ctx, t_vis_block_processor& tracker) : ctx_(ctx) {
-        ctx_.tracker = &tracker;
-    }
-    ~t_tracker_scope() { ctx_.tracker = nullptr; }
-    t_tracker_scope(const t_tracker_scope&) = delete;
-    t_tracker_scope& operator=(const t_tracker_scope&) = delete;
-
-private:
-    t_pass_context& ctx_;
-};
-
-}  // namespace
 
 t_pass_result t_top_level_block::display() {
-    t_pass_result result;
-    t_vis_block_processor tracker(ctx.box_width * 0.5, ctx.box_height * 0.5, result.centre_key);
-    t_tracker_scope scope(ctx, tracker);
+    draw();
+    t_centre_view view;
+    view.pos_x = pos_x;
+    view.pos_y = pos_y;
+    view.size_x = ctx.top_size_x;
+    view.size_y = ctx.top_size_y;
+    view.box_width = ctx.box_width;
+    view.box_height = ctx.box_height;
+    view.panel_width = ctx.paint.panel_width;
+    view.panel_height = ctx.paint.panel_height;
+    view.messages_font_size = ctx.paint.settings.messages_font_size;
+    view.level_scale = ctx.level_scale;
+    view.first_year = ctx.pass_now_key.yr;
+    return find_centre(view, ctx.messages, ctx.events);
+}
 
-    // The outermost block is painted but not tracked.
+void t_top_level_block::draw() {
     t_block_paint self;
     self.title = years_title();
     self.x = pos_x;
@@ -57,9 +51,4 @@ t_pass_result t_top_level_block::display() {
         return t_yr_block(ctx, cell, current_year + cell, pos_x, pos_y, ctx.top_size_x,
                           ctx.top_size_y, g.cols, g.rows);
     });
-
-    result.panel = tracker.disp_centre_blk_data();
-    result.centre_is_one_block = tracker.centre_is_one_block();
-    result.centre_block = tracker.nearest_block();
-    return result;
 }

@@ -18,7 +18,6 @@ struct t_pass_context {
     double top_size_x = 0;
     double top_size_y = 0;
     t_block_key pass_now_key = no_block_key;
-    t_vis_block_processor* tracker = nullptr;
     // When set, the pass measures its blocks and adds them here instead of painting them, to
     // be painted from the list afterwards; the canvas is left as the painting would leave it.
     t_paint_list* list = nullptr;
@@ -33,23 +32,16 @@ struct t_pass_context {
 // Paints one block of the pass, or adds it to the pass's paint list.
 void paint_block(t_pass_context& ctx, t_block_paint block);
 
-// What a display pass leaves behind.
-struct t_pass_result {
-    t_block_key centre_key = no_block_key;
-    t_centre_blk_data panel;
-    // centre_key names the deepest level's nearest block itself, not a mix of levels.
-    bool centre_is_one_block = false;
-    // The deepest level's block nearest the centre, the one that block-by-block moves start from.
-    t_block_key centre_block = no_block_key;
-};
-
 // The outermost block, titled "Years", holding four years in a 2 x 2 grid.
 class t_top_level_block {
 public:
     t_top_level_block(t_pass_context& ctx, double left, double top, double width, double height);
 
-    // Paints the whole tree and returns the centre block's key and texts.
+    // Paints the whole tree and returns the centre block's key and texts, which find_centre
+    // works out from the same view.
     t_pass_result display();
+    // Paints the whole tree, and only that.
+    void draw();
 
 protected:
     // For the level blocks: the pass-wide values stay as the pass set them.

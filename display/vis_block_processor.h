@@ -5,6 +5,9 @@
 
 #include "model/block_key.h"
 
+class t_event_list;
+class t_mess_list;
+
 // The texts of the date/time panel and the edit line after a display pass.
 struct t_centre_blk_data {
     std::string hour;
@@ -14,6 +17,17 @@ struct t_centre_blk_data {
     // The centre block's message, in the message list it was found in: valid until the list
     // next changes.
     std::string_view message;
+};
+
+// What the centre of a view shows: the centre block's key and the texts of the date/time panel
+// and the edit line.
+struct t_pass_result {
+    t_block_key centre_key = no_block_key;
+    t_centre_blk_data panel;
+    // centre_key names the deepest level's nearest block itself, not a mix of levels.
+    bool centre_is_one_block = false;
+    // The deepest level's block nearest the centre, the one that block-by-block moves start from.
+    t_block_key centre_block = no_block_key;
 };
 
 // Finds, level by level, the painted block whose centre lies nearest the reference point.
@@ -59,6 +73,34 @@ private:
 // The edit line is offered only for a centre that is one real block, later than now, while the
 // view is larger than a year's size on either side. A centre key joined from blocks of different
 // months offers none: it may name no real date, or a block other than the one whose message the
-// line shows.
+// line shows. under_way_too offers it also on a block that has begun and not yet ended: today,
+// the hour and the quarter-hour of now, the month and the year of now.
 bool edit_line_wanted(const t_block_key& centre_key, bool centre_is_one_block,
-                      const t_date_time& now, double size_x, double size_y);
+                      const t_date_time& now, double size_x, double size_y,
+                      bool under_way_too = false);
+
+// A view as far as its centre block depends on it: where the top-level block lies and how large
+// it is, the calendar area whose centre (its width and height halved, not truncated) is the
+// reference point, the panel whose edges bound the visible blocks, the messages font size and
+// scale that set each level's threshold, and the first of the four years shown.
+struct t_centre_view {
+    double pos_x = 0;
+    double pos_y = 0;
+    double size_x = 0;
+    double size_y = 0;
+    int box_width = 0;
+    int box_height = 0;
+    int panel_width = 0;
+    int panel_height = 0;
+    int messages_font_size = 9;
+    double level_scale = 1;
+    int first_year = 0;
+};
+
+// The centre block of a view and what the panel shows for it, from the geometry alone: the same
+// result a display pass of that view gives, found without painting and without visiting every
+// visible block. The messages are only looked up for the nearest block of each level; the
+// result's message stays valid until the list next changes. A block without a message shows the
+// first of the occurrences of events that it shows, as the pass paints it.
+t_pass_result find_centre(const t_centre_view& view, const t_mess_list& messages,
+                          const t_event_list* events = nullptr);

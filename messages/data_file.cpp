@@ -150,7 +150,8 @@ class t_backup_writer {
 public:
     t_backup_writer(const std::string& path, std::uint64_t expected_size) : path_(path) {
         try {
-            file_ = std::make_unique<platform::t_safe_file_writer>(path, expected_size);
+            file_ = std::make_unique<platform::t_safe_file_writer>(path, expected_size,
+                                                                   platform::own_file_rules);
         } catch (const platform::t_safe_write_error& e) {
             fail(QT_TRANSLATE_NOOP("t_file_error", "Cannot create the backup"), e);
         }
@@ -476,7 +477,7 @@ void save_messages(const std::string& dat_file_name, const t_mess_list& list,
     std::uint64_t expected = kept_tail.size();
     for (const t_list_itm& item : list) expected += 25 + item.mess.size();
     try {
-        platform::t_safe_file_writer file(dat_file_name, expected);
+        platform::t_safe_file_writer file(dat_file_name, expected, platform::own_file_rules);
         for (const t_list_itm& item : list) {
             file.write(key_numbers_text(item.key()));
             file.write(" ");

@@ -35,7 +35,7 @@ bool next_number(std::string_view& line, std::int32_t& value) {
 }  // namespace
 
 std::optional<t_draft> read_draft(const std::string& path) {
-    platform::t_input_file file(path);
+    platform::t_input_file file(path, platform::t_links::refuse);
     if (file.result() != platform::t_input_file::outcome::opened ||
         file.size() > max_draft_file_size)
         return std::nullopt;
@@ -77,7 +77,7 @@ void write_draft(const std::string& path, const std::optional<t_draft>& draft) {
     for (char& c : text)
         if (c == '\r' || c == '\n') c = ' ';
     try {
-        platform::safe_write(path, data_line(draft->key, text) + "\r\n");
+        platform::safe_write(path, data_line(draft->key, text) + "\r\n", platform::side_file_rules);
     } catch (const platform::t_safe_write_error& e) {
         throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot save the typed text to"), path,
                            e.error_number(), e.what());

@@ -150,7 +150,7 @@ public:
         t_component owned(event);
         const std::string uid = uid_of(event);
         const bool cancels = is_cancellation(calendar, event);
-        const t_event* held = events_.held ? events_.held->find(uid) : nullptr;
+        const t_event* held = events_.held ? events_.held(uid) : nullptr;
         const bool moves = has_recurrence_id(event);
         if (cancels && held && !moves) {
             ++notes_.cancelled;
@@ -231,6 +231,7 @@ public:
         if (text.description_left_out) ++notes_.descriptions;
         if (has_text(event, ICAL_LOCATION_PROPERTY)) ++notes_.locations;
         if (icalcomponent_get_first_property(event, ICAL_ATTENDEE_PROPERTY)) ++notes_.attendees;
+        if (icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT)) ++notes_.alarms;
         if (unknown_zone) ++notes_.unknown_zones;
     }
 
@@ -272,7 +273,7 @@ public:
         std::map<std::string, std::vector<t_pending>> rest;
         rest.swap(pending_);
         for (auto& [uid, moved] : rest) {
-            const t_event* held = events_.held ? events_.held->find(uid) : nullptr;
+            const t_event* held = events_.held ? events_.held(uid) : nullptr;
             if (held) {
                 t_event changed = *held;
                 bool cancelled_any = false, updated_any = false;
@@ -495,6 +496,26 @@ t_import_progress share_of(const t_import_progress& progress, double from, doubl
 }
 
 }  // namespace
+
+bool zone_is_usable(icalcomponent* zone, const t_import_limits& limits) {
+    icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
+    const char* tzid = id ? icalproperty_get_tzid(id) : nullptr;
+    if (!tzid || !*tzid) return false;
+    std::size_t parts = 0, ruled = 0;
+    for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
+         part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
+        parts += 1 + static_cast<std::size_t>(icalcomponent_count_properties(part, ICAL_RDATE_PROPERTY));
+        for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+            ++ruled;
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            if (rule.freq != ICAL_YEARLY_RECURRENCE && rule.freq != ICAL_MONTHLY_RECURRENCE)
+                return false;
+            if (!days_can_occur(rule)) return false;
+        }
+    }
+    return parts <= limits.parts_per_zone && ruled <= limits.ruled_parts_per_zone;
+}
 
 struct t_ical_import::t_impl {
     t_impl(t_ical_source source, const std::string& file_name, const t_import_limits& limits)

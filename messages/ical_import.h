@@ -13,6 +13,9 @@
 #include "model/block_key.h"
 #include "model/local_clock.h"
 
+// libical's component, as its own header names it.
+typedef struct icalcomponent_impl icalcomponent;
+
 // A file that cannot be imported; the text names the file and, where known, the line.
 class t_ical_error : public std::runtime_error {
 public:
@@ -58,6 +61,8 @@ struct t_import_notes {
     std::size_t descriptions = 0;    // events whose description is left out
     std::size_t locations = 0;       // events whose location is left out
     std::size_t attendees = 0;       // events whose attendees are left out
+    std::size_t alarms = 0;          // events whose alarms are left out: the calendar reminds
+                                     // of every message by its own reminder settings
     std::size_t unknown_zones = 0;   // events with a time zone that is not known or cannot be
                                      // used, whose times are read as local times
     std::size_t shared_blocks = 0;   // messages added on a block that holds another message
@@ -109,11 +114,11 @@ using t_import_progress = std::function<bool(double fraction)>;
 
 // What an import does with the events a message cannot hold, and with invitations.
 struct t_import_events {
-    // The events the calendar holds, which the file's events are matched with by UID: a newer
-    // SEQUENCE (or the same with a later DTSTAMP) replaces one, a cancellation (METHOD:CANCEL,
-    // STATUS:CANCELLED) takes it or one of its occurrences away. None: only messages are
-    // matched, by block and text.
-    const t_event_list* held = nullptr;
+    // The event the calendar holds with a UID, or nullptr; the file's events are matched with
+    // them: a newer SEQUENCE (or the same with a later DTSTAMP) replaces one, a cancellation
+    // (METHOD:CANCEL, STATUS:CANCELLED) takes it or one of its occurrences away. Unset: only
+    // messages are matched, by block and text.
+    std::function<const t_event*(const std::string& uid)> held;
     // Keep each event that repeats, lasts over several blocks or is an invitation as one
     // event, with everything it carries; otherwise each of its occurrences becomes a message on
     // the block it starts on, as the import always did.
@@ -136,6 +141,12 @@ t_import_plan plan_ical_import(const std::string& ics_text, const std::string& f
                                const t_local_time& now, const t_import_progress& progress = {},
                                const t_import_limits& limits = {},
                                const t_import_events& events = {});
+
+// True when a VTIMEZONE of a file can be used as the import uses it: it has a TZID, its parts
+// repeat yearly or monthly at the finest on days that occur, and it has no more parts and
+// rules than limits allow. libical works out every change of a zone from its first part on, so
+// any other zone could keep it busy for ever.
+bool zone_is_usable(icalcomponent* zone, const t_import_limits& limits = {});
 
 // True when tzid names a zone libical knows (its list, UTC, GMT, a zone file under its zone
 // folder, with or without the prefix libical writes before a name). The name is only compared

@@ -448,30 +448,9 @@ bool rule_can_be_followed(const icalrecurrencetype& rule) {
            days_can_occur(rule);
 }
 
-// A zone changes its offset a few times a year, so its parts repeat monthly at the finest and
-// can occur, and a file has no more of them than a calendar needs. libical works out every
-// change of a zone from its first part on, so anything else could keep it busy for ever.
 bool t_file_zones::take_zone(std::size_t calendar, icalcomponent* zone) {
     t_component owned(zone);
-    if (zones_taken_ >= limits_.zones_per_file) return false;
-    icalproperty* id = icalcomponent_get_first_property(zone, ICAL_TZID_PROPERTY);
-    const char* tzid = id ? icalproperty_get_tzid(id) : nullptr;
-    if (!tzid || !*tzid) return false;
-    std::size_t parts = 0, ruled = 0;
-    for (icalcomponent* part = icalcomponent_get_first_component(zone, ICAL_ANY_COMPONENT); part;
-         part = icalcomponent_get_next_component(zone, ICAL_ANY_COMPONENT)) {
-        parts += 1 + static_cast<std::size_t>(
-                         icalcomponent_count_properties(part, ICAL_RDATE_PROPERTY));
-        for (icalproperty* p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY); p;
-             p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
-            ++ruled;
-            const icalrecurrencetype rule = icalproperty_get_rrule(p);
-            if (rule.freq != ICAL_YEARLY_RECURRENCE && rule.freq != ICAL_MONTHLY_RECURRENCE)
-                return false;
-            if (!days_can_occur(rule)) return false;
-        }
-    }
-    if (parts > limits_.parts_per_zone || ruled > limits_.ruled_parts_per_zone) return false;
+    if (zones_taken_ >= limits_.zones_per_file || !zone_is_usable(zone, limits_)) return false;
     ++zones_taken_;
     icalcomponent_add_component(holder(calendar), owned.release());
     return true;

@@ -72,7 +72,7 @@ void save_joining_marks(const std::string& path, const t_mess_list& list) {
         bytes += line;
     }
     try {
-        platform::safe_write(path, bytes);
+        platform::safe_write(path, bytes, platform::side_file_rules);
     } catch (const platform::t_safe_write_error& e) {
         throw t_file_error(
             QT_TRANSLATE_NOOP("t_file_error", "Cannot save the marks of the imported messages to"),
@@ -92,8 +92,9 @@ std::string not_marks() {
 
 std::vector<std::size_t> read_joining_marks(const std::string& path, const t_mess_list& list) {
     std::vector<std::size_t> places;
+    // A side file is never followed elsewhere: a link in its place is no file of marks.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::lstat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) return places;
         throw t_file_error(QT_TRANSLATE_NOOP("t_file_error", "Cannot read"), path, errno);
     }

@@ -37,7 +37,8 @@ void append_log_lines(const std::string& log_file_name, const std::string& bytes
     // Opening without blocking keeps a named pipe that nobody reads from hanging the entry;
     // the flag goes again at once, so that the writes themselves wait as usual.
     const int fd = ::open(log_file_name.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                          platform::private_file_mode);
     if (fd < 0) {
         const int err = errno;
         struct stat st {};

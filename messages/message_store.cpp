@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <ctime>
 #include <set>
@@ -10,11 +9,14 @@
 #include <unordered_set>
 #include <utility>
 
+#include <QCoreApplication>
+
 #include "messages/event_file.h"
 #include "messages/ical_import.h"
 #include "messages/joining_marks.h"
 #include "messages/message_log.h"
 #include "model/local_clock.h"
+#include "platform/safe_write.h"
 #include "platform/ui_text.h"
 
 namespace {
@@ -44,6 +46,7 @@ t_message_change t_message_change::inverse() const {
     back.removed = added;
     back.added = removed;
     for (auto e = events.rbegin(); e != events.rend(); ++e) back.events.push_back(e->inverse());
+    for (const t_message_move& m : moved) back.moved.push_back({m.to, m.from, m.text});
     return back;
 }
 
@@ -118,8 +121,22 @@ std::uint64_t t_message_store::saved_size() const {
 void t_message_store::check_room(const std::vector<t_import_item>& items) const {
     std::uint64_t size = saved_size();
     for (const t_import_item& i : items) size += line_size(i.key, i.text.size());
+    refuse_above_ceiling(size, items.size());
+}
+
+void t_message_store::check_room(const t_message_change& change) const {
+    std::uint64_t size = saved_size();
+    for (const t_placed_item& r : change.removed) {
+        const std::uint64_t line = line_size(r.item.key(), r.item.mess.size());
+        size -= std::min(size, line);
+    }
+    for (const t_placed_item& a : change.added) size += line_size(a.item.key(), a.item.mess.size());
+    refuse_above_ceiling(size, change.added.size());
+}
+
+void t_message_store::refuse_above_ceiling(std::uint64_t size, std::size_t added) const {
     if (size <= max_data_file_size) return;
-    const int n = static_cast<int>(items.size());
+    const int n = static_cast<int>(added);
     throw t_entry_error(platform::fill_in(
         platform::counted(n,
                           QCoreApplication::translate(
@@ -164,6 +181,7 @@ t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_or
 
 t_message_change t_message_store::apply(const t_message_change& change) {
     if (!change.events.empty()) read_all_events();
+    check_room(change);
     t_message_change done;
     done.events = apply_events(change.events);
     // Each message to take out is looked for where it was, shifted as the ones before it were
@@ -204,9 +222,68 @@ t_message_change t_message_store::apply(const t_message_change& change) {
     }
     list_.insert(std::move(placed));
     if (done.empty()) return done;
+    // A move stands where both its ends were made.
+    const auto has = [](const std::vector<t_placed_item>& items, const t_block_key& key,
+                        const std::string& text) {
+        return std::any_of(items.begin(), items.end(), [&](const t_placed_item& p) {
+            return p.item.key() == key && p.item.mess == text;
+        });
+    };
+    for (const t_message_move& m : change.moved)
+        if (has(done.removed, m.from, m.text) && has(done.added, m.to, m.text))
+            done.moved.push_back(m);
     changed(done);
     log(done);
     return done;
+}
+
+t_message_change t_message_store::move(const t_block_key& from, const t_block_key& to,
+                                       std::optional<std::size_t> only) {
+    if (from == to) return {};
+    // The block's messages: those it shows, and the earlier texts that the last one typed there
+    // replaced, which it shows no more.
+    std::vector<std::size_t> shown, replaced;
+    std::size_t first_shown = list_.size();
+    for (std::size_t i = 0; i < list_.size(); ++i) {
+        if (list_[i].key() != from) continue;
+        if (list_.is_shown(i)) {
+            shown.push_back(i);
+            first_shown = std::min(first_shown, i);
+        } else {
+            replaced.push_back(i);
+        }
+    }
+    std::vector<std::size_t> moving = shown;
+    if (only) moving = std::count(shown.begin(), shown.end(), *only) ? std::vector{*only}
+                                                                     : std::vector<std::size_t>{};
+    if (moving.empty()) return {};
+    for (std::size_t i : moving) check_entry(to, list_[i].mess);
+    if (!(now_date_time() < key_to_date_time(to)))
+        throw t_entry_error(
+            QCoreApplication::translate("t_message_store", block_begun_text).toStdString());
+
+    // The earlier texts go with the one that replaced them: left behind, they would show again.
+    const bool replacing_moves = !list_[first_shown].joins &&
+                                 std::count(moving.begin(), moving.end(), first_shown) > 0;
+    std::vector<std::size_t> gone = moving;
+    if (replacing_moves) gone.insert(gone.end(), replaced.begin(), replaced.end());
+    std::sort(gone.begin(), gone.end());
+    const bool joins_others = list_.shown_count(to) > 0;
+    t_message_change change;
+    for (std::size_t i : gone) change.removed.push_back({i, list_[i]});
+    std::size_t at = list_.size() - gone.size();
+    for (std::size_t i : moving) {
+        t_list_itm item = list_[i];
+        item.yr = to.yr;
+        item.mth = to.mth;
+        item.day = to.day;
+        item.hr = to.hr;
+        item.qtr_hr = to.qtr_hr;
+        item.joins = item.joins || joins_others;
+        change.moved.push_back({from, to, item.mess});
+        change.added.push_back({at++, std::move(item)});
+    }
+    return apply(change);
 }
 
 void t_message_store::log(const t_message_change& change) const {
@@ -262,8 +339,16 @@ void t_message_store::save() const {
         write_messages = ::stat(unsaved_file_name_.c_str(), &st) == 0;
     }
     if (write_messages) {
+        // The marks go beside the data file once it is written: where they cannot go, the save
+        // fails before the data file changes.
+        const std::string marks = joining_marks_file_name(save_file_name());
+        if (std::any_of(list_.begin(), list_.end(), [](const t_list_itm& i) { return i.joins; }))
+            if (const std::string why = platform::side_file_refusal(marks); !why.empty())
+                throw t_file_error(QT_TRANSLATE_NOOP("t_file_error",
+                                                     "Cannot save the marks of the imported messages to"),
+                                   marks, EACCES, why);
         save_messages(save_file_name(), list_, last_load_.kept_tail);
-        save_joining_marks(joining_marks_file_name(save_file_name()), list_);
+        save_joining_marks(marks, list_);
     }
     // An events file that could not be read is never replaced; a file beside it takes this
     // run's events once there are any.

@@ -3,9 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <QtGlobal>
 
 #include "messages/data_file.h"
 #include "messages/event_edits.h"
@@ -21,6 +24,15 @@ struct t_placed_item {
     t_list_itm item;
 };
 
+// A message that went from one block to another: the change that moved it takes it out at from
+// and puts it in at to, and both stand for this one message (so that a sync can update its
+// event's times instead of deleting the event and making another).
+struct t_message_move {
+    t_block_key from;
+    t_block_key to;
+    std::string text;
+};
+
 // What one operation did to the messages.
 struct t_message_change {
     // Taken out, each with the place it had before the change, in list order.
@@ -32,6 +44,8 @@ struct t_message_change {
     bool reset = false;
     // The events put in, taken out or changed, in the order they were made.
     std::vector<t_event_edit> events;
+    // The messages among the removed and the added that moved from one block to another.
+    std::vector<t_message_move> moved;
 
     bool empty() const { return removed.empty() && added.empty() && events.empty() && !reset; }
     // Messages or events changed.
@@ -41,6 +55,12 @@ struct t_message_change {
     // The change that takes this one back: what it added goes, what it removed returns.
     t_message_change inverse() const;
 };
+
+// Why a move is refused onto a block whose time has come; the store translates it.
+inline const char* const block_begun_text = QT_TRANSLATE_NOOP(
+    "t_message_store",
+    "That block has begun already; a message moves only to a block still to come. Nothing was "
+    "moved.");
 
 // A log line could not be written. The change it tells of is made all the same, and is here.
 class t_log_error : public t_file_error {
@@ -102,6 +122,8 @@ public:
     // Throws t_entry_error when the data file with these messages added would be larger than
     // max_data_file_size, the most a load reads back: a file no start could read again.
     void check_room(const std::vector<t_import_item>& items) const;
+    // The same for a change made elsewhere (a sync): what it adds, less what it takes out.
+    void check_room(const t_message_change& change) const;
     // The size of the file save() writes, in bytes.
     std::uint64_t saved_size() const;
 
@@ -111,10 +133,24 @@ public:
     // adds with joining_item, so that events sharing a block all stay shown. Messages no longer
     // there are passed over. Returns what it did, and logs it in the log's own form: an entry
     // of each message put in, and for a block that lost any, its empty entry followed by an
-    // entry of each message it still holds. Throws t_log_error as enter does.
+    // entry of each message it still holds. Throws t_log_error as enter does, and t_entry_error,
+    // before anything changes, when the change would not fit (check_room).
     t_message_change apply(const t_message_change& change);
     // Takes back a change made before: apply(change.inverse()).
     t_message_change revert(const t_message_change& change) { return apply(change.inverse()); }
+
+    // Moves messages from the block from to the block to, as one change (one step to undo, one
+    // entry in the log of what left from and what came to to): every message from shows, or
+    // only the one at place only when that is one of them. Where to shows messages already,
+    // they stay and the moved ones join them; elsewhere the moved ones keep what they were. When
+    // the message that replaced the earlier texts of from moves, those texts, which nothing
+    // shows, go too, as when the block is emptied; undoing brings them back. Nothing happens
+    // when from is to or shows no such message. Throws t_entry_error, before anything changes,
+    // when to cannot take them: no real date (as check_entry refuses it), or a block that has
+    // begun (block_begun_text), which the edit line would not offer either. Throws t_log_error
+    // as enter does.
+    t_message_change move(const t_block_key& from, const t_block_key& to,
+                          std::optional<std::size_t> only = std::nullopt);
 
     // The events beside the messages (event_list.h), kept in their own file beside the data
     // file, which only a user who has events has.
@@ -164,6 +200,8 @@ public:
 
 private:
     void changed(const t_message_change& change) const;
+    // Throws t_entry_error when a data file of size bytes would be too large to load.
+    void refuse_above_ceiling(std::uint64_t size, std::size_t added) const;
     // Marks the loaded messages that came from outside, as the file beside the data file says;
     // a file that cannot be read adds its reason to report.
     void load_joining_marks(std::string& report);

@@ -59,6 +59,12 @@ struct t_display_settings {
     // Whether the block Enter writes to is outlined while the edit line is offered.
     bool mark_entry_block = true;
     t_week_starts week_starts = t_week_starts::sunday;
+    // Whether Ctrl+X, Ctrl+C and Ctrl+A cut, copy and select in the edit line while it has the
+    // keyboard and holds a selection or text, instead of calling the menu commands they carry.
+    bool standard_editing_keys = false;
+    // Whether the edit line is offered also on the blocks that hold the present moment (today,
+    // this hour, this quarter-hour), and not only on those still to come.
+    bool messages_under_way = false;
 
     friend bool operator==(const t_display_settings& a, const t_display_settings& b) {
         return a.hints_on == b.hints_on && a.block_colour == b.block_colour &&
@@ -77,7 +83,9 @@ struct t_display_settings {
                a.reminder_day_time == b.reminder_day_time &&
                a.reminded_until == b.reminded_until &&
                a.animate_moves == b.animate_moves && a.ical_folder == b.ical_folder &&
-               a.mark_entry_block == b.mark_entry_block && a.week_starts == b.week_starts;
+               a.mark_entry_block == b.mark_entry_block && a.week_starts == b.week_starts &&
+               a.standard_editing_keys == b.standard_editing_keys &&
+               a.messages_under_way == b.messages_under_way;
     }
     friend bool operator!=(const t_display_settings& a, const t_display_settings& b) { return !(a == b); }
 };

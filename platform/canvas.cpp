@@ -1,6 +1,7 @@
 #include "platform/canvas.h"
 
 #include <QPaintEngine>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "platform/text_shapes.h"
 
 namespace platform {
 
@@ -462,7 +465,8 @@ void t_canvas::draw_text_at(int x, int baseline, const std::string& text, const 
     }
     painter_.setPen(to_qcolor(font_colour_));
     painter_.setFont(font_->font);
-    painter_.drawText(x, baseline, e != nullptr ? e->text : QString::fromStdString(text));
+    const QString s = e != nullptr ? e->text : QString::fromStdString(text);
+    if (!draw_shown_part(x, baseline, s, clip, false)) painter_.drawText(x, baseline, s);
     if (clipped) {
         // Without a clip of its own the painter needs no saved state: the clip is undone.
         if (had_clip) {
@@ -835,6 +839,115 @@ void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, std::string_v
     draw_text_at(x, y + f.metrics.ascent(), part, &box);
 }
 
+void t_canvas::message_rect(int l, int t, int r, int b, int x, int right_x, int y,
+                            std::string_view mark, std::string_view text) {
+    if (!reads_right_to_left(text)) {
+        if (mark.empty()) {
+            text_rect(l, t, r, b, x, y, text);
+        } else {
+            // One line, so that the mark and the text are laid out as they always were.
+            const std::string marked = std::string(mark) + " " + std::string(text);
+            text_rect(l, t, r, b, x, y, marked);
+        }
+        return;
+    }
+    const QRect box = normalised_box(l, t, r, b);
+    if (box.isEmpty()) return;
+    begin_draw();
+    if (brush_solid_)
+        fill(box.left(), box.top(), box.left() + box.width(), box.top() + box.height(),
+             brush_colour_);
+    const int baseline = y + current_font().metrics.ascent();
+    // The mark reads as it is written, as a left-to-right word at the right end, and the text
+    // ends a blank to its left.
+    int end = right_x;
+    if (!mark.empty()) {
+        const std::string m(mark);
+        draw_text_at(end - text_width(m), baseline, m, &box);
+        end -= text_width(m + " ");
+    }
+    // What can show begins at the rectangle's left edge or the surface's, whichever is nearer.
+    std::int64_t left = box.left();
+    if (pixels_ != nullptr) {
+        left = std::max<std::int64_t>(left, pixels_rect_.left());
+    } else if (const QPaintDevice* d = painter_.device()) {
+        const QRect device = painter_.worldTransform().inverted().mapRect(QRect(0, 0, d->width(), d->height()));
+        left = std::max<std::int64_t>(left, device.left());
+    }
+    const std::string part(shown_start(text, end - left));
+    draw_right_to_left(end, baseline, part, box);
+}
+
+void t_canvas::draw_right_to_left(int end, int baseline, const std::string& text, const QRect& clip) {
+    // Placed by its exact width, which need not be whole pixels: the glyphs then lie where those
+    // of the whole text lie, counted from its end, whatever part of it is laid out.
+    const QString s = QString::fromStdString(text);
+    const qreal width = QFontMetricsF(current_font().metrics).horizontalAdvance(s);
+    painter_.save();
+    painter_.setClipRect(clip, painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    painter_.setPen(to_qcolor(font_colour_));
+    painter_.setFont(font_->font);
+    painter_.setLayoutDirection(Qt::RightToLeft);
+    if (!draw_shown_part(end - width, baseline, s, &clip, true))
+        painter_.drawText(QPointF(end - width, baseline), s);
+    painter_.restore();
+}
+
+bool t_canvas::draw_shown_part(qreal x, int baseline, const QString& text, const QRect* clip,
+                               bool right_to_left) {
+    if (pixel_surface_ || text.isEmpty()) return false;
+    const bool as_shapes = text_layer_ != nullptr && pdf_text_needs_layer(text);
+    const bool clipped = clip != nullptr || painter_.hasClipping();
+    QRectF visible;
+    if (clipped) {
+        visible = clip != nullptr ? QRectF(*clip) : painter_.clipBoundingRect();
+        if (clip != nullptr && painter_.hasClipping()) visible &= painter_.clipBoundingRect();
+    }
+    const QFont& font = font_->font;
+    // A text that lies wholly inside is drawn as it is, without laying it out again.
+    if (!as_shapes) {
+        if (!clipped) return false;
+        const qreal w = QFontMetricsF(font_->metrics).horizontalAdvance(text);
+        if (x >= visible.left() && x + w <= visible.right()) return false;
+    }
+    QTextLayout layout(text, font, painter_.device());
+    const QTextLine line =
+        lay_out_one_line(layout, right_to_left ? Qt::RightToLeft : painter_.layoutDirection());
+    if (!line.isValid()) return false;
+    const std::vector<t_cluster_box> boxes = cluster_boxes(layout, line);
+    std::vector<t_cluster_box> shown;
+    for (const t_cluster_box& b : boxes)
+        if (!clipped || (x + b.right > visible.left() && x + b.left < visible.right()))
+            shown.push_back(b);
+    const QPointF origin(x, baseline - line.ascent());
+    if (as_shapes) {
+        draw_clusters_as_shapes(painter_, layout, shown, origin, to_qcolor(font_colour_), text_layer_);
+        return true;
+    }
+    if (shown.size() == boxes.size()) return false;
+    if (shown.empty()) return true;
+    // Qt writes the text: only its beginning that shows, where that part alone lies as it lies
+    // in the whole; otherwise the whole text, clipped.
+    int end = 0;
+    for (const t_cluster_box& b : shown) {
+        if (b.from != end) return false;
+        end = b.from + b.length;
+    }
+    const QString part = text.left(end);
+    QTextLayout part_layout(part, font, painter_.device());
+    const QTextLine part_line =
+        lay_out_one_line(part_layout, right_to_left ? Qt::RightToLeft : painter_.layoutDirection());
+    const std::vector<t_cluster_box> part_boxes = cluster_boxes(part_layout, part_line);
+    if (part_boxes.size() != shown.size()) return false;
+    const qreal shift = shown.front().left - part_boxes.front().left;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (std::abs(shown[i].left - part_boxes[i].left - shift) > 0.01 ||
+            std::abs(shown[i].right - part_boxes[i].right - shift) > 0.01)
+            return false;
+    painter_.drawText(QPointF(x + shift, baseline), part);
+    return true;
+}
+
 namespace {
 
 // The code point at byte i of UTF-8 text, i moved past it; a byte that starts no valid
@@ -920,7 +1033,65 @@ int first_strong(std::string_view s) {
     return 0;
 }
 
+// Just after the first right-to-left character that ends at or after byte `from`, or npos when
+// there is none, or an explicit direction character comes first.
+std::size_t cut_after_right_to_left(std::string_view s, std::size_t from) {
+    for (std::size_t i = 0; i < s.size();) {
+        const char32_t c = next_code(s, i);
+        if (explicit_direction(c)) return std::string_view::npos;
+        const QChar::Direction d = direction_of(c);
+        if (i >= from && (d == QChar::DirR || d == QChar::DirAL)) return i;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
+
+bool t_canvas::reads_right_to_left(std::string_view text) {
+    int isolates = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        switch (direction_of(next_code(text, i))) {
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI: ++isolates; break;
+        case QChar::DirPDI:
+            if (isolates > 0) --isolates;
+            break;
+        case QChar::DirL:
+            if (isolates == 0) return false;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            if (isolates == 0) return true;
+            break;
+        default: break;
+        }
+    }
+    return false;
+}
+
+std::string_view t_canvas::shown_start(std::string_view text, std::int64_t visible) {
+    // Short texts are laid out whole.
+    constexpr std::size_t whole_up_to = 4096;
+    if (text.size() <= whole_up_to) return text;
+    const t_font_entry& f = current_font();
+    // The glyphs at a cut may change (a joining form, a mark), so the part reaches some
+    // characters' widths past what shows.
+    const std::int64_t need = std::max<std::int64_t>(0, visible) + 4 * std::int64_t{f.pixel_size};
+    const auto width = [&](std::string_view part) {
+        return std::int64_t{f.metrics.horizontalAdvance(
+            QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())))};
+    };
+    // A cut just after a right-to-left character leaves every character before it at the level
+    // it has in the whole, and in its place counted from the line's right end.
+    for (std::size_t guess = static_cast<std::size_t>(std::min<std::int64_t>(need / 4 + 16, 1 << 20));;) {
+        const std::size_t cut = cut_after_right_to_left(text, guess);
+        if (cut == std::string_view::npos || cut >= text.size()) return text;
+        const std::string_view part = text.substr(0, cut);
+        if (width(part) >= need) return part;
+        guess = std::max(guess * 2, cut + 1);
+    }
+}
 
 std::string_view t_canvas::shown_part(std::string_view text, std::int64_t visible) {
     // Short texts are laid out whole.

@@ -21,6 +21,8 @@
 
 namespace platform {
 
+class t_pdf_text_layer;
+
 QColor to_qcolor(t_colour c);
 t_colour from_qcolor(const QColor& c);
 
@@ -145,6 +147,18 @@ public:
     // reversed order puts first. Measured, never assuming a width for a character; the whole
     // text where no such cut exists, and for texts up to some kilobytes.
     std::string_view shown_part(std::string_view text, std::int64_t visible);
+    // A message line: the rectangle, filled first with a solid brush, and in it the text cut at
+    // the rectangle's edges. A text that reads left to right begins at x; one that reads right to
+    // left (see reads_right_to_left) is laid out right to left and ends at right_x, so that its
+    // beginning shows at the right and a long text is cut on the left. A mark, when given, comes
+    // first in reading order with a blank after it: on the left of a left-to-right text, on the
+    // right of a right-to-left one, whole where the rectangle holds it.
+    void message_rect(int l, int t, int r, int b, int x, int right_x, int y,
+                      std::string_view mark, std::string_view text);
+    // Whether a text reads right to left: its first character with a direction of its own,
+    // outside isolates, is of a right-to-left script (Hebrew, Arabic and the like), as a
+    // paragraph laid out in the automatic direction takes it.
+    static bool reads_right_to_left(std::string_view text);
     int text_width(const std::string& text);
     // The largest size in points, at most limit (and at most 20 000), at which the named font
     // in that style still
@@ -168,6 +182,9 @@ public:
                                                  t_stretch_picture (*make)(std::uint64_t key));
 
     QPainter& painter() { return painter_; }
+    // Where the characters of texts that a PDF writer cannot write as text go, while they are
+    // drawn as shapes; none: every text is drawn as text.
+    void set_text_layer(t_pdf_text_layer* layer) { text_layer_ = layer; }
     // The painter draws pixels; a PDF, a printer or a recorded picture keeps shapes instead.
     bool draws_pixels() const { return pixel_surface_; }
 
@@ -243,6 +260,17 @@ private:
     // Draws text with its baseline at (x, baseline) in the current font and font colour,
     // inside clip when one is given.
     void draw_text_at(int x, int baseline, const std::string& text, const QRect* clip = nullptr);
+    // Draws text laid out as a paragraph that reads right to left, ending at end, inside clip.
+    void draw_right_to_left(int end, int baseline, const std::string& text, const QRect& clip);
+    // On a surface that keeps shapes, a text is written as what it shows: only the part
+    // inside the clip (the painter's, and clip when given), and where the text layer takes it,
+    // as outlines with its characters in the layer. False where the text is to be drawn whole
+    // as it is, by QPainter, the painter's clip already set.
+    bool draw_shown_part(qreal x, int baseline, const QString& text, const QRect* clip,
+                         bool right_to_left);
+    // The part of a right-to-left text that shows up to visible pixels to the left of its end:
+    // as much of its start as reaches past that (see shown_part).
+    std::string_view shown_start(std::string_view text, std::int64_t visible);
     // Works out the mask of a text's pixels; false when the text cannot be kept so.
     bool make_runs(t_text_entry& e);
     const t_corner_set& corners(int ellipse_w, int ellipse_h);
@@ -287,6 +315,7 @@ private:
     qreal world_dy_ = 0;
     // Set by begin_draw: the current call writes the pixels itself.
     bool direct_ = false;
+    t_pdf_text_layer* text_layer_ = nullptr;
 };
 
 }  // namespace platform

@@ -7,11 +7,11 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTime>
 #include <QTimer>
 #include <QVariantMap>
 
+#include "platform/block_words.h"
 #include "platform/reminder_window.h"
 
 namespace platform {
@@ -52,12 +52,9 @@ QString t_desktop_notifier::when_text(const t_block_key& key, const QLocale& loc
     const QDate date(key.yr, key.mth, key.day);
     QString text = locale.toString(date, QLocale::LongFormat);
     if (key.hr != -1) {
-        // Blocks begin on whole minutes: the locale's seconds, with their separator, would only
-        // add ":00".
-        QString format = locale.timeFormat(QLocale::ShortFormat);
-        format.remove(QRegularExpression(QStringLiteral("[.:]?s+")));
-        text += QLatin1Char(' ') +
-                locale.toString(QTime(key.hr, key.qtr_hr == -1 ? 0 : key.qtr_hr), format);
+        // Blocks begin on whole minutes.
+        text += QLatin1Char(' ') + locale.toString(QTime(key.hr, key.qtr_hr == -1 ? 0 : key.qtr_hr),
+                                                   minute_time_format(locale));
     }
     return text;
 }

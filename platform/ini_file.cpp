@@ -366,7 +366,7 @@ void t_ini_file::update() {
         text += trailing_comment_;
     }
     try {
-        platform::safe_write(file_name_, text);
+        platform::safe_write(file_name_, text, platform::own_file_rules);
     } catch (const platform::t_safe_write_error&) {
         throw failure;
     }

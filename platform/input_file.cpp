@@ -10,6 +10,10 @@
 
 namespace platform {
 
+std::string link_refused_text() {
+    return QCoreApplication::translate("t_input_file", link_refused_reason).toStdString();
+}
+
 std::string not_regular_file_reason(mode_t mode) {
     if (S_ISDIR(mode)) return std::strerror(EISDIR);
     const char* const what =
@@ -30,15 +34,17 @@ std::string not_regular_file_reason(mode_t mode) {
     return QCoreApplication::translate("t_input_file", what).toStdString();
 }
 
-t_input_file::t_input_file(const std::string& path) {
+t_input_file::t_input_file(const std::string& path, t_links links) {
     int fd;
+    const int no_follow = links == t_links::refuse ? O_NOFOLLOW : 0;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | no_follow);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error_number_ = errno;
         result_ = error_number_ == ENOENT ? outcome::missing : outcome::refused;
-        reason_ = std::strerror(error_number_);
+        reason_ = error_number_ == ELOOP && no_follow ? link_refused_text()
+                                                      : std::string(std::strerror(error_number_));
         return;
     }
     struct stat st {};

@@ -6,7 +6,19 @@
 
 #include <sys/types.h>
 
+#include <QtGlobal>
+
 namespace platform {
+
+// Whether a symbolic link in a file's place is followed to its target, or refused like any other
+// thing that is no regular file (the program's side files, which no user puts elsewhere).
+enum class t_links { follow, refuse };
+
+// The reason given for a symbolic link that is not followed.
+inline constexpr const char* link_refused_reason = QT_TRANSLATE_NOOP(
+    "t_input_file", "File access denied (a symbolic link, which is not followed)");
+// The same in the user's language.
+std::string link_refused_text();
 
 // A file opened for reading only when it is a regular file, links followed. It is opened
 // without blocking, so that a named pipe in its place cannot hang the program, and then
@@ -16,7 +28,7 @@ class t_input_file {
 public:
     enum class outcome { opened, missing, refused };
 
-    explicit t_input_file(const std::string& path);
+    explicit t_input_file(const std::string& path, t_links links = t_links::follow);
     ~t_input_file();
     t_input_file(const t_input_file&) = delete;
     t_input_file& operator=(const t_input_file&) = delete;

@@ -92,9 +92,12 @@ t_program_lock::t_program_lock(const std::string& program_dir)
     : dir_(program_dir), lock_file_name_(program_dir + file_name) {
     const QByteArray hash =
         QCryptographicHash::hash(QByteArray::fromStdString(program_dir), QCryptographicHash::Sha256);
-    server_name_ = QStringLiteral("vellamoor-%1-%2")
-                       .arg(static_cast<qulonglong>(::geteuid()))
-                       .arg(QString::fromLatin1(hash.toHex().left(32)));
+    socket_name_ = hash.toHex().left(32).toStdString() + ".sock";
+}
+
+std::string t_program_lock::socket_path(bool make_folder) const {
+    const std::string folder = raise_socket_folder(make_folder);
+    return folder.empty() ? std::string() : folder + socket_name_;
 }
 
 t_program_lock::~t_program_lock() {
@@ -210,11 +213,13 @@ void t_program_lock::listen_for_raise(QObject* owner, std::function<void()> on_r
     if (!locked_ || listener_) return;
     listener_ = std::make_unique<t_raise_listener>();
     // Without the listener the copy still runs; a second copy then only tells the user.
-    if (!listener_->listen(server_name_.toStdString(), owner, std::move(on_raise))) listener_.reset();
+    const std::string path = socket_path(true);
+    if (path.empty() || !listener_->listen(path, owner, std::move(on_raise))) listener_.reset();
 }
 
 bool t_program_lock::ask_owner_to_raise(int timeout_ms) const {
-    return ask_to_raise(server_name_.toStdString(), timeout_ms);
+    const std::string path = socket_path(false);
+    return !path.empty() && ask_to_raise(path, timeout_ms);
 }
 
 }  // namespace platform

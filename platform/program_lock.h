@@ -55,9 +55,11 @@ public:
     // answer that it did within timeout_ms.
     bool ask_owner_to_raise(int timeout_ms = 3000) const;
 
-    // The name under which the owner listens: the same for every copy on this directory and
-    // this user, different for any other directory.
-    const QString& server_name() const { return server_name_; }
+    // The socket file on which the owner listens, in this user's own folder for them
+    // (raise_socket_folder): the same for every copy on this directory and this user, different
+    // for any other directory; empty when that folder cannot be had. make_folder makes it where
+    // it is missing.
+    std::string socket_path(bool make_folder = false) const;
 
 private:
     // Opens the lock file for locking and for its process number, or leaves file_fd_ at -1 where
@@ -73,7 +75,7 @@ private:
     int file_fd_ = -1;
     bool file_writable_ = false;
     std::unique_ptr<t_raise_listener> listener_;
-    QString server_name_;
+    std::string socket_name_;
     bool locked_ = false;
 };
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include <cstdlib>
+
 #include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -59,9 +61,10 @@ enum class t_asked { answered, refused, dropped };
 
 // One try at the request: refused when nobody (of this user) listens or time ran out, dropped
 // when the listener closed the connection without an answer.
-t_asked ask_once(int fd, const std::string& name, t_clock::time_point deadline) {
+t_asked ask_once(int fd, const std::string& path, t_clock::time_point deadline) {
     sockaddr_un address{};
-    const socklen_t length = abstract_address(name, address);
+    const socklen_t length = socket_address(path, address);
+    if (length == 0) return t_asked::refused;
     // A connect to a local socket waits only while the listener's queue is full, and then no
     // longer than the time left.
     const int left = std::max(1, ms_until(deadline));
@@ -69,7 +72,7 @@ t_asked ask_once(int fd, const std::string& name, t_clock::time_point deadline) 
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0)
         return errno == EINTR ? t_asked::dropped : t_asked::refused;
-    // A name in the abstract namespace can be taken by anyone; only this user's owner is asked.
+    // Only this user's owner is asked, wherever the socket lies.
     if (!same_user(fd)) return t_asked::refused;
     const std::size_t request_length = std::strlen(t_raise_listener::raise_request);
     if (::send(fd, t_raise_listener::raise_request, request_length, MSG_NOSIGNAL) !=
@@ -89,13 +92,31 @@ t_asked ask_once(int fd, const std::string& name, t_clock::time_point deadline) 
 
 }  // namespace
 
-socklen_t abstract_address(const std::string& name, sockaddr_un& address) {
+socklen_t socket_address(const std::string& path, sockaddr_un& address) {
     address = sockaddr_un{};
     address.sun_family = AF_UNIX;
-    // A first byte of 0 puts the name in the abstract namespace: no file is made for it.
-    const std::size_t n = std::min(name.size(), sizeof address.sun_path - 1);
-    std::memcpy(address.sun_path + 1, name.data(), n);
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+    if (path.empty() || path.size() >= sizeof address.sun_path ||
+        path.find('\0') != std::string::npos)
+        return 0;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + 1);
+}
+
+std::string raise_socket_folder(bool make) {
+    // A folder of this user's that nobody else may enter, and that is no link.
+    const auto private_folder = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+               (st.st_mode & 077) == 0;
+    };
+    std::string folder;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/' && private_folder(runtime))
+        folder = std::string(runtime) + (std::string(runtime).back() == '/' ? "" : "/") + "vellamoor";
+    else
+        folder = "/tmp/vellamoor-" + std::to_string(::geteuid());
+    if (make) ::mkdir(folder.c_str(), 0700);
+    return private_folder(folder) ? folder + "/" : std::string();
 }
 
 struct t_raise_listener::t_connection {
@@ -122,21 +143,48 @@ t_raise_listener::t_raise_listener(const t_limits& limits) : limits_(limits) {}
 t_raise_listener::~t_raise_listener() {
     drop_all();
     anchor_.reset();
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        // The file goes only while it is still this listener's socket.
+        struct stat st {};
+        if (::lstat(path_.c_str(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_)
+            ::unlink(path_.c_str());
+        ::close(fd_);
+    }
 }
 
-bool t_raise_listener::listen(const std::string& name, QObject* owner,
+bool t_raise_listener::listen(const std::string& path, QObject* owner,
                               std::function<void()> on_raise) {
     if (fd_ >= 0) return false;
+    sockaddr_un address{};
+    const socklen_t length = socket_address(path, address);
+    if (length == 0) return false;
+    // What a copy that was killed left is a socket of this user's on which nobody listens:
+    // it is replaced. A socket someone listens on, or anything else in its place, stays, and
+    // this listener does not listen.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode) || st.st_uid != ::geteuid()) return false;
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (probe < 0) return false;
+        const int reached = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), length);
+        const int error = errno;
+        ::close(probe);
+        if (reached == 0 || error != ECONNREFUSED) return false;
+        ::unlink(path.c_str());
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
-    sockaddr_un address{};
-    const socklen_t length = abstract_address(name, address);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
-        ::listen(fd, SOMAXCONN) != 0) {
+    const mode_t mask = ::umask(077);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(fd, SOMAXCONN) != 0 || ::lstat(path.c_str(), &st) != 0) {
+        if (bound) ::unlink(path.c_str());
         ::close(fd);
         return false;
     }
+    path_ = path;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
     fd_ = fd;
     owner_ = owner;
     on_raise_ = std::move(on_raise);
@@ -232,12 +280,12 @@ void t_raise_listener::drop_all() {
     connections_.clear();
 }
 
-bool ask_to_raise(const std::string& name, int timeout_ms) {
+bool ask_to_raise(const std::string& path, int timeout_ms) {
     const t_clock::time_point deadline = t_clock::now() + std::chrono::milliseconds(timeout_ms);
     for (;;) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return false;
-        const t_asked outcome = ask_once(fd, name, deadline);
+        const t_asked outcome = ask_once(fd, path, deadline);
         ::close(fd);
         if (outcome != t_asked::dropped) return outcome == t_asked::answered;
         const int left = ms_until(deadline);

@@ -10,11 +10,12 @@ bool read_regular_file(const QString& path, qint64 limit, QByteArray& data, bool
     return read_regular_file(QFile::encodeName(path), limit, data, truncated);
 }
 
-bool read_regular_file(const QByteArray& name, qint64 limit, QByteArray& data, bool& truncated) {
+bool read_regular_file(const QByteArray& name, qint64 limit, QByteArray& data, bool& truncated,
+                       t_links links) {
     data.clear();
     truncated = false;
     if (name.isEmpty()) return false;
-    t_input_file file(name.toStdString());
+    t_input_file file(name.toStdString(), links);
     if (file.result() != t_input_file::outcome::opened) return false;
     const qint64 wanted = limit + 1;
     const qint64 size = static_cast<qint64>(file.size());

@@ -40,10 +40,10 @@ int sync_file(int fd) {
     return 0;
 }
 
-mode_t new_file_mode() {
+mode_t new_file_mode(bool private_file) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return (private_file ? private_file_mode : 0666) & ~mask;
 }
 
 bool is_temp_suffix(const std::string& suffix) {
@@ -95,11 +95,14 @@ std::string final_target(const std::string& path) {
     throw t_safe_write_error(path, ELOOP);
 }
 
-t_safe_file_writer::t_safe_file_writer(const std::string& path, std::uint64_t expected_size)
-    : path_(path), target_(final_target(path)) {
+t_safe_file_writer::t_safe_file_writer(const std::string& path, std::uint64_t expected_size,
+                                       t_write_rules rules)
+    : path_(path), target_(rules.links == t_links::follow ? final_target(path) : path) {
     buffer_.reserve(buffer_size);
     struct stat st {};
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    const bool exists = (rules.links == t_links::follow ? ::stat(target_.c_str(), &st)
+                                                        : ::lstat(target_.c_str(), &st)) == 0;
+    if (exists && S_ISLNK(st.st_mode)) throw t_safe_write_error(path_, ELOOP, link_refused_text());
     if (exists && !S_ISREG(st.st_mode))
         throw t_safe_write_error(path_, S_ISDIR(st.st_mode) ? EISDIR : EACCES,
                                not_regular_file_reason(st.st_mode));
@@ -109,7 +112,7 @@ t_safe_file_writer::t_safe_file_writer(const std::string& path, std::uint64_t ex
     if (exists && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM || errno == EROFS))
         throw t_safe_write_error(path_, errno == EROFS ? EROFS : EACCES);
-    const mode_t mode = exists ? (st.st_mode & 07777) : new_file_mode();
+    const mode_t mode = exists ? (st.st_mode & 07777) : new_file_mode(rules.private_file);
 
     temp_name_ = target_ + ".XXXXXX";
     fd_ = ::mkostemp(temp_name_.data(), O_CLOEXEC);
@@ -129,8 +132,13 @@ t_safe_file_writer::t_safe_file_writer(const std::string& path, std::uint64_t ex
     temp_name_.clear();
     in_place_ = true;
     do {
-        fd_ = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+        fd_ = ::open(target_.c_str(),
+                     O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
+                         (rules.links == t_links::refuse ? O_NOFOLLOW : 0),
+                     mode);
     } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0 && errno == ELOOP && rules.links == t_links::refuse)
+        throw t_safe_write_error(path_, ELOOP, link_refused_text());
     if (fd_ < 0) throw t_safe_write_error(path_, errno);
     struct stat now {};
     if (::fstat(fd_, &now) != 0) fail(errno);
@@ -231,10 +239,22 @@ void t_safe_file_writer::discard() noexcept {
     buffer_.clear();
 }
 
-void safe_write(const std::string& path, std::string_view bytes) {
-    t_safe_file_writer writer(path, bytes.size());
+void safe_write(const std::string& path, std::string_view bytes, t_write_rules rules) {
+    t_safe_file_writer writer(path, bytes.size(), rules);
     writer.write(bytes);
     writer.commit();
+}
+
+std::string side_file_refusal(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT ? std::string() : std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return link_refused_text();
+    if (!S_ISREG(st.st_mode)) return not_regular_file_reason(st.st_mode);
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno == EACCES || errno == EPERM
+                   ? QCoreApplication::translate("t_safe_write", access_denied_reason).toStdString()
+                   : std::strerror(errno);
+    return {};
 }
 
 int remove_leftovers(const std::string& path) {

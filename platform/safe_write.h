@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
+#include "platform/input_file.h"
+
 namespace platform {
 
 // The reason given for a file the user may not write, in English; what() is in the user's
@@ -30,10 +34,32 @@ private:
     int error_number_;
 };
 
+// What a writer does with what stands in the file's place, and how it makes a new file.
+struct t_write_rules {
+    // A symbolic link is followed to its target, or refused like anything that is no regular
+    // file.
+    t_links links = t_links::follow;
+    // A new file is readable and writable by its owner alone (as the umask allows), as the
+    // program's own files are: they hold the messages, the settings and the account. Otherwise
+    // a new file is as open as the umask allows, as a document the user exports is.
+    bool private_file = false;
+};
+// The data file, its backup and the settings: a user may keep them elsewhere through a link.
+inline constexpr t_write_rules own_file_rules{t_links::follow, true};
+// The files beside the data file that only the program reads (the sync state, the marks of the
+// shared blocks, the typed text kept over a close): never followed elsewhere, as the lock file.
+inline constexpr t_write_rules side_file_rules{t_links::refuse, true};
+
+// Why a side file could not be written at path, before anything is written anywhere: a link,
+// something that is no regular file, a file the user may not write. Empty when nothing is there
+// or a regular file the user may write.
+std::string side_file_refusal(const std::string& path);
+
 // Replaces the contents of a file so that it holds either its old or its new bytes, never a
 // part of them.
 //
-// A symbolic link is followed to its final target, which is written; the link stays a link.
+// A symbolic link is followed to its final target, which is written; the link stays a link
+// (unless the rules refuse links: then the write fails and nothing changes).
 // The bytes go to a private temporary file beside the target, named TARGET.XXXXXX, which is
 // flushed to the disk, given the target's permissions and renamed over it; the directory is
 // then flushed too. When no temporary file can be made there (a folder that is not writable,
@@ -50,7 +76,8 @@ class t_safe_file_writer {
 public:
     // expected_size: how many bytes will be written, if known; it is the space claimed before
     // a rewrite in place.
-    explicit t_safe_file_writer(const std::string& path, std::uint64_t expected_size = 0);
+    explicit t_safe_file_writer(const std::string& path, std::uint64_t expected_size = 0,
+                                t_write_rules rules = {});
     ~t_safe_file_writer();
     t_safe_file_writer(const t_safe_file_writer&) = delete;
     t_safe_file_writer& operator=(const t_safe_file_writer&) = delete;
@@ -85,7 +112,11 @@ private:
 int write_all(int fd, const char* data, std::size_t size);
 
 // The whole file at once through a safe_file_writer.
-void safe_write(const std::string& path, std::string_view bytes);
+void safe_write(const std::string& path, std::string_view bytes, t_write_rules rules = {});
+
+// The mode of a new file the program makes for itself with open(): 0600, or 0666 for a
+// document; the umask applies on top.
+inline constexpr mode_t private_file_mode = 0600;
 
 // The file that path names after following symbolic links, the link's own directory giving
 // meaning to a relative link. A path that is no link is returned as it is, and so is a link

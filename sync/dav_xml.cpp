@@ -1,8 +1,12 @@
 #include "sync/dav_xml.h"
 
+#include <initializer_list>
+
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include "sync/http_status.h"
 
 namespace {
 
@@ -38,7 +42,7 @@ std::string href_inside(QXmlStreamReader& x) {
 
 struct t_props {
     std::string etag, calendar_data, display_name, principal, home_set;
-    bool is_collection = false, is_calendar = false;
+    bool is_collection = false, is_calendar = false, calendar_data_too_large = false;
     std::vector<std::string> components;
 };
 
@@ -59,12 +63,33 @@ void read_components(QXmlStreamReader& x, t_props& p) {
     }
 }
 
+// The text of the calendar-data element the reader stands on, read a piece at a time and kept
+// only up to max_calendar_data: a larger one is passed over, so that it is never held whole.
+void read_calendar_data(QXmlStreamReader& x, t_props& p) {
+    std::string data;
+    bool too_large = false;
+    for (int depth = 1; depth > 0 && !x.atEnd();) {
+        x.readNext();
+        if (x.isStartElement()) {
+            ++depth;
+        } else if (x.isEndElement()) {
+            --depth;
+        } else if (x.isCharacters() && !too_large) {
+            data += x.text().toString().toStdString();
+            if (data.size() > max_calendar_data) {
+                too_large = true;
+                std::string().swap(data);
+            }
+        }
+    }
+    p.calendar_data = std::move(data);
+    p.calendar_data_too_large = too_large;
+}
+
 void read_prop(QXmlStreamReader& x, t_props& p) {
     while (x.readNextStartElement()) {
         if (is(x, dav_ns, "getetag")) p.etag = text_of(x);
-        else if (is(x, caldav_ns, "calendar-data"))
-            p.calendar_data = x.readElementText(QXmlStreamReader::IncludeChildElements)
-                                  .toStdString();
+        else if (is(x, caldav_ns, "calendar-data")) read_calendar_data(x, p);
         else if (is(x, dav_ns, "displayname")) p.display_name = text_of(x);
         else if (is(x, dav_ns, "resourcetype")) read_resourcetype(x, p);
         else if (is(x, caldav_ns, "supported-calendar-component-set")) read_components(x, p);
@@ -83,23 +108,16 @@ void read_propstat(QXmlStreamReader& x, t_dav_response& r) {
         else x.skipCurrentElement();
     }
     // Only the properties the server found count; a group of missing ones (404) is passed by.
-    if (status < 200 || status > 299) return;
-    r.prop_status = status;
+    if (!http_status::is_success(status)) return;
     if (!p.etag.empty()) r.etag = p.etag;
     if (!p.calendar_data.empty()) r.calendar_data = std::move(p.calendar_data);
+    r.calendar_data_too_large = r.calendar_data_too_large || p.calendar_data_too_large;
     if (!p.display_name.empty()) r.display_name = p.display_name;
     if (!p.principal.empty()) r.current_user_principal = p.principal;
     if (!p.home_set.empty()) r.calendar_home_set = p.home_set;
     r.is_collection = r.is_collection || p.is_collection;
     r.is_calendar = r.is_calendar || p.is_calendar;
     if (!p.components.empty()) r.components = p.components;
-}
-
-void read_error(QXmlStreamReader& x, std::string& condition) {
-    while (x.readNextStartElement()) {
-        if (condition.empty()) condition = x.name().toString().toStdString();
-        x.skipCurrentElement();
-    }
 }
 
 t_dav_response read_response(QXmlStreamReader& x) {
@@ -112,8 +130,6 @@ t_dav_response read_response(QXmlStreamReader& x) {
             r.status = status_of_line(text_of(x));
         } else if (is(x, dav_ns, "propstat")) {
             read_propstat(x, r);
-        } else if (is(x, dav_ns, "error")) {
-            read_error(x, r.error_condition);
         } else {
             x.skipCurrentElement();
         }
@@ -202,39 +218,38 @@ t_multistatus parse_multistatus(const QByteArray& body) {
     return result;
 }
 
-std::string error_condition(const QByteArray& body) {
-    QXmlStreamReader x(body);
-    std::string condition;
-    if (x.readNextStartElement() && is(x, dav_ns, "error")) read_error(x, condition);
-    if (x.hasError()) return {};
-    return condition;
-}
+namespace {
 
-QByteArray propfind_discovery_body() {
+// A property asked for: its namespace and its name.
+struct t_prop_name {
+    const QString& ns;
+    const char* name;
+};
+
+// A PROPFIND body asking for the properties named.
+QByteArray propfind_body(std::initializer_list<t_prop_name> props) {
     t_body b;
     auto& x = b.x();
     x.writeStartElement(dav_ns, QStringLiteral("propfind"));
     x.writeStartElement(dav_ns, QStringLiteral("prop"));
-    x.writeEmptyElement(dav_ns, QStringLiteral("resourcetype"));
-    x.writeEmptyElement(dav_ns, QStringLiteral("displayname"));
-    x.writeEmptyElement(dav_ns, QStringLiteral("current-user-principal"));
-    x.writeEmptyElement(caldav_ns, QStringLiteral("calendar-home-set"));
-    x.writeEmptyElement(caldav_ns, QStringLiteral("supported-calendar-component-set"));
+    for (const t_prop_name& p : props) x.writeEmptyElement(p.ns, QString::fromLatin1(p.name));
     x.writeEndElement();
     x.writeEndElement();
     return b.done();
+}
+
+}  // namespace
+
+QByteArray propfind_discovery_body() {
+    return propfind_body({{dav_ns, "resourcetype"},
+                          {dav_ns, "displayname"},
+                          {dav_ns, "current-user-principal"},
+                          {caldav_ns, "calendar-home-set"},
+                          {caldav_ns, "supported-calendar-component-set"}});
 }
 
 QByteArray propfind_etags_body() {
-    t_body b;
-    auto& x = b.x();
-    x.writeStartElement(dav_ns, QStringLiteral("propfind"));
-    x.writeStartElement(dav_ns, QStringLiteral("prop"));
-    x.writeEmptyElement(dav_ns, QStringLiteral("resourcetype"));
-    x.writeEmptyElement(dav_ns, QStringLiteral("getetag"));
-    x.writeEndElement();
-    x.writeEndElement();
-    return b.done();
+    return propfind_body({{dav_ns, "resourcetype"}, {dav_ns, "getetag"}});
 }
 
 QByteArray sync_collection_body(const std::string& sync_token) {

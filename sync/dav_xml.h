@@ -19,10 +19,11 @@ struct t_dav_response {
     // The status of the response itself (a removed member of a sync report is 404, a truncated
     // report 507); 0 when the server gave a status for each property group instead.
     int status = 0;
-    // The status of the group holding the properties read below (the found ones, 200).
-    int prop_status = 0;
     std::string etag;
     std::string calendar_data;
+    // The calendar data was larger than max_calendar_data: it was passed over unread, and
+    // calendar_data is empty.
+    bool calendar_data_too_large = false;
     std::string display_name;
     bool is_collection = false;
     bool is_calendar = false;
@@ -30,8 +31,6 @@ struct t_dav_response {
     std::vector<std::string> components;
     std::string current_user_principal;
     std::string calendar_home_set;
-    // A precondition the server named in an error body (for example "valid-sync-token").
-    std::string error_condition;
 };
 
 struct t_multistatus {
@@ -44,14 +43,13 @@ struct t_multistatus {
 inline constexpr std::size_t max_dav_body = 64u << 20;
 // So many responses at most in one answer.
 inline constexpr std::size_t max_dav_responses = 200000;
+// The most calendar data one event may hold; nothing a program writes for one event comes
+// near it. A larger one is passed over, never held whole.
+inline constexpr std::size_t max_calendar_data = std::size_t{1} << 20;
 
 // Reads a multi-status body (RFC 4918, with the CalDAV and sync-collection properties). Throws
 // t_dav_error when the body is not well-formed XML or not a multi-status answer.
 t_multistatus parse_multistatus(const QByteArray& body);
-
-// The precondition named by an error body (RFC 4918 section 16), such as "valid-sync-token";
-// empty when the body names none or is no XML.
-std::string error_condition(const QByteArray& body);
 
 // Request bodies.
 QByteArray propfind_discovery_body();   // resourcetype, names, principal, home set, components

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "messages/ical_export.h"
 #include "messages/ical_import.h"
@@ -24,10 +25,67 @@ std::string as_text(icalcomponent* c) {
     return out;
 }
 
-t_component parse(const std::string& text) {
+struct t_parser_free {
+    void operator()(icalparser* p) const { icalparser_free(p); }
+};
+
+// Hands the text to libical a piece at a time, each piece ending at a line end or where the
+// piece is full, so that reading the text costs its length once: libical's own reader of a
+// string looks for the line end from the start of every piece, the square of a long line's
+// length. A NUL is a blank inside a line and nothing at its start, as the import reads it.
+struct t_text_pieces {
+    const std::string& text;
+    std::size_t at = 0;
+    bool line_start = true;
+};
+
+char* next_piece(char* out, std::size_t size, void* data) {
+    auto& t = *static_cast<t_text_pieces*>(data);
+    if (size < 2) return nullptr;
+    std::size_t n = 0;
+    while (n < size - 1 && t.at < t.text.size()) {
+        char c = t.text[t.at++];
+        if (c == '\0') {
+            if (t.line_start) continue;
+            c = ' ';
+        }
+        t.line_start = false;
+        out[n++] = c;
+        if (c == '\n') {
+            t.line_start = true;
+            break;
+        }
+    }
+    if (n == 0) return nullptr;
+    out[n] = '\0';
+    return out;
+}
+
+// Which of a calendar's own zones the reading keeps.
+enum class t_zones { all, usable };
+
+// The calendar of text. With t_zones::usable only the zones the import would use stay, so
+// that no time of the events can make libical work out a zone without end.
+t_component parse(const std::string& text, t_zones zones = t_zones::all) {
     icalerror_set_errors_are_fatal(0);
-    t_component c(icalparser_parse_string(text.c_str()));
+    const std::unique_ptr<icalparser, t_parser_free> parser(icalparser_new());
+    t_text_pieces pieces{text};
+    icalparser_set_gen_data(parser.get(), &pieces);
+    t_component c(icalparser_parse(parser.get(), next_piece));
     if (c && icalcomponent_isa(c.get()) != ICAL_VCALENDAR_COMPONENT) c.reset();
+    if (!c || zones == t_zones::all) return c;
+    const t_import_limits limits;
+    std::vector<icalcomponent*> refused;
+    std::size_t kept = 0;
+    for (icalcomponent* zone = icalcomponent_get_first_component(c.get(), ICAL_VTIMEZONE_COMPONENT);
+         zone; zone = icalcomponent_get_next_component(c.get(), ICAL_VTIMEZONE_COMPONENT)) {
+        if (kept < limits.zones_per_file && zone_is_usable(zone, limits)) ++kept;
+        else refused.push_back(zone);
+    }
+    for (icalcomponent* zone : refused) {
+        icalcomponent_remove_component(c.get(), zone);
+        icalcomponent_free(zone);
+    }
     return c;
 }
 
@@ -129,6 +187,8 @@ bool only_what_the_program_holds(icalcomponent* calendar, icalcomponent* event) 
 
 t_event_reading read_event(const std::string& calendar_data, int expiry_days,
                            const t_local_time& now) {
+    // Nothing a program writes for one event comes near this; a larger body is not read at all.
+    if (calendar_data.size() > max_event_data) return oversized_event();
     t_event_reading r;
     t_import_plan plan;
     try {
@@ -142,7 +202,7 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
     }
     for (const t_import_item& i : plan.to_add) r.messages.push_back({i.key, i.text});
 
-    t_component cal = parse(calendar_data);
+    t_component cal = parse(calendar_data, t_zones::usable);
     if (cal) drop_unknown_zones(cal.get());
     icalcomponent* event =
         cal ? icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT) : nullptr;
@@ -165,6 +225,15 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
     return r;
 }
 
+t_event_reading oversized_event() {
+    t_event_reading r;
+    r.damage = QCoreApplication::translate("t_event_mapping",
+                                           "its calendar data is larger than %1 MB")
+                   .arg(max_event_data >> 20)
+                   .toStdString();
+    return r;
+}
+
 std::string new_event_body(const t_synced_message& message, const std::string& uid,
                            std::time_t stamp) {
     const t_ical_export e = export_ical({{message.key, message.text}}, stamp);
@@ -179,6 +248,8 @@ std::string new_event_body(const t_synced_message& message, const std::string& u
 
 std::string changed_event_body(const std::string& body, const std::string& text,
                                std::time_t stamp) {
+    if (body.size() > max_event_data) return {};
+    // The server's zones stay as they are: nothing here converts a time.
     t_component cal = parse(body);
     icalcomponent* event =
         cal ? icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT) : nullptr;

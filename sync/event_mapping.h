@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "model/local_clock.h"
+#include "sync/dav_xml.h"
 #include "sync/sync_state.h"
 
 // What the program makes of one event of the server (one calendar object: a VCALENDAR with an
@@ -18,7 +20,15 @@ struct t_event_reading {
     std::string damage;
 };
 
-// Reads calendar_data as the import would read a file holding only it, with the same expiry.
+// The most calendar data one event may hold; a larger one is refused before it is read.
+inline constexpr std::size_t max_event_data = max_calendar_data;
+
+// What an event too large to read stands for: nothing, with the reason.
+t_event_reading oversized_event();
+
+// Reads calendar_data as the import would read a file holding only it, with the same expiry
+// and the same bounds: the zones it would use, the work a repeating event may take, the length
+// of a text. The time it takes grows with the data's length, not its square.
 // An event is writable only when the program holds it exactly: one event, not repeating, no
 // attendees or alarms, starting and ending with its block, its summary the message's text.
 t_event_reading read_event(const std::string& calendar_data, int expiry_days,

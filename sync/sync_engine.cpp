@@ -6,10 +6,13 @@
 #include <unordered_map>
 #include <utility>
 
+#include <QTimer>
+
 #include "messages/message_log.h"
 #include "messages/message_store.h"
 #include "model/local_clock.h"
 #include "platform/ui_text.h"
+#include "platform/safe_write.h"
 #include "sync/event_mapping.h"
 
 namespace {
@@ -33,6 +36,27 @@ std::string lower(std::string s) {
     return s;
 }
 
+// Why the sync state cannot be written where it goes.
+std::string unable_to_write(const std::string& file_name, const std::string& why) {
+    return platform::fill_in(texts::tr("Unable to write to %1: %2"), {file_name, why});
+}
+
+// The log's line for members the server named outside the calendar, with the first few.
+std::string outside_note(const std::vector<std::string>& hrefs) {
+    std::string named;
+    for (std::size_t i = 0; i < hrefs.size() && i < 3; ++i)
+        named += (i ? ", " : "") + hrefs[i].substr(0, 200);
+    if (hrefs.size() > 3) named += ", ...";
+    const int n = static_cast<int>(hrefs.size());
+    return platform::fill_in(
+        platform::counted(n,
+                          texts::tr("The server named 1 item outside the calendar (%1); it was "
+                                    "left alone"),
+                          texts::tr("The server named %n items outside the calendar (%1); they "
+                                    "were left alone",
+                                    nullptr, n)),
+        {named});
+}
 }  // namespace
 
 std::string t_sync_result::summary() const {
@@ -77,7 +101,16 @@ void t_sync_engine::start(const t_sync_account& account, const std::string& pass
     plan_ = t_sync_plan{};
     next_write_ = writes_in_flight_ = writes_done_ = write_conflicts_ = 0;
     client_ = std::make_unique<t_caldav_client>(
-        t_caldav_account{account.server, account.user, password});
+        t_caldav_account{account.server, account.user, password, account.allow_plain_http},
+        account.limits);
+    // The state goes beside the data file at the end: where it cannot go (a link, a named
+    // pipe, a file not the user's to write), the sync ends before anything changes anywhere.
+    if (const std::string why = platform::side_file_refusal(state_file_name_); !why.empty()) {
+        QTimer::singleShot(0, this, [this, why, generation = generation_] {
+            if (generation == generation_) fail(unable_to_write(state_file_name_, why));
+        });
+        return;
+    }
 
     // The header tells whether the state belongs to this account and which token the report
     // starts from; the rest is read only when the report or the messages show a change. A file
@@ -219,6 +252,8 @@ void t_sync_engine::listed(const t_calendar_listing& listing) {
         }
         if (!read_whole_state()) return list_changes();
     }
+    if (!listing.outside.empty())
+        result_.notes.push_back(outside_note(listing.outside));
     const t_fetch_plan fp = plan_fetch(state_, listing);
     sync_token_ = listing.sync_token;
     client_->fetch(
@@ -226,7 +261,10 @@ void t_sync_engine::listed(const t_calendar_listing& listing) {
         [this, removed = fp.removed](std::vector<t_fetched_event> events) {
             fetched(std::move(events), removed);
         },
-        [this](const std::string& r) { fail(r); });
+        [this](const std::string& r) { fail(r); },
+        [expiry_days = expiry_days_, now = local_now()](const std::string& data) {
+            return read_event(data, expiry_days, now);
+        });
 }
 
 void t_sync_engine::fetched(std::vector<t_fetched_event> events,
@@ -237,7 +275,8 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     remote.sync_token = sync_token_;
     remote.changed.reserve(events.size());
     for (t_fetched_event& f : events) {
-        t_event_reading reading = read_event(f.calendar_data, expiry_days_, now);
+        t_event_reading reading =
+            f.reading ? std::move(*f.reading) : read_event(f.calendar_data, expiry_days_, now);
         if (!reading.damage.empty())
             result_.notes.push_back(platform::fill_in(
                 texts::tr("The server's event %1 cannot be read (%2); it is left as it is"),
@@ -253,6 +292,12 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     if (path.empty() || path.back() != '/') path += '/';
     others_at_merge_ = watch_->others;
     plan_ = plan_sync(state_, remote, store_.list(), clock, path);
+    // What the data file could not hold is found before anything goes to the server.
+    try {
+        store_.check_room(plan_.local);
+    } catch (const t_entry_error& e) {
+        return fail(e.what());
+    }
     result_.received = plan_.received;
     result_.conflicts = plan_.conflicts;
     result_.notes.insert(result_.notes.end(), plan_.notes.begin(), plan_.notes.end());
@@ -319,6 +364,8 @@ void t_sync_engine::next_write() {
 }
 
 void t_sync_engine::finish() {
+    if (const std::string why = platform::side_file_refusal(state_file_name_); !why.empty())
+        return fail(unable_to_write(state_file_name_, why));
     if (!plan_.local.empty()) {
         watch_->applying = true;
         try {
@@ -326,6 +373,9 @@ void t_sync_engine::finish() {
         } catch (const t_log_error& e) {
             result_.notes.push_back(
                 platform::fill_in(texts::tr("The log could not be written: %1"), {e.what()}));
+        } catch (const t_entry_error& e) {
+            watch_->applying = false;
+            return fail(e.what());
         }
         watch_->applying = false;
         if (save_messages_) {

@@ -22,6 +22,9 @@ struct t_sync_account {
     // The calendar's name or address; empty for the calendar named "Vellamoor", made when the
     // server has none.
     std::string calendar;
+    // See t_caldav_account and t_caldav_limits.
+    bool allow_plain_http = false;
+    t_caldav_limits limits;
 };
 
 // How a sync ended.

@@ -21,7 +21,9 @@ namespace {
 // Version 1 was one record without a header; it is still read.
 constexpr int first_version = 1;
 constexpr int format_version = 2;
-constexpr qint64 max_state_size = qint64(1) << 30;
+// Twice the largest data file a start loads: a state holds no more than the messages it syncs,
+// and a larger file is refused by its size before any of it is read.
+constexpr qint64 max_state_size = qint64(512) << 20;
 // A header holds addresses, names and a token: far less than this.
 constexpr qint64 max_header_size = 64 * 1024;
 constexpr auto hash_method = QCryptographicHash::Blake2b_256;
@@ -197,11 +199,15 @@ t_sync_state parse_sync_state(const std::string& text) {
 
 std::optional<t_sync_state> read_sync_state(const std::string& file_name) {
     struct stat st {};
-    if (::stat(file_name.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
+    if (::lstat(file_name.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
+    if (S_ISREG(st.st_mode) && st.st_size > max_state_size)
+        throw t_sync_state_error(
+            platform::fill_in(texts::tr("the sync state %1 is larger than %2 MiB"),
+                              {file_name, std::to_string(max_state_size >> 20)}));
     QByteArray data;
     bool truncated = false;
     if (!platform::read_regular_file(QByteArray::fromStdString(file_name), max_state_size, data,
-                                     truncated) ||
+                                     truncated, platform::t_links::refuse) ||
         truncated)
         throw t_sync_state_error(
             platform::fill_in(texts::tr("the sync state %1 cannot be read"), {file_name}));
@@ -210,11 +216,11 @@ std::optional<t_sync_state> read_sync_state(const std::string& file_name) {
 
 std::optional<t_sync_state_header> read_sync_state_header(const std::string& file_name) {
     struct stat st {};
-    if (::stat(file_name.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
+    if (::lstat(file_name.c_str(), &st) != 0 && errno == ENOENT) return std::nullopt;
     QByteArray data;
     bool truncated = false;
     if (!platform::read_regular_file(QByteArray::fromStdString(file_name), max_header_size, data,
-                                     truncated))
+                                     truncated, platform::t_links::refuse))
         throw t_sync_state_error(
             platform::fill_in(texts::tr("the sync state %1 cannot be read"), {file_name}));
     const qsizetype eol = data.indexOf('\n');
@@ -247,7 +253,7 @@ std::string messages_fingerprint(const t_mess_list& list) {
 
 void write_sync_state(const std::string& file_name, const t_sync_state& state) {
     try {
-        platform::safe_write(file_name, sync_state_text(state));
+        platform::safe_write(file_name, sync_state_text(state), platform::side_file_rules);
     } catch (const platform::t_safe_write_error& e) {
         throw t_sync_state_error(
             platform::fill_in(texts::tr("Unable to write to %1: %2"), {file_name, e.what()}));

@@ -31,6 +31,10 @@ std::string text(const std::string& pdf) {
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), q(pdf), QStringLiteral("-")});
 }
 
+std::string reading_text(const std::string& pdf) {
+    return run(QStringLiteral("pdftotext"), {q(pdf), QStringLiteral("-")});
+}
+
 std::map<std::string, std::string> info(const std::string& pdf) {
     std::map<std::string, std::string> fields;
     std::istringstream in(run(QStringLiteral("pdfinfo"), {q(pdf)}));

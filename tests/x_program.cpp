@@ -21,7 +21,7 @@ x_program::~x_program() {
 }
 
 std::string x_program::wait_for_window(const QString& title, bool only_visible,
-                                       int timeout_ms) const {
+                                       int timeout_ms, const std::string& other_than) const {
     QStringList args{QStringLiteral("search")};
     if (only_visible) args << QStringLiteral("--onlyvisible");
     args << QStringLiteral("--pid") << QString::number(pid()) << QStringLiteral("--name")
@@ -33,6 +33,7 @@ std::string x_program::wait_for_window(const QString& title, bool only_visible,
         // each match is checked; several matches come one per line.
         const QString found = QString::fromStdString(x_.run(QStringLiteral("xdotool"), args));
         for (const QString& id : found.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (id.toStdString() == other_than) continue;
             if (x_.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}) !=
                 title.toStdString())
                 continue;

@@ -25,9 +25,10 @@ public:
 
     // The first window of the program with this title, once there is one; empty after
     // timeout_ms. only_visible leaves out windows that are not mapped, minimised ones among
-    // them.
+    // them; other_than is a window that does not count (the main window, when a box has the
+    // same title).
     std::string wait_for_window(const QString& title, bool only_visible = true,
-                                int timeout_ms = 20000) const;
+                                int timeout_ms = 20000, const std::string& other_than = {}) const;
     // The size of a window's client area as the X server has it; empty when unknown.
     QSize client_size(const std::string& window) const;
     // Gives a window the focus and waits until it has it.

@@ -29,6 +29,41 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>The View</source>
+        <translation>Die Ansicht</translation>
+    </message>
+    <message>
+        <source>Agenda</source>
+        <translation>Terminliste</translation>
+    </message>
+    <message>
+        <source>The calendar as the window shows it, or an agenda of the days of the centre block&apos;s period</source>
+        <translation>Der Kalender, wie das Fenster ihn zeigt, oder eine Terminliste der Tage im Zeitraum des mittleren Blocks</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>PDF of the view (*.pdf)</source>
+        <translation>PDF der Ansicht (*.pdf)</translation>
+    </message>
+    <message>
+        <source>PDF agenda of the centre block&apos;s days (*.pdf)</source>
+        <translation>PDF-Terminliste der Tage des mittleren Blocks (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Als PDF exportieren</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
     <name>TAboutForm</name>
     <message>
         <source>About</source>
@@ -50,6 +85,10 @@ Vellamoor-Team</translation>
     <message>
         <source>Go to Date</source>
         <translation>Zu Datum gehen</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
     </message>
 </context>
 <context>
@@ -126,6 +165,40 @@ Die Nachrichten sind noch im Speicher.</translation>
     </message>
 </context>
 <context>
+    <name>TMoveMessageForm</name>
+    <message>
+        <source>Move Message To</source>
+        <translation>Nachricht verschieben nach</translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n messages</source>
+        <translation>
+            <numerusform>Die %n Nachricht</numerusform>
+            <numerusform>Alle %n Nachrichten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Messages:</source>
+        <translation>&amp;Nachrichten:</translation>
+    </message>
+    <message>
+        <source>Message:</source>
+        <translation>Nachricht:</translation>
+    </message>
+    <message>
+        <source>&amp;Time:</source>
+        <translation>&amp;Uhrzeit:</translation>
+    </message>
+    <message>
+        <source>The message goes to the month of the day chosen.</source>
+        <translation>Die Nachricht kommt in den Monat des gewählten Tages.</translation>
+    </message>
+    <message>
+        <source>The message goes to the year of the day chosen.</source>
+        <translation>Die Nachricht kommt in das Jahr des gewählten Tages.</translation>
+    </message>
+</context>
+<context>
     <name>TRemindersForm</name>
     <message>
         <source>At the start of the block</source>
@@ -158,6 +231,19 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>Remind at &amp;time of day:</source>
         <translation>&amp;Uhrzeit:</translation>
+    </message>
+</context>
+<context>
+    <name>block_words</name>
+    <message>
+        <source>%1 %2</source>
+        <comment>a month&apos;s name and its year</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 to %3</source>
+        <comment>a day, the time its block starts and the time it ends</comment>
+        <translation>%1, %2 bis %3</translation>
     </message>
 </context>
 <context>
@@ -232,6 +318,48 @@ Die Nachrichten sind noch im Speicher.</translation>
     </message>
 </context>
 <context>
+    <name>t_agenda</name>
+    <message>
+        <source>No messages.</source>
+        <translation>Keine Nachrichten.</translation>
+    </message>
+    <message>
+        <source>(continued)</source>
+        <translation>(Fortsetzung)</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+    <message>
+        <source>Agenda: %1</source>
+        <translation>Terminliste: %1</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>Ganztägig</translation>
+    </message>
+</context>
+<context>
+    <name>t_block_accessible</name>
+    <message>
+        <source>Brings the block to the centre</source>
+        <translation>Bringt den Block in die Mitte</translation>
+    </message>
+    <message>
+        <source>%1 (read-only)</source>
+        <translation>%1 (schreibgeschützt)</translation>
+    </message>
+    <message>
+        <source>messages inside</source>
+        <translation>Nachrichten darin</translation>
+    </message>
+    <message>
+        <source>read-only</source>
+        <translation>schreibgeschützt</translation>
+    </message>
+</context>
+<context>
     <name>t_caldav_client</name>
     <message>
         <source>the server refused the password for &quot;%1&quot;</source>
@@ -273,13 +401,6 @@ Die Nachrichten sind noch im Speicher.</translation>
         <source>no such server</source>
         <translation>diesen Server gibt es nicht</translation>
     </message>
-    <message numerus="yes">
-        <source>the server did not answer within %n seconds</source>
-        <translation>
-            <numerusform>der Server hat nicht innerhalb von %n Sekunde geantwortet</numerusform>
-            <numerusform>der Server hat nicht innerhalb von %n Sekunden geantwortet</numerusform>
-        </translation>
-    </message>
     <message>
         <source>the server closed the connection during %1</source>
         <translation>der Server hat die Verbindung während %1 geschlossen</translation>
@@ -299,6 +420,33 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>a new calendar at %1</source>
         <translation>ein neuer Kalender unter %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a server address (it must begin with https://)</source>
+        <translation>„%1“ ist keine Serveradresse (sie muss mit https:// beginnen)</translation>
+    </message>
+    <message>
+        <source>the address begins with http://, so the password would cross the network as readable text; use the server&apos;s https:// address, or allow plain http under Options &gt; Calendar Server</source>
+        <translation>die Adresse beginnt mit http://, das Passwort ginge also lesbar über das Netz; verwenden Sie die https://-Adresse des Servers oder erlauben Sie einfaches http unter Optionen &gt; Kalenderserver</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time</source>
+        <translation>der Server hat nicht rechtzeitig geantwortet</translation>
+    </message>
+    <message>
+        <source>the server sent the request for %1 on to %2, another server; it was not followed, and nothing was sent there</source>
+        <translation>der Server hat die Anfrage für %1 an %2 weitergeleitet, einen anderen Server; der Weiterleitung wurde nicht gefolgt, und dorthin wurde nichts gesendet</translation>
+    </message>
+    <message>
+        <source>the server gave %1 an ETag that is not valid; nothing was changed</source>
+        <translation>der Server hat %1 ein ungültiges ETag gegeben; es wurde nichts geändert</translation>
+    </message>
+</context>
+<context>
+    <name>t_calendar_accessible</name>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
     </message>
 </context>
 <context>
@@ -387,6 +535,18 @@ Die Nachrichten sind noch im Speicher.</translation>
         <source>Password:</source>
         <translation>Passwort:</translation>
     </message>
+    <message>
+        <source>Allow plain &amp;http (anyone on the network can read the password)</source>
+        <translation>Einfaches &amp;http erlauben (jeder im Netz kann das Passwort lesen)</translation>
+    </message>
+    <message>
+        <source>Over an address that begins with http:// the password and the messages cross the network unencrypted. Without this only https:// addresses, and http:// to this computer itself, are used.</source>
+        <translation>Über eine Adresse, die mit http:// beginnt, gehen das Passwort und die Nachrichten unverschlüsselt über das Netz. Ohne diese Einstellung werden nur https://-Adressen verwendet und http:// nur zu diesem Rechner selbst.</translation>
+    </message>
+    <message>
+        <source>Not connected: enter the password above (%1).</source>
+        <translation>Nicht verbunden: Geben Sie oben das Passwort ein (%1).</translation>
+    </message>
 </context>
 <context>
     <name>t_calendar_view</name>
@@ -412,30 +572,6 @@ Die Nachrichten sind noch im Speicher.</translation>
 </context>
 <context>
     <name>t_command_line</name>
-    <message>
-        <source>Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf | --sync | --help | --version]
-  (no option)         open the calendar window
-  --export FILE.ics   write every message to FILE.ics as iCalendar events
-  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new
-  --pdf FILE.pdf      write the calendar as the window last showed it to FILE.pdf
-  --sync              sync the messages once with the calendar server of section &quot;Sync&quot;
-  --help              show this text
-  --version           show the program&apos;s version
-The commands work on the program&apos;s files (beside it, or for a system install in
-$XDG_DATA_HOME/vellamoor/), and not while its window is open on them.
-</source>
-        <translation>Aufruf: vellamoor [--export DATEI.ics | --import DATEI.ics | --pdf DATEI.pdf | --sync | --help | --version]
-  (keine Option)       das Kalenderfenster öffnen
-  --export DATEI.ics   alle Nachrichten als iCalendar-Termine in DATEI.ics schreiben
-  --import DATEI.ics   die Termine aus DATEI.ics als Nachrichten hinzufügen, soweit sie neu sind
-  --pdf DATEI.pdf      den Kalender so, wie das Fenster ihn zuletzt zeigte, in DATEI.pdf schreiben
-  --sync               die Nachrichten einmal mit dem Kalenderserver aus Abschnitt &quot;Sync&quot; abgleichen
-  --help               diesen Text anzeigen
-  --version            die Version des Programms anzeigen
-Die Befehle arbeiten mit den Dateien des Programms (neben ihm oder, bei einer Installation
-im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie geöffnet hat.
-</translation>
-    </message>
     <message>
         <source>Open the calendar to see that line; nothing was done.</source>
         <translation>Öffnen Sie den Kalender, um diese Zeile zu sehen; es wurde nichts getan.</translation>
@@ -465,10 +601,6 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
             <numerusform>%n Nachricht ausgelassen (ein leerer Text oder ein Block, der kein Datum des Kalenders ist)</numerusform>
             <numerusform>%n Nachrichten ausgelassen (ein leerer Text oder ein Block, der kein Datum des Kalenders ist)</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Exported the view to %1 (%2; %3)</source>
-        <translation>Die Ansicht wurde nach %1 exportiert (%2; %3)</translation>
     </message>
     <message>
         <source>Added 1 message from %1</source>
@@ -520,6 +652,66 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
     <message>
         <source>Vellamoor is running on the files in %1; close it first, nothing was done.</source>
         <translation>Vellamoor läuft mit den Dateien in %1; schließen Sie es zuerst, es wurde nichts getan.</translation>
+    </message>
+    <message>
+        <source>--layout needs view or agenda</source>
+        <translation>--layout braucht view oder agenda</translation>
+    </message>
+    <message>
+        <source>--layout takes view or agenda, not &apos;%1&apos;</source>
+        <translation>--layout nimmt view oder agenda, nicht „%1“</translation>
+    </message>
+    <message>
+        <source>write every message to FILE.ics as iCalendar events</source>
+        <translation>alle Nachrichten als iCalendar-Termine in DATEI.ics schreiben</translation>
+    </message>
+    <message>
+        <source>add the events of FILE.ics as messages, as far as they are new</source>
+        <translation>die Termine aus DATEI.ics als Nachrichten hinzufügen, soweit sie neu sind</translation>
+    </message>
+    <message>
+        <source>write the calendar as the window last showed it to FILE.pdf</source>
+        <translation>den Kalender so, wie das Fenster ihn zuletzt zeigte, in DATEI.pdf schreiben</translation>
+    </message>
+    <message>
+        <source>with --pdf: the view (the default), or an agenda of its days</source>
+        <translation>mit --pdf: die Ansicht (voreingestellt) oder eine Terminliste ihrer Tage</translation>
+    </message>
+    <message>
+        <source>sync the messages once with the calendar server of section &quot;Sync&quot;</source>
+        <translation>die Nachrichten einmal mit dem Kalenderserver aus Abschnitt „Sync“ abgleichen</translation>
+    </message>
+    <message>
+        <source>print this usage</source>
+        <translation>diese Aufrufhilfe ausgeben</translation>
+    </message>
+    <message>
+        <source>print the program&apos;s version</source>
+        <translation>die Version des Programms ausgeben</translation>
+    </message>
+    <message>
+        <source>The commands work on the program&apos;s files (beside it, or for a system install in $XDG_DATA_HOME/vellamoor/), and not while its window is open on them.</source>
+        <translation>Die Befehle arbeiten mit den Dateien des Programms (neben ihm oder, bei einer Installation im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie geöffnet hat.</translation>
+    </message>
+    <message>
+        <source>Usage: vellamoor</source>
+        <translation>Aufruf: vellamoor</translation>
+    </message>
+    <message>
+        <source>(no option)</source>
+        <translation>(keine Option)</translation>
+    </message>
+    <message>
+        <source>open the calendar window</source>
+        <translation>das Kalenderfenster öffnen</translation>
+    </message>
+    <message>
+        <source>FILE.ics</source>
+        <translation>DATEI.ics</translation>
+    </message>
+    <message>
+        <source>FILE.pdf</source>
+        <translation>DATEI.pdf</translation>
     </message>
     <message>
         <source>, with 1 event</source>
@@ -703,6 +895,10 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
         <source>no event in the server&apos;s calendar data</source>
         <translation>kein Termin in den Kalenderdaten des Servers</translation>
     </message>
+    <message>
+        <source>its calendar data is larger than %1 MB</source>
+        <translation>seine Kalenderdaten sind größer als %1 MB</translation>
+    </message>
 </context>
 <context>
     <name>t_file_error</name>
@@ -759,6 +955,17 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
     <message>
         <source>Find messages</source>
         <translation>Nachrichten suchen</translation>
+    </message>
+    <message>
+        <source>Matches</source>
+        <translation>Treffer</translation>
+    </message>
+</context>
+<context>
+    <name>t_find_match_model</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -874,6 +1081,18 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
     <message>
         <source>White</source>
         <translation>Weiß</translation>
+    </message>
+    <message>
+        <source>Fonts</source>
+        <translation>Schriftarten</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>Größen</translation>
     </message>
 </context>
 <context>
@@ -1229,6 +1448,17 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
         <translation>Übersprungen:</translation>
     </message>
     <message>
+        <source>1 alarm left out (reminders come from Options &gt; Reminders)</source>
+        <translation>1 Alarm weggelassen (Erinnerungen kommen aus Optionen &gt; Erinnerungen)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n alarms left out (reminders come from Options &gt; Reminders)</source>
+        <translation>
+            <numerusform>%n Alarm weggelassen (Erinnerungen kommen aus Optionen &gt; Erinnerungen)</numerusform>
+            <numerusform>%n Alarme weggelassen (Erinnerungen kommen aus Optionen &gt; Erinnerungen)</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Each Occurrence as a &amp;Message</source>
         <translation>Jedes Vorkommen als &amp;Nachricht</translation>
     </message>
@@ -1397,12 +1627,27 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
         <source>File access denied (a special file is not a regular file)</source>
         <translation>Dateizugriff verweigert (eine Spezialdatei ist keine reguläre Datei)</translation>
     </message>
+    <message>
+        <source>File access denied (a symbolic link, which is not followed)</source>
+        <translation>Dateizugriff verweigert (eine symbolische Verknüpfung, der nicht gefolgt wird)</translation>
+    </message>
 </context>
 <context>
     <name>t_joining_marks</name>
     <message>
         <source>It is not a file of the marks of imported messages</source>
         <translation>Es ist keine Datei mit den Markierungen importierter Nachrichten</translation>
+    </message>
+</context>
+<context>
+    <name>t_message_edit</name>
+    <message>
+        <source>Message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>Message for %1</source>
+        <translation>Nachricht für %1</translation>
     </message>
 </context>
 <context>
@@ -1424,6 +1669,17 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
         <translation>
             <numerusform>Import von %n Nachricht</numerusform>
             <numerusform>Import von %n Nachrichten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Move &quot;%1&quot;</source>
+        <translation>Verschieben von „%1“</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move of %n Messages</source>
+        <translation>
+            <numerusform>Verschieben von %n Nachricht</numerusform>
+            <numerusform>Verschieben von %n Nachrichten</numerusform>
         </translation>
     </message>
     <message>
@@ -1488,6 +1744,10 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
     <message>
         <source>Blocks that several imported or synced events share show only their last message until they are imported again.</source>
         <translation>Blöcke, die sich mehrere importierte oder synchronisierte Termine teilen, zeigen nur ihre letzte Nachricht, bis sie erneut importiert werden.</translation>
+    </message>
+    <message>
+        <source>That block has begun already; a message moves only to a block still to come. Nothing was moved.</source>
+        <translation>Dieser Block hat schon begonnen; eine Nachricht lässt sich nur in einen Block verschieben, der noch kommt. Es wurde nichts verschoben.</translation>
     </message>
     <message>
         <source>Its events are not shown, and the file is left as it is. Events made now will be saved to &quot;%1&quot;.</source>
@@ -1562,17 +1822,21 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
         <source>the desktop&apos;s secret service did not keep the password (%1)</source>
         <translation>die Passwortverwaltung der Arbeitsumgebung hat das Passwort nicht gespeichert (%1)</translation>
     </message>
+    <message>
+        <source>the &quot;Password Command&quot; (%1) printed more than %2 KiB; a password is its first line</source>
+        <translation>der &quot;Password Command&quot; (%1) hat mehr als %2 KiB ausgegeben; ein Passwort ist seine erste Zeile</translation>
+    </message>
+    <message>
+        <source>no session bus runs on this desktop, so no secret service can keep the password</source>
+        <translation>auf diesem Desktop läuft kein Sitzungsbus, also kann keine Passwortverwaltung das Passwort aufbewahren</translation>
+    </message>
+    <message>
+        <source>no secret service (GNOME Keyring, KWallet) runs on this desktop to keep the password</source>
+        <translation>auf diesem Desktop läuft keine Passwortverwaltung (GNOME Keyring, KWallet), die das Passwort aufbewahren könnte</translation>
+    </message>
 </context>
 <context>
     <name>t_print_commands</name>
-    <message>
-        <source>Export PDF</source>
-        <translation>Als PDF exportieren</translation>
-    </message>
-    <message>
-        <source>PDF files (*.pdf);;All files (*)</source>
-        <translation>PDF-Dateien (*.pdf);;Alle Dateien (*)</translation>
-    </message>
     <message>
         <source>Unable to print to the printer &quot;%1&quot;.</source>
         <translation>Auf dem Drucker „%1“ kann nicht gedruckt werden.</translation>
@@ -1580,10 +1844,6 @@ im System, in $XDG_DATA_HOME/vellamoor/) und nicht, solange sein Fenster sie ge�
     <message>
         <source>Unable to print to &quot;%1&quot;.</source>
         <translation>In „%1“ kann nicht gedruckt werden.</translation>
-    </message>
-    <message>
-        <source>Exported the view to &quot;%1&quot; (%2; %3).</source>
-        <translation>Die Ansicht wurde nach „%1“ exportiert (%2; %3).</translation>
     </message>
 </context>
 <context>
@@ -1919,6 +2179,21 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
         <source>the messages could not be saved: %1</source>
         <translation>die Nachrichten konnten nicht gespeichert werden: %1</translation>
     </message>
+    <message>
+        <source>Unable to write to %1: %2</source>
+        <translation>In %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>The server named 1 item outside the calendar (%1); it was left alone</source>
+        <translation>Der Server nannte 1 Eintrag außerhalb des Kalenders (%1); er wurde nicht angerührt</translation>
+    </message>
+    <message numerus="yes">
+        <source>The server named %n items outside the calendar (%1); they were left alone</source>
+        <translation>
+            <numerusform>Der Server nannte %n Eintrag außerhalb des Kalenders (%1); er wurde nicht angerührt</numerusform>
+            <numerusform>Der Server nannte %n Einträge außerhalb des Kalenders (%1); sie wurden nicht angerührt</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_sync_menu</name>
@@ -2020,6 +2295,10 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
         <source>Unable to write to %1: %2</source>
         <translation>In %1 kann nicht geschrieben werden: %2</translation>
     </message>
+    <message>
+        <source>the sync state %1 is larger than %2 MiB</source>
+        <translation>der Synchronisationsstand %1 ist größer als %2 MiB</translation>
+    </message>
 </context>
 <context>
     <name>t_top_level_block</name>
@@ -2081,6 +2360,21 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     <message>
         <source>Unable to write to %1: %2</source>
         <translation>In %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Exported the view to %1 (%2; %3)</source>
+        <translation>Die Ansicht wurde nach %1 exportiert (%2; %3)</translation>
+    </message>
+    <message>
+        <source>Exported the agenda to %1 (%2; 1 page; %3)</source>
+        <translation>Die Terminliste wurde nach %1 exportiert (%2; 1 Seite; %3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported the agenda to %1 (%2; %n pages; %3)</source>
+        <translation>
+            <numerusform>Die Terminliste wurde nach %1 exportiert (%2; %n Seite; %3)</numerusform>
+            <numerusform>Die Terminliste wurde nach %1 exportiert (%2; %n Seiten; %3)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2182,10 +2476,6 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
         <translation>&amp;Titel (nur Schriftart und Farbe)...</translation>
     </message>
     <message>
-        <source>&amp;Messages...	Ctrl+M</source>
-        <translation>&amp;Nachrichten...	Strg+M</translation>
-    </message>
-    <message>
         <source>Set &amp;Colors...</source>
         <translation>&amp;Farben...</translation>
     </message>
@@ -2256,6 +2546,22 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     <message>
         <source>Export P&amp;DF...</source>
         <translation>Als &amp;PDF exportieren...</translation>
+    </message>
+    <message>
+        <source>Standard Editing &amp;Keys</source>
+        <translation>Übliche &amp;Tasten zum Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Messages on Blocks &amp;Under Way</source>
+        <translation>Nachrichten auf &amp;laufenden Blöcken</translation>
+    </message>
+    <message>
+        <source>&amp;Move Message To...</source>
+        <translation>Nachricht &amp;verschieben nach...</translation>
+    </message>
+    <message>
+        <source>&amp;Messages...</source>
+        <translation>&amp;Nachrichten...</translation>
     </message>
     <message>
         <source>Re&amp;peats</source>

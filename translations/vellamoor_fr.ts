@@ -29,6 +29,41 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>The View</source>
+        <translation>La vue</translation>
+    </message>
+    <message>
+        <source>Agenda</source>
+        <translation>Agenda</translation>
+    </message>
+    <message>
+        <source>The calendar as the window shows it, or an agenda of the days of the centre block&apos;s period</source>
+        <translation>Le calendrier tel que la fenêtre le montre, ou un agenda des jours de la période du bloc central</translation>
+    </message>
+    <message>
+        <source>Layout</source>
+        <translation>Mise en page</translation>
+    </message>
+    <message>
+        <source>PDF of the view (*.pdf)</source>
+        <translation>PDF de la vue (*.pdf)</translation>
+    </message>
+    <message>
+        <source>PDF agenda of the centre block&apos;s days (*.pdf)</source>
+        <translation>Agenda PDF des jours du bloc central (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>Exporter en PDF</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+</context>
+<context>
     <name>TAboutForm</name>
     <message>
         <source>About</source>
@@ -50,6 +85,10 @@ l’équipe Vellamoor</translation>
     <message>
         <source>Go to Date</source>
         <translation>Aller à la date</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
     </message>
 </context>
 <context>
@@ -126,6 +165,40 @@ Les messages sont toujours en mémoire.</translation>
     </message>
 </context>
 <context>
+    <name>TMoveMessageForm</name>
+    <message>
+        <source>Move Message To</source>
+        <translation>Déplacer le message vers</translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n messages</source>
+        <translation>
+            <numerusform>Le message (%n)</numerusform>
+            <numerusform>Les %n messages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&amp;Messages:</source>
+        <translation>&amp;Messages&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Message:</source>
+        <translation>Message&#xa0;:</translation>
+    </message>
+    <message>
+        <source>&amp;Time:</source>
+        <translation>&amp;Heure&#xa0;:</translation>
+    </message>
+    <message>
+        <source>The message goes to the month of the day chosen.</source>
+        <translation>Le message va dans le mois du jour choisi.</translation>
+    </message>
+    <message>
+        <source>The message goes to the year of the day chosen.</source>
+        <translation>Le message va dans l’année du jour choisi.</translation>
+    </message>
+</context>
+<context>
     <name>TRemindersForm</name>
     <message>
         <source>At the start of the block</source>
@@ -158,6 +231,19 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>Remind at &amp;time of day:</source>
         <translation>&amp;Heure de la journée&#xa0;:</translation>
+    </message>
+</context>
+<context>
+    <name>block_words</name>
+    <message>
+        <source>%1 %2</source>
+        <comment>a month&apos;s name and its year</comment>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>%1, %2 to %3</source>
+        <comment>a day, the time its block starts and the time it ends</comment>
+        <translation>%1, de %2 à %3</translation>
     </message>
 </context>
 <context>
@@ -232,6 +318,48 @@ Les messages sont toujours en mémoire.</translation>
     </message>
 </context>
 <context>
+    <name>t_agenda</name>
+    <message>
+        <source>No messages.</source>
+        <translation>Aucun message.</translation>
+    </message>
+    <message>
+        <source>(continued)</source>
+        <translation>(suite)</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Page %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Agenda: %1</source>
+        <translation>Agenda&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>All day</source>
+        <translation>Toute la journée</translation>
+    </message>
+</context>
+<context>
+    <name>t_block_accessible</name>
+    <message>
+        <source>Brings the block to the centre</source>
+        <translation>Amène le bloc au centre</translation>
+    </message>
+    <message>
+        <source>%1 (read-only)</source>
+        <translation>%1 (lecture seule)</translation>
+    </message>
+    <message>
+        <source>messages inside</source>
+        <translation>messages à l’intérieur</translation>
+    </message>
+    <message>
+        <source>read-only</source>
+        <translation>lecture seule</translation>
+    </message>
+</context>
+<context>
     <name>t_caldav_client</name>
     <message>
         <source>the server refused the password for &quot;%1&quot;</source>
@@ -273,13 +401,6 @@ Les messages sont toujours en mémoire.</translation>
         <source>no such server</source>
         <translation>serveur inconnu</translation>
     </message>
-    <message numerus="yes">
-        <source>the server did not answer within %n seconds</source>
-        <translation>
-            <numerusform>le serveur n’a pas répondu en %n seconde</numerusform>
-            <numerusform>le serveur n’a pas répondu en %n secondes</numerusform>
-        </translation>
-    </message>
     <message>
         <source>the server closed the connection during %1</source>
         <translation>le serveur a fermé la connexion pendant %1</translation>
@@ -299,6 +420,33 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>a new calendar at %1</source>
         <translation>un nouveau calendrier à %1</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a server address (it must begin with https://)</source>
+        <translation>«&#xa0;%1&#xa0;» n’est pas une adresse de serveur (elle doit commencer par https://)</translation>
+    </message>
+    <message>
+        <source>the address begins with http://, so the password would cross the network as readable text; use the server&apos;s https:// address, or allow plain http under Options &gt; Calendar Server</source>
+        <translation>l’adresse commence par http://, le mot de passe traverserait donc le réseau en clair&#xa0;; utilisez l’adresse https:// du serveur, ou autorisez le http simple dans Options &gt; Serveur de calendrier</translation>
+    </message>
+    <message>
+        <source>the server did not answer in time</source>
+        <translation>le serveur n’a pas répondu à temps</translation>
+    </message>
+    <message>
+        <source>the server sent the request for %1 on to %2, another server; it was not followed, and nothing was sent there</source>
+        <translation>le serveur a renvoyé la requête pour %1 vers %2, un autre serveur&#xa0;; la redirection n’a pas été suivie, et rien n’y a été envoyé</translation>
+    </message>
+    <message>
+        <source>the server gave %1 an ETag that is not valid; nothing was changed</source>
+        <translation>le serveur a donné à %1 un ETag non valide&#xa0;; rien n’a été modifié</translation>
+    </message>
+</context>
+<context>
+    <name>t_calendar_accessible</name>
+    <message>
+        <source>Calendar</source>
+        <translation>Calendrier</translation>
     </message>
 </context>
 <context>
@@ -387,6 +535,18 @@ Les messages sont toujours en mémoire.</translation>
         <source>Password:</source>
         <translation>Mot de passe&#xa0;:</translation>
     </message>
+    <message>
+        <source>Allow plain &amp;http (anyone on the network can read the password)</source>
+        <translation>Autoriser le &amp;http simple (tout le réseau peut lire le mot de passe)</translation>
+    </message>
+    <message>
+        <source>Over an address that begins with http:// the password and the messages cross the network unencrypted. Without this only https:// addresses, and http:// to this computer itself, are used.</source>
+        <translation>Avec une adresse qui commence par http://, le mot de passe et les messages traversent le réseau sans chiffrement. Sans cette option, seules les adresses https:// sont utilisées, et http:// seulement vers cet ordinateur lui-même.</translation>
+    </message>
+    <message>
+        <source>Not connected: enter the password above (%1).</source>
+        <translation>Non connecté&#xa0;: saisissez le mot de passe ci-dessus (%1).</translation>
+    </message>
 </context>
 <context>
     <name>t_calendar_view</name>
@@ -412,30 +572,6 @@ Les messages sont toujours en mémoire.</translation>
 </context>
 <context>
     <name>t_command_line</name>
-    <message>
-        <source>Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf | --sync | --help | --version]
-  (no option)         open the calendar window
-  --export FILE.ics   write every message to FILE.ics as iCalendar events
-  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new
-  --pdf FILE.pdf      write the calendar as the window last showed it to FILE.pdf
-  --sync              sync the messages once with the calendar server of section &quot;Sync&quot;
-  --help              show this text
-  --version           show the program&apos;s version
-The commands work on the program&apos;s files (beside it, or for a system install in
-$XDG_DATA_HOME/vellamoor/), and not while its window is open on them.
-</source>
-        <translation>Usage&#xa0;: vellamoor [--export FICHIER.ics | --import FICHIER.ics | --pdf FICHIER.pdf | --sync | --help | --version]
-  (sans option)          ouvrir la fenêtre du calendrier
-  --export FICHIER.ics   écrire tous les messages dans FICHIER.ics sous forme d’événements iCalendar
-  --import FICHIER.ics   ajouter comme messages les événements de FICHIER.ics, pour autant qu’ils soient nouveaux
-  --pdf FICHIER.pdf      écrire dans FICHIER.pdf le calendrier tel que la fenêtre l’a montré en dernier
-  --sync                 synchroniser une fois les messages avec le serveur de calendrier de la section &quot;Sync&quot;
-  --help                 afficher ce texte
-  --version              afficher la version du programme
-Les commandes agissent sur les fichiers du programme (à côté de lui, ou pour une installation
-système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouverts.
-</translation>
-    </message>
     <message>
         <source>Open the calendar to see that line; nothing was done.</source>
         <translation>Ouvrez le calendrier pour voir cette ligne&#xa0;; rien n’a été fait.</translation>
@@ -465,10 +601,6 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
             <numerusform>%n message laissé de côté (un texte vide, ou un bloc qui n’est pas une date du calendrier)</numerusform>
             <numerusform>%n messages laissés de côté (un texte vide, ou un bloc qui n’est pas une date du calendrier)</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Exported the view to %1 (%2; %3)</source>
-        <translation>Vue exportée vers %1 (%2&#xa0;; %3)</translation>
     </message>
     <message>
         <source>Added 1 message from %1</source>
@@ -520,6 +652,66 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     <message>
         <source>Vellamoor is running on the files in %1; close it first, nothing was done.</source>
         <translation>Vellamoor fonctionne sur les fichiers de %1&#xa0;; fermez-le d’abord, rien n’a été fait.</translation>
+    </message>
+    <message>
+        <source>--layout needs view or agenda</source>
+        <translation>--layout demande view ou agenda</translation>
+    </message>
+    <message>
+        <source>--layout takes view or agenda, not &apos;%1&apos;</source>
+        <translation>--layout prend view ou agenda, pas «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>write every message to FILE.ics as iCalendar events</source>
+        <translation>écrire tous les messages dans FICHIER.ics sous forme d’événements iCalendar</translation>
+    </message>
+    <message>
+        <source>add the events of FILE.ics as messages, as far as they are new</source>
+        <translation>ajouter comme messages les événements de FICHIER.ics, pour autant qu’ils soient nouveaux</translation>
+    </message>
+    <message>
+        <source>write the calendar as the window last showed it to FILE.pdf</source>
+        <translation>écrire dans FICHIER.pdf le calendrier tel que la fenêtre l’a montré en dernier</translation>
+    </message>
+    <message>
+        <source>with --pdf: the view (the default), or an agenda of its days</source>
+        <translation>avec --pdf&#xa0;: la vue (par défaut), ou un agenda de ses jours</translation>
+    </message>
+    <message>
+        <source>sync the messages once with the calendar server of section &quot;Sync&quot;</source>
+        <translation>synchroniser une fois les messages avec le serveur de calendrier de la section «&#xa0;Sync&#xa0;»</translation>
+    </message>
+    <message>
+        <source>print this usage</source>
+        <translation>afficher cette aide</translation>
+    </message>
+    <message>
+        <source>print the program&apos;s version</source>
+        <translation>afficher la version du programme</translation>
+    </message>
+    <message>
+        <source>The commands work on the program&apos;s files (beside it, or for a system install in $XDG_DATA_HOME/vellamoor/), and not while its window is open on them.</source>
+        <translation>Les commandes agissent sur les fichiers du programme (à côté de lui, ou pour une installation système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouverts.</translation>
+    </message>
+    <message>
+        <source>Usage: vellamoor</source>
+        <translation>Usage&#xa0;: vellamoor</translation>
+    </message>
+    <message>
+        <source>(no option)</source>
+        <translation>(sans option)</translation>
+    </message>
+    <message>
+        <source>open the calendar window</source>
+        <translation>ouvrir la fenêtre du calendrier</translation>
+    </message>
+    <message>
+        <source>FILE.ics</source>
+        <translation>FICHIER.ics</translation>
+    </message>
+    <message>
+        <source>FILE.pdf</source>
+        <translation>FICHIER.pdf</translation>
     </message>
     <message>
         <source>, with 1 event</source>
@@ -621,7 +813,7 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     <name>t_event</name>
     <message>
         <source>It cannot be read: %1.</source>
-        <translation>Il ne peut pas être lu&#xa0;: %1.</translation>
+        <translation>Il ne peut pas être lu : %1.</translation>
     </message>
     <message>
         <source>it is not an iCalendar object</source>
@@ -645,11 +837,11 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     </message>
     <message>
         <source>It is an invitation: only its organizer changes it.</source>
-        <translation>C’est une invitation&#xa0;: seul son organisateur la modifie.</translation>
+        <translation>C’est une invitation : seul son organisateur la modifie.</translation>
     </message>
     <message>
         <source>It is an invitation from %1: only its organizer changes it.</source>
-        <translation>C’est une invitation de %1&#xa0;: seul son organisateur la modifie.</translation>
+        <translation>C’est une invitation de %1 : seul son organisateur la modifie.</translation>
     </message>
     <message>
         <source>Only some occurrences of this event are here, without their series.</source>
@@ -660,7 +852,7 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     <name>t_event_edits</name>
     <message>
         <source>This event cannot be changed: it cannot be read.</source>
-        <translation>Cet événement ne peut pas être modifié&#xa0;: il ne peut pas être lu.</translation>
+        <translation>Cet événement ne peut pas être modifié : il ne peut pas être lu.</translation>
     </message>
     <message>
         <source>This event is not changed here. %1</source>
@@ -668,29 +860,29 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     </message>
     <message>
         <source>How an event repeats is changed for all its occurrences or for those from this one on, never for this one alone; nothing was changed.</source>
-        <translation>La façon dont un événement se répète se modifie pour toutes ses occurrences ou pour celles à partir de celle-ci, jamais pour celle-ci seule&#xa0;; rien n’a été modifié.</translation>
+        <translation>La façon dont un événement se répète se modifie pour toutes ses occurrences ou pour celles à partir de celle-ci, jamais pour celle-ci seule ; rien n’a été modifié.</translation>
     </message>
 </context>
 <context>
     <name>t_event_entry</name>
     <message>
         <source>&quot;%1&quot; is not changed here. %2</source>
-        <translation>«&#xa0;%1&#xa0;» n’est pas modifié ici. %2</translation>
+        <translation>« %1 » n’est pas modifié ici. %2</translation>
     </message>
     <message>
         <source>Events on this block, the first to start first:</source>
-        <translation>Événements de ce bloc, le premier à commencer d’abord&#xa0;:</translation>
+        <translation>Événements de ce bloc, le premier à commencer d’abord :</translation>
     </message>
     <message>
         <source>Not changed here: %1</source>
-        <translation>Non modifié ici&#xa0;: %1</translation>
+        <translation>Non modifié ici : %1</translation>
     </message>
 </context>
 <context>
     <name>t_event_file</name>
     <message>
         <source>%1 (%2 bytes; an events file may hold at most %3 MiB)</source>
-        <translation>%1 (%2 octets&#xa0;; un fichier d’événements peut contenir au plus %3 Mio)</translation>
+        <translation>%1 (%2 octets ; un fichier d’événements peut contenir au plus %3 Mio)</translation>
     </message>
 </context>
 <context>
@@ -702,6 +894,10 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     <message>
         <source>no event in the server&apos;s calendar data</source>
         <translation>aucun événement dans les données du serveur</translation>
+    </message>
+    <message>
+        <source>its calendar data is larger than %1 MB</source>
+        <translation>ses données de calendrier dépassent %1 Mo</translation>
     </message>
 </context>
 <context>
@@ -759,6 +955,17 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     <message>
         <source>Find messages</source>
         <translation>Rechercher des messages</translation>
+    </message>
+    <message>
+        <source>Matches</source>
+        <translation>Résultats</translation>
+    </message>
+</context>
+<context>
+    <name>t_find_match_model</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
     </message>
 </context>
 <context>
@@ -874,6 +1081,18 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     <message>
         <source>White</source>
         <translation>Blanc</translation>
+    </message>
+    <message>
+        <source>Fonts</source>
+        <translation>Polices</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Taille</translation>
+    </message>
+    <message>
+        <source>Sizes</source>
+        <translation>Tailles</translation>
     </message>
 </context>
 <context>
@@ -1229,6 +1448,17 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
         <translation>Ignorés&#xa0;:</translation>
     </message>
     <message>
+        <source>1 alarm left out (reminders come from Options &gt; Reminders)</source>
+        <translation>1 alarme laissée de côté (les rappels viennent d’Options &gt; Rappels)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n alarms left out (reminders come from Options &gt; Reminders)</source>
+        <translation>
+            <numerusform>%n alarme laissée de côté (les rappels viennent d’Options &gt; Rappels)</numerusform>
+            <numerusform>%n alarmes laissées de côté (les rappels viennent d’Options &gt; Rappels)</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Each Occurrence as a &amp;Message</source>
         <translation>Chaque occurrence en &amp;message</translation>
     </message>
@@ -1278,7 +1508,7 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     </message>
     <message>
         <source>Add %1 and %2 from &quot;%3&quot;?</source>
-        <translation>Ajouter %1 et %2 de «&#xa0;%3&#xa0;»&#xa0;?</translation>
+        <translation>Ajouter %1 et %2 de « %3 » ?</translation>
     </message>
     <message>
         <source>Each event is kept whole, as one event with its rule, its times and everything else it carries.</source>
@@ -1308,7 +1538,7 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     </message>
     <message>
         <source>Invitations:</source>
-        <translation>Invitations&#xa0;:</translation>
+        <translation>Invitations :</translation>
     </message>
     <message>
         <source>1 event went with them, as it is kept.</source>
@@ -1397,12 +1627,27 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
         <source>File access denied (a special file is not a regular file)</source>
         <translation>Accès au fichier refusé (un fichier spécial n’est pas un fichier ordinaire)</translation>
     </message>
+    <message>
+        <source>File access denied (a symbolic link, which is not followed)</source>
+        <translation>Accès au fichier refusé (un lien symbolique, qui n’est pas suivi)</translation>
+    </message>
 </context>
 <context>
     <name>t_joining_marks</name>
     <message>
         <source>It is not a file of the marks of imported messages</source>
         <translation>Ce n’est pas un fichier des marques des messages importés</translation>
+    </message>
+</context>
+<context>
+    <name>t_message_edit</name>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Message for %1</source>
+        <translation>Message pour %1</translation>
     </message>
 </context>
 <context>
@@ -1427,8 +1672,19 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
         </translation>
     </message>
     <message>
+        <source>Move &quot;%1&quot;</source>
+        <translation>Déplacement de «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message numerus="yes">
+        <source>Move of %n Messages</source>
+        <translation>
+            <numerusform>Déplacement de %n message</numerusform>
+            <numerusform>Déplacement de %n messages</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Change &quot;%1&quot;</source>
-        <translation>Modification de «&#xa0;%1&#xa0;»</translation>
+        <translation>Modification de « %1 »</translation>
     </message>
     <message>
         <source>Import of 1 Event</source>
@@ -1490,31 +1746,35 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
         <translation>Les blocs que partagent plusieurs événements importés ou synchronisés ne montrent que leur dernier message jusqu’à ce qu’ils soient importés à nouveau.</translation>
     </message>
     <message>
+        <source>That block has begun already; a message moves only to a block still to come. Nothing was moved.</source>
+        <translation>Ce bloc a déjà commencé&#xa0;; un message ne se déplace que vers un bloc à venir. Rien n’a été déplacé.</translation>
+    </message>
+    <message>
         <source>Its events are not shown, and the file is left as it is. Events made now will be saved to &quot;%1&quot;.</source>
-        <translation>Ses événements ne sont pas montrés, et le fichier reste tel quel. Les événements créés maintenant seront enregistrés dans «&#xa0;%1&#xa0;».</translation>
+        <translation>Ses événements ne sont pas montrés, et le fichier reste tel quel. Les événements créés maintenant seront enregistrés dans « %1 ».</translation>
     </message>
     <message>
         <source>1 event in &quot;%1&quot; cannot be shown (%2). It stays in the file as it is.</source>
-        <translation>1 événement de «&#xa0;%1&#xa0;» ne peut pas être montré (%2). Il reste dans le fichier tel quel.</translation>
+        <translation>1 événement de « %1 » ne peut pas être montré (%2). Il reste dans le fichier tel quel.</translation>
     </message>
     <message numerus="yes">
         <source>%n events in &quot;%1&quot; cannot be shown (%2). They stay in the file as they are.</source>
         <translation>
-            <numerusform>%n événement de «&#xa0;%1&#xa0;» ne peut pas être montré (%2). Il reste dans le fichier tel quel.</numerusform>
-            <numerusform>%n événements de «&#xa0;%1&#xa0;» ne peuvent pas être montrés (%2). Ils restent dans le fichier tels quels.</numerusform>
+            <numerusform>%n événement de « %1 » ne peut pas être montré (%2). Il reste dans le fichier tel quel.</numerusform>
+            <numerusform>%n événements de « %1 » ne peuvent pas être montrés (%2). Ils restent dans le fichier tels quels.</numerusform>
         </translation>
     </message>
     <message>
         <source>An event needs a text; nothing was stored.</source>
-        <translation>Un événement a besoin d’un texte&#xa0;; rien n’a été enregistré.</translation>
+        <translation>Un événement a besoin d’un texte ; rien n’a été enregistré.</translation>
     </message>
     <message>
         <source>This event is gone; nothing was changed.</source>
-        <translation>Cet événement n’existe plus&#xa0;; rien n’a été modifié.</translation>
+        <translation>Cet événement n’existe plus ; rien n’a été modifié.</translation>
     </message>
     <message>
         <source>This event is gone; nothing was deleted.</source>
-        <translation>Cet événement n’existe plus&#xa0;; rien n’a été supprimé.</translation>
+        <translation>Cet événement n’existe plus ; rien n’a été supprimé.</translation>
     </message>
 </context>
 <context>
@@ -1562,17 +1822,21 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
         <source>the desktop&apos;s secret service did not keep the password (%1)</source>
         <translation>le gestionnaire de mots de passe du bureau n’a pas conservé le mot de passe (%1)</translation>
     </message>
+    <message>
+        <source>the &quot;Password Command&quot; (%1) printed more than %2 KiB; a password is its first line</source>
+        <translation>la &quot;Password Command&quot; (%1) a affiché plus de %2 Kio&#xa0;; un mot de passe en est la première ligne</translation>
+    </message>
+    <message>
+        <source>no session bus runs on this desktop, so no secret service can keep the password</source>
+        <translation>aucun bus de session ne tourne sur ce bureau, aucun gestionnaire de mots de passe ne peut donc conserver le mot de passe</translation>
+    </message>
+    <message>
+        <source>no secret service (GNOME Keyring, KWallet) runs on this desktop to keep the password</source>
+        <translation>aucun gestionnaire de mots de passe (GNOME Keyring, KWallet) ne tourne sur ce bureau pour conserver le mot de passe</translation>
+    </message>
 </context>
 <context>
     <name>t_print_commands</name>
-    <message>
-        <source>Export PDF</source>
-        <translation>Exporter en PDF</translation>
-    </message>
-    <message>
-        <source>PDF files (*.pdf);;All files (*)</source>
-        <translation>Fichiers PDF (*.pdf);;Tous les fichiers (*)</translation>
-    </message>
     <message>
         <source>Unable to print to the printer &quot;%1&quot;.</source>
         <translation>Impossible d’imprimer sur l’imprimante «&#xa0;%1&#xa0;».</translation>
@@ -1580,10 +1844,6 @@ système dans $XDG_DATA_HOME/vellamoor/), et pas tant que sa fenêtre les a ouve
     <message>
         <source>Unable to print to &quot;%1&quot;.</source>
         <translation>Impossible d’imprimer dans «&#xa0;%1&#xa0;».</translation>
-    </message>
-    <message>
-        <source>Exported the view to &quot;%1&quot; (%2; %3).</source>
-        <translation>Vue exportée vers «&#xa0;%1&#xa0;» (%2&#xa0;; %3).</translation>
     </message>
 </context>
 <context>
@@ -1859,11 +2119,11 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <name>t_series_question</name>
     <message>
         <source>&quot;%1&quot; repeats. Delete which of its occurrences?</source>
-        <translation>«&#xa0;%1&#xa0;» se répète. Supprimer quelles occurrences&#xa0;?</translation>
+        <translation>« %1 » se répète. Supprimer quelles occurrences ?</translation>
     </message>
     <message>
         <source>&quot;%1&quot; repeats. Change which of its occurrences?</source>
-        <translation>«&#xa0;%1&#xa0;» se répète. Modifier quelles occurrences&#xa0;?</translation>
+        <translation>« %1 » se répète. Modifier quelles occurrences ?</translation>
     </message>
     <message>
         <source>&amp;Only This One</source>
@@ -1918,6 +2178,21 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>the messages could not be saved: %1</source>
         <translation>les messages n’ont pas pu être enregistrés&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Unable to write to %1: %2</source>
+        <translation>Impossible d’écrire dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>The server named 1 item outside the calendar (%1); it was left alone</source>
+        <translation>Le serveur a nommé 1 élément hors du calendrier (%1)&#xa0;; il n’a pas été touché</translation>
+    </message>
+    <message numerus="yes">
+        <source>The server named %n items outside the calendar (%1); they were left alone</source>
+        <translation>
+            <numerusform>Le serveur a nommé %n élément hors du calendrier (%1)&#xa0;; il n’a pas été touché</numerusform>
+            <numerusform>Le serveur a nommé %n éléments hors du calendrier (%1)&#xa0;; ils n’ont pas été touchés</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2020,6 +2295,10 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
         <source>Unable to write to %1: %2</source>
         <translation>Impossible d’écrire dans %1&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>the sync state %1 is larger than %2 MiB</source>
+        <translation>l’état de synchronisation %1 dépasse %2 Mio</translation>
+    </message>
 </context>
 <context>
     <name>t_top_level_block</name>
@@ -2081,6 +2360,21 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>Unable to write to %1: %2</source>
         <translation>Impossible d’écrire dans %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Exported the view to %1 (%2; %3)</source>
+        <translation>Vue exportée vers %1 (%2&#xa0;; %3)</translation>
+    </message>
+    <message>
+        <source>Exported the agenda to %1 (%2; 1 page; %3)</source>
+        <translation>Agenda exporté vers %1 (%2&#xa0;; 1 page&#xa0;; %3)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported the agenda to %1 (%2; %n pages; %3)</source>
+        <translation>
+            <numerusform>Agenda exporté vers %1 (%2&#xa0;; %n page&#xa0;; %3)</numerusform>
+            <numerusform>Agenda exporté vers %1 (%2&#xa0;; %n pages&#xa0;; %3)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2182,10 +2476,6 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
         <translation>&amp;Titres (police et couleur seulement)...</translation>
     </message>
     <message>
-        <source>&amp;Messages...	Ctrl+M</source>
-        <translation>&amp;Messages...	Ctrl+M</translation>
-    </message>
-    <message>
         <source>Set &amp;Colors...</source>
         <translation>C&amp;ouleurs...</translation>
     </message>
@@ -2258,12 +2548,28 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
         <translation>Exporter en P&amp;DF...</translation>
     </message>
     <message>
+        <source>Standard Editing &amp;Keys</source>
+        <translation>&amp;Touches d’édition usuelles</translation>
+    </message>
+    <message>
+        <source>Messages on Blocks &amp;Under Way</source>
+        <translation>Messages sur les blocs en &amp;cours</translation>
+    </message>
+    <message>
+        <source>&amp;Move Message To...</source>
+        <translation>&amp;Déplacer le message vers...</translation>
+    </message>
+    <message>
+        <source>&amp;Messages...</source>
+        <translation>&amp;Messages...</translation>
+    </message>
+    <message>
         <source>Re&amp;peats</source>
         <translation>Ré&amp;pétition</translation>
     </message>
     <message>
         <source>&amp;Lasts</source>
-        <translation>&amp;Durée</translation>
+        <translation>D&amp;urée</translation>
     </message>
     <message>
         <source>Repeat &amp;Ends</source>

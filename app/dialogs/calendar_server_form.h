@@ -9,6 +9,7 @@
 #include "app/dialogs/option_commands.h"
 #include "app/sync/sync_settings.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -17,13 +18,17 @@ class QSpinBox;
 class QUrl;
 class t_caldav_client;
 
-// Options > Calendar Server: the server's address, the user name and password, the calendar
-// (chosen from those the server offers once Connect has asked it), and how often to sync.
-// Connect reports what it found, or why it found nothing, without blocking the window.
+// Options > Calendar Server: the server's address, the user name and password, whether the
+// password may go over plain http, the calendar (chosen from those the server offers once
+// Connect has asked it), and how often to sync. Connect reports what it found, or why it found
+// nothing, without blocking the window; the report takes as many lines as it needs.
 class t_calendar_server_form : public QDialog {
     Q_OBJECT
 public:
-    t_calendar_server_form(const t_sync_settings& settings, QWidget* parent = nullptr);
+    // held_password: the password the run already holds for the server and user of settings
+    // (typed at its question), which Connect uses when the password field is left empty.
+    t_calendar_server_form(const t_sync_settings& settings, QWidget* parent = nullptr,
+                           std::string held_password = {});
     ~t_calendar_server_form() override;
 
     // The settings as the dialog holds them (the password command is kept as it was).
@@ -39,11 +44,17 @@ private:
     void connect_clicked();
     void discover(const QUrl& server, const std::string& password);
     void show_result(const QString& text);
+    void fit_result();
+    void fit_height();
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     t_sync_settings settings_;
+    std::string held_password_;
     QLineEdit* server_ = nullptr;
     QLineEdit* user_ = nullptr;
     QLineEdit* password_ = nullptr;
+    QCheckBox* plain_http_ = nullptr;
     QComboBox* calendar_ = nullptr;
     QSpinBox* interval_ = nullptr;
     QPushButton* connect_ = nullptr;

@@ -77,6 +77,9 @@ t_font_dialog::t_font_dialog(QWidget* parent) : QDialog(parent) {
     auto* family_layout = new QVBoxLayout(family_group);
     family_layout->addWidget(family_edit_);
     family_layout->addWidget(family_list_);
+    // The group's title names its fields for a screen reader, which does not read it out.
+    family_edit_->setAccessibleName(tr("Font"));
+    family_list_->setAccessibleName(tr("Fonts"));
 
     style_group_ = new QGroupBox(tr("Font st&yle"), this);
     style_group_->setObjectName(QStringLiteral("StyleGroup"));
@@ -101,6 +104,8 @@ t_font_dialog::t_font_dialog(QWidget* parent) : QDialog(parent) {
     auto* size_layout = new QVBoxLayout(size_group_);
     size_layout->addWidget(size_spin_);
     size_layout->addWidget(size_list_);
+    size_spin_->setAccessibleName(tr("Size"));
+    size_list_->setAccessibleName(tr("Sizes"));
 
     effects_group_ = new QGroupBox(tr("Effects"), this);
     effects_group_->setObjectName(QStringLiteral("EffectsGroup"));

@@ -25,6 +25,11 @@ TGoToDateForm::TGoToDateForm(const QDate& initial, const QDate& first, const QDa
     DateCalendar->setFocus();
 }
 
+void TGoToDateForm::add_row(QWidget* row) {
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    box->insertWidget(box->indexOf(Buttons), row);
+}
+
 namespace {
 
 QDate initial_day(const t_block_key& today, const t_block_key& centre) {
@@ -46,6 +51,7 @@ QDate TGoToDateForm::date() const { return DateCalendar->selectedDate(); }
 void TGoToDateForm::createCalendar(const QDate& initial, const QDate& first, const QDate& last) {
     DateCalendar = new QCalendarWidget(this);
     DateCalendar->setObjectName(QStringLiteral("DateCalendar"));
+    DateCalendar->setAccessibleName(tr("Date"));
     // The weeks start on the day the calendar's month grid starts them with (Qt counts from
     // Monday = 1 to Sunday = 7).
     const int week_from = week_start();

@@ -29,6 +29,10 @@ public:
     QCalendarWidget* DateCalendar = nullptr;
     QDialogButtonBox* Buttons = nullptr;
 
+protected:
+    // Puts a row of the dialog's own between the calendar and the buttons.
+    void add_row(QWidget* row);
+
 private:
     void createCalendar(const QDate& initial, const QDate& first, const QDate& last);
     void createButtons();

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -94,6 +95,8 @@ TGraphicsForm::TGraphicsForm(t_display_settings& settings, QWidget* parent,
     graphics_layout->addWidget(MinRadioButton);
     graphics_layout->addWidget(TwoDRadioButton);
     graphics_layout->addWidget(ThreeDRadioButton);
+    for (QRadioButton* b : {MinRadioButton, TwoDRadioButton, ThreeDRadioButton})
+        b->installEventFilter(this);
 
     // OK writes the settings before the dialog ends.
     auto* buttons = new platform::t_ok_cancel_box(this);
@@ -114,6 +117,17 @@ TGraphicsForm::TGraphicsForm(t_display_settings& settings, QWidget* parent,
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     setFixedSize(form_width, std::max(form_min_height, layout->totalHeightForWidth(form_width)));
+}
+
+bool TGraphicsForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            for (QRadioButton* b : {MinRadioButton, TwoDRadioButton, ThreeDRadioButton})
+                if (b->isChecked() && b != watched) b->setFocus(reason);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TGraphicsForm::showEvent(QShowEvent* event) {

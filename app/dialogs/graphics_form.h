@@ -51,6 +51,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Tab into the graphics levels lands on the one that is marked, as the arrow keys then
+    // move from it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     t_display_settings& settings_;

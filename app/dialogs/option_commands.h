@@ -86,7 +86,7 @@ using t_input_fn = std::function<bool(const QString& caption, const QString& pro
 // Shows a plain message box with one OK button.
 using t_message_fn = std::function<void(const QString& text)>;
 
-// The production message box: QMessageBox with the application name ("Vallamoor") as its
+// The production message box: QMessageBox with the application name ("Vellamoor") as its
 // caption.
 t_message_fn standard_message(QWidget* parent);
 

@@ -19,11 +19,13 @@ t_find_bar::t_find_bar(QWidget* parent) : QWidget(parent) {
     query_line_ = new QLineEdit(this);
     query_line_->setObjectName(QStringLiteral("FindLine"));
     query_line_->setPlaceholderText(tr("Find messages"));
+    query_line_->setAccessibleName(tr("Find messages"));
     query_line_->setClearButtonEnabled(true);
 
     model_ = new t_find_match_model(this);
     match_view_ = new QListView(this);
     match_view_->setObjectName(QStringLiteral("FindMatches"));
+    match_view_->setAccessibleName(tr("Matches"));
     match_view_->setModel(model_);
     match_view_->setUniformItemSizes(true);
     match_view_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/block_words.h"
+
 namespace {
 
 // The date part of a label; a key that names no real date shows its numbers as they are.
@@ -127,14 +129,22 @@ QVariant t_find_match_model::data(const QModelIndex& index, int role) const {
         return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>")
             .arg(label.toHtmlEscaped());
     }
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0 ||
+    const bool spoken = role == Qt::AccessibleTextRole;
+    if ((role != Qt::DisplayRole && !spoken) || !index.isValid() || index.row() < 0 ||
         static_cast<std::size_t>(index.row()) >= rows_.size())
         return {};
     const t_row& row = rows_[static_cast<std::size_t>(index.row())];
-    if (row.event)
-        return QString::fromStdString(
-            match_label(event_rows_[row.index].key, std::string(event_rows_[row.index].text)));
+    if (row.event) {
+        const t_event_match& m = event_rows_[row.index];
+        if (spoken)
+            return tr("%1: %2").arg(platform::block_words(m.key), QString::fromStdString(std::string(m.text)));
+        return QString::fromStdString(match_label(m.key, std::string(m.text)));
+    }
     const t_find_entry e = entry(static_cast<std::size_t>(index.row()));
+    // A screen reader says the block's date and time in words, then its messages.
+    if (spoken)
+        return tr("%1: %2").arg(platform::block_words(e.key),
+                                QString::fromStdString(list_->shown_texts(e.key, "; ")));
     // A block that events from outside share lists each of its messages, the newest first.
     return QString::fromStdString(match_label(e.key, list_->shown_texts(e.key, "; ")));
 }

@@ -244,6 +244,9 @@ std::string changed_lines(const t_import_plan& plan, const char* separator) {
                texts::tr("%n locations left out", nullptr, int(n.locations))),
          group(n.attendees, texts::tr("1 list of attendees left out"),
                texts::tr("%n lists of attendees left out", nullptr, int(n.attendees))),
+         group(n.alarms, texts::tr("1 alarm left out (reminders come from Options > Reminders)"),
+               texts::tr("%n alarms left out (reminders come from Options > Reminders)", nullptr,
+                         int(n.alarms))),
          group(n.unknown_zones,
                texts::tr("1 event in a time zone the calendar does not know, read as local time"),
                texts::tr("%n events in time zones the calendar does not know, read as local time",
@@ -355,11 +358,8 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
         if (!events_report.empty()) dialogs.message(q(events_report));
         // Events a message cannot hold are kept whole unless the user asks for copies.
         const auto plan_of = [&](bool keep_whole) {
-            t_import_events events;
-            events.held = &target.store->events();
-            events.keep_whole = keep_whole;
             t_ical_plan_job job(path, target.store->list(), target.expiry_days, local_now(),
-                                events);
+                                &target.store->events(), keep_whole);
             const t_progress_fn report = dialogs.progress(chosen);
             while (!job.wait(report_interval_ms))
                 if (!report(job.fraction())) return false;

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include "messages/event_list.h"
 #include "messages/ical_import.h"
 #include "messages/mess_list.h"
 #include "model/local_clock.h"
@@ -11,15 +12,24 @@
 // Works out the plan of an import in a child process, so that however long a file makes the
 // work take, the window goes on painting and answering, and the work can be ended at once:
 // ending the child ends whatever libical is doing and gives back all the memory it took. The
-// child, a copy of this process, reads the file and plans it against its copy of the messages;
-// it sends the plan through a pipe as it is worked out, so that it is held once, here.
+// child is the program started afresh (run_ical_plan_child), so that none of the window's
+// threads or their locks is copied into it; it reads the file and plans it against the messages
+// it is given, and sends the plan through a pipe as it is worked out, so that it is held once,
+// here.
+// Runs the program as an import's child when argv says so, and gives its exit status; -1 when
+// argv does not. It must come first in main, before anything else of the program starts (a
+// test program's main calls it too, since a test's job starts the test program as its child).
+int run_ical_plan_child(int argc, char** argv);
+
 class t_ical_plan_job {
 public:
-    // Starts the child. Throws std::runtime_error when no child can be started. events says
-    // what the import does with events a message cannot hold; the events it holds are copied
-    // into the child with the rest of the process.
+    // Starts the child. Throws std::runtime_error when no child can be started. held are the
+    // events the file's events are matched with by UID, and keep_whole says whether those a
+    // message cannot hold are kept whole (t_import_events); both go to the child with the
+    // messages.
     t_ical_plan_job(const std::string& path, const t_mess_list& current, int expiry_days,
-                    const t_local_time& now, const t_import_events& events = {});
+                    const t_local_time& now, const t_event_list* held = nullptr,
+                    bool keep_whole = false);
     // Ends the child if it still runs.
     ~t_ical_plan_job();
     t_ical_plan_job(const t_ical_plan_job&) = delete;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTime>
@@ -18,16 +19,6 @@ namespace {
 // The space between the heading's text and the calendar under it.
 constexpr int heading_gap = 8;
 
-// The key cut back to its deepest fields that still form a real date or time.
-t_block_key real_part(t_block_key key) {
-    std::int32_t* fields[] = {&key.qtr_hr, &key.hr, &key.day, &key.mth, &key.yr};
-    for (std::int32_t* f : fields) {
-        if (key_level(key) < level_yr || key_is_real(key)) break;
-        *f = -1;
-    }
-    return key_level(key) >= level_yr && key_is_real(key) ? key : no_block_key;
-}
-
 std::string text(const QString& s) { return s.toStdString(); }
 
 // The canvas draws without antialiasing, pixel for pixel as on the screen. A page that is not
@@ -41,21 +32,28 @@ bool draws_pixels(QPainter& painter) {
 
 }  // namespace
 
+t_block_key real_part_of(const t_block_key& real_or_not) {
+    t_block_key key = real_or_not;
+    std::int32_t* fields[] = {&key.qtr_hr, &key.hr, &key.day, &key.mth, &key.yr};
+    for (std::int32_t* f : fields) {
+        if (key_level(key) < level_yr || key_is_real(key)) break;
+        *f = -1;
+    }
+    return key_level(key) >= level_yr && key_is_real(key) ? key : no_block_key;
+}
+
 t_page_layout page_layout(int printable_width, int printable_height, int area_width,
                           int area_height, int heading_height) {
     t_page_layout l;
-    l.heading = QRect(0, 0, std::max(0, printable_width), std::max(0, heading_height));
     const int room_w = std::max(1, printable_width);
-    const int room_h = std::max(1, printable_height - heading_height);
+    const int room_h = std::max(1, printable_height - std::max(0, heading_height));
+    l.heading = QRect(0, 0, room_w, std::max(0, heading_height));
+    l.area = QRect(0, l.heading.height(), room_w, room_h);
     const int w = std::max(1, area_width);
     const int h = std::max(1, area_height);
     l.scale = std::min(static_cast<double>(room_w) / w, static_cast<double>(room_h) / h);
-    // Rounded down, so that the area never reaches past the printable area.
-    const int aw = std::clamp(static_cast<int>(std::floor(w * l.scale)), 1, room_w);
-    const int ah = std::clamp(static_cast<int>(std::floor(h * l.scale)), 1, room_h);
-    l.area = QRect((room_w - aw) / 2, heading_height, aw, ah);
-    l.heading.setLeft(l.area.left());
-    l.heading.setWidth(aw);
+    l.window_origin = QPointF((room_w - w * l.scale) / 2, (room_h - h * l.scale) / 2);
+    l.zoom = std::min(1.0, l.scale);
     return l;
 }
 
@@ -69,7 +67,7 @@ struct texts {
 }  // namespace
 
 std::string page_heading(const t_block_key& key, int first_year, const QLocale& locale) {
-    const t_block_key k = real_part(key);
+    const t_block_key k = real_part_of(key);
     const t_level level = key_level(k);
     if (level < level_yr)
         return text(texts::tr("Years: %1\u2013%2")
@@ -88,11 +86,26 @@ std::string page_heading(const t_block_key& key, int first_year, const QLocale& 
                                   : texts::tr("Quarter-hour: %1, %2").arg(date, time));
 }
 
+t_block_key centre_of_view(const t_page_source& source, int& first_year) {
+    // The pass paints on a picture of one pixel: it finds its blocks as on the whole area and
+    // paints next to nothing.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    platform::t_canvas cv(painter);
+    const int w = std::max(1, source.area_width), h = std::max(1, source.area_height);
+    t_pass_context ctx{t_paint_env{cv, *source.settings, w + 2, h + 2}, *source.messages, w, h};
+    const t_view& v = source.view;
+    t_top_level_block top(ctx, v.pos_x, v.pos_y, v.size_x, v.size_y);
+    const t_block_key centre = top.display().centre_key;
+    first_year = ctx.pass_now_key.yr;
+    return centre;
+}
+
 namespace {
 
 t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi,
                           const t_page_source& source, const t_display_settings& settings,
-                          bool smooth, const QLocale& locale) {
+                          bool smooth, const QLocale& locale, platform::t_pdf_text_layer* layer) {
     painter.save();
     // Page pixels from here on.
     const double k = dpi / page_pixels_per_inch;
@@ -102,6 +115,7 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
     const int page_h = static_cast<int>(std::floor(printable.height() / k));
 
     platform::t_canvas cv(painter);
+    cv.set_text_layer(layer);
     cv.set_font_name(settings.titles_font_name);
     cv.set_font_size(page_heading_points);
     cv.set_font_style(fs_bold);
@@ -116,18 +130,24 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
     painter.save();
     painter.translate(l.area.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), l.area.size()));
+    painter.scale(l.zoom, l.zoom);
     {
         platform::t_canvas area_cv(painter);
+        area_cv.set_text_layer(layer);
         if (smooth) painter.setRenderHint(QPainter::Antialiasing, true);
-        const int aw = l.area.width(), ah = l.area.height();
+        // The pass's own pixels: the area's page pixels over the zoom.
+        const int aw = std::max(1, static_cast<int>(std::floor(l.area.width() / l.zoom)));
+        const int ah = std::max(1, static_cast<int>(std::floor(l.area.height() / l.zoom)));
         // The calendar panel is one pixel of bevel larger than the paint box on every side.
         t_pass_context ctx{t_paint_env{area_cv, settings, aw + 2, ah + 2}, *source.messages, aw,
                            ah};
-        ctx.level_scale = l.scale;
+        const double grow = l.scale / l.zoom;
+        ctx.level_scale = grow;
         ctx.events = source.events;
         const t_view& v = source.view;
-        t_top_level_block top(ctx, v.pos_x * l.scale, v.pos_y * l.scale, v.size_x * l.scale,
-                              v.size_y * l.scale);
+        t_top_level_block top(ctx, l.window_origin.x() / l.zoom + v.pos_x * grow,
+                              l.window_origin.y() / l.zoom + v.pos_y * grow, v.size_x * grow,
+                              v.size_y * grow);
         const t_pass_result pass = top.display();
         painted.centre_key = pass.centre_key;
         painted.heading = page_heading(pass.centre_key, ctx.pass_now_key.yr, locale);
@@ -150,10 +170,10 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
 
 t_page_painted paint_view_page(QPainter& painter, const QRectF& printable, double dpi,
                                const t_page_source& source, bool black_and_white,
-                               const QLocale& locale) {
+                               const QLocale& locale, platform::t_pdf_text_layer* layer) {
     const bool smooth = !draws_pixels(painter);
     if (!black_and_white)
-        return paint_page(painter, printable, dpi, source, *source.settings, smooth, locale);
+        return paint_page(painter, printable, dpi, source, *source.settings, smooth, locale, layer);
     // The user's colours give way first, so that a dark block colour does not turn the blocks
     // black under black titles; the device then maps the painter's own greys and reds.
     t_display_settings settings = *source.settings;
@@ -163,7 +183,7 @@ t_page_painted paint_view_page(QPainter& painter, const QRectF& printable, doubl
     t_black_and_white_device device(painter);
     QPainter mapped(&device);
     const t_page_painted painted =
-        paint_page(mapped, printable, dpi, source, settings, smooth, locale);
+        paint_page(mapped, printable, dpi, source, settings, smooth, locale, layer);
     mapped.end();
     return painted;
 }

@@ -44,15 +44,6 @@ void t_close_coordinator::close_open_dialogs() {
     }
 }
 
-std::function<QString(const QString&)> t_close_coordinator::stopped_choice(
-    std::function<QString(const QString&)> choose) const {
-    return [this, choose = std::move(choose)](const QString& start) {
-        if (quit_requested()) return QString();
-        const QString chosen = choose(start);
-        return quit_requested() ? QString() : chosen;
-    };
-}
-
 std::function<void(const QString&)> t_close_coordinator::stopped_message(
     std::function<void(const QString&)> show) const {
     return [this, show = std::move(show)](const QString& text) {

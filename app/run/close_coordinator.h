@@ -44,8 +44,14 @@ public:
     // that nothing acts once the window has closed. A file chosen before or as the request came
     // is no choice (empty); a question or a report of progress is answered No (cancel); an action
     // is not taken; a result reaches standard error instead of a box.
-    std::function<QString(const QString&)> stopped_choice(
-        std::function<QString(const QString&)> choose) const;
+    template <class... A>
+    std::function<QString(A...)> stopped_choice(std::function<QString(A...)> choose) const {
+        return [this, choose = std::move(choose)](A... a) {
+            if (quit_requested()) return QString();
+            const QString chosen = choose(a...);
+            return quit_requested() ? QString() : chosen;
+        };
+    }
     template <class... A>
     std::function<bool(A...)> stopped_question(std::function<bool(A...)> ask) const {
         return [this, ask = std::move(ask)](A... a) {

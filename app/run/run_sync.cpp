@@ -181,8 +181,7 @@ void t_run_sync::ask(const QString& why, bool keep_when_taken) {
 }
 
 void t_run_sync::run(const std::string& password) {
-    const QUrl server = QUrl::fromUserInput(QString::fromStdString(settings_.server));
-    engine_->start({server, settings_.user, settings_.calendar}, password, expiry_days_,
+    engine_->start(sync_account(settings_), password, expiry_days_,
                    [this](const t_sync_result& r) { ended(r); });
 }
 

@@ -48,6 +48,9 @@ public:
     void reconfigure(const t_sync_settings& settings);
     // A password given in this run, for when the secret service keeps none; never written.
     void set_password(const std::string& password);
+    // The password this run holds for its server and user (typed at the question or in the
+    // Calendar Server dialog); empty when it holds none.
+    const std::string& held_password() const { return password_; }
 
     // Asks the user for the password: why says why it is asked. Nothing for Cancel. The window
     // sets it; without it a sync that finds no password fails with the reason.

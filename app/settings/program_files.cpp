@@ -1,9 +1,13 @@
 #include "app/settings/program_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 
+#include "app/sync/sync_settings.h"
+#include "messages/message_log.h"
+#include "model/local_clock.h"
 #include "platform/program_location.h"
 #include "platform/ui_text.h"
 
@@ -79,6 +83,32 @@ struct texts {
 };
 
 }  // namespace
+std::string make_account_files_private(const t_program_files& files) {
+    if (files.layout != t_program_files::t_layout::portable) return {};
+    const auto open_to_others = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+               (st.st_mode & 077) != 0;
+    };
+    std::string lines;
+    const std::string when = log_date_time_text(local_now());
+    const auto make_private = [&](const std::string& path, const char* holds) {
+        if (::chmod(path.c_str(), 0600) != 0) return;
+        lines += "  " + when + "  " + path + " could be read by other users of this computer and " +
+                 holds + "; it is now readable by you alone\r\n";
+    };
+    if (open_to_others(files.ini_file_name) && read_sync_settings(files.ini_file_name).enabled())
+        make_private(files.ini_file_name, "names the calendar server's account");
+    if (open_to_others(files.sync_state_file_name))
+        make_private(files.sync_state_file_name, "names the calendar server's account");
+    if (lines.empty()) return {};
+    try {
+        append_log_lines(files.log_file_name, lines);
+    } catch (const std::exception&) {
+        // The files are private all the same; the log is only told.
+    }
+    return lines;
+}
 
 std::string make_user_dir(const t_program_files& files) {
     if (files.layout == t_program_files::t_layout::portable) return {};

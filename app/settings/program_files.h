@@ -77,3 +77,10 @@ t_program_files running_program_files();
 // copy's folder is its own. Returns the text to show the user when the folder cannot be had,
 // otherwise an empty string.
 std::string make_user_dir(const t_program_files& files);
+
+// The program makes its own files readable by their owner alone (mode 0600); a file that is
+// already there keeps its mode. Only a portable copy's settings and sync state, which name the
+// calendar server's account, are made private where other users could read them, since the
+// folder of a portable copy is often open to everyone. Says so in the log, once for each such
+// file (once changed, it is private), and returns the lines it logged; empty when none.
+std::string make_account_files_private(const t_program_files& files);

@@ -171,6 +171,10 @@ const t_setting_key setting_keys[] = {
          r.settings.week_starts =
              week_starts_named(std::get<std::string>(v)).value_or(t_week_starts::sunday);
      }},
+    {options_section, "Standard Editing Keys", t_value_form::boolean,
+     VM_BOOL(settings.standard_editing_keys)},
+    {options_section, "Messages on Blocks Under Way", t_value_form::boolean,
+     VM_BOOL(settings.messages_under_way)},
     {top_block_section, "Centre X", t_value_form::real, VM_REAL(view.centre_x)},
     {top_block_section, "Centre Y", t_value_form::real, VM_REAL(view.centre_y)},
     {top_block_section, "Pos X", t_value_form::real, VM_REAL(view.pos_x)},

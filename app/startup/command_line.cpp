@@ -15,6 +15,7 @@
 #include "app/settings/program_files.h"
 #include "app/settings/settings_file.h"
 #include "app/settings/week_starts.h"
+#include "app/startup/usage_text.h"
 #include "app/sync/password_source.h"
 #include "app/sync/sync_settings.h"
 #include "messages/data_file.h"
@@ -37,23 +38,10 @@ struct texts {
     Q_DECLARE_TR_FUNCTIONS(t_command_line)
 };
 
-QString usage_text() {
-    return texts::tr(
-        "Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf | --sync | "
-        "--help |"
-        " --version]\n"
-        "  (no option)         open the calendar window\n"
-        "  --export FILE.ics   write every message to FILE.ics as iCalendar events\n"
-        "  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new\n"
-        "  --pdf FILE.pdf      write the calendar as the window last showed it to FILE.pdf\n"
-        "  --sync              sync the messages once with the calendar server of section "
-        "\"Sync\"\n"
-        "  --help              show this text\n"
-        "  --version           show the program's version\n"
-        "The commands work on the program's files (beside it, or for a system install in\n"
-        "$XDG_DATA_HOME/vellamoor/), and not while its window is open on them.\n");
+// What --help prints, in the user's language.
+std::string translated_usage_text() {
+    return usage_text([](const char* text) { return texts::tr(text).toStdString(); });
 }
-
 // A failure that ends a command; its text is what the user is shown.
 class t_command_error : public std::runtime_error {
 public:
@@ -130,10 +118,12 @@ std::string run_export(const t_program_files& files, const std::string& ics_file
     return line;
 }
 
-// The page the window would print of its view: the stored view, in a calendar area of the size
-// whose centre the settings file keeps, with the titles in the user's names and clock style and
-// the weeks starting where the window starts them.
-std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
+// The page the window would print of its view, or the agenda of its centre block's period: the
+// stored view, in a calendar area of the size whose centre the settings file keeps, with the
+// titles in the user's names and clock style and the weeks starting where the window starts
+// them.
+std::string run_pdf(const t_program_files& files, const std::string& pdf_file,
+                    t_print_layout layout) {
     read_time_format(platform::itime_setting());
     platform::install_regional_names();
     t_display_settings settings;
@@ -148,10 +138,9 @@ std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
     source.view = {view.pos_x, view.pos_y, view.size_x, view.size_y};
     source.area_width = static_cast<int>(std::clamp(view.centre_x * 2, 1.0, 100000.0));
     source.area_height = static_cast<int>(std::clamp(view.centre_y * 2, 1.0, 100000.0));
-    const QPageLayout page = default_pdf_page();
-    const t_page_painted painted = write_view_pdf(pdf_file, source, page);
-    return platform::fill_in(texts::tr("Exported the view to %1 (%2; %3)"),
-                             {pdf_file, painted.heading, page_description(page)});
+    const QPageLayout page = default_pdf_page(layout);
+    const t_page_painted painted = write_layout_pdf(pdf_file, source, layout, page);
+    return export_summary(painted, layout, page, pdf_file);
 }
 
 std::string run_import(const t_program_files& files, const std::string& ics_file) {
@@ -172,7 +161,7 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     // As the window imports: what a message cannot hold is kept whole, and the file's updates
     // and cancellations change the events held.
     t_import_events events;
-    events.held = &store.events();
+    events.held = [&store](const std::string& uid) { return store.events().find(uid); };
     events.keep_whole = true;
     plan.notes =
         import.plan(store.list(), expiry_days, local_now(), receiver, cancelled, {}, events);
@@ -210,8 +199,8 @@ std::string run_sync(const t_program_files& files) {
         throw t_command_error(platform::fill_in(
             texts::tr("no calendar server is set up (\"Server\" in section \"Sync\" of %1)"),
             {files.ini_file_name}));
-    const QUrl server = QUrl::fromUserInput(QString::fromStdString(settings.server));
-    if (!server.isValid() || server.host().isEmpty())
+    const t_sync_account account = sync_account(settings);
+    if (!account.server.isValid() || account.server.host().isEmpty())
         throw t_command_error(
             platform::fill_in(texts::tr("\"%1\" is not a server address"), {settings.server}));
     const int expiry_days = stored_expiry_days(files);
@@ -240,7 +229,7 @@ std::string run_sync(const t_program_files& files) {
     load_data(store, expiry_days);
     t_sync_engine engine(store, files.sync_state_file_name, [&store] { store.save(); });
     t_sync_result result;
-    engine.start({server, settings.user, settings.calendar}, password, expiry_days,
+    engine.start(account, password, expiry_days,
                  [&](const t_sync_result& r) {
                      result = r;
                      loop.quit();
@@ -266,8 +255,18 @@ t_command_line parse_command_line(const std::vector<std::string>& args) {
     if (option == "--export" || option == "--import" || option == "--pdf") {
         if (args.size() < 2 || args[1].empty())
             return invalid(platform::fill_in(texts::tr("%1 needs a file name"), {option}));
-        if (args.size() > 2)
-            return invalid(platform::fill_in(texts::tr("unexpected argument '%1'"), {args[2]}));
+        std::size_t used = 2;
+        if (option == "--pdf" && args.size() > 2 && args[2] == "--layout") {
+            if (args.size() < 4)
+                return invalid(texts::tr("--layout needs view or agenda").toStdString());
+            if (args[3] != "view" && args[3] != "agenda")
+                return invalid(platform::fill_in(
+                    texts::tr("--layout takes view or agenda, not '%1'"), {args[3]}));
+            c.layout = args[3] == "agenda" ? t_print_layout::agenda : t_print_layout::view;
+            used = 4;
+        }
+        if (args.size() > used)
+            return invalid(platform::fill_in(texts::tr("unexpected argument '%1'"), {args[used]}));
         c.action = option == "--export"   ? t_command_line::t_action::export_ics
                    : option == "--import" ? t_command_line::t_action::import_ics
                                           : t_command_line::t_action::export_pdf;
@@ -305,7 +304,7 @@ int run_command_line(const t_command_line& command, const t_program_files& files
     case t_action::window:
         return 0;
     case t_action::help:
-        out << usage_text().toStdString();
+        out << translated_usage_text();
         return 0;
     case t_action::version:
         out << "Vellamoor " VELLAMOOR_VERSION "\n";
@@ -337,7 +336,7 @@ int run_command_line(const t_command_line& command, const t_program_files& files
         out << (command.action == t_action::export_ics   ? run_export(files, command.file)
                 : command.action == t_action::import_ics ? run_import(files, command.file)
                 : command.action == t_action::sync       ? run_sync(files)
-                                                         : run_pdf(files, command.file))
+                                                         : run_pdf(files, command.file, command.layout))
             << "\n";
         return 0;
     } catch (const std::exception& e) {

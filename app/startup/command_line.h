@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/print/view_page.h"
 #include "app/settings/program_files.h"
 
 // What the program was asked to do by its arguments.
@@ -20,6 +21,8 @@ struct t_command_line {
     };
     t_action action = t_action::window;
     std::string file;
+    // For --pdf: --layout view (the default) or --layout agenda.
+    t_print_layout layout = t_print_layout::view;
     std::string error;
 };
 

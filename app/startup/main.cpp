@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QSessionManager>
 
+#include "app/ical/ical_plan_job.h"
 #include "app/run/program_run.h"
 #include "app/settings/program_files.h"
 #include "app/startup/command_line.h"
@@ -32,6 +33,8 @@ int run_translated(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The import's child, started by the window: nothing else of the program runs there.
+    if (const int status = run_ical_plan_child(argc, argv); status >= 0) return status;
     // A command such as --export runs without a window, so it needs no display either.
     const std::vector<std::string> args(argv + 1, argv + argc);
     const t_command_line command = parse_command_line(args);
@@ -52,8 +55,9 @@ int main(int argc, char** argv) {
     platform::install_close_signals();
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit fails like any other
     QApplication app(argc, argv);
-    // The title of the program's plain message boxes.
-    QApplication::setApplicationName(QStringLiteral("Vallamoor"));
+    // The program's name: the title of its plain message boxes, its name to assistive tools
+    // and the class of its windows (WM_CLASS).
+    QApplication::setApplicationName(QStringLiteral("Vellamoor"));
     QApplication::setApplicationDisplayName(QString());
 
     const t_program_files files = running_program_files();
@@ -75,6 +79,9 @@ int main(int argc, char** argv) {
     } catch (const platform::t_lock_refused& e) {
         return refuse_to_start(e.what());
     }
+    // The window's start, not a command that may fail, tells of files it made private: a
+    // failed command leaves every file as it was.
+    make_account_files_private(files);
 
     t_program_run run(files);
     t_window_services services;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,9 @@ struct t_password_lookup {
     // The secret service answered, and keeps no password for the account.
     bool not_kept = false;
 };
+
+// The most a password command may print, its password and anything after it together.
+inline constexpr std::size_t password_command_output = 4096;
 
 // The password of the sync account: the first line that the password command prints, or else
 // the one kept in the desktop's secret service. Asynchronous: done runs later from the event

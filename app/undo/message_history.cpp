@@ -50,7 +50,10 @@ public:
 
     void undo() override {
         undone_ = run([this] { return history_.store_.revert(made_); });
-        history_.step_taken(key_ != no_block_key ? key_ : block_of(made_));
+        // Where the messages are back: for a move, the block they left; for an event's step,
+        // the block it was taken on.
+        const t_block_key back = made_.moved.empty() ? key_ : made_.moved.front().from;
+        history_.step_taken(back != no_block_key ? back : block_of(made_));
     }
 
     void redo() override {
@@ -108,6 +111,11 @@ QString t_message_history::step_name(const t_message_change& change, t_step step
         return tr("Delete \"%1\"").arg(menu_text(event_text));
     case t_step::import:
         break;
+    case t_step::move: {
+        const auto n = static_cast<int>(change.moved.size());
+        if (n == 1) return tr("Move \"%1\"").arg(menu_text(change.moved.front().text));
+        return tr("Move of %n Messages", nullptr, n);
+    }
     }
     const auto n = static_cast<int>(change.added.size());
     const auto events = static_cast<int>(change.events.size());

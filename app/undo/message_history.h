@@ -15,7 +15,7 @@
 class t_message_history : public QObject {
     Q_OBJECT
 public:
-    enum class t_step { entry, deletion, import, event_entry, event_change, event_deletion };
+    enum class t_step { entry, deletion, import, move, event_entry, event_change, event_deletion };
 
     explicit t_message_history(t_message_store& store, QObject* parent = nullptr);
 
@@ -28,12 +28,14 @@ public:
     QUndoStack& stack() { return stack_; }
 
     // The name of a step as the Edit menu shows it after "Undo" and "Redo": Entry "Lunch",
-    // Delete "Dentist", Import of 240 Messages.
+    // Delete "Dentist", Import of 240 Messages, Move "Dentist", Move of 3 Messages; for events
+    // Entry, Change and Delete with the event's text.
     static QString step_name(const t_message_change& change, t_step step,
                              const std::string& text = {});
 
 signals:
-    // A step was undone or made again; key is the block it changed.
+    // A step was undone or made again; key is the block it changed, for a move the block the
+    // messages are on afterwards.
     void step_taken(const t_block_key& key);
     // The store could not write the log line of an undo or a redo; the change stands.
     void log_failed(const QString& text);

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "app/window/calendar_accessible.h"
 #include "app/window/hinter.h"
 #include "app/settings/settings_file.h"
 #include "display/block.h"
@@ -56,6 +57,7 @@ t_calendar_view::t_calendar_view(t_display_settings& settings, QWidget* parent)
     zoom_timer_->setInterval(zoom_interval_ms);
     connect(zoom_timer_, &QTimer::timeout, this, [this] { ZoomTimerTimer(); });
     animator_ = new t_view_animator(*this);
+    install_calendar_accessibility();
 }
 
 t_calendar_view::~t_calendar_view() = default;
@@ -75,7 +77,6 @@ void t_calendar_view::set_view(const t_stored_view& view) {
     mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
                                              view.centre_x, view.centre_y);
     animator_->stop();
-    centre_block_.reset();
     update();
 }
 
@@ -90,20 +91,34 @@ t_view t_calendar_view::target() const {
     return {mover_->get_pos_x(), mover_->get_pos_y(), mover_->get_size_x(), mover_->get_size_y()};
 }
 
-void t_calendar_view::moved(const t_view& before) {
-    if (settings_.animate_moves)
+void t_calendar_view::moved(const t_view& before, bool jump) {
+    // A jump from far away flies out and back in along the shortest path.
+    if (settings_.animate_moves && jump)
+        animator_->fly(before, target(),
+                       {mover_->get_cen_x(), mover_->get_cen_y(),
+                        static_cast<double>(std::max(width(), height()))});
+    else if (settings_.animate_moves)
         animator_->glide(before, target());
     else
         animator_->stop();
-    // Which block the new view has at its centre is known once a repaint shows that view.
-    centre_block_.reset();
-    update();
+    // A move shows at the animator's next frame; without one, at the next repaint.
+    if (!animator_->running()) update();
 }
 
 void t_calendar_view::finish_glide() { animator_->stop(); }
 
+void t_calendar_view::halt_flight() {
+    if (!animator_->flying()) return;
+    const t_view at = animator_->on_show(target());
+    mover_->set_view(at.pos_x, at.pos_y, at.size_x, at.size_y,
+                     static_cast<std::int32_t>(mover_->get_cen_x()),
+                     static_cast<std::int32_t>(mover_->get_cen_y()));
+    animator_->stop();
+}
+
 void t_calendar_view::click(double x, double y) {
     if (!mover_) return;
+    halt_flight();
     const t_view before = target();
     mover_->click(x, y);
     moved(before);
@@ -111,6 +126,7 @@ void t_calendar_view::click(double x, double y) {
 
 void t_calendar_view::zoom_step(bool zoom_in) {
     if (!mover_) return;
+    halt_flight();
     const t_view before = target();
     mover_->init_zoom(zoom_in);
     mover_->step_magnify();
@@ -124,6 +140,7 @@ void t_calendar_view::pan(t_pan direction) {
 
 void t_calendar_view::level_jump(int level) {
     if (!mover_) return;
+    halt_flight();
     const t_view before = target();
     mover_->jump_magnify(level);
     moved(before);
@@ -131,6 +148,7 @@ void t_calendar_view::level_jump(int level) {
 
 void t_calendar_view::zoom_about(double x, double y, double factor) {
     if (!mover_) return;
+    halt_flight();
     const t_view before = target();
     mover_->zoom_about(x, y, factor);
     moved(before);
@@ -142,42 +160,110 @@ bool t_calendar_view::centre_on(const t_block_key& key) {
     if (!v) return false;
     // A zoom under way would carry the view off the block again.
     zoom_timer_->stop();
+    halt_flight();
     const t_view before = target();
     mover_->set_view(v->pos_x, v->pos_y, v->size_x, v->size_y, v->cen_x, v->cen_y);
-    moved(before);
+    moved(before, true);
+    return true;
+}
+
+bool t_calendar_view::follow_block(const t_block_key& key) {
+    if (!takes_input()) return false;
+    const t_view now = laid_out_target();
+    const std::optional<t_view_geometry> v =
+        centred_view(key, width(), height(), now_key().yr, now.size_x, now.size_y);
+    if (!v) return false;
+    zoom_timer_->stop();
+    const t_view before = target();
+    mover_->set_view(v->pos_x, v->pos_y, v->size_x, v->size_y, v->cen_x, v->cen_y);
+    moved(before, true);
     return true;
 }
 
 bool t_calendar_view::move_block(t_block_move move) {
     if (!takes_input()) return false;
-    // A move pressed during another's glide starts from where that glide lands: the glide ends
-    // there at once, and the repaint says which block lies at the centre.
-    if (!centre_block_) {
-        animator_->stop();
-        repaint();
-    }
-    if (!centre_block_) return false;
-    const t_view now = target();
+    // The move starts from the block at the centre of the view the mover holds: during a glide
+    // or a flight, the one it lands on, as every command that reads the centre block does.
+    const t_view now = laid_out_target();
+    const t_block_key from = found_in(now).pass.centre_block;
     const std::optional<t_block_move_target> to =
-        block_move_view(move, *centre_block_,
+        block_move_view(move, from,
                         {now.pos_x, now.pos_y, now.size_x, now.size_y, width() / 2, height() / 2},
                         width(), height(), now_key().yr);
     if (!to) return false;
     zoom_timer_->stop();
+    const t_view before = target();
     const t_view_geometry& v = to->view;
     mover_->set_view(v.pos_x, v.pos_y, v.size_x, v.size_y, v.cen_x, v.cen_y);
-    moved(now);
-    // The next press steps on from here, also before the glide has landed; above the years the
-    // repaint at the end says which block it found.
-    if (to->key != no_block_key) centre_block_ = to->key;
+    // A flight under way flies on to the new block.
+    moved(before, animator_->flying());
     return true;
+}
+
+t_view t_calendar_view::laid_out_target() const {
+    // The repaint gives the mover the area's centre first; a copy is given it here.
+    t_block_mover m = *mover_;
+    m.set_centre(width() / 2, height() / 2);
+    return {m.get_pos_x(), m.get_pos_y(), m.get_size_x(), m.get_size_y()};
+}
+
+t_view_found t_calendar_view::found_in(const t_view& v, int first_year) const {
+    t_centre_view c;
+    c.pos_x = v.pos_x;
+    c.pos_y = v.pos_y;
+    c.size_x = v.size_x;
+    c.size_y = v.size_y;
+    c.box_width = width();
+    c.box_height = height();
+    c.panel_width = panel()->width();
+    c.panel_height = panel()->height();
+    c.messages_font_size = settings_.messages_font_size;
+    c.first_year = first_year;
+    t_view_found found;
+    found.pass = find_centre(c, *messages_, events_);
+    found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
+                                              now_date_time(), v.size_x, v.size_y,
+                                              settings_.messages_under_way);
+    return found;
+}
+
+t_view_found t_calendar_view::found_in(const t_view& v) const {
+    return found_in(v, now_key().yr);
+}
+
+std::optional<t_view_found> t_calendar_view::found() const {
+    if (!takes_input()) return std::nullopt;
+    return found_in(laid_out_target());
 }
 
 void t_calendar_view::paintEvent(QPaintEvent*) { CalendarPaintBoxPaint(); }
 
 void t_calendar_view::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    CalendarPaintBoxMouseDown(event->button(), p.x(), p.y());
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier))
+        jump_to_block_at(p.x(), p.y());
+    else
+        CalendarPaintBoxMouseDown(event->button(), p.x(), p.y());
+}
+
+void t_calendar_view::jump_to_block_at(double x, double y) {
+    if (!takes_input()) return;
+    const t_block_key key = block_at(x, y);
+    if (key != no_block_key) {
+        centre_on(key);
+        return;
+    }
+    // Inside the top-level block but in no year (its title band, its margins): the top-level
+    // block itself, at the years' size.
+    const t_view& v = shown_;
+    if (!(x >= v.pos_x && x < v.pos_x + v.size_x && y >= v.pos_y && y < v.pos_y + v.size_y))
+        return;
+    zoom_timer_->stop();
+    halt_flight();
+    const t_view before = target();
+    const t_view_geometry top = centred_top_view(width(), height());
+    mover_->set_view(top.pos_x, top.pos_y, top.size_x, top.size_y, top.cen_x, top.cen_y);
+    moved(before);
 }
 
 // The second press of a double click arrives as a double-click event; it is a press all the same.
@@ -191,18 +277,23 @@ void t_calendar_view::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-std::vector<std::string> t_calendar_view::messages_at(double x, double y) const {
-    std::vector<std::string> out;
-    if (!takes_input()) return out;
+t_block_key t_calendar_view::block_at(double x, double y) const {
+    if (!takes_input()) return no_block_key;
     // The deepest level the picture shows, as the pass decides it.
     int deepest = -1;
     for (int level = level_yr; level <= level_qtr_hr; ++level)
         if (shown_.size_x >= level_threshold(level, settings_.messages_font_size) ||
             shown_.size_y >= level_threshold(level, settings_.messages_font_size))
             deepest = level;
-    if (deepest < level_yr) return out;
+    if (deepest < level_yr) return no_block_key;
     const t_block_rect top{shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y};
-    const t_block_key key = block_at(x, y, top, now_key().yr, static_cast<t_level>(deepest));
+    return ::block_at(x, y, top, now_key().yr, static_cast<t_level>(deepest));
+}
+
+std::vector<std::string> t_calendar_view::messages_at(double x, double y) const {
+    std::vector<std::string> out;
+    if (!takes_input()) return out;
+    const t_block_key key = block_at(x, y);
     // A block without a message is told at once; only one with messages is looked through,
     // from its last message back, so that the newest comes first. The occurrences of events
     // follow, as the block shows them.
@@ -280,8 +371,8 @@ void t_calendar_view::CalendarPaintBoxMouseDown(Qt::MouseButton button, int x, i
     if (!takes_input()) return;
     // A press changes the view at once; the change is shown at the release or the timer's tick,
     // or, when moves glide, over the glide that starts now.
+    halt_flight();
     const t_view before = target();
-    centre_block_.reset();
     if (!in_zoom_circle(x, y, width(), height())) {
         mover_->click(x, y);
         if (settings_.animate_moves) animator_->glide(before, target());
@@ -301,6 +392,7 @@ void t_calendar_view::ButtonMouseUp() {
 
 void t_calendar_view::ZoomTimerTimer() {
     if (!takes_input()) return;
+    halt_flight();
     const t_view before = target();
     mover_->step_magnify();
     moved(before);
@@ -325,22 +417,23 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     animator_->follow(before_centre, target());
     shown_ = animator_->frame(target());
 
-    // The pass measures and tracks its blocks; the background and the blocks are then painted,
-    // in that order, band by band.
+    // The pass measures its blocks; the background and the blocks are then painted, in that
+    // order, band by band.
     const int panel_w = panel()->width(), panel_h = panel()->height();
     t_pass_context ctx{{cv, settings_, panel_w, panel_h}, *messages_, w, h};
     ctx.events = events_;
     paint_list_.clear();
     ctx.list = &paint_list_;
     t_top_level_block top(ctx, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);
-    t_view_found found;
-    found.pass = top.display();
+    top.draw();
     bands_->paint(painter, w, h, [&](platform::t_canvas& band, int from, int to) {
         paint_background(band, w, h, back);
         paint_list_.paint(t_paint_env{band, settings_, panel_w, panel_h}, from, to);
     });
-    found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
-                                              now_date_time(), shown_.size_x, shown_.size_y);
+    // What the panel and the edit line show is the centre of the view a move lands on, also
+    // while the picture glides there; the outline of the block Enter writes to moves with the
+    // picture.
+    const t_view_found found = found_in(target(), ctx.pass_now_key.yr);
     if (found.edit_line_wanted && settings_.mark_entry_block)
         paint_entry_mark(cv, w, h, found.pass.centre_key, ctx.pass_now_key.yr);
 
@@ -349,8 +442,8 @@ void t_calendar_view::CalendarPaintBoxPaint() {
         if (settings_.hints_on && hinter_) hinter_->display_next(cv, w, h, settings_);
     }
     carried_font_style_ = cv.font_style();
-    if (!animator_->running()) centre_block_ = found.pass.centre_block;
     if (on_found) on_found(found);
+    calendar_accessibility_shown(*this, found);
     ++repaint_count_;
 }
 

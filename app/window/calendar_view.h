@@ -35,8 +35,8 @@ class t_canvas;
 // 0 to h div bh, the last ones reaching past the area.
 std::vector<QPoint> background_tiles(int w, int h, int bw, int bh);
 
-// What a repaint found: the centre block with its texts, and whether the edit line is offered
-// for it.
+// What the centre of a view shows: the centre block with its texts, and whether the edit line
+// is offered for it.
 struct t_view_found {
     t_pass_result pass;
     bool edit_line_wanted = false;
@@ -70,18 +70,38 @@ public:
     // Scales the view by factor about the point (x, y) of the area, within the ladder's range.
     void zoom_about(double x, double y, double factor);
     // Puts the key's block at the centre at its level's size; false when the picture has no
-    // such block.
+    // such block. A long jump flies there (see t_view_glide::flight).
     bool centre_on(const t_block_key& key);
-    // One block-by-block move from the block the last repaint found at the centre (see
-    // block_move_view); false when the move leads out of the picture and nothing moved.
+    // Brings the key's block to the centre at the size of the view the mover holds, as a move
+    // along a level does (see block_move_view); false when the picture has no such block.
+    bool follow_block(const t_block_key& key);
+    // One block-by-block move from the block at the centre (see found and block_move_view);
+    // false when the move leads out of the picture and nothing moved.
     bool move_block(t_block_move move);
     // With moves animated (display_settings::animate_moves) each operation above, and each
     // input below, glides from the picture on show to its new view, which the mover holds at
-    // once; otherwise the picture jumps there.
+    // once; otherwise the picture jumps there. An operation during a flight starts from the
+    // view the flight has reached, except the block-by-block moves, which start from the block
+    // the flight lands on and fly on from there.
 
     // Ends a glide at once, on its target.
     void finish_glide();
 
+    // The centre block of the view the mover holds, with the texts of the date/time panel and
+    // the edit line and whether the line is offered: what the view shows once a move under way
+    // lands, worked out from the geometry without a repaint, and what the next repaint hands
+    // to on_found. Empty while there is no view or no messages to show.
+    std::optional<t_view_found> found() const;
+
+    // Ctrl+click: brings the block under the point (x, y) of the area to the centre at its
+    // level's size, as centre_on does; over the top-level block but no year, the top-level block
+    // at the years' size.
+    void jump_to_block_at(double x, double y);
+
+    // The finest block the picture on show holds at the point (x, y) of the area, as block_at
+    // of the block geometry finds it at the deepest level the picture shows; no_block_key where
+    // no year lies.
+    t_block_key block_at(double x, double y) const;
     // The messages the block under the point (x, y) of the area shows, whole, as the list's
     // is_shown tells them, the newest first: the finest block the picture shows there. Empty over a
     // block without a message and where no block lies. The tooltip over a block shows them.
@@ -110,8 +130,14 @@ public:
     // The file a background bitmap name from the settings stands for; without it the name is
     // the file.
     std::function<std::string(const std::string&)> locate_bitmap;
+    // The texts of a block's messages that the calendar server keeps, which no entry here
+    // changes; none without a server. Assistive tools are told which they are.
+    std::function<std::vector<std::string>(const t_block_key&)> read_only_texts;
 
     t_block_mover* mover() const { return mover_.get(); }
+    const t_mess_list* messages() const { return messages_; }
+    const t_event_list* events() const { return events_; }
+    const t_display_settings& settings() const { return settings_; }
     QTimer* ZoomTimer() const { return zoom_timer_; }
     std::unique_ptr<t_hinter>& hinter() { return hinter_; }
     // How many repaints of the calendar have finished; tests and start-up timing read it.
@@ -134,8 +160,18 @@ private:
     bool takes_input() const { return mover_ && messages_; }
     // The mover's view.
     t_view target() const;
-    // After the mover changed from the view before: glide there or show it at once.
-    void moved(const t_view& before);
+    // The mover's view as the next repaint places it, with the centre of the area as it is now.
+    t_view laid_out_target() const;
+    // What the centre of the view v shows, the years starting with first_year (by default the
+    // clock's).
+    t_view_found found_in(const t_view& v, int first_year) const;
+    t_view_found found_in(const t_view& v) const;
+    // After the mover changed from the view before: glide there (fly, for a jump that may lead
+    // far) or show it at once.
+    void moved(const t_view& before, bool jump = false);
+    // A flight under way stops where it has got to, the mover taking the frame on show, so that
+    // the command that comes now starts from the picture the user sees (and clicks on).
+    void halt_flight();
     QWidget* panel() const;
     // What the background is this repaint: the picture to tile, the panel's colour where a
     // missing file leaves the background unpainted, or the solid colour. Worked out before
@@ -161,10 +197,6 @@ private:
     QTimer* zoom_timer_ = nullptr;
     t_view_animator* animator_ = nullptr;
     t_view shown_{0, 0, 0, 0};
-    // The block at the centre of the mover's view, where block-by-block moves start: what the
-    // last repaint of that view found, or the block the last such move brought there. Unknown
-    // while another move glides.
-    std::optional<t_block_key> centre_block_;
 
     // The decoded background, read again whenever its file changes.
     t_background_bitmap picture_;

@@ -21,7 +21,8 @@ t_file_menu::t_file_menu(QWidget& window, t_calendar_view& view, t_program_run& 
       view_(view),
       run_(run),
       services_(services),
-      dialogs_(dialogs) {}
+      dialogs_(dialogs),
+      pdf_export_(new t_pdf_export(this)) {}
 
 void t_file_menu::show_log_state() {
     view_itm_->setEnabled(QFileInfo::exists(platform::qt_file_path(run_.files().log_file_name)));
@@ -105,6 +106,6 @@ void t_file_menu::PrintItmClick() {
 void t_file_menu::ExportPdfItmClick() {
     if (!run_.store() || !view_.mover()) return;
     view_.finish_glide();
-    export_pdf_command(page_source(), QDir::homePath().toStdString() + "/",
+    pdf_export_->start(page_source(), QDir::homePath().toStdString() + "/",
                        stopped_on_request(services_.print_dialogs(&window_), run_.closer()));
 }

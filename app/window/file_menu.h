@@ -10,6 +10,7 @@
 class QAction;
 class QWidget;
 class t_calendar_view;
+class t_pdf_export;
 class t_program_run;
 class t_window_dialogs;
 class t_window_services;
@@ -50,4 +51,6 @@ private:
     t_window_services& services_;
     t_window_dialogs& dialogs_;
     QAction* view_itm_ = nullptr;
+    // Writes exported PDFs while the window goes on.
+    t_pdf_export* pdf_export_;
 };

@@ -30,8 +30,11 @@ void t_level_menu::TodayItmClick() { view_.centre_on(day_key(services_.now())); 
 
 void t_level_menu::GoToDateItmClick() {
     if (!view_.mover()) return;
-    // The dialog opens on the day of the block at the centre, the block an entry goes to.
-    TGoToDateForm form(day_key(services_.now()), edit_.key(), &window_);
+    // The dialog opens on the day of the block at the centre, the block an entry goes to: the
+    // one the last move lands on, also before the picture has got there.
+    const std::optional<t_view_found> found = view_.found();
+    TGoToDateForm form(day_key(services_.now()), found ? found->pass.centre_key : edit_.key(),
+                       &window_);
     if (dialogs_.run(form) != QDialog::Accepted || closer_.is_closed()) return;
     view_.centre_on(day_key({form.date().year(), form.date().month(), form.date().day()}));
 }

@@ -18,6 +18,7 @@
 #include "app/settings/week_starts.h"
 #include "app/undo/message_history.h"
 #include "app/window/button_panel.h"
+#include "app/window/calendar_accessible.h"
 #include "app/window/calendar_panel.h"
 #include "app/window/calendar_view.h"
 #include "app/window/date_time_panel.h"
@@ -61,8 +62,9 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     build_controls();
     options_ = std::make_unique<t_options_menu>(*this, run_.settings(), *dialogs_, *view_,
                                                 [this] { return run_.closer().quit_requested(); });
-    edit_menu_ = new t_edit_menu(run_, this);
+    edit_menu_ = new t_edit_menu(run_, *this, *view_, *dialogs_, services_);
     file_menu_ = new t_file_menu(*this, *view_, run_, services_, *dialogs_);
+    edit_menu_->on_logged = [this] { file_menu_->log_written(); };
     sync_menu_ = new t_sync_menu(*this, run_, *dialogs_);
     help_menu_ = new t_help_menu(*this, run_.files(), services_, *dialogs_);
     levels_ = std::make_unique<t_level_menu>(*this, *view_, *message_edit_, services_, *dialogs_,
@@ -141,6 +143,9 @@ void TMainForm::connect_run() {
         const t_week_starts week_starts = run_.settings().values().week_starts;
         apply_week_starts(week_starts);
         actions_->week_starts_item(week_starts)->setChecked(true);
+        actions_->editing_keys_item()->setChecked(run_.settings().values().standard_editing_keys);
+        actions_->under_way_item()->setChecked(run_.settings().values().messages_under_way);
+        message_edit_->set_standard_editing_keys(run_.settings().values().standard_editing_keys);
     });
     // While the find bar has the keyboard, the edit line waits for it to close.
     view_->on_found = [this](const t_view_found& found) {
@@ -148,6 +153,7 @@ void TMainForm::connect_run() {
                                              button_panel_->repeat_panel()->has_focus());
         event_entry_->show_block(found.pass.centre_key, found.edit_line_wanted);
         message_edit_->setToolTip(edit_line_tip(found.pass.centre_key));
+        edit_menu_->show_centre(found);
         if (!reminders_asked_) {
             // The first paint is over once this handler returns.
             reminders_asked_ = true;
@@ -155,6 +161,9 @@ void TMainForm::connect_run() {
         }
     };
     view_->on_error = [this](const QString& text) { dialogs_->error(text); };
+    view_->read_only_texts = [this](const t_block_key& key) {
+        return run_.sync() ? run_.sync()->read_only_texts(key) : std::vector<std::string>{};
+    };
     settings.on_settings_change([this] { view_->update(); });
     connect(find_bar_, &t_find_bar::match_chosen, this,
             [this](t_block_key key) { view_->centre_on(key); });
@@ -205,6 +214,7 @@ void TMainForm::FormShow() {
         if (view) view->update();
     });
     find_bar_->follow(store);
+    follow_messages_for_accessibility(*view_, store);
     t_message_history& history = *run_.history();
     edit_menu_->follow(history);
     // An undone or redone step glides to its block.

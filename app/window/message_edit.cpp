@@ -11,6 +11,7 @@
 
 #include "messages/message_log.h"
 #include "messages/message_store.h"
+#include "platform/block_words.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ bool is_ordinary_key(const QKeySequence& seq) {
 void t_message_edit::show_message(const t_block_key& key, std::string_view message,
                                   bool offered) {
     if (isModified() && key == key_) return;
+    // A screen reader says where an entry goes: the line is named after its block.
+    if (key != key_ || accessibleName().isEmpty()) {
+        const QString block = platform::block_words(key);
+        setAccessibleName(block.isEmpty() ? tr("Message") : tr("Message for %1").arg(block));
+    }
     key_ = key;
     if (offered && kept_draft_ && kept_draft_->key == key) {
         // Shown as typed text, not as the block's message: it stays until entered, and the
@@ -87,11 +93,24 @@ std::optional<t_message_change> t_message_edit::enter(
     return change;
 }
 
+bool t_message_edit::takes_editing_key(const QKeySequence& key) const {
+    if (!standard_editing_keys_) return false;
+    const auto is = [&key](QKeySequence::StandardKey standard) {
+        return QKeySequence::keyBindings(standard).contains(key);
+    };
+    if (is(QKeySequence::Cut)) return hasSelectedText() && !isReadOnly();
+    if (is(QKeySequence::Copy)) return hasSelectedText();
+    if (is(QKeySequence::SelectAll)) return !text().isEmpty();
+    return false;
+}
+
 void t_message_edit::contextMenuEvent(QContextMenuEvent* event) {
-    // The line's own menu names, beside each command, a key that does it here: where the menus
-    // hold the usual key (Ctrl+X exits, Ctrl+C sets the crosshair colour, Ctrl+Z undoes an
-    // entry), another key the line knows for it (Shift+Del, Ctrl+Ins), or none when there is no
-    // other. The toolkit names its commands by these captions only.
+    // The line's own menu names, beside each command, a key that does it here: the usual key
+    // where the line takes it, or where the menus hold it (Ctrl+X exits, Ctrl+C sets the
+    // crosshair colour, Ctrl+Z undoes an entry) another key the line knows for it (Shift+Del,
+    // Ctrl+Ins), or none when there is no other. With the standard editing keys on, the line's
+    // Cut, Copy and Select All name the usual keys, which do them here. The toolkit names its
+    // commands by these captions only.
     static const struct {
         const char* caption;
         QKeySequence::StandardKey key;
@@ -110,8 +129,11 @@ void t_message_edit::contextMenuEvent(QContextMenuEvent* event) {
         for (const auto& c : commands) {
             if (caption != QLineEdit::tr(c.caption)) continue;
             QString text = caption;
+            const bool given_back =
+                standard_editing_keys_ && (c.key == QKeySequence::Cut || c.key == QKeySequence::Copy ||
+                                           c.key == QKeySequence::SelectAll);
             for (const QKeySequence& k : QKeySequence::keyBindings(c.key)) {
-                if (is_ordinary_key(k) && !is_menu_shortcut(this, k)) {
+                if (is_ordinary_key(k) && (given_back || !is_menu_shortcut(this, k))) {
                     text += QLatin1Char('\t') + k.toString(QKeySequence::NativeText);
                     break;
                 }
@@ -125,7 +147,12 @@ void t_message_edit::contextMenuEvent(QContextMenuEvent* event) {
 bool t_message_edit::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (is_menu_shortcut(this, QKeySequence(key->keyCombination()))) {
+        const QKeySequence seq(key->keyCombination());
+        // While the user types, Ctrl+Left and Ctrl+Right move by words, as in every line.
+        const bool word_move = key->matches(QKeySequence::MoveToPreviousWord) ||
+                               key->matches(QKeySequence::MoveToNextWord);
+        if (is_menu_shortcut(this, seq) && !takes_editing_key(seq) &&
+            !(word_move && isModified())) {
             event->ignore();
             return true;
         }

@@ -13,7 +13,9 @@
 
 // The message edit line. It shows the message of one block, the block an entry goes to, and
 // leaves the keys that are menu shortcuts to the menus, so that Ctrl+X exits and Ctrl+C opens
-// the crosshair colours also while it has the focus.
+// the crosshair colours also while it has the focus. With the standard editing keys on, Ctrl+X
+// and Ctrl+C cut and copy while it holds a selection, and Ctrl+A selects while it holds text;
+// elsewhere, and without a selection or text to act on, the keys stay the menus'.
 
 class t_message_edit : public QLineEdit {
     Q_OBJECT
@@ -38,6 +40,9 @@ public:
         const std::function<void(const QString& text, bool entry_refused)>& report);
     // The block whose message the line was last given.
     const t_block_key& key() const { return key_; }
+    void set_standard_editing_keys(bool on) { standard_editing_keys_ = on; }
+    // Whether the line itself takes the key now, rather than the menu command it carries.
+    bool takes_editing_key(const QKeySequence& key) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -46,4 +51,5 @@ protected:
 private:
     t_block_key key_ = no_block_key;
     std::optional<t_draft> kept_draft_;
+    bool standard_editing_keys_ = false;
 };

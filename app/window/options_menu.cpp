@@ -73,6 +73,18 @@ void t_options_menu::WeekStartsItmClick(t_week_starts choice) {
     settings_.changed();
 }
 
+void t_options_menu::EditingKeysItmClick() {
+    t_display_settings& values = settings_.values();
+    values.standard_editing_keys = !values.standard_editing_keys;
+    settings_.changed();
+}
+
+void t_options_menu::UnderWayItmClick() {
+    t_display_settings& values = settings_.values();
+    values.messages_under_way = !values.messages_under_way;
+    settings_.changed();
+}
+
 void t_options_menu::AnimateItmClick() {
     t_display_settings& values = settings_.values();
     values.animate_moves = !values.animate_moves;

@@ -33,6 +33,8 @@ public:
     void AnimateItmClick();
     void MarkEntryItmClick();
     void WeekStartsItmClick(t_week_starts choice);
+    void EditingKeysItmClick();
+    void UnderWayItmClick();
 
 private:
     void done(bool changed);

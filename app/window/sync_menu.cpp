@@ -66,7 +66,7 @@ void t_sync_menu::SyncNowItmClick() {
 void t_sync_menu::CalendarServerItmClick() {
     t_run_sync* sync = run_.sync();
     if (!sync) return;
-    t_calendar_server_form form(sync->settings(), &window_);
+    t_calendar_server_form form(sync->settings(), &window_, sync->held_password());
     if (dialogs_.run(form) != QDialog::Accepted || run_.closer().is_closed() || !run_.sync())
         return;
     const t_sync_settings settings = form.settings();

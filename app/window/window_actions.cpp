@@ -14,6 +14,7 @@
 #include "app/window/help_menu.h"
 #include "app/window/level_menu.h"
 #include "app/window/options_menu.h"
+#include "app/window/shown_keys_menu.h"
 #include "app/window/sync_menu.h"
 
 t_window_actions::t_window_actions(QMainWindow& window, const t_commands& commands)
@@ -43,11 +44,16 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     QAction* view_itm = nullptr;
     QAction* undo_itm = nullptr;
     QAction* redo_itm = nullptr;
+    QAction* move_itm = nullptr;
     using handler = std::function<void()>;
     t_calendar_view* const view = &commands.view;
     const auto block_move = [view](t_block_move move) {
         return handler([view, move] { view->move_block(move); });
     };
+    const auto message_move = [m = &commands.edit](t_block_move move) {
+        return handler([m, move] { m->move_message(move); });
+    };
+
     // A handler that calls one of the commands of the window or of one of its menus.
     const auto on = [](auto* menu, auto command) { return handler([=] { (menu->*command)(); }); };
     const auto level_jump = [m = &commands.level](int tag) {
@@ -63,6 +69,7 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     t_sync_menu* const sync_menu = &commands.sync;
     t_help_menu* const help_menu = &commands.help;
     QAction* sync_now_itm = nullptr;
+    QAction* messages_font_itm = nullptr;
     // Every command of the window: where it goes (a menu, or the window itself for a key of its
     // own), its object name, caption, keys and handler; a row without a handler opens a submenu.
     // Ctrl+V stays with the edit line; Ctrl+Z and Ctrl+Shift+Z are Undo and Redo everywhere, set
@@ -111,6 +118,15 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
          on(edit_commands, &t_edit_menu::RedoItmClick),
          &redo_itm},
+        {&edit_menu, "MoveMessageItm", tr("&Move Message To..."), {},
+         on(edit_commands, &t_edit_menu::MoveMessageItmClick), &move_itm},
+        // The centre block's messages one block along its level, the view following: Ctrl and
+        // the arrows, beside Alt and the arrows that move the view alone. (Every arrow with
+        // Shift pans.)
+        {nullptr, "MessageBackKey", {}, ctrl(Qt::Key_Left), message_move(t_block_move::previous)},
+        {nullptr, "MessageOnKey", {}, ctrl(Qt::Key_Right), message_move(t_block_move::next)},
+        {nullptr, "MessageRowUpKey", {}, ctrl(Qt::Key_Up), message_move(t_block_move::row_up)},
+        {nullptr, "MessageRowDownKey", {}, ctrl(Qt::Key_Down), message_move(t_block_move::row_down)},
         {&edit_menu, "RepeatItm", tr("Re&peats"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
          commands.repeat},
         {&edit_menu, "LengthItm", tr("&Lasts"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
@@ -154,12 +170,9 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
         {&options, "SetFontsItm", tr("Set &Fonts..."), {}, {}, nullptr, &fonts},
         {&fonts, "TitlesFontItm", tr("&Titles (Font and Color only)..."), ctrl(Qt::Key_T),
          on(options_menu, &t_options_menu::TitlesFontItmClick)},
-        // Ctrl+M belongs to the Month level; this item only shows it.
-        {&fonts,
-         "MessagesFontItm",
-         tr("&Messages...\tCtrl+M"),
-         {},
-         on(options_menu, &t_options_menu::MessagesFontItmClick)},
+        // Ctrl+M belongs to the Month level; this item only shows it (see below).
+        {&fonts, "MessagesFontItm", tr("&Messages..."), {},
+         on(options_menu, &t_options_menu::MessagesFontItmClick), &messages_font_itm},
         {&options, "SetColrsItm", tr("Set &Colors..."), {}, {}, nullptr, &colours},
         {&colours, "BlocksItm", tr("&Blocks..."), ctrl(Qt::Key_B),
          on(options_menu, &t_options_menu::BlocksItmClick)},
@@ -185,6 +198,10 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
          {},
          on(options_menu, &t_options_menu::MarkEntryItmClick),
          &mark_entry_},
+        {&options, "EditingKeysItm", tr("Standard Editing &Keys"), {},
+         on(options_menu, &t_options_menu::EditingKeysItmClick), &editing_keys_},
+        {&options, "UnderWayItm", tr("Messages on Blocks &Under Way"), {},
+         on(options_menu, &t_options_menu::UnderWayItmClick), &under_way_},
         {&options, "WeekStartsItm", tr("&Week Starts"), {}, {}, nullptr, &week},
         {&week,
          "WeekStartsSundayItm",
@@ -226,7 +243,8 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
     };
     int level_tag = 0;
     for (const auto& row : rows) {
-        QAction* a = row.submenu ? (*row.submenu = (*row.menu)->addMenu(row.caption))->menuAction()
+        QAction* a = row.submenu ? (*row.menu)->addMenu(*row.submenu = new t_shown_keys_menu(
+                                                          row.caption, *row.menu))
                      : row.menu  ? (*row.menu)->addAction(row.caption)
                                  : new QAction(&window);
         if (!row.menu) window.addAction(a);
@@ -237,6 +255,7 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
         if (row.menu == &level && level_tag < 5) a->setData(level_tag++);
         if (row.action) *row.action = a;
     }
+    t_shown_keys_menu::show_keys(messages_font_itm, QKeySequence(Qt::CTRL | Qt::Key_M));
     hint_->setCheckable(true);
     animate_->setCheckable(true);
     mark_entry_->setCheckable(true);
@@ -245,7 +264,9 @@ t_window_actions::t_window_actions(QMainWindow& window, const t_commands& comman
         a->setCheckable(true);
         week_group->addAction(a);
     }
-    edit_commands->set_items(undo_itm, redo_itm);
+    editing_keys_->setCheckable(true);
+    under_way_->setCheckable(true);
+    edit_commands->set_items(undo_itm, redo_itm, move_itm);
     file_menu->set_view_item(view_itm);
     sync_menu->set_item(sync_now_itm);
 }

@@ -49,10 +49,14 @@ public:
     QAction* week_starts_item(t_week_starts choice) const {
         return week_starts_[static_cast<int>(choice)];
     }
+    QAction* editing_keys_item() const { return editing_keys_; }
+    QAction* under_way_item() const { return under_way_; }
 
 private:
     QAction* hint_ = nullptr;
     QAction* animate_ = nullptr;
     QAction* mark_entry_ = nullptr;
     QAction* week_starts_[3] = {};
+    QAction* editing_keys_ = nullptr;
+    QAction* under_way_ = nullptr;
 };

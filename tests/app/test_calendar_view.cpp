@@ -12,12 +12,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "app/settings/settings_file.h"
 #include "app/settings/settings_store.h"
 #include "display/block_geometry.h"
 #include "display/block_painter.h"
+#include "display/centred_view.h"
 #include "display/vis_block_processor.h"
 #include "messages/mess_list.h"
 #include "model/local_clock.h"
@@ -330,6 +332,70 @@ TEST_F(CalendarView, TheBlockEnterWritesToIsOutlinedUnlessSwitchedOff) {
         EXPECT_TRUE(red_between(mid_x - 15, mid_x - 15, block.top() - 6, block.top() - 1));
         EXPECT_TRUE(red_between(mid_x - 15, mid_x - 15, block.bottom() + 1, block.bottom() + 6));
     }
+}
+
+// Frames are paced by the display: wheel turns that come faster than the refresh join the next
+// frame instead of each painting one of its own.
+TEST_F(CalendarView, AWheelTurningFastPaintsOneFramePerRefresh) {
+    const test_support::scoped_env fast("VELLAMOOR_REFRESH_HZ", "120");
+    settings.animate_moves = true;
+    struct t_paints : QObject {
+        QElapsedTimer clock;
+        std::vector<qint64> at;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) at.push_back(clock.nsecsElapsed());
+            return false;
+        }
+    } paints;
+    paints.clock.start();
+    view.installEventFilter(&paints);
+    QApplication::processEvents();
+    paints.at.clear();
+    QElapsedTimer turning;
+    turning.start();
+    while (turning.elapsed() < 150) {
+        QWheelEvent e(QPointF(150, 120), view.mapToGlobal(QPointF(150, 120)), QPoint(), QPoint(0, 15),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &e);
+        QTest::qWait(2);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.gliding(); }, 5000));
+    QApplication::processEvents();
+    view.removeEventFilter(&paints);
+    ASSERT_GE(paints.at.size(), 4u);
+    for (std::size_t i = 1; i < paints.at.size(); ++i)
+        EXPECT_GE(paints.at[i] - paints.at[i - 1], static_cast<qint64>(1e9 / 120 / 2 - 1e6)) << i;
+    const t_view& shown = view.shown_view();
+    EXPECT_EQ(shown.size_x, view.mover()->get_size_x());
+    EXPECT_EQ(shown.pos_x, view.mover()->get_pos_x());
+}
+
+// The view knows its centre from the geometry: a block-by-block move needs no repaint to know
+// where it starts, and the block it lands on is known before the picture shows it.
+TEST(CalendarViewGeometry, MovesBlockByBlockBeforeAnyRepaint) {
+    test_support::fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    t_display_settings settings;
+    settings.animate_moves = true;
+    t_mess_list messages;
+    messages.append(t_list_itm("Boxing Day", 2026, 12, 26, -1, -1));
+    QWidget panel;
+    panel.resize(area_w + 2, area_h + 2);
+    t_calendar_view view(settings, &panel);
+    view.setGeometry(1, 1, area_w, area_h);
+    view.set_messages(&messages);
+    const t_view_geometry day = *centred_view({2026, 12, 24, -1, -1}, area_w, area_h);
+    view.set_view({static_cast<double>(day.cen_x), static_cast<double>(day.cen_y), day.pos_x,
+                   day.pos_y, day.size_x, day.size_y});
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(view.move_block(t_block_move::next));
+    EXPECT_EQ(view.repaint_count(), 0);
+    const std::optional<t_view_found> found = view.found();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->pass.centre_key, (t_block_key{2026, 12, 26, -1, -1}));
+    EXPECT_EQ(found->pass.panel.message, "Boxing Day");
+    EXPECT_TRUE(found->edit_line_wanted);
+    const t_view_geometry want = *centred_view({2026, 12, 26, -1, -1}, area_w, area_h);
+    EXPECT_EQ(view.mover()->get_pos_x(), want.pos_x);
+    EXPECT_EQ(view.mover()->get_pos_y(), want.pos_y);
 }
 
 TEST(SettingsStore, EveryListenerHearsEveryChange) {

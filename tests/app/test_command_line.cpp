@@ -11,6 +11,7 @@
 
 #include <QLocale>
 
+#include "app/print/agenda_page.h"
 #include "app/print/view_pdf.h"
 #include "display/centred_view.h"
 #include "messages/data_file.h"
@@ -51,6 +52,15 @@ TEST(CommandLine, ArgumentsNameOneCommand) {
         {{"--pdf", "week.pdf"}, t_action::export_pdf, "week.pdf", ""},
         {{"--pdf"}, t_action::invalid, "", "--pdf needs a file name"},
         {{"--pdf", "a.pdf", "b.pdf"}, t_action::invalid, "", "unexpected argument 'b.pdf'"},
+        {{"--pdf", "a.pdf", "--layout", "agenda"}, t_action::export_pdf, "a.pdf", ""},
+        {{"--pdf", "a.pdf", "--layout", "view"}, t_action::export_pdf, "a.pdf", ""},
+        {{"--pdf", "a.pdf", "--layout"}, t_action::invalid, "", "--layout needs view or agenda"},
+        {{"--pdf", "a.pdf", "--layout", "list"}, t_action::invalid, "",
+         "--layout takes view or agenda, not 'list'"},
+        {{"--pdf", "a.pdf", "--layout", "agenda", "x"}, t_action::invalid, "",
+         "unexpected argument 'x'"},
+        {{"--export", "a.ics", "--layout", "agenda"}, t_action::invalid, "",
+         "unexpected argument '--layout'"},
         {{"--help"}, t_action::help, "", ""},
         {{"-h"}, t_action::help, "", ""},
         {{"--version"}, t_action::version, "", ""},
@@ -66,6 +76,8 @@ TEST(CommandLine, ArgumentsNameOneCommand) {
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.file, c.file);
         EXPECT_EQ(line.error, c.error);
+        const bool agenda = c.args.size() > 3 && c.args[0] == "--pdf" && c.args[3] == "agenda";
+        EXPECT_EQ(line.layout, agenda ? t_print_layout::agenda : t_print_layout::view);
     }
 }
 
@@ -242,6 +254,24 @@ TEST_F(CommandLineRun, PdfWritesTheStoredViewWithItsMessages) {
     EXPECT_EQ(read_file(program.file("vellamor.dat")), dat);
     EXPECT_FALSE(file_exists(program.file("vellamor.bak")));
     EXPECT_FALSE(file_exists(program.file("vellamor.log")));
+
+    // The agenda of the same view: the week of the centre day, upright, every message whole.
+    const std::string agenda_pdf = work.file("agenda.pdf");
+    ASSERT_EQ(run({"--pdf", agenda_pdf, "--layout", "agenda"}, program), 0) << err.str();
+    t_mess_list list;
+    list.append(t_list_itm("Dentist at nine", 2027, 2, 1, -1, -1));
+    const std::string title = make_agenda(list, {2027, 2, 1, -1, -1}, 2027).title;
+    EXPECT_EQ(title.rfind("Agenda: ", 0), 0u) << title;
+    EXPECT_EQ(out.str(), "Exported the agenda to " + agenda_pdf + " (" + title + "; 1 page; " +
+                             page_description(default_pdf_page(t_print_layout::agenda)) + ")\n");
+    const std::string agenda_text = pdf_tools::text(agenda_pdf);
+    for (const std::string& want : {std::string("Dentist at nine"), std::string("Rent"), title,
+                                    std::string("Page 1 of 1")})
+        EXPECT_NE(agenda_text.find(want), std::string::npos) << want << " in\n" << agenda_text;
+    EXPECT_EQ(agenda_text.find("Far away"), std::string::npos);
+    double w = 0, h = 0;
+    ASSERT_TRUE(pdf_tools::page_size(agenda_pdf, w, h));
+    EXPECT_LT(w, h);
 
     const std::string unwritable = work.file("no such folder/week.pdf");
     EXPECT_EQ(run({"--pdf", unwritable}, program), 1);

@@ -82,9 +82,10 @@ protected:
     std::vector<std::string> messages;
 };
 
-// Three events to add, and four skipped for three reasons.
+// Three events to add, one with an alarm, and four skipped for three reasons.
 std::string mixed_calendar() {
-    return calendar(event("DTSTART:20270201T101700\nSUMMARY:Dentist\n") +
+    return calendar(event("DTSTART:20270201T101700\nSUMMARY:Dentist\nBEGIN:VALARM\n"
+                          "ACTION:DISPLAY\nTRIGGER:-PT30M\nDESCRIPTION:Dentist\nEND:VALARM\n") +
                     event("DTSTART;VALUE=DATE:20270301\nSUMMARY:Rent\\, flat 2\n") +
                     event("DTSTART;VALUE=DATE:20270501\nDTEND;VALUE=DATE:20270601\n"
                           "SUMMARY:May away\n") +
@@ -103,7 +104,9 @@ TEST_F(IcalCommands, ImportAsksOnceSayingWhatIsAddedAndSkippedThenAddsAndLogsEac
     EXPECT_EQ(questions[0], "Add 3 messages from \"" + open_path +
                                 "\"?\n\nChanged to fit the calendar:\n"
                                 "1 event shortened or lengthened to its block (a quarter-hour or "
-                                "an hour)\n\nSkipped (4):\n"
+                                "an hour)\n"
+                                "1 alarm left out (reminders come from Options > Reminders)\n"
+                                "\nSkipped (4):\n"
                                 "2 older than the Expiry Days, which the next start would drop "
                                 "anyway\n"
                                 "1 already here with the same text on the same block\n"
@@ -273,17 +276,19 @@ TEST(IcalCommandTexts, EveryLineAgreesWithItsCount) {
 
     t_import_plan one, two;
     for (auto [plan, n] : {std::pair<t_import_plan*, std::size_t>{&one, 1}, {&two, 2}})
-        plan->notes = {n, n, n, n, n, n, n};
+        plan->notes = {n, n, n, n, n, n, n, n};
     EXPECT_EQ(changed_lines(one, "|"),
               "1 event shortened or lengthened to its block (a quarter-hour or an hour)|"
               "1 event of several days, kept on its first day|1 description left out|"
               "1 location left out|1 list of attendees left out|"
+              "1 alarm left out (reminders come from Options > Reminders)|"
               "1 event in a time zone the calendar does not know, read as local time|"
               "1 message shares its block with another");
     EXPECT_EQ(changed_lines(two, "|"),
               "2 events shortened or lengthened to their blocks (a quarter-hour or an hour)|"
               "2 events of several days, kept on their first day|2 descriptions left out|"
               "2 locations left out|2 lists of attendees left out|"
+              "2 alarms left out (reminders come from Options > Reminders)|"
               "2 events in time zones the calendar does not know, read as local time|"
               "2 messages share their block with another");
     EXPECT_EQ(changed_lines(t_import_plan{}, "|"), "");

@@ -1,11 +1,13 @@
 #include "app/ical/ical_plan_job.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -135,6 +137,51 @@ TEST_F(IcalPlanJob, TheChildsPlanIsThePlanWorkedOutHere) {
         EXPECT_EQ(from_child.notes, here.notes);
         EXPECT_FALSE(here.to_add.empty());
     }
+}
+
+// The child is the program started afresh, not a copy of this process with its threads: no
+// lock another thread held at the fork can stop it. It plans against the messages it is given.
+TEST_F(IcalPlanJob, TheChildIsTheProgramStartedAfreshWithTheMessagesGiven) {
+    std::string body;
+    for (int i = 0; i < 100000; ++i)
+        body += event("DTSTART;TZID=Europe/Berlin:20270301T100000\nRRULE:FREQ=WEEKLY;COUNT=4\n"
+                      "SUMMARY:Event " + std::to_string(i) + "\n");
+    const std::string path = dir.file("big.ics");
+    test_support::write_file(path, calendar(body));
+    // Threads of this process's own, which a copy made by a fork would lose halfway.
+    std::atomic<bool> stop{false};
+    std::thread busy([&stop] {
+        while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    t_ical_plan_job job(path, current, 7, now);
+    const std::vector<pid_t> child = children();
+    ASSERT_EQ(child.size(), 1u);
+    const std::string proc = "/proc/" + std::to_string(child[0]);
+    // The child has started the program once its command line is the program's.
+    std::string cmdline;
+    const steady_clock::time_point began = steady_clock::now();
+    while (cmdline.find("--vellamoor-ical-plan-child") == std::string::npos &&
+           seconds_since(began) < 10) {
+        job.wait(10);
+        cmdline = test_support::read_file(proc + "/cmdline");
+        for (char& c : cmdline)
+            if (c == '\0') c = ' ';
+    }
+    const std::string status = test_support::read_file(proc + "/status");
+    stop = true;
+    busy.join();
+    job.cancel();
+    EXPECT_NE(cmdline.find("--vellamoor-ical-plan-child " + path), std::string::npos) << cmdline;
+    EXPECT_NE(status.find("Threads:\t1\n"), std::string::npos) << status;
+
+    current = ical_test::list_of({{{2027, 3, 1, 10, -1}, "Dentist"}, {{2027, 3, 2, -1, -1}, "Rent"}});
+    t_import_plan plan;
+    ASSERT_TRUE(plan_within(calendar(event("DTSTART;VALUE=DATE:20270302\nSUMMARY:Rent\n") +
+                                     event("DTSTART;VALUE=DATE:20270303\nSUMMARY:Rent\n")),
+                            60, plan));
+    ASSERT_EQ(plan.to_add.size(), 1u);
+    EXPECT_EQ(plan.to_add[0].key, (t_block_key{2027, 3, 3, -1, -1}));
+    EXPECT_EQ(plan.skipped_for(t_skip_reason::already_present), 1u);
 }
 
 TEST_F(IcalPlanJob, AFileThatCannotBeImportedGivesItsError) {

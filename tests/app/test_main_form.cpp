@@ -748,10 +748,12 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
     walk(form->OptionsMenu());
     walk(form->HelpMenu());
     EXPECT_EQ(items, (QStringList{"&Hints|", "Set &Fonts...|", "&Titles (Font and Color only)...|Ctrl+T",
-                                  "&Messages...\tCtrl+M|", "Set &Colors...|", "&Blocks...|Ctrl+B",
+                                  "&Messages...|", "Set &Colors...|", "&Blocks...|Ctrl+B",
                                   "&Crosshair...|Ctrl+C", "Bac&kground...|Ctrl+K", "&Graphics...|Ctrl+G",
                                   "&Expiry Days...|Ctrl+E", "&Reminders...|Ctrl+R", "&Animate Moves|",
-                                  "&Mark Entry Block|", "&Week Starts|", "&Sunday|", "&Monday|",
+                                  "&Mark Entry Block|", "Standard Editing &Keys|",
+                                  "Messages on Blocks &Under Way|", "&Week Starts|", "&Sunday|",
+                                  "&Monday|",
                                   "As in the &Locale (" +
                                       QLocale().dayName(QLocale().firstDayOfWeek()) + ")|",
                                   "Calendar &Server...|", "&Tutorial...|", "&Index...|F1",

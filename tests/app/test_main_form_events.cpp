@@ -296,9 +296,14 @@ TEST_F(MainFormEvents, APrintedPageShowsTheOccurrencesAsTheWindowDoes) {
     make_meeting();
     go_to(monday_in(1));
     const std::string pdf = dir.file("week.pdf");
-    form->services().print.save_file = [&](const QString&) { return QString::fromStdString(pdf); };
-    form->services().print.message = [](const QString&) {};
+    form->services().print.save_file = [&](const QString&, t_print_layout&) {
+        return QString::fromStdString(pdf);
+    };
+    bool written = false;
+    form->services().print.message = [&written](const QString&) { written = true; };
     form->trigger("ExportPdfItm");
+    // The PDF is written in a thread of its own; its message says it is there.
+    QTRY_VERIFY_WITH_TIMEOUT(written, 20000);
     EXPECT_NE(pdf_tools::text(pdf).find("Team meeting"), std::string::npos);
 }
 

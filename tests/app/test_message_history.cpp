@@ -59,7 +59,11 @@ TEST_F(MessageHistory, EveryStepIsUndoneAndRedoneExactly) {
         t_step step;
         const char* undo_text;
         t_block_key block;
+        t_block_key redo_block = block;
     };
+    // Moves are refused onto blocks gone by.
+    const test_support::fixed_clock clock{{2026, 12, 20, 10, 7, 0, 0}};
+    const t_block_key friday{2027, 1, 8, -1, -1};
     const std::vector<t_case> cases = {
         {"a text", [&] { return store.enter(hour, "Standup & coffee"); }, t_step::entry,
          "Entry \"Standup && coffee\"", hour},
@@ -70,6 +74,9 @@ TEST_F(MessageHistory, EveryStepIsUndoneAndRedoneExactly) {
         {"an import",
          [&] { return store.add({{hour, "Standup"}, {{2027, 3, -1, -1, -1}, "March"}}); },
          t_step::import, "Import of 2 Messages", hour},
+        // Undone, the view goes where the message is back; made again, where it went.
+        {"a move", [&] { return store.move(day, friday); }, t_step::move,
+         "Move \"Dentist at 3\"", day, friday},
     };
     for (const t_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +98,7 @@ TEST_F(MessageHistory, EveryStepIsUndoneAndRedoneExactly) {
         EXPECT_EQ(saved(), after);
         history.stack().undo();
         EXPECT_EQ(saved(), before);
-        EXPECT_EQ(stepped, (std::vector<t_block_key>{c.block, c.block, c.block}));
+        EXPECT_EQ(stepped, (std::vector<t_block_key>{c.block, c.redo_block, c.block}));
     }
 }
 
@@ -139,6 +146,11 @@ TEST_F(MessageHistory, StepNamesAreShortAndCountImports) {
               "Entry \"" + std::string(29, 'x') + "\u2026\"");
     EXPECT_EQ(t_message_history::step_name(one, t_step::import).toStdString(),
               "Import of 1 Message");
+    t_message_change moves;
+    for (const char* text : {"Team meeting", "Budget", "Dentist"})
+        moves.moved.push_back({day, hour, text});
+    EXPECT_EQ(t_message_history::step_name(moves, t_step::move).toStdString(),
+              "Move of 3 Messages");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "app/window/main_form.h"
 #include "tests/app/test_window.h"
 #include "display/block_geometry.h"
+#include "display/centred_view.h"
 #include "model/block_mover.h"
 #include "model/view_glide.h"
 #include "model/week_start.h"
@@ -607,6 +608,185 @@ TEST_F(NavigationTest, AltKeysMoveBlockByBlockAlsoFromTheEditLine) {
     box()->repaint();
     EXPECT_EQ(form->centre_key(), (t_block_key{2027, 1, 2, -1, -1}));
     EXPECT_EQ(mover_view().size_x, 4800);
+}
+
+// The view that centres a block at its level's size, as centre_on makes it.
+t_view centred_on(const t_block_key& key) {
+    const std::optional<t_view_geometry> v = centred_view(key, area_w, area_h, 2026);
+    return {v->pos_x, v->pos_y, v->size_x, v->size_y};
+}
+
+// A long jump, from a quarter-hour in 2027 to a day in 2029, flies out and back in and lands on
+// the view the jump makes without animation; a short one glides as every step does.
+TEST_F(NavigationTest, ALongJumpFliesAndAShortOneGlides) {
+    const t_block_key quarter{2027, 3, 9, 14, 15}, far_day{2029, 5, 17, -1, -1};
+    set_animate(true);
+    start_at(centred_on(quarter));
+    ASSERT_TRUE(view().centre_on(far_day));
+    ASSERT_TRUE(view().gliding());
+    EXPECT_TRUE(view().glide_path().flies());
+    EXPECT_GE(view().glide_path().duration_ms(), flight_least_ms);
+    EXPECT_LE(view().glide_path().duration_ms(), flight_most_ms);
+    // What the window shows already is the block the flight lands on.
+    const std::optional<t_view_found> found = view().found();
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->pass.centre_key, far_day);
+    double least = 1e300;
+    int frames = 0;
+    while (view().gliding()) {
+        box()->repaint();
+        least = std::min(least, view().shown_view().size_x);
+        ++frames;
+        QTest::qWait(5);
+    }
+    EXPECT_GT(frames, 3);
+    EXPECT_LT(least, level_size[level_day]);
+    EXPECT_TRUE(same_bits(view().shown_view(), centred_on(far_day)))
+        << text(view().shown_view()) << " against " << text(centred_on(far_day));
+    EXPECT_EQ(form->centre_key(), far_day);
+
+    // The next day is a step away.
+    ASSERT_TRUE(view().centre_on({2029, 5, 18, -1, -1}));
+    ASSERT_TRUE(view().gliding());
+    EXPECT_FALSE(view().glide_path().flies());
+    EXPECT_EQ(view().glide_path().duration_ms(), glide_ms);
+    settle();
+
+    // Without animation the jump is made at once.
+    set_animate(false);
+    start_at(centred_on(quarter));
+    ASSERT_TRUE(view().centre_on(far_day));
+    EXPECT_FALSE(view().gliding());
+    EXPECT_TRUE(same_bits(mover_view(), centred_on(far_day)));
+}
+
+// A key or a click during a flight acts at once on the picture on show: the flight stops where it
+// has got to and the command starts from there, not from where the flight was going.
+TEST_F(NavigationTest, ACommandDuringAFlightStartsFromWhereTheFlightHasGot) {
+    const t_block_key quarter{2027, 3, 9, 14, 15}, far_day{2029, 5, 17, -1, -1};
+    const std::function<void(NavigationTest&)> commands[] = {
+        [](NavigationTest& t) { QTest::keyClick(t.focused(), Qt::Key_Right, Qt::ShiftModifier); },
+        [](NavigationTest& t) { t.press(Qt::LeftButton, {cen_x + 100, cen_y}); },
+        [](NavigationTest& t) { t.view().centre_on({2028, 1, 2, -1, -1}); },
+    };
+    set_animate(true);
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        SCOPED_TRACE(i);
+        start_at(centred_on(quarter));
+        ASSERT_TRUE(view().centre_on(far_day));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return view().shown_view().size_x < 0.5 * level_size[level_qtr_hr]; }, 5000));
+        box()->repaint();
+        const t_view on_show = view().shown_view();
+        commands[i](*this);
+        // The new move carries on from the picture on show, without a jump back or ahead.
+        ASSERT_TRUE(view().gliding());
+        EXPECT_TRUE(same_bits(view().glide_path().from(), on_show));
+        if (i < 2) {
+            // A fifth of the area (or the click's 100 pixels) to the right of the picture on
+            // show, at its size: far from where the flight was going.
+            const t_view to = mover_view();
+            EXPECT_EQ(to.size_x, on_show.size_x);
+            EXPECT_NEAR(to.pos_x - on_show.pos_x, i == 0 ? -area_w / 5.0 : -100.0, 1e-6);
+            EXPECT_NEAR(to.pos_y - on_show.pos_y, i == 0 ? cen_y - area_h * 0.5 : 0, 1e-6);
+            EXPECT_FALSE(view().glide_path().flies());
+        } else {
+            EXPECT_TRUE(same_bits(mover_view(), centred_on({2028, 1, 2, -1, -1})));
+        }
+        settle();
+        EXPECT_TRUE(same_bits(view().shown_view(), mover_view()));
+    }
+}
+
+// A block-by-block move during a flight steps on from the block the flight lands on, and the
+// flight flies on to the block it steps to.
+TEST_F(NavigationTest, ABlockMoveDuringAFlightStepsOnFromWhereItLands) {
+    set_animate(true);
+    start_at(centred_on({2027, 3, 9, 14, 15}));
+    ASSERT_TRUE(view().centre_on({2029, 5, 17, -1, -1}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view().shown_view().size_x < 0.5 * level_size[level_qtr_hr]; }, 5000));
+    box()->repaint();
+    const t_view on_show = view().shown_view();
+    QTest::keyClick(focused(), Qt::Key_Right, Qt::AltModifier);
+    EXPECT_TRUE(view().glide_path().flies());
+    EXPECT_TRUE(same_bits(view().glide_path().from(), on_show));
+    EXPECT_TRUE(same_bits(mover_view(), centred_on({2029, 5, 18, -1, -1})));
+    settle();
+    box()->repaint();
+    EXPECT_EQ(form->centre_key(), (t_block_key{2029, 5, 18, -1, -1}));
+}
+
+// Go to Date right after Today, before any repaint, opens on the day Today goes to.
+TEST_F(NavigationTest, GoToDateDuringAMoveOpensOnTheDayTheMoveLandsOn) {
+    for (bool animate : {true, false}) {
+        SCOPED_TRACE(animate ? "gliding" : "instant");
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        set_animate(animate);
+        start_at(centred_on({2027, 1, 29, -1, -1}));
+        box()->repaint();
+        QDate opened;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* dialog = qobject_cast<TGoToDateForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            opened = dialog->date();
+            dialog->reject();
+        });
+        QTest::keyClick(focused(), Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(focused(), Qt::Key_J, Qt::ControlModifier);
+        EXPECT_EQ(opened, QDate(2026, 12, 20));
+        settle();
+    }
+}
+
+// Ctrl+click brings the clicked block to the centre at its own level's size, at every level;
+// without Ctrl the click pans.
+TEST_F(NavigationTest, CtrlClickBringsTheClickedBlockToTheCentreAtItsLevelsSize) {
+    struct t_case {
+        const char* name;
+        t_view start;
+        t_block_key clicked;
+        double fy = 0.7;  // the height in the block clicked, as a share of its own
+    };
+    const std::vector<t_case> cases = {
+        {"a year from the years", {cen_x - 300.0, cen_y - 250.0, 400, 400}, {2028}},
+        {"a month from the months", centred_on({2027, 5}), {2027, 6}},
+        // The day's title band lies in none of its hours.
+        {"a day from the hours", centred_on({2026, 12, 24, 2}), {2026, 12, 24}, 0.08},
+        {"an hour from the hours", centred_on({2026, 12, 24, 10}), {2026, 12, 24, 11}},
+        {"a quarter-hour", centred_on({2026, 12, 24, 10, 15}), {2026, 12, 24, 10, 30}},
+    };
+    for (bool animate : {false, true}) {
+        set_animate(animate);
+        for (const t_case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (animate ? ", gliding" : ""));
+            start_at(c.start);
+            // A point inside the block, away from its title band.
+            const t_block_rect r = *block_rect(
+                c.clicked, {c.start.pos_x, c.start.pos_y, c.start.size_x, c.start.size_y}, 2026);
+            const QPoint at(static_cast<int>(r.x + r.w * 0.5), static_cast<int>(r.y + r.h * c.fy));
+            ASSERT_TRUE(QRect(0, 0, area_w, area_h).contains(at));
+            ASSERT_EQ(view().block_at(at.x(), at.y()), c.clicked);
+            QTest::mouseClick(box(), Qt::LeftButton, Qt::ControlModifier, at);
+            EXPECT_TRUE(same_bits(mover_view(), centred_on(c.clicked)))
+                << text(mover_view()) << " against " << text(centred_on(c.clicked));
+            settle();
+            box()->repaint();
+            EXPECT_EQ(form->centre_key(), c.clicked);
+        }
+    }
+    // Over the top-level block's title band: the whole of it at the years' size.
+    set_animate(false);
+    start_at({cen_x - 300.0, cen_y - 20.0, 400, 400});
+    QTest::mouseClick(box(), Qt::LeftButton, Qt::ControlModifier, QPoint(cen_x, cen_y));
+    EXPECT_TRUE(same_bits(mover_view(), t_view{cen_x - 87.5, cen_y - 87.5, 175, 175}))
+        << text(mover_view());
+    // A plain click pans.
+    start_at(centred_on({2027, 5}));
+    const t_view before = mover_view();
+    QTest::mouseClick(box(), Qt::LeftButton, {}, QPoint(cen_x + 50, cen_y));
+    EXPECT_TRUE(same_bits(mover_view(), t_view{before.pos_x - 50, before.pos_y, 500, 500}));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "app/print/print_commands.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
@@ -11,6 +14,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/print/agenda_page.h"
 #include "app/print/view_pdf.h"
 #include "display/centred_view.h"
 #include "messages/mess_list.h"
@@ -47,8 +51,10 @@ protected:
         source.area_height = 341;
         const t_view_geometry v = *centred_view({2024, 6, 17, -1, -1}, 632, 341, 2024);
         source.view = {v.pos_x, v.pos_y, v.size_x, v.size_y};
-        dialogs.save_file = [this](const QString& suggested) {
+        dialogs.save_file = [this](const QString& suggested, t_print_layout& layout) {
             suggestions.push_back(suggested.toStdString());
+            offered.push_back(layout);
+            layout = chosen_layout;
             return chosen;
         };
         dialogs.message = [this](const QString& text) { shown.push_back(text.toStdString()); };
@@ -60,6 +66,8 @@ protected:
     t_page_source source;
     t_print_dialogs dialogs;
     QString chosen;
+    t_print_layout chosen_layout = t_print_layout::view;
+    std::vector<t_print_layout> offered;
     std::vector<std::string> suggestions;
     std::vector<std::string> shown;
     temp_dir dir;
@@ -113,7 +121,8 @@ TEST_F(PrintCommands, APrinterThatCannotBePaintedOnIsReported) {
     printer.setOutputFileName(QString::fromStdString(nowhere));
     EXPECT_FALSE(print_view(printer, source));
 
-    dialogs.preview = [&nowhere](QPrinter& p, const std::function<void(QPrinter&)>& paint) {
+    dialogs.preview = [&nowhere](QPrinter& p, t_print_layout&,
+                                 const std::function<void(QPrinter&)>& paint) {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(QString::fromStdString(nowhere));
         paint(p);
@@ -127,8 +136,10 @@ TEST_F(PrintCommands, APrinterThatCannotBePaintedOnIsReported) {
 TEST_F(PrintCommands, PrintCommandPreviewsTheLandscapePage) {
     const std::string pdf = dir.file("previewed.pdf");
     int paints = 0;
-    dialogs.preview = [&](QPrinter& p, const std::function<void(QPrinter&)>& paint) {
+    dialogs.preview = [&](QPrinter& p, t_print_layout& layout,
+                          const std::function<void(QPrinter&)>& paint) {
         EXPECT_EQ(p.pageLayout().orientation(), QPageLayout::Landscape);
+        EXPECT_EQ(layout, t_print_layout::view);
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(QString::fromStdString(pdf));
         paint(p);
@@ -154,7 +165,8 @@ TEST_F(PrintCommands, TheStandardPreviewPaintsThePage) {
                 d->reject();
             }
     });
-    standard.preview(printer, [&](QPrinter& p) {
+    t_print_layout layout = t_print_layout::view;
+    standard.preview(printer, layout, [&](QPrinter& p) {
         ++paints;
         EXPECT_TRUE(print_view(p, source));
     });
@@ -162,11 +174,83 @@ TEST_F(PrintCommands, TheStandardPreviewPaintsThePage) {
     EXPECT_GE(paints, 1);
 }
 
+// The preview's tool bar offers the layout: switched to the agenda, the preview paints the
+// agenda, upright; switched back, the view, across.
+TEST_F(PrintCommands, TheStandardPreviewSwitchesBetweenTheViewAndTheAgenda) {
+    const t_print_dialogs standard = standard_print_dialogs(nullptr);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    t_print_layout layout = t_print_layout::view;
+    std::vector<std::pair<t_print_layout, QPageLayout::Orientation>> painted;
+    QStringList items;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QPrintPreviewDialog*>(w);
+            if (d == nullptr) continue;
+            auto* choice = d->findChild<QComboBox*>(QStringLiteral("PrintLayout"));
+            if (choice != nullptr) {
+                for (int i = 0; i < choice->count(); ++i) items << choice->itemText(i);
+                choice->setCurrentIndex(1);
+                choice->setCurrentIndex(0);
+            }
+            d->reject();
+        }
+    });
+    standard.preview(printer, layout, [&](QPrinter& p) {
+        painted.emplace_back(layout, p.pageLayout().orientation());
+        EXPECT_TRUE(print_layout(p, source, layout));
+    });
+    EXPECT_EQ(items, (QStringList{QStringLiteral("The View"), QStringLiteral("Agenda")}));
+    ASSERT_GE(painted.size(), 3u);
+    EXPECT_EQ(painted.front(), std::make_pair(t_print_layout::view, QPageLayout::Landscape));
+    EXPECT_NE(std::find(painted.begin(), painted.end(),
+                        std::make_pair(t_print_layout::agenda, QPageLayout::Portrait)),
+              painted.end());
+    EXPECT_EQ(painted.back(), std::make_pair(t_print_layout::view, QPageLayout::Landscape));
+}
+
+// Printed as an agenda, the week of the centre day, with its messages; printed to a PDF file,
+// an emoji is found there as in an export.
+TEST_F(PrintCommands, PrintCommandPrintsTheAgendaWhenChosen) {
+    messages.append(t_list_itm("Party \xF0\x9F\x98\x80 tonight", 2024, 6, 18, -1, -1));
+    const std::string pdf = dir.file("agenda.pdf");
+    dialogs.preview = [&](QPrinter& p, t_print_layout& layout,
+                          const std::function<void(QPrinter&)>& paint) {
+        layout = t_print_layout::agenda;
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(pdf));
+        paint(p);
+    };
+    print_command(source, dialogs);
+    EXPECT_TRUE(shown.empty());
+    const std::string text = pdf_tools::text(pdf);
+    const std::string title = make_agenda(messages, {2024, 6, 17, -1, -1}, 2024).title;
+    for (const std::string& want : {title, std::string("Monday, 17 June 2024"),
+                                    std::string("All day"), std::string("Dentist at nine")})
+        EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+    EXPECT_NE(pdf_tools::reading_text(pdf).find("Party \xF0\x9F\x98\x80 tonight"), std::string::npos)
+        << pdf_tools::reading_text(pdf);
+    EXPECT_EQ(text.find("Mon 17"), std::string::npos) << "no block title: not the view";
+}
+
+TEST_F(PrintCommands, ExportPdfWritesTheAgendaWhenChosenAndSaysSo) {
+    const std::string pdf = dir.file("agenda.pdf");
+    chosen = QString::fromStdString(pdf);
+    chosen_layout = t_print_layout::agenda;
+    EXPECT_TRUE(export_pdf_command(source, dir.path(), dialogs));
+    const std::string title = make_agenda(messages, {2024, 6, 17, -1, -1}, 2024).title;
+    const std::string page = page_description(default_pdf_page(t_print_layout::agenda));
+    EXPECT_EQ(shown, std::vector<std::string>{"Exported the agenda to \"" + pdf + "\" (" + title +
+                                              "; 1 page; " + page + ")."});
+    EXPECT_NE(pdf_tools::text(pdf).find("Dentist at nine"), std::string::npos);
+}
+
 TEST_F(PrintCommands, ExportPdfWritesTheChosenFileAndSaysSo) {
     const std::string pdf = dir.file("week.pdf");
     chosen = QString::fromStdString(pdf);
     EXPECT_TRUE(export_pdf_command(source, dir.path(), dialogs));
     EXPECT_EQ(suggestions, std::vector<std::string>{dir.file("vellamoor.pdf")});
+    EXPECT_EQ(offered, std::vector<t_print_layout>{t_print_layout::view});
     const std::string heading = page_heading({2024, 6, 17, -1, -1}, 2024);
     const std::string page = page_description(default_pdf_page());
     EXPECT_EQ(shown, std::vector<std::string>{"Exported the view to \"" + pdf + "\" (" + heading +

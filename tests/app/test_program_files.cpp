@@ -180,6 +180,61 @@ TEST(ProgramFiles, AUsersFolderThatCannotBeHadIsReported) {
 
 // A relative bitmap name from the settings: the user's folder first, then the shipped files;
 // an absolute name is the file itself.
+// A portable copy's settings and sync state name the server's account: where other users could
+// read them, they are made their owner's alone, and the log says so once. Other files, and a
+// system install's (in a private folder), keep their modes.
+TEST(ProgramFiles, APortableCopysAccountIsMadePrivateOnceWithALineInTheLog) {
+    struct t_case {
+        const char* name;
+        const char* ini;
+        mode_t ini_mode;
+        bool with_state;
+        mode_t ini_after;
+        std::size_t lines;
+    };
+    const t_case cases[] = {
+        {"open settings with an account", "[Sync]\r\nServer=https://dav.example.org/\r\n", 0644,
+         false, 0600, 1},
+        {"open settings and state", "[Sync]\r\nServer=https://dav.example.org/\r\n", 0640, true,
+         0600, 2},
+        {"private settings", "[Sync]\r\nServer=https://dav.example.org/\r\n", 0600, false, 0600,
+         0},
+        {"open settings without an account", "[Options]\r\nHints=1\r\n", 0644, false, 0644, 0},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const temp_dir dir;
+        const t_program_files files = make_program_files(dir.path());
+        write_file(files.ini_file_name, c.ini);
+        ASSERT_EQ(::chmod(files.ini_file_name.c_str(), c.ini_mode), 0);
+        if (c.with_state) {
+            write_file(files.sync_state_file_name, "{}");
+            ASSERT_EQ(::chmod(files.sync_state_file_name.c_str(), 0644), 0);
+        }
+        write_file(files.dat_file_name, "");
+        ASSERT_EQ(::chmod(files.dat_file_name.c_str(), 0644), 0);
+        const std::string said = make_account_files_private(files);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), static_cast<long>(c.lines)) << said;
+        EXPECT_EQ(mode_of(files.ini_file_name), c.ini_after);
+        if (c.with_state) EXPECT_EQ(mode_of(files.sync_state_file_name), 0600u);
+        EXPECT_EQ(mode_of(files.dat_file_name), 0644u);
+        EXPECT_EQ(file_exists(files.log_file_name), c.lines > 0);
+        if (c.lines > 0) {
+            EXPECT_EQ(read_file(files.log_file_name), said);
+            EXPECT_NE(said.find(files.ini_file_name + " could be read by other users"),
+                      std::string::npos);
+        }
+        // Once private, there is nothing more to say.
+        EXPECT_EQ(make_account_files_private(files), "");
+    }
+    const temp_dir dir;
+    const t_program_files system = system_program_files(dir.path(), dir.path());
+    write_file(system.ini_file_name, "[Sync]\r\nServer=https://dav.example.org/\r\n");
+    ASSERT_EQ(::chmod(system.ini_file_name.c_str(), 0644), 0);
+    EXPECT_EQ(make_account_files_private(system), "");
+    EXPECT_EQ(mode_of(system.ini_file_name), 0644u);
+}
+
 TEST(ProgramFiles, ARelativeBitmapIsLookedUpInTheUsersFolderThenAmongTheShippedFiles) {
     const temp_dir root;
     const std::string user = root.path() + "user/";

@@ -163,6 +163,8 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
                   "iCalendar Folder=\n"
                   "Mark Entry Block=1\n"
                   "Week Starts=Sunday\n"
+                  "Standard Editing Keys=0\n"
+                  "Messages on Blocks Under Way=0\n"
                   "\n\n"
                   "[Top Block]\n"
                   "Centre X=316\n"
@@ -196,6 +198,8 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     saved.animate_moves = false;
     saved.mark_entry_block = false;
     saved.week_starts = t_week_starts::locale;
+    saved.standard_editing_keys = true;
+    saved.messages_under_way = true;
     const t_stored_view view{320, 172, -2084, -2206, 4800, 4800};
     save_settings(ini_name, {-10, 25, 800, 600, window_state_normal}, saved, view, QLocale::c());
 
@@ -224,6 +228,8 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     EXPECT_TRUE(settings == saved);
     EXPECT_EQ(settings.animate_moves, saved.animate_moves);
     EXPECT_EQ(settings.mark_entry_block, saved.mark_entry_block);
+    EXPECT_EQ(settings.standard_editing_keys, saved.standard_editing_keys);
+    EXPECT_EQ(settings.messages_under_way, saved.messages_under_way);
 }
 
 TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form) {
@@ -251,6 +257,12 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
     const auto animate = [](const t_display_settings& s) { return (long long)s.animate_moves; };
     const auto mark = [](const t_display_settings& s) { return (long long)s.mark_entry_block; };
     const auto week = [](const t_display_settings& s) { return (long long)s.week_starts; };
+    const auto keys = [](const t_display_settings& s) {
+        return (long long)s.standard_editing_keys;
+    };
+    const auto under_way = [](const t_display_settings& s) {
+        return (long long)s.messages_under_way;
+    };
     const std::vector<row> rows = {
         {"Block Colour=0x0000FF00", block, 0x00FF00},
         {"Block Colour=$FF", block, 0x0000FF},
@@ -319,6 +331,12 @@ TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form)
         {"Week Starts=Tuesday", week, 0},
         {"Week Starts=1", week, 0},
         {"Week Starts=", week, 0},
+        // Both options are off unless the file holds a 1 for them.
+        {"Standard Editing Keys=1", keys, 1},
+        {"Standard Editing Keys=0", keys, 0},
+        {"Standard Editing Keys=yes", keys, 0},
+        {"Messages on Blocks Under Way=1", under_way, 1},
+        {"Messages on Blocks Under Way=", under_way, 0},
     };
     for (const row& r : rows) {
         load_section("Options", std::string(r.line) + "\n");
@@ -530,7 +548,8 @@ TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
         "Crosshair Colour=0\n";
     EXPECT_EQ(file.substr(0, expected.size()), expected);
     EXPECT_NE(file.find("\nExpiry Days=7\nReminders=1\nReminder Lead=10\nReminder Day Time=540\n"
-                        "Reminded Until=0\nAnimate=1\niCalendar Folder=\nMark Entry Block=1\nWeek Starts=Sunday\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
+                        "Reminded Until=0\nAnimate=1\niCalendar Folder=\nMark Entry Block=1\n"
+                        "Week Starts=Sunday\nStandard Editing Keys=0\nMessages on Blocks Under Way=0\n\n\n[Window]\nX=1\nY=2\nSize X=3\nSize Y=4\nState=2\n"),
               std::string::npos)
         << file;
 }

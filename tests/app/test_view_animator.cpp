@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "tests/test_support.h"
 #include "tests/x_session.h"
 
 namespace {
@@ -124,9 +125,57 @@ TEST(ViewAnimator, AViewSetByOtherMeansEndsTheGlide) {
 TEST(ViewAnimator, FramesComeAtTheScreensRefreshRate) {
     frame_recorder w;
     const double hz = w.screen()->refreshRate();
-    const int expected = static_cast<int>(std::lround(1000.0 / (hz > 1 ? hz : 60)));
-    EXPECT_EQ(w.animator.frame_interval_ms(), expected);
-    EXPECT_GE(w.animator.frame_interval_ms(), 1);
+    EXPECT_DOUBLE_EQ(w.animator.frame_period_ms(), 1000.0 / (hz > 1 ? hz : 60));
+    // A rate asked for in the environment, as for a faster screen than the one reported; one that
+    // cannot be is passed over.
+    {
+        const test_support::scoped_env fast("VELLAMOOR_REFRESH_HZ", "120");
+        EXPECT_DOUBLE_EQ(w.animator.frame_period_ms(), 1000.0 / 120);
+    }
+    for (const char* bad : {"0", "-5", "fast", "120hz", "1e9"}) {
+        const test_support::scoped_env odd("VELLAMOOR_REFRESH_HZ", bad);
+        EXPECT_DOUBLE_EQ(w.animator.frame_period_ms(), 1000.0 / (hz > 1 ? hz : 60)) << bad;
+    }
+}
+
+// Moves that come faster than the frames, as a turning wheel's, join the next frame: no two
+// frames come closer than half a refresh, also where a move starts as soon as another has ended,
+// and the glide still lands on the last target.
+TEST(ViewAnimator, MovesDuringAGlideShowAtTheNextFrame) {
+    const test_support::scoped_env fast("VELLAMOOR_REFRESH_HZ", "120");
+    struct t_stamped : frame_recorder {
+        std::vector<qint64> at;
+        QElapsedTimer clock;
+        t_stamped() { clock.start(); }
+        void paintEvent(QPaintEvent* e) override {
+            at.push_back(clock.nsecsElapsed());
+            frame_recorder::paintEvent(e);
+        }
+    } w;
+    const double period_ns = w.animator.frame_period_ms() * 1e6;
+    QApplication::processEvents();
+    w.at.clear();
+    w.frames.clear();
+    QElapsedTimer turning;
+    turning.start();
+    t_view before = w.target;
+    // A notch every 2 ms for a tenth of a second: each a new glide from the frame on show.
+    while (turning.elapsed() < 100) {
+        w.target = {before.pos_x - 10, before.pos_y - 5, before.size_x * 1.01, before.size_y * 1.01};
+        w.animator.glide(before, w.target);
+        before = w.target;
+        QTest::qWait(2);
+    }
+    ASSERT_TRUE(finishes(w));
+    // A move right after the last frame of the one before waits for the clock too.
+    w.target = {before.pos_x + 40, before.pos_y, before.size_x, before.size_y};
+    w.animator.glide(before, w.target);
+    ASSERT_TRUE(finishes(w));
+    QApplication::processEvents();
+    ASSERT_GE(w.at.size(), 3u);
+    for (std::size_t i = 1; i < w.at.size(); ++i)
+        EXPECT_GE(static_cast<double>(w.at[i] - w.at[i - 1]), period_ns / 2 - 1e6) << i;
+    EXPECT_TRUE(same_bits(w.frames.back(), w.target));
 }
 
 }  // namespace

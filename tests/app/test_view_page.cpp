@@ -25,29 +25,41 @@ void PrintTo(const QRect& r, std::ostream* os) {
 
 namespace {
 
-TEST(PageLayout, TheCalendarKeepsTheWindowsAspectUnderTheHeading) {
+// The calendar fills the page under the heading; the window's area lies in its middle at the
+// largest size that keeps its aspect, touching two opposite edges of the page's area.
+TEST(PageLayout, TheCalendarFillsThePageUnderTheHeadingAtTheWindowsAspect) {
     const struct {
         const char* name;
         int page_w, page_h, area_w, area_h, heading;
         QRect area;
         double scale;
+        QPointF origin;
+        double zoom;
     } cases[] = {
-        // A wide window fills the width; a tall one the height, centred across.
-        {"wide", 1074, 745, 632, 341, 30, QRect(0, 30, 1074, 579), 1074.0 / 632},
-        {"tall", 1074, 745, 400, 600, 30, QRect(299, 30, 476, 715), 715.0 / 600},
-        {"the page's own aspect", 1000, 530, 500, 250, 30, QRect(0, 30, 1000, 500), 2},
-        // A window larger than the page is made smaller.
-        {"large", 1074, 745, 1920, 1000, 30, QRect(0, 30, 1074, 559), 1074.0 / 1920},
-        {"one pixel", 100, 80, 1, 1, 20, QRect(20, 20, 60, 60), 60},
+        // A wide window fills the width and the calendar shows on above and below it; a tall
+        // one the height, with the calendar on at the sides.
+        {"wide", 1074, 745, 632, 341, 30, QRect(0, 30, 1074, 715), 1074.0 / 632,
+         QPointF(0, (715 - 341 * 1074.0 / 632) / 2), 1},
+        {"tall", 1074, 745, 400, 600, 30, QRect(0, 30, 1074, 715), 715.0 / 600,
+         QPointF((1074 - 400 * 715.0 / 600) / 2, 0), 1},
+        {"the page's own aspect", 1000, 530, 500, 250, 30, QRect(0, 30, 1000, 500), 2,
+         QPointF(0, 0), 1},
+        // A window larger than the page is shown smaller as a whole.
+        {"large", 1074, 745, 1920, 1000, 30, QRect(0, 30, 1074, 715), 1074.0 / 1920,
+         QPointF(0, (715 - 1000 * 1074.0 / 1920) / 2), 1074.0 / 1920},
+        {"one pixel", 100, 80, 1, 1, 20, QRect(0, 20, 100, 60), 60, QPointF(20, 0), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const t_page_layout l = page_layout(c.page_w, c.page_h, c.area_w, c.area_h, c.heading);
         EXPECT_EQ(l.area, c.area);
         EXPECT_DOUBLE_EQ(l.scale, c.scale);
-        EXPECT_EQ(l.heading, QRect(c.area.left(), 0, c.area.width(), c.heading));
-        EXPECT_LE(l.area.right(), c.page_w - 1);
-        EXPECT_LE(l.area.bottom(), c.page_h - 1);
+        EXPECT_NEAR(l.window_origin.x(), c.origin.x(), 1e-9);
+        EXPECT_NEAR(l.window_origin.y(), c.origin.y(), 1e-9);
+        EXPECT_DOUBLE_EQ(l.zoom, c.zoom);
+        EXPECT_EQ(l.heading, QRect(0, 0, c.page_w, c.heading));
+        EXPECT_EQ(l.area.right(), c.page_w - 1);
+        EXPECT_EQ(l.area.bottom(), c.page_h - 1);
     }
 }
 
@@ -111,8 +123,10 @@ protected:
         return image;
     }
 
-    // The display pass on its own, at the size and with the thresholds a page uses.
+    // The display pass on its own, at the size and with the thresholds a page uses, on a page
+    // as large as the window or larger.
     QImage pass_alone(const t_page_layout& l, const t_display_settings& s) {
+        EXPECT_EQ(l.zoom, 1);
         QImage image(l.area.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -121,7 +135,8 @@ protected:
                            l.area.width(), l.area.height()};
         ctx.level_scale = l.scale;
         const t_view& v = source.view;
-        t_top_level_block top(ctx, v.pos_x * l.scale, v.pos_y * l.scale, v.size_x * l.scale,
+        t_top_level_block top(ctx, l.window_origin.x() + v.pos_x * l.scale,
+                              l.window_origin.y() + v.pos_y * l.scale, v.size_x * l.scale,
                               v.size_y * l.scale);
         top.display();
         return image;
@@ -139,7 +154,7 @@ TEST_F(ViewPage, TheAreaHoldsTheDisplayPassForThePagesSizeOnWhitePaper) {
     EXPECT_EQ(painted.heading, "Day: Monday, 17 June 2024");
     EXPECT_EQ(painted.centre_key, (t_block_key{2024, 6, 17, -1, -1}));
     const t_page_layout& l = painted.layout;
-    EXPECT_EQ(l.area.size(), QSize(1074, 579));
+    EXPECT_EQ(l.area.size(), QSize(1074, 745 - l.heading.height()));
     EXPECT_EQ(page.copy(l.area), pass_alone(l, settings));
     // Neither the background colour nor the crosshair is printed: the paper shows around the
     // blocks, and the centre is a block's body.
@@ -156,6 +171,26 @@ TEST_F(ViewPage, TheAreaHoldsTheDisplayPassForThePagesSizeOnWhitePaper) {
                 ASSERT_TRUE(l.heading.contains(x, y)) << x << "," << y;
             }
     EXPECT_GT(heading_ink, 100);
+}
+
+// A window far wider than the page's aspect leaves no band of the paper blank: the calendar
+// goes on above and below what the window showed, down to the page's bottom edge.
+TEST_F(ViewPage, AWideWindowsPageIsFilledToItsBottom) {
+    centre_on({2024, 6, 17, -1, -1}, 1600, 500);
+    t_page_painted painted;
+    const QImage page = paint(false, painted);
+    EXPECT_EQ(painted.centre_key, (t_block_key{2024, 6, 17, -1, -1}));
+    const auto yellow_in_rows = [&](int from, int to) {
+        long n = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < page.width(); ++x) n += page.pixel(x, y) == qRgb(255, 255, 0);
+        return n;
+    };
+    const int h = page.height();
+    // The bottom fifth of the page holds as much of the blocks as the middle fifth does, near
+    // enough: the weeks below the window's go on there.
+    EXPECT_GT(yellow_in_rows(h * 4 / 5, h), yellow_in_rows(h * 2 / 5, h * 3 / 5) / 3);
+    EXPECT_GT(yellow_in_rows(painted.layout.heading.height(), h / 5), 0);
 }
 
 // However large the window, the page shows the levels the window shows: a day view stays a
@@ -232,7 +267,8 @@ TEST_F(ViewPage, APageShownSmallerKeepsEveryOutline) {
     }
     const t_page_layout& l = painted.layout;
     const t_view& v = source.view;
-    const t_block_rect top{l.area.x() + v.pos_x * l.scale, l.area.y() + v.pos_y * l.scale,
+    const t_block_rect top{l.area.x() + l.window_origin.x() + v.pos_x * l.scale,
+                           l.area.y() + l.window_origin.y() + v.pos_y * l.scale,
                            v.size_x * l.scale, v.size_y * l.scale};
     // The days from Sunday to Thursday, which lie wholly on the page.
     for (int day : {2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 16, 17, 18, 19, 20, 23, 24, 25, 26, 27}) {

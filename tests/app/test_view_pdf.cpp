@@ -5,13 +5,19 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include "display/block_geometry.h"
+#include "display/block_painter.h"
 #include "display/centred_view.h"
 #include "messages/mess_list.h"
 #include "tests/pdf_tools.h"
@@ -65,6 +71,70 @@ TEST_F(ViewPdf, HoldsTheTitlesMessagesAndHeadingAsTextAndNoPictures) {
     EXPECT_EQ(pdf_tools::image_count(pdf), 0);
     EXPECT_EQ(pdf_tools::info(pdf)["Pages"], "1");
     EXPECT_EQ(pdf_tools::info(pdf)["Creator"], "Vellamoor");
+}
+
+// The part of a message that the window's hour block shows of it: the characters that begin
+// before the message line's end.
+std::string shown_in_window(const std::string& mess, const t_block_key& hour,
+                            const t_view_geometry& v, const t_display_settings& settings) {
+    const t_block_rect r =
+        *block_rect(hour, t_block_rect{v.pos_x, v.pos_y, v.size_x, v.size_y}, 2024);
+    QImage scratch(4, 4, QImage::Format_RGB32);
+    QPainter p(&scratch);
+    platform::t_canvas cv(p);
+    const t_block_metrics m = block_metrics(cv, settings, hour_title(hour.hr), r.x, r.y, r.w, r.h);
+    QFont f(QString::fromStdString(settings.messages_font_name));
+    f.setPixelSize(platform::points_to_pixels(settings.messages_font_size));
+    const QFontMetricsF fm(f);
+    const QString text = QString::fromStdString(mess);
+    const double room = static_cast<double>(m.mess_right) - static_cast<double>(round_wide(r.x + 5));
+    int n = 0;
+    while (n < text.size() && fm.horizontalAdvance(text.left(n)) < room) ++n;
+    return text.left(n).toStdString();
+}
+
+// The text of the PDF is what its page shows: a message longer than its block is there as far
+// as the block shows it, not on into the block beside it; an emoji, Arabic, Hebrew, Chinese and
+// "Müller" are there as written.
+TEST_F(ViewPdf, TheTextIsWhatThePageShowsAsWritten) {
+    const std::string very_long = "Very long message text that will certainly not fit at all";
+    const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7";
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
+    const std::string emoji = "\xF0\x9F\x98\x80 Party";
+    messages = t_mess_list();
+    messages.append(t_list_itm(very_long, 2024, 6, 17, 9, -1));
+    messages.append(t_list_itm("Dentist", 2024, 6, 17, 10, -1));
+    messages.append(t_list_itm(emoji, 2024, 6, 17, 11, -1));
+    messages.append(t_list_itm(arabic, 2024, 6, 17, 12, -1));
+    messages.append(t_list_itm(hebrew, 2024, 6, 17, 13, -1));
+    messages.append(t_list_itm("M\xC3\xBCller", 2024, 6, 17, 14, -1));
+    messages.append(t_list_itm("\xE4\xBC\x9A\xE8\xAD\xB0", 2024, 6, 17, 15, -1));
+    // A small window, whose page is larger, and a large one, whose page is smaller.
+    for (const auto& [w, h] : {std::pair<int, int>{632, 341}, {1920, 1000}}) {
+        SCOPED_TRACE(w);
+        source.area_width = w;
+        source.area_height = h;
+        const t_view_geometry v = *centred_view({2024, 6, 17, 11, -1}, w, h, 2024);
+        source.view = {v.pos_x, v.pos_y, v.size_x, v.size_y};
+        const std::string pdf = dir.file("hours.pdf");
+        write_view_pdf(pdf, source);
+        const std::string text = pdf_tools::reading_text(pdf);
+        for (const std::string& want : {std::string("Dentist"), emoji, arabic, hebrew,
+                                        std::string("M\xC3\xBCller"),
+                                        std::string("\xE4\xBC\x9A\xE8\xAD\xB0")})
+            EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+        EXPECT_NE(text.find("Very"), std::string::npos) << text;
+        EXPECT_EQ(text.find("certainly"), std::string::npos) << text;
+        if (w == 1920) {
+            // Smaller than the window, the page shows each message as far as the window does.
+            const std::string shown = shown_in_window(very_long, {2024, 6, 17, 9, -1}, v, settings);
+            ASSERT_GT(shown.size(), 4u);
+            EXPECT_NE(text.find(shown.substr(0, shown.size() - 1)), std::string::npos)
+                << shown << " in\n" << text;
+            EXPECT_EQ(text.find(very_long.substr(0, shown.size() + 2)), std::string::npos)
+                << shown << " in\n" << text;
+        }
+    }
 }
 
 TEST_F(ViewPdf, PageSizeAndOrientation) {
@@ -127,6 +197,8 @@ TEST_F(ViewPdf, PageLooksLikeTheRenderToolsPictureOfTheView) {
     const t_page_painted painted = write_view_pdf(pdf, source);
     const QRect area = painted.layout.area;
     const double s = painted.layout.scale;
+    const QPointF o = painted.layout.window_origin;
+    ASSERT_EQ(painted.layout.zoom, 1);
     ASSERT_EQ(source.view.size_x, source.view.size_y);
 
     const std::string png = dir.file("render.png");
@@ -134,8 +206,8 @@ TEST_F(ViewPdf, PageLooksLikeTheRenderToolsPictureOfTheView) {
     render.start(tool, {QStringLiteral("--area"),
                         QStringLiteral("%1x%2").arg(area.width()).arg(area.height()),
                         QStringLiteral("--view"),
-                        QString::fromStdString(number(source.view.pos_x * s) + "," +
-                                               number(source.view.pos_y * s) + "," +
+                        QString::fromStdString(number(o.x() + source.view.pos_x * s) + "," +
+                                               number(o.y() + source.view.pos_y * s) + "," +
                                                number(source.view.size_x * s)),
                         QStringLiteral("--now"), QStringLiteral("2024-06-15 10:20"),
                         QStringLiteral("--out"), QString::fromStdString(png)});

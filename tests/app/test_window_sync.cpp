@@ -15,6 +15,7 @@
 #include "model/block_mover.h"
 #include "tests/app/test_window.h"
 #include "tests/dbus_session.h"
+#include "tests/hostile_server.h"
 #include "tests/sync/sync_fixture.h"
 #include "tests/test_support.h"
 
@@ -251,6 +252,131 @@ TEST_F(WindowSync, CancelOfThePasswordLeavesSyncOffUntilSyncNowAsksAgain) {
     for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
         sent = sent || body.find("SUMMARY:Dentist") != std::string::npos;
     EXPECT_TRUE(sent);
+}
+
+// A server that sends one byte a second meets the request's deadline: the status says so, and
+// the next sync (F5 here) starts and reaches the server again.
+TEST_F(WindowSync, AServerThatTricklesEndsTheSyncInTimeAndTheNextOneStarts) {
+    test_support::t_hostile_scenario scenario;
+    test_support::t_hostile_scenario::t_rule slow;
+    slow.method = "PROPFIND";
+    slow.status = 207;
+    slow.body = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">" + std::string(200, ' ') +
+                "</d:multistatus>";
+    slow.trickle_ms = 1000;
+    scenario.rules.push_back(slow);
+    test_support::t_hostile_server trickling(scenario);
+    ASSERT_TRUE(trickling.start()) << trickling.error();
+    open("[Sync]\r\nServer=" + trickling.calendar_url() + "\r\nUser=alice\r\nPassword Command=cat \"" +
+         dir.file("password") + "\"\r\nInterval=0\r\nTimeout=2\r\n");
+    ASSERT_TRUE(status_starts("Sync failed:")) << status()->text().toStdString();
+    EXPECT_NE(status()->toolTip().indexOf(QStringLiteral("the server did not answer in time")), -1)
+        << status()->toolTip().toStdString();
+    const std::size_t asked_before = trickling.requests().size();
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    EXPECT_TRUE(status()->text().startsWith(QStringLiteral("Syncing")))
+        << status()->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return trickling.requests().size() > asked_before; }, 10000));
+    EXPECT_TRUE(status_starts("Sync failed:")) << status()->text().toStdString();
+}
+
+// A redirect to another server ends the sync with both addresses named: nothing, the password
+// least of all, goes there, and the window does not ask for a password the other server would
+// refuse.
+TEST_F(WindowSync, ARedirectElsewhereIsNotFollowedAndThePasswordStaysHome) {
+    test_support::t_hostile_scenario elsewhere_scenario;
+    elsewhere_scenario.host = "127.0.0.2";
+    test_support::t_hostile_server elsewhere(elsewhere_scenario);
+    ASSERT_TRUE(elsewhere.start()) << elsewhere.error();
+    test_support::t_hostile_scenario scenario;
+    test_support::t_hostile_scenario::t_rule away;
+    away.status = 302;
+    away.headers["Location"] = elsewhere.url() + "/cal/";
+    scenario.rules.push_back(away);
+    test_support::t_hostile_server redirecting(scenario);
+    ASSERT_TRUE(redirecting.start()) << redirecting.error();
+    open("[Sync]\r\nServer=" + redirecting.calendar_url() + "\r\nUser=alice\r\nInterval=0\r\n");
+    answer_password({"wonderland", "wonderland"});
+    ASSERT_TRUE(status_starts("Sync failed:")) << status()->text().toStdString();
+    EXPECT_NE(status()->toolTip().indexOf(QString::fromStdString(elsewhere.url())), -1)
+        << status()->toolTip().toStdString();
+    EXPECT_NE(status()->toolTip().indexOf(QStringLiteral("it was not followed")), -1);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_EQ(read_file(dir.file("vellamor.ini")).find("127.0.0.2"), std::string::npos);
+    EXPECT_FALSE(test_support::file_exists(dir.file("vellamor.sync")));
+}
+
+// The whole of a report fits the field made for it: the label is as tall as its text needs at
+// its width, and lies inside the dialog.
+void expect_shown_whole(const t_calendar_server_form& form) {
+    const auto* result = form.findChild<QLabel*>(QStringLiteral("ConnectResult"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_GE(result->height(), result->heightForWidth(result->width())) << result->text().toStdString();
+    const QRect in_form(result->mapTo(&form, QPoint(0, 0)), result->size());
+    EXPECT_TRUE(form.rect().contains(in_form)) << in_form.bottom() << " " << form.height();
+}
+
+// Connect in Options > Calendar Server with the password field left empty uses the password
+// the run holds (typed at its question, no secret service running), and a report of several
+// lines is shown whole.
+TEST_F(WindowSync, TheServerDialogConnectsWithThePasswordTheRunHoldsAndShowsAllItSays) {
+    ASSERT_TRUE(server.start()) << server.error();
+    test_support::t_hostile_scenario elsewhere_scenario;
+    elsewhere_scenario.host = "127.0.0.2";
+    test_support::t_hostile_server elsewhere(elsewhere_scenario);
+    ASSERT_TRUE(elsewhere.start()) << elsewhere.error();
+    test_support::t_hostile_scenario scenario;
+    test_support::t_hostile_scenario::t_rule away;
+    away.status = 307;
+    away.headers["Location"] = elsewhere.url() + "/a/rather/long/path/to/a/calendar/elsewhere/";
+    scenario.rules.push_back(away);
+    test_support::t_hostile_server redirecting(scenario);
+    ASSERT_TRUE(redirecting.start()) << redirecting.error();
+
+    open(section_without_command());
+    answer_password({"wonderland"});
+    ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    std::vector<QString> reports;
+    form->services().dialog = [&](QDialog& d) {
+        auto* dialog = qobject_cast<t_calendar_server_form*>(&d);
+        if (!dialog) return int(QDialog::Rejected);
+        dialog->show();
+        auto* connect = dialog->findChild<QPushButton*>(QStringLiteral("ConnectButton"));
+        auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("ServerEdit"));
+        auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
+        // The held password is the run's server's alone: for another address it is typed.
+        for (const std::string& url : {server.url() + "/", redirecting.url() + "/cal/"}) {
+            if (url != server.url() + "/") password->setText(QStringLiteral("wonderland"));
+            address->setText(QString::fromStdString(url));
+            connect->click();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return connect->isEnabled(); }, 30000));
+            reports.push_back(dialog->connect_result());
+            expect_shown_whole(*dialog);
+        }
+        return int(QDialog::Rejected);
+    };
+    form->action("CalendarServerItm")->trigger();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Connected."))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[1].contains(QStringLiteral("another server"))) << reports[1].toStdString();
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+// Without a password anywhere, Connect says what is missing: no secret service runs here.
+TEST(CalendarServerForm, WithoutAnyPasswordConnectNamesTheCause) {
+    t_sync_settings settings;
+    settings.server = "http://127.0.0.1:9/";
+    settings.user = "alice";
+    t_calendar_server_form form(settings);
+    auto* connect = form.findChild<QPushButton*>(QStringLiteral("ConnectButton"));
+    connect->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connect->isEnabled(); }, 30000));
+    EXPECT_TRUE(form.connect_result().contains(QStringLiteral("no secret service")))
+        << form.connect_result().toStdString();
+    EXPECT_TRUE(form.connect_result().contains(QStringLiteral("enter the password")))
+        << form.connect_result().toStdString();
 }
 
 TEST_F(WindowSync, AFailureShowsInThePlaceAndTheWholeReasonInTheLog) {

@@ -439,9 +439,12 @@ TEST(block_painter_long_message, only_what_can_show_is_drawn) {
 namespace {
 
 // The block with an empty message line, and then the message drawn by QPainter as one whole
-// line clipped to the message rectangle: the picture the message line must show.
+// line clipped to the message rectangle: the picture the message line must show. A text that
+// reads right to left is laid out right to left and ends where a left-to-right one would begin,
+// mirrored: five pixels in from the block's right edge.
 QImage whole_line_picture(const std::string& mess, const t_display_settings& settings, double x,
-                          double y, double w, double h, int img_w, int img_h) {
+                          double y, double w, double h, int img_w, int img_h,
+                          bool right_to_left = false) {
     scene s(img_w, img_h);
     s.settings = settings;
     s.draw("Wed 14", "", false, x, y, w, h, false);
@@ -457,8 +460,17 @@ QImage whole_line_picture(const std::string& mess, const t_display_settings& set
     p.setFont(f);
     p.setPen(to_qcolor(settings.messages_font_colour));
     p.setClipRect(mess_area(m));
-    p.drawText(static_cast<int>(m.x + 5), static_cast<int>(m.mess_top + 1) + QFontMetrics(f, &s.img).ascent(),
-               QString::fromStdString(mess));
+    const QString text = QString::fromStdString(mess);
+    const int baseline = static_cast<int>(m.mess_top + 1) + QFontMetrics(f, &s.img).ascent();
+    if (right_to_left) {
+        p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(QPointF(static_cast<int>(m.x + m.w - 5) -
+                               QFontMetricsF(f, &s.img).horizontalAdvance(text),
+                           baseline),
+                   text);
+    } else {
+        p.drawText(static_cast<int>(m.x + 5), baseline, text);
+    }
     return s.finish().copy();
 }
 
@@ -471,9 +483,9 @@ std::string repeated(const std::string& unit, std::size_t bytes) {
 }  // namespace
 
 // A long message shows what the whole text shows laid out on one line and clipped, whatever
-// its direction: the start of a left-to-right text, the end of a right-to-left one, which its
-// reversed order puts first, and never a middle part; characters of no width are measured, not
-// counted as a pixel each.
+// its direction: the start of a left-to-right text on the left, the start of a right-to-left
+// one on the right, and never a middle part; characters of no width are measured, not counted
+// as a pixel each.
 TEST(block_painter_long_message, the_line_shows_the_whole_text_laid_out_and_clipped) {
     const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ";
     const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83 ";
@@ -481,23 +493,83 @@ TEST(block_painter_long_message, the_line_shows_the_whole_text_laid_out_and_clip
     struct row {
         const char* name;
         std::string mess;
+        bool right_to_left;
     };
     const row rows[] = {
-        {"a long Hebrew message", repeated(hebrew, 9000) + "1234"},
-        {"a long Arabic message", repeated(arabic, 9000)},
-        {"a Hebrew message of 500 letters", repeated(hebrew, 1000)},
-        {"Hebrew, then English", repeated(hebrew, 6000) + repeated("English words ", 6000)},
-        {"English, then Hebrew", repeated("English words ", 6000) + repeated(hebrew, 6000)},
-        {"i and zero-width spaces", repeated("i" + repeated(zero_width_space, 60), 40000)},
-        {"a long English message", repeated("many words ", 20000)},
+        {"a long Hebrew message", repeated(hebrew, 9000) + "1234", true},
+        {"a long Arabic message", repeated(arabic, 9000), true},
+        {"a Hebrew message of 500 letters", repeated(hebrew, 1000), true},
+        {"Hebrew, then English", repeated(hebrew, 6000) + repeated("English words ", 6000), true},
+        {"English, then Hebrew", repeated("English words ", 6000) + repeated(hebrew, 6000), false},
+        {"i and zero-width spaces", repeated("i" + repeated(zero_width_space, 60), 40000), false},
+        {"a long English message", repeated("many words ", 20000), false},
+        {"a short Hebrew message", hebrew, true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         t_display_settings settings;
         scene s(700, 260);
         s.draw("Wed 14", r.mess, false, 20, 20, 640, 200, false);
-        EXPECT_EQ(s.finish(), whole_line_picture(r.mess, settings, 20, 20, 640, 200, 700, 260));
+        EXPECT_EQ(s.finish(), whole_line_picture(r.mess, settings, 20, 20, 640, 200, 700, 260,
+                                                 r.right_to_left));
     }
+}
+
+// A right-to-left message on a block that shows others beside it: the mark stands at the right,
+// where its reading begins, whole and reading "+2", and the text ends a blank to its left, cut
+// on the left when the block is too narrow for it; a left-to-right one keeps "+2 " before it.
+TEST(block_painter_message, a_right_to_left_message_keeps_its_mark_whole_before_it) {
+    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
+    const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83";
+    struct row {
+        const char* name;
+        std::string mess;
+        double w;
+    };
+    const row rows[] = {{"Hebrew, whole", hebrew, 300},
+                        {"Hebrew, cut", hebrew + " " + hebrew + " " + hebrew, 90},
+                        {"Arabic, cut", arabic + " " + arabic + " " + arabic, 80},
+                        {"a block narrower than the mark and a little", hebrew, 36}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        t_display_settings settings;
+        scene s(360, 160);
+        t_block_paint b = block("Wed 14", r.mess, false, 20, 20, r.w, 120, false);
+        b.more = 2;
+        draw_block(t_paint_env{s.cv, settings, 360, 160}, b);
+
+        scene e(360, 160);
+        e.draw("Wed 14", "", false, 20, 20, r.w, 120, false);
+        const t_block_metrics m = fresh_metrics("Wed 14", 20, 20, r.w, 120);
+        QFont f(QString::fromStdString(settings.messages_font_name));
+        f.setPixelSize(platform::points_to_pixels(settings.messages_font_size));
+        f.setStyleStrategy(QFont::NoAntialias);
+        QPainter& p = e.painter;
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(f);
+        p.setPen(to_qcolor(settings.messages_font_colour));
+        p.setClipRect(mess_area(m));
+        const QFontMetrics fm(f, &e.img);
+        const int end = static_cast<int>(m.x + m.w - 5);
+        const int baseline = static_cast<int>(m.mess_top + 1) + fm.ascent();
+        p.drawText(end - fm.horizontalAdvance("+2"), baseline, QStringLiteral("+2"));
+        const QString text = QString::fromStdString(r.mess);
+        p.setLayoutDirection(Qt::RightToLeft);
+        p.drawText(QPointF(end - fm.horizontalAdvance("+2 ") - QFontMetricsF(f, &e.img).horizontalAdvance(text),
+                           baseline),
+                   text);
+        EXPECT_EQ(s.finish(), e.finish());
+    }
+    // Left to right, the line reads as it always did.
+    t_display_settings settings;
+    scene s(360, 160);
+    const std::string budget = "Budget";
+    t_block_paint b = block("Wed 14", budget, false, 20, 20, 90, 120, false);
+    b.more = 2;
+    draw_block(t_paint_env{s.cv, settings, 360, 160}, b);
+    scene e(360, 160);
+    e.draw("Wed 14", "+2 Budget", false, 20, 20, 90, 120, false);
+    EXPECT_EQ(s.finish(), e.finish());
 }
 
 // An underlined message line whose text falls back to another font for some characters keeps

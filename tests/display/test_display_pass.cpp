@@ -60,7 +60,6 @@ protected:
         ctx.level_scale = level_scale;
         t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
         const t_pass_result result = top.display();
-        EXPECT_EQ(ctx.tracker, nullptr);
         return result;
     }
 

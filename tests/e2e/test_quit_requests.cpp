@@ -50,19 +50,21 @@ TEST_F(QuitRequest, SignalEndsTheExpiryDaysDialogs) {
         QFile::remove(QString::fromStdString(dir.file("vellamor.ini")));
         x_program p(x, dir);
         ASSERT_TRUE(p.started());
-        ASSERT_FALSE(main_window(p).empty());
+        const std::string main = main_window(p);
+        ASSERT_FALSE(main.empty());
         p.key(QStringLiteral("ctrl+e"));
         ASSERT_FALSE(p.wait_for_window(QStringLiteral("Expiry Days")).empty());
         p.key(QStringLiteral("ctrl+a"));
         p.type(QStringLiteral("abc"));
         p.key(QStringLiteral("Return"));
-        const std::string box = p.wait_for_window(QStringLiteral("Vallamoor"));
+        // The box has the program's name as its title, as the main window has.
+        const std::string box = p.wait_for_window(QStringLiteral("Vellamoor"), true, 20000, main);
         ASSERT_FALSE(box.empty());
         if (c.at_prompt) {
             p.activate(box);
             p.key(QStringLiteral("Return"));
             ASSERT_TRUE(QTest::qWaitFor([&] {
-                return p.wait_for_window(QStringLiteral("Vallamoor"), true, 0).empty() &&
+                return p.wait_for_window(QStringLiteral("Vellamoor"), true, 0, main).empty() &&
                        !p.wait_for_window(QStringLiteral("Expiry Days"), true, 0).empty();
             }, 10000));
         }

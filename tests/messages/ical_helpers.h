@@ -114,13 +114,13 @@ inline std::ostream& operator<<(std::ostream& os, const t_skipped_event& s) {
 inline bool operator==(const t_import_notes& a, const t_import_notes& b) {
     return a.resized == b.resized && a.multi_day == b.multi_day &&
            a.descriptions == b.descriptions && a.locations == b.locations &&
-           a.attendees == b.attendees && a.unknown_zones == b.unknown_zones &&
+           a.attendees == b.attendees && a.alarms == b.alarms && a.unknown_zones == b.unknown_zones &&
            a.shared_blocks == b.shared_blocks;
 }
 
 inline std::ostream& operator<<(std::ostream& os, const t_import_notes& n) {
     return os << "resized " << n.resized << ", multi-day " << n.multi_day << ", descriptions "
               << n.descriptions << ", locations " << n.locations << ", attendees "
-              << n.attendees << ", unknown zones " << n.unknown_zones << ", shared "
+              << n.attendees << ", alarms " << n.alarms << ", unknown zones " << n.unknown_zones << ", shared "
               << n.shared_blocks;
 }

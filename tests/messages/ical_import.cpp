@@ -784,13 +784,14 @@ struct t_notes_case {
 // and messages that share a block.
 TEST_F(IcalImport, WhatTheMessagesCannotKeepIsCounted) {
     const auto e = [](const std::string& lines) { return event(lines + "SUMMARY:Meeting\n"); };
-    t_import_notes resized1, multi1, description1, location1, attendees1, zone1, shared2,
-        shared1;
+    t_import_notes resized1, multi1, description1, location1, attendees1, alarm1, zone1,
+        shared2, shared1;
     resized1.resized = 1;
     multi1.multi_day = 1;
     description1.descriptions = 1;
     location1.locations = 1;
     attendees1.attendees = 1;
+    alarm1.alarms = 1;
     zone1.unknown_zones = 1;
     shared2.shared_blocks = 2;
     shared1.shared_blocks = 1;
@@ -818,6 +819,12 @@ TEST_F(IcalImport, WhatTheMessagesCannotKeepIsCounted) {
          e("DTSTART;VALUE=DATE:20270301\nATTENDEE:mailto:ann@example.com\n"
            "ATTENDEE:mailto:bob@example.com\n"),
          attendees1},
+        // However many alarms an event holds, it counts once.
+        {"alarms",
+         e("DTSTART:20270301T090000\nDURATION:PT1H\nBEGIN:VALARM\nACTION:DISPLAY\n"
+           "TRIGGER:-PT15M\nDESCRIPTION:Soon\nEND:VALARM\nBEGIN:VALARM\nACTION:AUDIO\n"
+           "TRIGGER:-PT5M\nEND:VALARM\n"),
+         alarm1},
         {"an unknown zone", e("DTSTART;TZID=Mars/Olympus:20270301T090000\nDURATION:PT1H\n"),
          zone1},
         {"two on one block",

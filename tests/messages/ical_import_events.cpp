@@ -33,7 +33,7 @@ protected:
     t_import_plan plan(const std::string& text, bool whole = true,
                        const t_mess_list& current = {}) {
         t_import_events events;
-        events.held = &held;
+        events.held = [this](const std::string& uid) { return held.find(uid); };
         events.keep_whole = whole;
         return plan_ical_import(text, "invite.ics", current, 7, now, {}, {}, events);
     }
@@ -210,7 +210,7 @@ TEST_F(IcalImportEvents, AnExportReadBackGivesTheSameEventsWithEverythingTheyCar
     EXPECT_EQ(out.events, 1u);
     t_event_list fresh;
     t_import_events events;
-    events.held = &fresh;
+    events.held = [&fresh](const std::string& uid) { return fresh.find(uid); };
     events.keep_whole = true;
     const t_import_plan back = plan_ical_import(out.text, "export.ics", {}, 7, now, {}, {}, events);
     ASSERT_EQ(back.events.size(), 1u);

@@ -1,13 +1,19 @@
 #include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QObject>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -56,8 +62,9 @@ TEST(ProgramLock, OneHolderPerDirectoryUntilItGoes) {
     // Another directory is another matter.
     platform::t_program_lock elsewhere(other.path());
     EXPECT_TRUE(elsewhere.try_lock());
-    EXPECT_NE(elsewhere.server_name(), second.server_name());
-    EXPECT_EQ(first->server_name(), second.server_name());
+    EXPECT_NE(elsewhere.socket_path(true), second.socket_path(true));
+    EXPECT_EQ(first->socket_path(true), second.socket_path(true));
+    EXPECT_FALSE(first->socket_path(true).empty());
 
     first.reset();
     EXPECT_FALSE(file_exists(dir.file("vellamor.lock")));
@@ -233,6 +240,58 @@ TEST(ProgramLock, TheHolderIsAskedToRaiseItsWindow) {
     asker.join();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(raised, 1);
+}
+
+// The raise socket is a file in a folder that only its user may enter, so that nobody can take
+// its name before the owner, as anyone could take a name of the abstract namespace; the file
+// goes with the owner.
+TEST(ProgramLock, TheRaiseSocketIsAFileOnlyItsUserCanReach) {
+    temp_dir dir;
+    auto owner = std::make_unique<platform::t_program_lock>(dir.path());
+    ASSERT_TRUE(owner->try_lock());
+    // Another process takes first the name under which a copy once listened: a name of the
+    // abstract namespace, which anyone on the machine may take.
+    const std::string name = "vellamoor-" + std::to_string(::geteuid()) + "-" +
+                             QCryptographicHash::hash(QByteArray::fromStdString(dir.path()),
+                                                      QCryptographicHash::Sha256)
+                                 .toHex()
+                                 .left(32)
+                                 .toStdString();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(squatter, reinterpret_cast<const sockaddr*>(&address),
+                     static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+              0);
+    ASSERT_EQ(::listen(squatter, 4), 0);
+
+    QObject context;
+    int raised = 0;
+    owner->listen_for_raise(&context, [&raised] { ++raised; });
+    std::atomic<int> asked{-1};
+    std::thread asker([&dir, &asked] {
+        const platform::t_program_lock other(dir.path());
+        asked = other.ask_owner_to_raise() ? 1 : 0;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked != -1; }, 10000));
+    asker.join();
+    ::close(squatter);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(raised, 1);
+
+    const std::string path = owner->socket_path();
+    ASSERT_FALSE(path.empty());
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    const std::string folder = path.substr(0, path.rfind('/'));
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    owner.reset();
+    EXPECT_NE(::lstat(path.c_str(), &st), 0);
 }
 
 TEST(ProgramLock, NobodyToAskWhenNoCopyListens) {

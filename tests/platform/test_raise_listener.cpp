@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +31,7 @@ int connect_to(const std::string& name) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     sockaddr_un address{};
-    const socklen_t length = platform::abstract_address(name, address);
+    const socklen_t length = platform::socket_address(name, address);
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
         ::close(fd);
         return -1;
@@ -72,9 +73,11 @@ pid_t fork_child(const std::function<int()>& body) {
 
 class RaiseListener : public testing::Test {
 protected:
-    // A name of this test's own, so that tests running side by side never meet.
-    const std::string name = "vellamoor-test-" + std::to_string(::getpid()) + "-" +
+    // A socket file of this test's own, so that tests running side by side never meet; in
+    // /tmp, where another user may make one too.
+    const std::string name = "/tmp/vellamoor-test-" + std::to_string(::getpid()) + "-" +
                              testing::UnitTest::GetInstance()->current_test_info()->name();
+    ~RaiseListener() override { ::unlink((name + "-taken").c_str()); }
 
     bool listen(platform::t_raise_listener& listener) {
         return listener.listen(name, &owner, [this] { ++raised; });
@@ -120,13 +123,18 @@ TEST_F(RaiseListener, AnAskerOfThisUserIsAnsweredOnceItIsRaised) {
     }
 }
 
-// The socket has no file mode, so anyone can connect. A peer of another user is dropped before
-// a byte of it is read (it once raised the window at will), and an asker does not talk to a
-// listener of another user.
+// The socket file is its user's alone; where anyone could connect all the same (its mode
+// opened, as a name of the abstract namespace once was open to all), a peer of another user is
+// dropped before a byte of it is read (it once raised the window at will), and an asker does
+// not talk to a listener of another user.
 TEST_F(RaiseListener, AnotherUserIsNeitherServedNorAsked) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can make a peer of another user";
     platform::t_raise_listener listener;
     ASSERT_TRUE(listen(listener));
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    ASSERT_EQ(::chmod(name.c_str(), 0666), 0);
     const pid_t peer = fork_child([&] {
         if (!test_support::become_unprivileged()) return 10;
         const int fd = connect_to(name);
@@ -149,7 +157,7 @@ TEST_F(RaiseListener, AnotherUserIsNeitherServedNorAsked) {
         if (!test_support::become_unprivileged()) return 10;
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
-        const socklen_t length = platform::abstract_address(taken, address);
+        const socklen_t length = platform::socket_address(taken, address);
         if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0)
             return 11;
         if (::write(ready[1], "r", 1) != 1) return 12;

@@ -75,6 +75,57 @@ TEST_F(SafeWrite, ReplacesTheFileWholeKeepingItsPermissions) {
     EXPECT_EQ(files_in(dir.path()), (QStringList{"fresh.ini", "vellamor.dat"}));
 }
 
+// The program's own files are made private, a document as the umask allows; an existing file
+// keeps its mode either way.
+TEST_F(SafeWrite, TheProgramsOwnNewFilesAreItsOwnersAlone) {
+    const mode_t mask = ::umask(022);
+    safe_write(dir.file("own"), "x", platform::own_file_rules);
+    safe_write(dir.file("side"), "x", platform::side_file_rules);
+    safe_write(dir.file("document"), "x");
+    write_file(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    safe_write(file, "new", platform::own_file_rules);
+    ::umask(mask);
+    EXPECT_EQ(mode_of(dir.file("own")), 0600u);
+    EXPECT_EQ(mode_of(dir.file("side")), 0600u);
+    EXPECT_EQ(mode_of(dir.file("document")), 0644u);
+    EXPECT_EQ(mode_of(file), 0644u);
+}
+
+// A side file is never written through a link, whether the link's target exists or not, and
+// what stands there is left alone; side_file_refusal says so before anything is written.
+TEST_F(SafeWrite, ASideFileIsNeverWrittenThroughALink) {
+    const std::string side = dir.file("vellamor.sync");
+    write_file(dir.file("target"), "important");
+    struct t_case {
+        const char* name;
+        const char* link_to;
+    };
+    for (const t_case& c : {t_case{"to a file", "target"}, t_case{"to nothing yet", "absent"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::symlink(c.link_to, side.c_str()), 0);
+        EXPECT_EQ(platform::side_file_refusal(side), platform::link_refused_reason);
+        try {
+            safe_write(side, "state", platform::side_file_rules);
+            ADD_FAILURE() << "written through the link";
+        } catch (const t_safe_write_error& e) {
+            EXPECT_EQ(std::string(e.what()), platform::link_refused_reason);
+        }
+        EXPECT_TRUE(is_link(side));
+        EXPECT_EQ(read_file(dir.file("target")), "important");
+        EXPECT_FALSE(file_exists(dir.file("absent")));
+        ASSERT_EQ(::unlink(side.c_str()), 0);
+    }
+    EXPECT_EQ(platform::side_file_refusal(side), "");
+    ASSERT_EQ(::mkfifo(side.c_str(), 0600), 0);
+    EXPECT_NE(platform::side_file_refusal(side).find("named pipe"), std::string::npos);
+    ASSERT_EQ(::unlink(side.c_str()), 0);
+    write_file(side, "old");
+    EXPECT_EQ(platform::side_file_refusal(side), "");
+    safe_write(side, "new", platform::side_file_rules);
+    EXPECT_EQ(read_file(side), "new");
+}
+
 TEST_F(SafeWrite, StreamedPiecesOfAnySizeArriveWholeAndOnlyAtTheCommit) {
     write_file(file, "old");
     std::string expected;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "messages/ical_import.h"
 #include "tests/fifo_guard.h"
 #include "tests/test_support.h"
 
@@ -35,6 +36,59 @@ TEST(EventMapping, AServersZoneNameBehindWhichLiesANamedPipeOpensNothing) {
     ASSERT_EQ(r.messages.size(), 1u);
     EXPECT_EQ(r.messages[0].key, (t_block_key{2027, 7, 5, 12, -1}));
     EXPECT_EQ(r.messages[0].text, "Stuck?");
+}
+
+std::string calendar_of(const std::string& inside) {
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nX-WR-CALNAME:Home\r\n" +
+           inside + "END:VCALENDAR\r\n";
+}
+
+// A zone whose part changes every second, which libical would work out from 1970 on.
+const std::string spinning_zone =
+    "BEGIN:VTIMEZONE\r\nTZID:Spin\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+    "RRULE:FREQ=SECONDLY\r\nTZOFFSETFROM:+0000\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+    "END:VTIMEZONE\r\n";
+
+const std::string spinning_event =
+    calendar_of(spinning_zone +
+                "BEGIN:VEVENT\r\nUID:spin\r\nDTSTAMP:20270101T000000Z\r\n"
+                "DTSTART;TZID=Spin:20270705T100000\r\nDTEND;TZID=Spin:20270705T110000\r\n"
+                "SUMMARY:Spinning\r\nEND:VEVENT\r\n");
+
+// A server's event is read with the import's bounds: a zone the import would not use is left
+// out and its times read as local ones; calendar data larger than any event is not read.
+TEST(EventMapping, AServersEventIsReadWithTheImportsBounds) {
+    const t_event_reading spun = read_event(spinning_event, 7, now);
+    EXPECT_TRUE(spun.damage.empty()) << spun.damage;
+    ASSERT_EQ(spun.messages.size(), 1u);
+    EXPECT_EQ(spun.messages[0].key, (t_block_key{2027, 7, 5, 10, -1}));
+
+    const std::string event_lines = "BEGIN:VEVENT\r\nUID:long\r\nDTSTAMP:20270101T000000Z\r\n"
+                                    "DTSTART;VALUE=DATE:20270705\r\nSUMMARY:";
+    const std::string end = "\r\nEND:VEVENT\r\n";
+    std::string near_limit = calendar_of(event_lines + std::string(1, 'x') + end);
+    near_limit.insert(near_limit.find("SUMMARY:") + 8, max_event_data - near_limit.size(), 'x');
+    ASSERT_EQ(near_limit.size(), max_event_data);
+    const t_event_reading kept = read_event(near_limit, 7, now);
+    EXPECT_TRUE(kept.damage.empty()) << kept.damage;
+    ASSERT_EQ(kept.messages.size(), 1u);
+    EXPECT_EQ(kept.messages[0].text, std::string(max_message_length, 'x'));
+
+    const t_event_reading refused = read_event(near_limit + " ", 7, now);
+    EXPECT_EQ(refused.damage, "its calendar data is larger than 1 MB");
+    EXPECT_TRUE(refused.messages.empty());
+    EXPECT_TRUE(refused.read_only);
+    EXPECT_EQ(changed_event_body(near_limit + " ", "New", 0), "");
+}
+
+// The server's copy changed by a sync keeps all of the server's: its calendar's properties and
+// its zones, even one the reading leaves out.
+TEST(EventMapping, AChangedEventKeepsTheServersZonesAndCalendar) {
+    const std::string changed = changed_event_body(spinning_event, "Turned", 0);
+    EXPECT_NE(changed.find("SUMMARY:Turned"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("X-WR-CALNAME:Home"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("RRULE:FREQ=SECONDLY"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("DTSTART;TZID=Spin:20270705T100000"), std::string::npos) << changed;
 }
 
 }  // namespace
