@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -212,6 +213,13 @@ private:
         std::vector<std::uint32_t> outer;
     };
 
+    // A box given by two opposite corners in any order, put right side up, so that the same box
+    // is drawn whichever corner comes first.
+    static QRect normalised_box(int l, int t, int r, int b) {
+        if (r < l) std::swap(l, r);
+        if (b < t) std::swap(t, b);
+        return QRect(l, t, r - l, b - t);
+    }
     // Decides, for one drawing call, whether the pixels are written directly.
     void begin_draw();
     // Solid fills and copies of opaque pixels, straight into the image when the canvas may.
