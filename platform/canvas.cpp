@@ -1,19 +1,18 @@
 #include "platform/canvas.h"
 
 #include <QPaintEngine>
-#include <QTextLayout>
+#include <QPainterPath>
+#include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "platform/canvas_pixels.h"
-#include "platform/text_shapes.h"
 
 namespace platform {
 
@@ -126,125 +125,6 @@ void t_canvas::set_pen_width(int w) { pen_width_ = std::max(1, w); }
 void t_canvas::set_brush_colour(t_colour c) { brush_colour_ = c; }
 
 void t_canvas::set_brush_solid(bool solid) { brush_solid_ = solid; }
-
-// The text is drawn once onto a clear image with room around it; without antialiasing each
-// pixel is painted or left alone, whatever the colour, so the painted pixels can be replayed
-// in any colour at any whole-pixel position.
-bool t_canvas::make_runs(t_text_entry& e) {
-    constexpr int max_pixel_size = 128;
-    constexpr int max_width = 4096;
-    const int margin = font_->pixel_size + 4;
-    const int w = e.advance + 2 * margin;
-    const int h = font_->metrics.height() + 2 * margin;
-    if (font_->pixel_size > max_pixel_size || w > max_width) return false;
-    QImage mask(w, h, QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setRenderHint(QPainter::TextAntialiasing, false);
-        p.setPen(Qt::black);
-        p.setFont(font_->font);
-        p.setLayoutDirection(painter_.layoutDirection());
-        p.drawText(margin, margin + font_->metrics.ascent(), e.text);
-    }
-    const int origin_y = margin + font_->metrics.ascent();
-    // The box of the painted pixels; pixels at the border may have been cut off, and such a
-    // text is drawn by QPainter.
-    int top = h, bottom = 0, left = w, right = 0;
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int a = qAlpha(row[x]);
-            if (a == 0) continue;
-            if (a != 255 || y == 0 || y == h - 1 || x == 0 || x == w - 1) return false;
-            top = std::min(top, y);
-            bottom = std::max(bottom, y + 1);
-            left = std::min(left, x);
-            right = std::max(right, x + 1);
-        }
-    }
-    if (top >= bottom) return true;
-    e.runs_top = top - origin_y;
-    e.runs_bottom = bottom - origin_y;
-    e.runs_left = left - margin;
-    e.runs_right = right - margin;
-    e.mask_stride = (right - left + 3) / 4 * 4;
-    e.mask.assign(static_cast<std::size_t>(e.mask_stride) * static_cast<std::size_t>(bottom - top), 0);
-    for (int y = top; y < bottom; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(mask.constScanLine(y));
-        std::uint32_t* out = e.mask.data() + std::ptrdiff_t{y - top} * e.mask_stride;
-        for (int x = left; x < right; ++x)
-            if (qAlpha(row[x]) != 0) out[x - left] = 0xFFFFFFFFu;
-    }
-    return true;
-}
-
-void t_canvas::draw_text_at(int x, int baseline, const std::string& text, const QRect* clip) {
-    t_text_entry* e = shaped(text);
-    if (e != nullptr && direct_) {
-        if (e->runs_state == 0) e->runs_state = make_runs(*e) ? 1 : -1;
-        if (e->runs_state == 1) {
-            QRect area = pixels_rect_;
-            if (clip != nullptr) area &= *clip;
-            const int top = std::max(area.top(), baseline + e->runs_top);
-            const int bottom = std::min(area.top() + area.height(), baseline + e->runs_bottom);
-            if (top >= bottom) return;
-            const int left = area.left(), right = area.left() + area.width();
-            const std::uint32_t value = pixel_of(font_colour_);
-            // The columns of the text's mask that show; its pixels outside the text are clear
-            // and keep what lies under them.
-            const int box_left = x + e->runs_left;
-            const int c0 = std::max(left, box_left);
-            const int c1 = std::min(right, box_left + e->mask_stride);
-            if (c0 >= c1) return;
-            const int n = c1 - c0;
-            const std::ptrdiff_t step = bytes_per_line_ / 4;
-            std::uint32_t* row = row_at(top) + c0;
-            const std::uint32_t* mask = e->mask.data() +
-                                        std::ptrdiff_t{top - (baseline + e->runs_top)} * e->mask_stride +
-                                        (c0 - box_left);
-            for (int y = top; y < bottom; ++y, row += step, mask += e->mask_stride) {
-                int i = 0;
-#if defined(__SSE2__)
-                const __m128i v = _mm_set1_epi32(static_cast<int>(value));
-                for (; i + 4 <= n; i += 4) {
-                    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + i));
-                    __m128i* p = reinterpret_cast<__m128i*>(row + i);
-                    const __m128i d = _mm_loadu_si128(p);
-                    _mm_storeu_si128(p, _mm_or_si128(_mm_andnot_si128(m, d), _mm_and_si128(m, v)));
-                }
-#endif
-                for (; i < n; ++i)
-                    if (mask[i] != 0) row[i] = value;
-            }
-            return;
-        }
-    }
-    // QPainter draws the rest, clipped by the painter.
-    const bool clipped = clip != nullptr;
-    const bool had_clip = painter_.hasClipping();
-    if (clipped) {
-        if (had_clip) {
-            painter_.save();
-            painter_.setClipRect(*clip, Qt::IntersectClip);
-        } else {
-            painter_.setClipRect(*clip, Qt::ReplaceClip);
-        }
-    }
-    painter_.setPen(to_qcolor(font_colour_));
-    painter_.setFont(font_->font);
-    const QString s = e != nullptr ? e->text : QString::fromStdString(text);
-    if (!draw_shown_part(x, baseline, s, clip, false)) painter_.drawText(x, baseline, s);
-    if (clipped) {
-        // Without a clip of its own the painter needs no saved state: the clip is undone.
-        if (had_clip) {
-            painter_.restore();
-        } else {
-            painter_.setClipping(false);
-        }
-    }
-}
 
 // Horizontal and vertical lines become one filled rectangle; slanted lines are walked pixel
 // by pixel and painted as runs, so that a pen of any width covers a square at each pixel.
@@ -384,144 +264,6 @@ void t_canvas::ellipse(int l, int t, int r, int b) {
 void t_canvas::set_pixel(int x, int y, t_colour c) {
     begin_draw();
     fill(x, y, x + 1, y + 1, c);
-}
-
-void t_canvas::text_out(int x, int y, const std::string& text) {
-    begin_draw();
-    const t_font_entry& f = current_font();
-    if (brush_solid_) fill(x, y, x + text_width(text), y + f.metrics.height(), brush_colour_);
-    if (text.empty()) return;
-    draw_text_at(x, y + f.metrics.ascent(), text);
-}
-
-void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, std::string_view text) {
-    const QRect box = normalised_box(l, t, r, b);
-    if (box.isEmpty()) return;
-    begin_draw();
-    if (brush_solid_)
-        fill(box.left(), box.top(), box.left() + box.width(), box.top() + box.height(),
-             brush_colour_);
-    if (text.empty()) return;
-    const t_font_entry& f = current_font();
-    // What can show ends at the rectangle's right edge or the surface's, whichever is nearer.
-    std::int64_t right = std::int64_t{box.left()} + box.width();
-    if (pixels_ != nullptr) {
-        right = std::min<std::int64_t>(right, std::int64_t{pixels_rect_.left()} + pixels_rect_.width());
-    } else if (const QPaintDevice* d = painter_.device()) {
-        const QRect device = painter_.worldTransform().inverted().mapRect(QRect(0, 0, d->width(), d->height()));
-        right = std::min<std::int64_t>(right, std::int64_t{device.left()} + device.width());
-    }
-    const std::string part(shown_part(text, right - x));
-    draw_text_at(x, y + f.metrics.ascent(), part, &box);
-}
-
-void t_canvas::message_rect(int l, int t, int r, int b, int x, int right_x, int y,
-                            std::string_view mark, std::string_view text) {
-    if (!reads_right_to_left(text)) {
-        if (mark.empty()) {
-            text_rect(l, t, r, b, x, y, text);
-        } else {
-            // One line, so that the mark and the text are laid out as they always were.
-            const std::string marked = std::string(mark) + " " + std::string(text);
-            text_rect(l, t, r, b, x, y, marked);
-        }
-        return;
-    }
-    const QRect box = normalised_box(l, t, r, b);
-    if (box.isEmpty()) return;
-    begin_draw();
-    if (brush_solid_)
-        fill(box.left(), box.top(), box.left() + box.width(), box.top() + box.height(),
-             brush_colour_);
-    const int baseline = y + current_font().metrics.ascent();
-    // The mark reads as it is written, as a left-to-right word at the right end, and the text
-    // ends a blank to its left.
-    int end = right_x;
-    if (!mark.empty()) {
-        const std::string m(mark);
-        draw_text_at(end - text_width(m), baseline, m, &box);
-        end -= text_width(m + " ");
-    }
-    // What can show begins at the rectangle's left edge or the surface's, whichever is nearer.
-    std::int64_t left = box.left();
-    if (pixels_ != nullptr) {
-        left = std::max<std::int64_t>(left, pixels_rect_.left());
-    } else if (const QPaintDevice* d = painter_.device()) {
-        const QRect device = painter_.worldTransform().inverted().mapRect(QRect(0, 0, d->width(), d->height()));
-        left = std::max<std::int64_t>(left, device.left());
-    }
-    const std::string part(shown_start(text, end - left));
-    draw_right_to_left(end, baseline, part, box);
-}
-
-void t_canvas::draw_right_to_left(int end, int baseline, const std::string& text, const QRect& clip) {
-    // Placed by its exact width, which need not be whole pixels: the glyphs then lie where those
-    // of the whole text lie, counted from its end, whatever part of it is laid out.
-    const QString s = QString::fromStdString(text);
-    const qreal width = QFontMetricsF(current_font().metrics).horizontalAdvance(s);
-    painter_.save();
-    painter_.setClipRect(clip, painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    painter_.setPen(to_qcolor(font_colour_));
-    painter_.setFont(font_->font);
-    painter_.setLayoutDirection(Qt::RightToLeft);
-    if (!draw_shown_part(end - width, baseline, s, &clip, true))
-        painter_.drawText(QPointF(end - width, baseline), s);
-    painter_.restore();
-}
-
-bool t_canvas::draw_shown_part(qreal x, int baseline, const QString& text, const QRect* clip,
-                               bool right_to_left) {
-    if (pixel_surface_ || text.isEmpty()) return false;
-    const bool as_shapes = text_layer_ != nullptr && pdf_text_needs_layer(text);
-    const bool clipped = clip != nullptr || painter_.hasClipping();
-    QRectF visible;
-    if (clipped) {
-        visible = clip != nullptr ? QRectF(*clip) : painter_.clipBoundingRect();
-        if (clip != nullptr && painter_.hasClipping()) visible &= painter_.clipBoundingRect();
-    }
-    const QFont& font = font_->font;
-    // A text that lies wholly inside is drawn as it is, without laying it out again.
-    if (!as_shapes) {
-        if (!clipped) return false;
-        const qreal w = QFontMetricsF(font_->metrics).horizontalAdvance(text);
-        if (x >= visible.left() && x + w <= visible.right()) return false;
-    }
-    QTextLayout layout(text, font, painter_.device());
-    const QTextLine line =
-        lay_out_one_line(layout, right_to_left ? Qt::RightToLeft : painter_.layoutDirection());
-    if (!line.isValid()) return false;
-    const std::vector<t_cluster_box> boxes = cluster_boxes(layout, line);
-    std::vector<t_cluster_box> shown;
-    for (const t_cluster_box& b : boxes)
-        if (!clipped || (x + b.right > visible.left() && x + b.left < visible.right()))
-            shown.push_back(b);
-    const QPointF origin(x, baseline - line.ascent());
-    if (as_shapes) {
-        draw_clusters_as_shapes(painter_, layout, shown, origin, to_qcolor(font_colour_), text_layer_);
-        return true;
-    }
-    if (shown.size() == boxes.size()) return false;
-    if (shown.empty()) return true;
-    // Qt writes the text: only its beginning that shows, where that part alone lies as it lies
-    // in the whole; otherwise the whole text, clipped.
-    int end = 0;
-    for (const t_cluster_box& b : shown) {
-        if (b.from != end) return false;
-        end = b.from + b.length;
-    }
-    const QString part = text.left(end);
-    QTextLayout part_layout(part, font, painter_.device());
-    const QTextLine part_line =
-        lay_out_one_line(part_layout, right_to_left ? Qt::RightToLeft : painter_.layoutDirection());
-    const std::vector<t_cluster_box> part_boxes = cluster_boxes(part_layout, part_line);
-    if (part_boxes.size() != shown.size()) return false;
-    const qreal shift = shown.front().left - part_boxes.front().left;
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        if (std::abs(shown[i].left - part_boxes[i].left - shift) > 0.01 ||
-            std::abs(shown[i].right - part_boxes[i].right - shift) > 0.01)
-            return false;
-    painter_.drawText(QPointF(x + shift, baseline), part);
-    return true;
 }
 
 }  // namespace platform
