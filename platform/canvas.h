@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -232,6 +233,13 @@ private:
     const t_font_entry& current_font();
     // The shaped text in the current font, or nullptr for a text too long to keep.
     t_text_entry* shaped(const std::string& text);
+    // The rectangle of a text drawn in one, put right side up and filled first with a solid
+    // brush; none when it is empty, and then nothing is drawn. It begins the drawing call.
+    std::optional<QRect> begin_text_box(int l, int t, int r, int b);
+    // The part of the canvas that the surface shows, in canvas coordinates: the pixels the
+    // canvas may write, or else the device's area under the painter's transformation; none
+    // without a device.
+    std::optional<QRect> surface_area() const;
     // Draws text with its baseline at (x, baseline) in the current font and font colour,
     // inside clip when one is given.
     void draw_text_at(int x, int baseline, const std::string& text, const QRect* clip = nullptr);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -138,6 +139,23 @@ void t_canvas::draw_text_at(int x, int baseline, const std::string& text, const 
     }
 }
 
+std::optional<QRect> t_canvas::begin_text_box(int l, int t, int r, int b) {
+    const QRect box = normalised_box(l, t, r, b);
+    if (box.isEmpty()) return std::nullopt;
+    begin_draw();
+    if (brush_solid_)
+        fill(box.left(), box.top(), box.left() + box.width(), box.top() + box.height(),
+             brush_colour_);
+    return box;
+}
+
+std::optional<QRect> t_canvas::surface_area() const {
+    if (pixels_ != nullptr) return pixels_rect_;
+    if (const QPaintDevice* d = painter_.device())
+        return painter_.worldTransform().inverted().mapRect(QRect(0, 0, d->width(), d->height()));
+    return std::nullopt;
+}
+
 void t_canvas::text_out(int x, int y, const std::string& text) {
     begin_draw();
     const t_font_entry& f = current_font();
@@ -147,22 +165,15 @@ void t_canvas::text_out(int x, int y, const std::string& text) {
 }
 
 void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, std::string_view text) {
-    const QRect box = normalised_box(l, t, r, b);
-    if (box.isEmpty()) return;
-    begin_draw();
-    if (brush_solid_)
-        fill(box.left(), box.top(), box.left() + box.width(), box.top() + box.height(),
-             brush_colour_);
+    const std::optional<QRect> shown_box = begin_text_box(l, t, r, b);
+    if (!shown_box) return;
+    const QRect& box = *shown_box;
     if (text.empty()) return;
     const t_font_entry& f = current_font();
     // What can show ends at the rectangle's right edge or the surface's, whichever is nearer.
     std::int64_t right = std::int64_t{box.left()} + box.width();
-    if (pixels_ != nullptr) {
-        right = std::min<std::int64_t>(right, std::int64_t{pixels_rect_.left()} + pixels_rect_.width());
-    } else if (const QPaintDevice* d = painter_.device()) {
-        const QRect device = painter_.worldTransform().inverted().mapRect(QRect(0, 0, d->width(), d->height()));
-        right = std::min<std::int64_t>(right, std::int64_t{device.left()} + device.width());
-    }
+    if (const std::optional<QRect> surface = surface_area())
+        right = std::min<std::int64_t>(right, std::int64_t{surface->left()} + surface->width());
     const std::string part(shown_part(text, right - x));
     draw_text_at(x, y + f.metrics.ascent(), part, &box);
 }
@@ -179,12 +190,9 @@ void t_canvas::message_rect(int l, int t, int r, int b, int x, int right_x, int 
         }
         return;
     }
-    const QRect box = normalised_box(l, t, r, b);
-    if (box.isEmpty()) return;
-    begin_draw();
-    if (brush_solid_)
-        fill(box.left(), box.top(), box.left() + box.width(), box.top() + box.height(),
-             brush_colour_);
+    const std::optional<QRect> shown_box = begin_text_box(l, t, r, b);
+    if (!shown_box) return;
+    const QRect& box = *shown_box;
     const int baseline = y + current_font().metrics.ascent();
     // The mark reads as it is written, as a left-to-right word at the right end, and the text
     // ends a blank to its left.
@@ -196,12 +204,8 @@ void t_canvas::message_rect(int l, int t, int r, int b, int x, int right_x, int 
     }
     // What can show begins at the rectangle's left edge or the surface's, whichever is nearer.
     std::int64_t left = box.left();
-    if (pixels_ != nullptr) {
-        left = std::max<std::int64_t>(left, pixels_rect_.left());
-    } else if (const QPaintDevice* d = painter_.device()) {
-        const QRect device = painter_.worldTransform().inverted().mapRect(QRect(0, 0, d->width(), d->height()));
-        left = std::max<std::int64_t>(left, device.left());
-    }
+    if (const std::optional<QRect> surface = surface_area())
+        left = std::max<std::int64_t>(left, surface->left());
     const std::string part(shown_start(text, end - left));
     draw_right_to_left(end, baseline, part, box);
 }
