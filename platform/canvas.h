@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -18,6 +20,7 @@
 #include <QTextLayout>
 
 #include "model/display_settings.h"
+#include "platform/stretch_picture.h"
 
 namespace platform {
 
@@ -52,40 +55,6 @@ struct t_cover_grid {
     int corner_y = 0;
 };
 
-// A picture drawn once at a small size whose middle rows and middle columns repeat, so that
-// it can be stamped at any larger size: its first `left` and last `right` columns and its first
-// `top` and last `bottom` rows are kept as they are and the middle ones repeated to fill the
-// size asked for. Transparent pixels are left alone when it is stamped.
-class t_stretch_picture {
-public:
-    // The picture and its fixed edges; valid() is false when the middle does not repeat (then
-    // the picture cannot be stretched and the shape must be drawn the long way).
-    t_stretch_picture(const QImage& picture, int left, int right, int top, int bottom);
-    bool valid() const { return valid_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-    // Whether the picture stretches vertically at all: without middle rows it is stamped at its
-    // own height only.
-    bool stretches_down() const { return top_ + bottom_ < height_; }
-
-private:
-    friend class t_canvas;
-    // Runs of one colour along a row, in the columns of the picture with its middle columns
-    // taken as one; `stretched` when the run holds that middle column.
-    struct t_run {
-        int x0, x1;  // [x0, x1) of the narrowed row
-        std::uint32_t value;
-    };
-    struct t_row {
-        std::vector<t_run> runs;
-    };
-    bool valid_ = false;
-    int width_ = 0, height_ = 0;
-    int left_ = 0, right_ = 0, top_ = 0, bottom_ = 0;
-    // The rows of the picture with its middle rows taken as one (when it has any).
-    std::vector<t_row> rows_;
-};
-
 // Drawing on a paint surface with the conventions the calendar's geometry is written in:
 // a rectangle (l, t, r, b) covers columns l..r-1 and rows t..b-1, a line from A to B leaves
 // B out, and text with a solid brush fills its cell first. Antialiasing is off.
@@ -95,6 +64,13 @@ private:
 // pixels themselves: the same pixels as QPainter's, without its cost per call. Whether it may
 // is decided once per drawing call; a clip or another transformation set on the painter leaves
 // the drawing to QPainter.
+//
+// Its work is written by job, a source each: the surface, its fills and the straight shapes
+// (canvas.cpp), rounded rectangles (canvas_corners.cpp), fonts and the texts shaped in them
+// (canvas_fonts.cpp), drawing texts (canvas_text.cpp), cutting long texts
+// (canvas_text_cuts.cpp), texts on a surface that keeps shapes (canvas_shape_text.cpp) and
+// pictures (canvas_pictures.cpp); the rows of pixels they write themselves are
+// canvas_pixels.h's.
 class t_canvas {
 public:
     explicit t_canvas(QPainter& painter);
@@ -190,32 +166,36 @@ public:
 
 private:
     friend struct t_canvas_font_cache;
-    // One text shaped in one font: its advance and its laid-out line, kept so that a title
-    // drawn again costs no shaping.
-    struct t_text_entry {
-        int advance = 0;
-        QString text;
-        // The pixels the text paints, as a mask over the box they lie in, relative to the pen
-        // position on the baseline: [left, right) x [top, bottom); all bits set where the text
-        // paints, in rows of mask_stride pixels (the width rounded up to four, the rest clear).
-        // Made at the first drawing on an image the canvas writes itself.
-        int runs_state = 0;  // 0 not made yet, 1 made, -1 the text cannot be kept so
-        int runs_left = 0, runs_right = 0, runs_top = 0, runs_bottom = 0;
-        std::vector<std::uint32_t> mask;
-        int mask_stride = 0;
-    };
-    // One font the canvas has used, kept with its metrics and the texts shaped in it, so
-    // that switching back to it costs a lookup and not a font resolution. The fonts are
-    // shared by every canvas of the thread, so they outlive a repaint.
-    struct t_font_entry {
-        std::string name;
-        int pixel_size;
-        t_font_style style;
-        int dpi;
-        QFont font;
-        QFontMetrics metrics;
-        std::unordered_map<std::string, t_text_entry> texts;
-    };
+
+    // The surface, its fills and the straight shapes (canvas.cpp).
+
+    // A box given by two opposite corners in any order, put right side up, so that the same box
+    // is drawn whichever corner comes first.
+    static QRect normalised_box(int l, int t, int r, int b) {
+        if (r < l) std::swap(l, r);
+        if (b < t) std::swap(t, b);
+        return QRect(l, t, r - l, b - t);
+    }
+    // Decides, for one drawing call, whether the pixels are written directly.
+    void begin_draw();
+    // Solid fills and copies of opaque pixels, straight into the image when the canvas may.
+    // Boxes are [l, r) x [t, b).
+    void fill(int l, int t, int r, int b, t_colour colour);
+    void fill_value(int l, int t, int r, int b, std::uint32_t value);
+    // Row y of the paint surface, in canvas coordinates; y must lie in pixels_rect_.
+    std::uint32_t* row_at(int y) const {
+        return reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y - pixels_rect_.top()} *
+                                                              bytes_per_line_) -
+               pixels_rect_.left();
+    }
+    QColor pen_qcolor() const { return to_qcolor(pen_colour_); }
+    // Paints the pixels of a line from A to B, B left out, as horizontal or vertical runs.
+    void stroke_segment(int x1, int y1, int x2, int y2, t_colour colour);
+    // Fills the ring between a shape's box and the box shrunk by the pen width, and the
+    // inside with the brush when it is solid.
+    void fill_outlined(const QPainterPath& outer, const QPainterPath& inner);
+
+    // Rounded rectangles (canvas_corners.cpp).
 
     // The corners of a rounded rectangle in one pen and brush, as runs of one colour along
     // the rows of a small picture whose four quadrants are the four corners.
@@ -244,52 +224,76 @@ private:
         // The pixel of the quadrant's outermost column in each of its rows, 0 when clear.
         std::vector<std::uint32_t> outer;
     };
-
-    // Decides, for one drawing call, whether the pixels are written directly.
-    void begin_draw();
-    // Solid fills and copies of opaque pixels, straight into the image when the canvas may.
-    // Boxes are [l, r) x [t, b).
-    void fill(int l, int t, int r, int b, t_colour colour);
-    void fill_value(int l, int t, int r, int b, std::uint32_t value);
+    const t_corner_set& corners(int ellipse_w, int ellipse_h);
     // The opaque pixels of the source part of a corner set, its top-left corner at (x, y).
     void blit_corner(int x, int y, const t_corner_set& c, int sx, int sy, int sw, int sh);
+    void round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h);
+    // Fills the area in colour, leaving out the cells of the cover grid.
+    void fill_uncovered(const QRect& area, t_colour colour, const t_cover_grid* cover);
 
+    // Fonts and the texts shaped in them (canvas_fonts.cpp).
+
+    // One text shaped in one font: its advance and its laid-out line, kept so that a title
+    // drawn again costs no shaping.
+    struct t_text_entry {
+        int advance = 0;
+        QString text;
+        // The pixels the text paints, as a mask over the box they lie in, relative to the pen
+        // position on the baseline: [left, right) x [top, bottom); all bits set where the text
+        // paints, in rows of mask_stride pixels (the width rounded up to four, the rest clear).
+        // Made at the first drawing on an image the canvas writes itself.
+        int runs_state = 0;  // 0 not made yet, 1 made, -1 the text cannot be kept so
+        int runs_left = 0, runs_right = 0, runs_top = 0, runs_bottom = 0;
+        std::vector<std::uint32_t> mask;
+        int mask_stride = 0;
+    };
+    // One font the canvas has used, kept with its metrics and the texts shaped in it, so
+    // that switching back to it costs a lookup and not a font resolution. The fonts are
+    // shared by every canvas of the thread, so they outlive a repaint.
+    struct t_font_entry {
+        std::string name;
+        int pixel_size;
+        t_font_style style;
+        int dpi;
+        QFont font;
+        QFontMetrics metrics;
+        std::unordered_map<std::string, t_text_entry> texts;
+    };
     const t_font_entry& current_font();
     // The shaped text in the current font, or nullptr for a text too long to keep.
     t_text_entry* shaped(const std::string& text);
+
+    // Drawing texts (canvas_text.cpp).
+
+    // Works out the mask of a text's pixels; false when the text cannot be kept so.
+    bool make_runs(t_text_entry& e);
+    // The rectangle of a text drawn in one, put right side up and filled first with a solid
+    // brush; none when it is empty, and then nothing is drawn. It begins the drawing call.
+    std::optional<QRect> begin_text_box(int l, int t, int r, int b);
+    // The part of the canvas that the surface shows, in canvas coordinates: the pixels the
+    // canvas may write, or else the device's area under the painter's transformation; none
+    // without a device.
+    std::optional<QRect> surface_area() const;
     // Draws text with its baseline at (x, baseline) in the current font and font colour,
     // inside clip when one is given.
     void draw_text_at(int x, int baseline, const std::string& text, const QRect* clip = nullptr);
     // Draws text laid out as a paragraph that reads right to left, ending at end, inside clip.
     void draw_right_to_left(int end, int baseline, const std::string& text, const QRect& clip);
+
+    // Cutting long texts (canvas_text_cuts.cpp).
+
+    // The part of a right-to-left text that shows up to visible pixels to the left of its end:
+    // as much of its start as reaches past that (see shown_part).
+    std::string_view shown_start(std::string_view text, std::int64_t visible);
+
+    // Texts on a surface that keeps shapes (canvas_shape_text.cpp).
+
     // On a surface that keeps shapes, a text is written as what it shows: only the part
     // inside the clip (the painter's, and clip when given), and where the text layer takes it,
     // as outlines with its characters in the layer. False where the text is to be drawn whole
     // as it is, by QPainter, the painter's clip already set.
     bool draw_shown_part(qreal x, int baseline, const QString& text, const QRect* clip,
                          bool right_to_left);
-    // The part of a right-to-left text that shows up to visible pixels to the left of its end:
-    // as much of its start as reaches past that (see shown_part).
-    std::string_view shown_start(std::string_view text, std::int64_t visible);
-    // Works out the mask of a text's pixels; false when the text cannot be kept so.
-    bool make_runs(t_text_entry& e);
-    const t_corner_set& corners(int ellipse_w, int ellipse_h);
-    void round_rect_by_path(const QRect& box, int ellipse_w, int ellipse_h);
-    // Fills the area in colour, leaving out the cells of the cover grid.
-    void fill_uncovered(const QRect& area, t_colour colour, const t_cover_grid* cover);
-    QColor pen_qcolor() const { return to_qcolor(pen_colour_); }
-    // Paints the pixels of a line from A to B, B left out, as horizontal or vertical runs.
-    void stroke_segment(int x1, int y1, int x2, int y2, t_colour colour);
-    // Fills the ring between a shape's box and the box shrunk by the pen width, and the
-    // inside with the brush when it is solid.
-    void fill_outlined(const QPainterPath& outer, const QPainterPath& inner);
-
-    // Row y of the paint surface, in canvas coordinates; y must lie in pixels_rect_.
-    std::uint32_t* row_at(int y) const {
-        return reinterpret_cast<std::uint32_t*>(pixels_ + std::ptrdiff_t{y - pixels_rect_.top()} *
-                                                              bytes_per_line_) -
-               pixels_rect_.left();
-    }
 
     QPainter& painter_;
     // The painter draws pixels; elsewhere rounded corners are drawn as paths.
