@@ -101,8 +101,24 @@ void t_block::show(t_level level, std::string title) {
 
     t_block_paint block;
     block.title = std::move(title);
-    block.mess = mess;
     if (!mess.empty()) block.more = ctx.messages.more_shown({yr, mth, day, hr, qtr_hr});
+    // A block shows its messages first and then the occurrences of events on it; a block
+    // without a message shows the occurrence that starts first.
+    if (ctx.events) {
+        const t_block_events events = ctx.events->at(
+            {yr, level >= level_mth ? mth : -1, level >= level_day ? day : -1,
+             level >= level_hr ? hr : -1, level >= level_qtr_hr ? qtr_hr : -1});
+        found_below = found_below || events.below;
+        if (events.shown > 0) {
+            if (mess.empty()) {
+                mess = events.first_text;
+                block.more = events.shown - 1;
+            } else {
+                block.more += events.shown;
+            }
+        }
+    }
+    block.mess = mess;
     block.is_current = is_current;
     // Nothing lies below a quarter-hour, so its title is never underlined.
     block.has_hidden = level != level_qtr_hr && found_below;

@@ -30,7 +30,7 @@ t_pass_result t_top_level_block::display() {
     view.messages_font_size = ctx.paint.settings.messages_font_size;
     view.level_scale = ctx.level_scale;
     view.first_year = ctx.pass_now_key.yr;
-    return find_centre(view, ctx.messages);
+    return find_centre(view, ctx.messages, ctx.events);
 }
 
 void t_top_level_block::draw() {

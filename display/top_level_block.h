@@ -3,6 +3,7 @@
 #include "display/block_painter.h"
 #include "display/paint_list.h"
 #include "display/vis_block_processor.h"
+#include "messages/event_list.h"
 #include "messages/mess_list.h"
 #include "model/block_key.h"
 
@@ -23,6 +24,9 @@ struct t_pass_context {
     // Every level's threshold is multiplied by this. A picture drawn at a multiple of the
     // window's size, such as a printed page, shows the levels the window shows.
     double level_scale = 1;
+    // The events beside the messages, whose occurrences the blocks show as they show messages;
+    // none shows the messages alone.
+    const t_event_list* events = nullptr;
 };
 
 // Paints one block of the pass, or adds it to the pass's paint list.

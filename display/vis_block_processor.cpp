@@ -5,6 +5,7 @@
 
 #include "display/block.h"
 #include "display/block_geometry.h"
+#include "messages/event_list.h"
 #include "messages/mess_list.h"
 #include "model/block_mover.h"
 
@@ -242,7 +243,8 @@ private:
 
 }  // namespace
 
-t_pass_result find_centre(const t_centre_view& view, const t_mess_list& messages) {
+t_pass_result find_centre(const t_centre_view& view, const t_mess_list& messages,
+                          const t_event_list* events) {
     t_centre_search search(view);
     search.run();
     // The tracker is told of each level's nearest block only, which it then keeps.
@@ -259,8 +261,8 @@ t_pass_result find_centre(const t_centre_view& view, const t_mess_list& messages
         if (n.key == no_block_key) continue;
         const t_block_key& k = n.key;
         bool found_below = false;
-        const std::string_view mess = messages.find_mess(k.yr, k.mth, k.day, k.hr, k.qtr_hr,
-                                                         found_below);
+        std::string_view mess = messages.find_mess(k.yr, k.mth, k.day, k.hr, k.qtr_hr, found_below);
+        if (mess.empty() && events) mess = events->at(k).first_text;
         const std::int32_t own[5] = {k.yr, k.mth, k.day, k.hr, k.qtr_hr};
         (tracker.*report[level])(mess, own[level], n.x, n.y, k);
     }

@@ -5,6 +5,7 @@
 
 #include "model/block_key.h"
 
+class t_event_list;
 class t_mess_list;
 
 // The texts of the date/time panel and the edit line after a display pass.
@@ -99,5 +100,7 @@ struct t_centre_view {
 // The centre block of a view and what the panel shows for it, from the geometry alone: the same
 // result a display pass of that view gives, found without painting and without visiting every
 // visible block. The messages are only looked up for the nearest block of each level; the
-// result's message stays valid until the list next changes.
-t_pass_result find_centre(const t_centre_view& view, const t_mess_list& messages);
+// result's message stays valid until the list next changes. A block without a message shows the
+// first of the occurrences of events that it shows, as the pass paints it.
+t_pass_result find_centre(const t_centre_view& view, const t_mess_list& messages,
+                          const t_event_list* events = nullptr);

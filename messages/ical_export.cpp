@@ -10,17 +10,11 @@
 #include <QCryptographicHash>
 #include <libical/ical.h>
 
-#include "program_version_number.h"
+#include "messages/ical_times.h"
 
 namespace {
 
-const char* const product_id = "-//Vellamoor//Vellamoor " VELLAMOOR_VERSION "//EN";
 constexpr int last_writable_year = 3000;
-
-struct t_component_free {
-    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
-};
-using t_component = std::unique_ptr<icalcomponent, t_component_free>;
 
 // A key names a block when its set fields run without a gap from the year down, form a real
 // date and, for a quarter-hour, start at one of the four quarters; its level then says how
@@ -70,15 +64,6 @@ icaltimetype block_end(const t_block_key& k, icaltimetype start) {
     return end;
 }
 
-struct t_text_free {
-    void operator()(char* s) const { std::free(s); }
-};
-
-std::string as_text(icalcomponent* c) {
-    std::unique_ptr<char, t_text_free> text(icalcomponent_as_ical_string_r(c));
-    return text.get();
-}
-
 // The rank of each message among the earlier ones with the same block and text, found by
 // sorting hashes, so that the export holds a few numbers per message and no copy of a text.
 template <class t_at>
@@ -118,11 +103,11 @@ std::string ical_uid(const t_block_key& key, const std::string& text, std::size_
 t_ical_writer::t_ical_writer(t_ical_sink sink, std::time_t dtstamp)
     : sink_(std::move(sink)), dtstamp_(dtstamp) {
     t_component calendar(icalcomponent_new_vcalendar());
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(product_id));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid(ical_product_id));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     // The calendar's own lines without its END line, which finish() writes after the events.
-    const std::string whole = as_text(calendar.get());
+    const std::string whole = ical_text(calendar.get());
     sink_(std::string_view(whole).substr(0, whole.rfind("END:VCALENDAR")));
 }
 
@@ -148,15 +133,34 @@ bool t_ical_writer::add(const t_block_key& key, const std::string& text, std::si
     icalcomponent_add_property(event.get(), icalproperty_new_dtstart(start));
     icalcomponent_add_property(event.get(), icalproperty_new_dtend(end));
     icalcomponent_add_property(event.get(), icalproperty_new_summary(text.c_str()));
-    sink_(as_text(event.get()));
+    sink_(ical_text(event.get()));
     ++count_.exported;
+    return true;
+}
+
+bool t_ical_writer::add_event(const t_event& event) {
+    t_component root(icalparser_parse_string(event.text.c_str()));
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT) {
+        ++count_.skipped;
+        return false;
+    }
+    for (icalcomponent* z = icalcomponent_get_first_component(root.get(), ICAL_VTIMEZONE_COMPONENT);
+         z; z = icalcomponent_get_next_component(root.get(), ICAL_VTIMEZONE_COMPONENT)) {
+        icalproperty* id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
+        const char* tzid = id ? icalproperty_get_tzid(id) : nullptr;
+        if (tzid && zones_.insert(tzid).second) sink_(ical_text(z));
+    }
+    for (icalcomponent* e = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT))
+        sink_(ical_text(e));
+    ++count_.events;
     return true;
 }
 
 void t_ical_writer::finish() { sink_("END:VCALENDAR\r\n"); }
 
 t_ical_export_count write_ical(const t_mess_list& messages, std::time_t dtstamp,
-                               const t_ical_sink& sink) {
+                               const t_ical_sink& sink, const t_event_list* events) {
     std::vector<std::size_t> shown;
     for (std::size_t i = 0; i < messages.size(); ++i)
         if (messages.is_shown(i)) shown.push_back(i);
@@ -170,6 +174,8 @@ t_ical_export_count write_ical(const t_mess_list& messages, std::time_t dtstamp,
         const t_list_itm& item = messages[shown[i]];
         writer.add(item.key(), item.mess, ranks[i]);
     }
+    if (events)
+        for (std::uint32_t id : events->ids()) writer.add_event(events->event(id));
     writer.finish();
     return writer.count();
 }
@@ -181,15 +187,17 @@ t_ical_export into_text(const std::function<t_ical_export_count(const t_ical_sin
     const t_ical_export_count count =
         write([&result](std::string_view piece) { result.text.append(piece); });
     result.exported = count.exported;
+    result.events = count.events;
     result.skipped = count.skipped;
     return result;
 }
 
 }  // namespace
 
-t_ical_export export_ical(const t_mess_list& messages, std::time_t dtstamp) {
+t_ical_export export_ical(const t_mess_list& messages, std::time_t dtstamp,
+                          const t_event_list* events) {
     return into_text(
-        [&](const t_ical_sink& sink) { return write_ical(messages, dtstamp, sink); });
+        [&](const t_ical_sink& sink) { return write_ical(messages, dtstamp, sink, events); });
 }
 
 t_ical_export export_ical(const std::vector<std::pair<t_block_key, std::string>>& messages,

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/event.h"
+#include "messages/event_list.h"
 #include "messages/mess_list.h"
 #include "model/block_key.h"
 #include "model/local_clock.h"
@@ -34,6 +36,9 @@ enum class t_skip_reason {
                       // found by then are taken
     nested,           // it lies inside another part of the file (a task, an unknown part)
                       // rather than in the calendar itself
+    older,            // the calendar holds this event already, in this version or a newer one
+                      // (by its UID, SEQUENCE and DTSTAMP)
+    nothing_to_cancel,  // it cancels an event the calendar does not hold
 };
 
 struct t_import_item {
@@ -61,11 +66,20 @@ struct t_import_notes {
     std::size_t unknown_zones = 0;   // events with a time zone that is not known or cannot be
                                      // used, whose times are read as local times
     std::size_t shared_blocks = 0;   // messages added on a block that holds another message
+    // Kept as events, whole: those a message cannot hold (they repeat, last longer than a block
+    // or are invitations) when the import keeps events whole.
+    std::size_t events = 0;
+    std::size_t updated = 0;    // events held that a newer version of the file replaces
+    std::size_t cancelled = 0;  // events or occurrences the file cancels, and messages they were
 };
 
 // What an import would do, worked out before anything changes.
 struct t_import_plan {
     std::vector<t_import_item> to_add;  // in file order, the occurrences of an event by date
+    // The events to put in whole, and the held ones that updates and cancellations change.
+    std::vector<t_event_edit> events;
+    // The messages that the file's cancellations take away.
+    std::vector<t_import_item> to_remove;
     std::vector<t_skipped_event> skipped;
     t_import_notes notes;
     bool cancelled = false;  // the progress callback asked to stop; nothing is planned then
@@ -98,6 +112,19 @@ struct t_import_limits {
 // Reports the fraction done, from 0 to 1; false asks the import to stop.
 using t_import_progress = std::function<bool(double fraction)>;
 
+// What an import does with the events a message cannot hold, and with invitations.
+struct t_import_events {
+    // The event the calendar holds with a UID, or nullptr; the file's events are matched with
+    // them: a newer SEQUENCE (or the same with a later DTSTAMP) replaces one, a cancellation
+    // (METHOD:CANCEL, STATUS:CANCELLED) takes it or one of its occurrences away. Unset: only
+    // messages are matched, by block and text.
+    std::function<const t_event*(const std::string& uid)> held;
+    // Keep each event that repeats, lasts over several blocks or is an invitation as one
+    // event, with everything it carries; otherwise each of its occurrences becomes a message on
+    // the block it starts on, as the import always did.
+    bool keep_whole = false;
+};
+
 // Reads ics_text (the contents of file_name) and plans its import into current: one message
 // per event and per occurrence of a repeating event within the four years the calendar shows
 // (now's year and the three after it), on the finest block holding its start in local time: a
@@ -112,7 +139,8 @@ using t_import_progress = std::function<bool(double fraction)>;
 t_import_plan plan_ical_import(const std::string& ics_text, const std::string& file_name,
                                const t_mess_list& current, int expiry_days,
                                const t_local_time& now, const t_import_progress& progress = {},
-                               const t_import_limits& limits = {});
+                               const t_import_limits& limits = {},
+                               const t_import_events& events = {});
 
 // True when a VTIMEZONE of a file can be used as the import uses it: it has a TZID, its parts
 // repeat yearly or monthly at the finest on days that occur, and it has no more parts and
@@ -132,13 +160,16 @@ bool is_known_zone_name(const std::string& tzid);
 t_import_plan plan_ical_file(const std::string& path, const t_mess_list& current,
                              int expiry_days, const t_local_time& now,
                              const t_import_progress& progress = {},
-                             const t_import_limits& limits = {});
+                             const t_import_limits& limits = {},
+                             const t_import_events& events = {});
 
 // Where a plan goes as it is worked out, one message or skipped event at a time, for a plan
 // that is passed on rather than held (a child process hands it to the window this way).
 struct t_plan_receiver {
     std::function<void(t_import_item&&)> add;
     std::function<void(t_skipped_event&&)> skip;
+    std::function<void(t_event_edit&&)> event;
+    std::function<void(t_import_item&&)> remove;
 };
 
 // An import of one file in its two readings, each a piece at a time: scan() checks the whole
@@ -167,7 +198,8 @@ public:
     // cancelled when progress asked to stop.
     t_import_notes plan(const t_mess_list& current, int expiry_days, const t_local_time& now,
                         const t_plan_receiver& receiver, bool& cancelled,
-                        const t_import_progress& progress = {});
+                        const t_import_progress& progress = {},
+                        const t_import_events& events = {});
 
 private:
     struct t_impl;

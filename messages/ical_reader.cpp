@@ -283,6 +283,9 @@ bool t_ical_reader::read(const t_ical_reader_calls& calls) {
         } else if (scanning && open.size() == 2) {
             if (c.name == "UID") uid_line = raw;
             else if (c.name == "RECURRENCE-ID") recurrence_id_line = raw;
+        } else if (open.size() == 1 && calls.calendar_property) {
+            const char* value = std::strchr(raw, ':');
+            calls.calendar_property(calendars - 1, c.name, value ? std::string(value + 1) : std::string());
         }
 
         if (part) {

@@ -35,6 +35,10 @@ struct t_ical_reader_calls {
     // Each VEVENT that lies inside anything but a VCALENDAR (a task, an unknown part, another
     // event); it is not handed over.
     std::function<void()> nested_event;
+    // Each property of a VCALENDAR itself (METHOD, PRODID...), by its name in capitals and its
+    // value, before the components that follow it.
+    std::function<void(std::size_t calendar, const std::string& name, const std::string& value)>
+        calendar_property;
     // The fraction of the file read; false asks the reading to stop.
     t_import_progress progress;
 };

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include "messages/event_file.h"
 #include "messages/ical_import.h"
 #include "messages/joining_marks.h"
 #include "messages/message_log.h"
@@ -44,6 +45,7 @@ t_message_change t_message_change::inverse() const {
     t_message_change back;
     back.removed = added;
     back.added = removed;
+    for (auto e = events.rbegin(); e != events.rend(); ++e) back.events.push_back(e->inverse());
     for (const t_message_move& m : moved) back.moved.push_back({m.to, m.from, m.text});
     return back;
 }
@@ -52,9 +54,10 @@ t_message_store::t_message_store(std::string dat_file_name, std::string bak_file
                                  std::string log_file_name)
     : dat_file_name_(std::move(dat_file_name)),
       bak_file_name_(std::move(bak_file_name)),
-      log_file_name_(std::move(log_file_name)) {}
+      log_file_name_(std::move(log_file_name)),
+      events_file_name_(::events_file_name(dat_file_name_)) {}
 
-std::string t_message_store::load(int expiry_days, t_date_time now) {
+std::string t_message_store::load(int expiry_days, t_date_time now, bool events_later) {
     std::string report;
     last_load_ = t_load_result{};
     unsaved_file_name_.clear();
@@ -73,6 +76,7 @@ std::string t_message_store::load(int expiry_days, t_date_time now) {
                                                  "Messages entered now will be saved to \"%1\"."),
                      {unsaved_file_name_});
     }
+    load_events(expiry_days, now, report, events_later);
     t_message_change change;
     change.reset = true;
     changed(change);
@@ -176,8 +180,10 @@ t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_or
 }
 
 t_message_change t_message_store::apply(const t_message_change& change) {
+    if (!change.events.empty()) read_all_events();
     check_room(change);
     t_message_change done;
+    done.events = apply_events(change.events);
     // Each message to take out is looked for where it was, shifted as the ones before it were
     // found shifted, then ever further from there.
     std::set<std::size_t> taken;
@@ -281,7 +287,7 @@ t_message_change t_message_store::move(const t_block_key& from, const t_block_ke
 }
 
 void t_message_store::log(const t_message_change& change) const {
-    if (change.removed.empty() && change.added.empty()) return;
+    if (!change.changes_anything()) return;
     const std::string when = log_time_now();
     // A block that lost messages is logged as its empty entry followed by an entry of each
     // message it still holds, in list order, so that the log read from the start gives the
@@ -300,6 +306,7 @@ void t_message_store::log(const t_message_change& change) const {
     for (const t_placed_item& a : change.added)
         if (!is_touched.count(a.item.key()))
             lines += log_line(a.item.key(), a.item.mess, when) + "\r\n";
+    lines += event_log_lines(change.events, when);
     try {
         append_log_lines(log_file_name_, lines);
     } catch (const t_file_error& e) {
@@ -326,26 +333,41 @@ const std::string& t_message_store::save_file_name() const {
 }
 
 void t_message_store::save() const {
+    bool write_messages = true;
     if (!unsaved_file_name_.empty() && list_.empty() && last_load_.kept_tail.empty()) {
         struct stat st {};
-        if (::stat(unsaved_file_name_.c_str(), &st) != 0) return;
+        write_messages = ::stat(unsaved_file_name_.c_str(), &st) == 0;
     }
-    // The marks go beside the data file once it is written: where they cannot go, the save
-    // fails before the data file changes.
-    const std::string marks = joining_marks_file_name(save_file_name());
-    if (std::any_of(list_.begin(), list_.end(), [](const t_list_itm& i) { return i.joins; }))
-        if (const std::string why = platform::side_file_refusal(marks); !why.empty())
-            throw t_file_error(
-                QT_TRANSLATE_NOOP("t_file_error", "Cannot save the marks of the imported messages to"),
-                marks, EACCES, why);
-    save_messages(save_file_name(), list_, last_load_.kept_tail);
-    save_joining_marks(marks, list_);
+    if (write_messages) {
+        // The marks go beside the data file once it is written: where they cannot go, the save
+        // fails before the data file changes.
+        const std::string marks = joining_marks_file_name(save_file_name());
+        if (std::any_of(list_.begin(), list_.end(), [](const t_list_itm& i) { return i.joins; }))
+            if (const std::string why = platform::side_file_refusal(marks); !why.empty())
+                throw t_file_error(QT_TRANSLATE_NOOP("t_file_error",
+                                                     "Cannot save the marks of the imported messages to"),
+                                   marks, EACCES, why);
+        save_messages(save_file_name(), list_, last_load_.kept_tail);
+        save_joining_marks(marks, list_);
+    }
+    // An events file that could not be read is never replaced; a file beside it takes this
+    // run's events once there are any.
+    if (events_changed_) {
+        if (events_unsaved_name_.empty()) write_events_file(events_file_name_, events_.events());
+        else if (!events_.empty()) write_events_file(events_unsaved_name_, events_.events());
+        events_changed_ = false;
+        if (!expired_log_.empty()) {
+            append_log_lines(log_file_name_, expired_log_);
+            expired_log_.clear();
+        }
+    }
 }
 
 std::string t_message_store::rescue() const {
     const std::string path = unsaved_file_name();
     save_messages(path, list_, last_load_.kept_tail);
     save_joining_marks(joining_marks_file_name(path), list_);
+    if (!events_.empty()) write_events_file(path + ".ics", events_.events());
     return path;
 }
 

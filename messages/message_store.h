@@ -11,6 +11,8 @@
 #include <QtGlobal>
 
 #include "messages/data_file.h"
+#include "messages/event_edits.h"
+#include "messages/event_list.h"
 #include "messages/mess_list.h"
 #include "model/block_key.h"
 
@@ -37,12 +39,19 @@ struct t_message_change {
     std::vector<t_placed_item> removed;
     // Put in, each with the place it has after the change, in list order.
     std::vector<t_placed_item> added;
-    // The whole list was read afresh (a load): a listener starts again from the list.
+    // The whole list was read afresh (a load): a listener starts again from the list and the
+    // events.
     bool reset = false;
+    // The events put in, taken out or changed, in the order they were made.
+    std::vector<t_event_edit> events;
     // The messages among the removed and the added that moved from one block to another.
     std::vector<t_message_move> moved;
 
-    bool empty() const { return removed.empty() && added.empty() && !reset; }
+    bool empty() const { return removed.empty() && added.empty() && events.empty() && !reset; }
+    // Messages or events changed.
+    bool changes_anything() const {
+        return !removed.empty() || !added.empty() || !events.empty();
+    }
     // The change that takes this one back: what it added goes, what it removed returns.
     t_message_change inverse() const;
 };
@@ -78,7 +87,16 @@ public:
     // expiry days) and returns the text to show the user, empty when there is nothing to say.
     // A data file that exists but cannot be read is never replaced: the messages of this run
     // then go to a file beside it, which the text names. The listeners are told.
-    std::string load(int expiry_days, t_date_time now);
+    // events_later: the events file is read at the load, but its events are worked out (their
+    // occurrences in the years shown) only by read_events, so that many of them do not hold up
+    // the first sight of the calendar; until then events() is empty.
+    std::string load(int expiry_days, t_date_time now, bool events_later = false);
+    // Works out the events of a load made with events_later, for about seconds (all of them
+    // without it); once the last is done they are put in the list, the listeners are told, and
+    // the result is true. report gets what the user must be told of them. Every operation that
+    // needs the events does this first.
+    bool read_events(std::string& report, double seconds = -1);
+    bool events_read() const { return unread_events_.empty() && unread_readings_.empty(); }
     // What the last load found besides the messages.
     const t_load_result& last_load() const { return last_load_; }
     // Why the data file could not be read at the last load; empty when it was read.
@@ -134,6 +152,33 @@ public:
     t_message_change move(const t_block_key& from, const t_block_key& to,
                           std::optional<std::size_t> only = std::nullopt);
 
+    // The events beside the messages (event_list.h), kept in their own file beside the data
+    // file, which only a user who has events has.
+    const t_event_list& events() const { return events_; }
+    const std::string& events_file_name() const { return events_file_name_; }
+
+    // Enter in the edit line with a shape a message cannot hold (it repeats, or lasts more than
+    // its block): as a typed text does, it replaces every message of key's block, and a new
+    // event starts there, all in one change. Throws t_entry_error when the entry is refused;
+    // nothing changes then. Throws t_log_error when the log cannot be written.
+    t_message_change enter_event(const t_block_key& key, const std::string& text,
+                                 const t_event_shape& shape);
+    // Typing over an occurrence shown on key's block: it, the following ones or all of them
+    // show text and repeat and last as shape says (event_edits.h). An empty text deletes as
+    // part says. Throws t_entry_error when the event may not be changed so; nothing changes
+    // then. Throws t_log_error as enter does.
+    t_message_change change_occurrence(const t_occurrence_ref& occurrence, t_series_part part,
+                                       const std::string& text, const t_event_shape& shape,
+                                       const t_block_key& key);
+    t_message_change delete_occurrence(const t_occurrence_ref& occurrence, t_series_part part,
+                                       const t_block_key& key);
+    // What an import does beyond adding messages: the events it keeps whole, the held events
+    // its updates and cancellations change, and the messages its cancellations take away (each
+    // the last shown on its block with its text, blanks at either end not counted); as one
+    // change, logged as apply() logs. Throws t_log_error as enter does.
+    t_message_change import_events(const std::vector<t_event_edit>& events,
+                                   const std::vector<t_import_item>& removed);
+
     // Writes the list and the kept lines to the file they belong in. The file beside an
     // unreadable data file is made only when there is something to put in it. Throws
     // t_file_error; the list stays as it was.
@@ -162,6 +207,22 @@ private:
     void load_joining_marks(std::string& report);
     // Appends the log lines of a change made again or taken back.
     void log(const t_message_change& change) const;
+    // Reads the events file for a load; adds what the user must be told to report. Without
+    // later, the events are worked out at once (read_events).
+    void load_events(int expiry_days, t_date_time now, std::string& report, bool later);
+    // Puts the events worked out in the list, dropping those past the expiry days; announce: the
+    // listeners are told of them (after a load, which told them of itself).
+    void take_read_events(std::string& report, bool announce);
+    // Makes the event edits given where the events are still as each edit found them, and
+    // gives those it made.
+    std::vector<t_event_edit> apply_events(const std::vector<t_event_edit>& edits);
+    // Makes a change of events computed from the events as they are, with its log line (what
+    // says what was done, key the block it was done on), and tells the listeners.
+    t_message_change make_event_change(t_message_change change, const t_block_key& key,
+                                       const std::string& what);
+    // The log lines of event edits made again, taken back or brought in from outside.
+    std::string event_log_lines(const std::vector<t_event_edit>& edits,
+                                const std::string& when) const;
     // Appends a line for each message from place first to the end of the list. Throws
     // t_file_error.
     void log_added(std::size_t first) const;
@@ -177,4 +238,24 @@ private:
     std::string unreadable_reason_;
     std::string unsaved_file_name_;
     std::vector<std::function<void(const t_message_change&)>> listeners_;
+    t_event_list events_;
+    std::string events_file_name_;
+    // Set when the events file could not be read: this run's events go to a file beside it.
+    std::string events_unsaved_name_;
+    // The events changed since they were last written.
+    mutable bool events_changed_ = false;
+    // The log lines of the events the load dropped as expired, written once the events file no
+    // longer holds them, so that reading the files changes none of them.
+    mutable std::string expired_log_;
+    // The events of a load not worked out yet, those worked out so far, and what they are
+    // worked out for.
+    std::vector<t_event> unread_events_;
+    std::vector<t_event_info> unread_readings_;
+    int events_expiry_days_ = 0;
+    t_date_time events_now_ = 0;
+    // The events are worked out after the load (load's events_later).
+    bool events_later_ = false;
+    double events_seconds_left_ = 0;
+    // Works out what a load left, all at once.
+    void read_all_events();
 };

@@ -713,6 +713,28 @@ Die Nachrichten sind noch im Speicher.</translation>
         <source>FILE.pdf</source>
         <translation>DATEI.pdf</translation>
     </message>
+    <message>
+        <source>, with 1 event</source>
+        <translation>, mit 1 Termin</translation>
+    </message>
+    <message numerus="yes">
+        <source>, with %n events</source>
+        <translation>
+            <numerusform>, mit %n Termin</numerusform>
+            <numerusform>, mit %n Terminen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; 1 event kept whole, replaced or cancelled</source>
+        <translation>; 1 Termin ganz behalten, ersetzt oder abgesagt</translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n events kept whole, replaced or cancelled</source>
+        <translation>
+            <numerusform>; %n Termin ganz behalten, ersetzt oder abgesagt</numerusform>
+            <numerusform>; %n Termine ganz behalten, ersetzt oder abgesagt</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_data_file</name>
@@ -788,6 +810,82 @@ Die Nachrichten sind noch im Speicher.</translation>
     </message>
 </context>
 <context>
+    <name>t_event</name>
+    <message>
+        <source>It cannot be read: %1.</source>
+        <translation>Er kann nicht gelesen werden: %1.</translation>
+    </message>
+    <message>
+        <source>it is not an iCalendar object</source>
+        <translation>er ist kein iCalendar-Objekt</translation>
+    </message>
+    <message>
+        <source>it holds no event</source>
+        <translation>er enthält keinen Termin</translation>
+    </message>
+    <message>
+        <source>it has no start</source>
+        <translation>er hat keinen Beginn</translation>
+    </message>
+    <message>
+        <source>Its rule repeats more often than every quarter-hour, or on days that never come.</source>
+        <translation>Seine Regel wiederholt ihn öfter als jede Viertelstunde oder an Tagen, die es nie gibt.</translation>
+    </message>
+    <message>
+        <source>Its rule gives more occurrences than the calendar shows.</source>
+        <translation>Seine Regel ergibt mehr Vorkommen, als der Kalender zeigt.</translation>
+    </message>
+    <message>
+        <source>It is an invitation: only its organizer changes it.</source>
+        <translation>Er ist eine Einladung: Nur sein Organisator ändert ihn.</translation>
+    </message>
+    <message>
+        <source>It is an invitation from %1: only its organizer changes it.</source>
+        <translation>Er ist eine Einladung von %1: Nur sein Organisator ändert ihn.</translation>
+    </message>
+    <message>
+        <source>Only some occurrences of this event are here, without their series.</source>
+        <translation>Nur einige Vorkommen dieses Termins sind hier, ohne ihre Serie.</translation>
+    </message>
+</context>
+<context>
+    <name>t_event_edits</name>
+    <message>
+        <source>This event cannot be changed: it cannot be read.</source>
+        <translation>Dieser Termin kann nicht geändert werden: Er kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>This event is not changed here. %1</source>
+        <translation>Dieser Termin wird hier nicht geändert. %1</translation>
+    </message>
+    <message>
+        <source>How an event repeats is changed for all its occurrences or for those from this one on, never for this one alone; nothing was changed.</source>
+        <translation>Wie ein Termin sich wiederholt, wird für alle seine Vorkommen oder für die ab diesem geändert, nie für dieses allein; es wurde nichts geändert.</translation>
+    </message>
+</context>
+<context>
+    <name>t_event_entry</name>
+    <message>
+        <source>&quot;%1&quot; is not changed here. %2</source>
+        <translation>„%1“ wird hier nicht geändert. %2</translation>
+    </message>
+    <message>
+        <source>Events on this block, the first to start first:</source>
+        <translation>Termine auf diesem Block, der früheste zuerst:</translation>
+    </message>
+    <message>
+        <source>Not changed here: %1</source>
+        <translation>Hier nicht geändert: %1</translation>
+    </message>
+</context>
+<context>
+    <name>t_event_file</name>
+    <message>
+        <source>%1 (%2 bytes; an events file may hold at most %3 MiB)</source>
+        <translation>%1 (%2 Bytes; eine Termindatei darf höchstens %3 MiB enthalten)</translation>
+    </message>
+</context>
+<context>
     <name>t_event_mapping</name>
     <message>
         <source>the server&apos;s event</source>
@@ -839,6 +937,10 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>Cannot write the log</source>
         <translation>Fehler beim Schreiben des Protokolls</translation>
+    </message>
+    <message>
+        <source>Cannot save the events to</source>
+        <translation>Fehler beim Speichern der Termine in</translation>
     </message>
 </context>
 <context>
@@ -1356,6 +1458,99 @@ Die Nachrichten sind noch im Speicher.</translation>
             <numerusform>%n Alarme weggelassen (Erinnerungen kommen aus Optionen &gt; Erinnerungen)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Each Occurrence as a &amp;Message</source>
+        <translation>Jedes Vorkommen als &amp;Nachricht</translation>
+    </message>
+    <message>
+        <source>1 event held already in this version or a newer one</source>
+        <translation>1 Termin schon in dieser oder einer neueren Fassung vorhanden</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events held already in these versions or newer ones</source>
+        <translation>
+            <numerusform>%n Termin schon in dieser oder einer neueren Fassung vorhanden</numerusform>
+            <numerusform>%n Termine schon in diesen oder neueren Fassungen vorhanden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 cancellation of an event that is not here</source>
+        <translation>1 Absage eines Termins, der nicht vorhanden ist</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cancellations of events that are not here</source>
+        <translation>
+            <numerusform>%n Absage eines Termins, der nicht vorhanden ist</numerusform>
+            <numerusform>%n Absagen von Terminen, die nicht vorhanden sind</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 message</source>
+        <translation>1 Nachricht</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n messages</source>
+        <translation>
+            <numerusform>%n Nachricht</numerusform>
+            <numerusform>%n Nachrichten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 event that repeats, lasts or is an invitation</source>
+        <translation>1 Termin, der sich wiederholt, länger dauert oder eine Einladung ist</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events that repeat, last or are invitations</source>
+        <translation>
+            <numerusform>%n Termin, der sich wiederholt, länger dauert oder eine Einladung ist</numerusform>
+            <numerusform>%n Termine, die sich wiederholen, länger dauern oder Einladungen sind</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Add %1 and %2 from &quot;%3&quot;?</source>
+        <translation>%1 und %2 aus „%3“ hinzufügen?</translation>
+    </message>
+    <message>
+        <source>Each event is kept whole, as one event with its rule, its times and everything else it carries.</source>
+        <translation>Jeder Termin wird ganz behalten, als ein Termin mit seiner Regel, seinen Zeiten und allem anderen, was er mitbringt.</translation>
+    </message>
+    <message>
+        <source>1 event held is replaced by a newer version</source>
+        <translation>1 vorhandener Termin wird durch eine neuere Fassung ersetzt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events held are replaced by newer versions</source>
+        <translation>
+            <numerusform>%n vorhandener Termin wird durch eine neuere Fassung ersetzt</numerusform>
+            <numerusform>%n vorhandene Termine werden durch neuere Fassungen ersetzt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 event or occurrence is cancelled and taken away</source>
+        <translation>1 Termin oder Vorkommen wird abgesagt und entfernt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events or occurrences are cancelled and taken away</source>
+        <translation>
+            <numerusform>%n Termin oder Vorkommen wird abgesagt und entfernt</numerusform>
+            <numerusform>%n Termine oder Vorkommen werden abgesagt und entfernt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Invitations:</source>
+        <translation>Einladungen:</translation>
+    </message>
+    <message>
+        <source>1 event went with them, as it is kept.</source>
+        <translation>1 Termin ging mit, so wie er gehalten wird.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events went with them, each as it is kept.</source>
+        <translation>
+            <numerusform>%n Termin ging mit, so wie er gehalten wird.</numerusform>
+            <numerusform>%n Termine gingen mit, jeder so, wie er gehalten wird.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_ical_plan_job</name>
@@ -1487,6 +1682,32 @@ Die Nachrichten sind noch im Speicher.</translation>
             <numerusform>Verschieben von %n Nachrichten</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Change &quot;%1&quot;</source>
+        <translation>Ändern von „%1“</translation>
+    </message>
+    <message>
+        <source>Import of 1 Event</source>
+        <translation>Import von 1 Termin</translation>
+    </message>
+    <message numerus="yes">
+        <source>Import of %n Events</source>
+        <translation>
+            <numerusform>Import von %n Termin</numerusform>
+            <numerusform>Import von %n Terminen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and 1 Event</source>
+        <translation>%1 und 1 Termin</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n Events</source>
+        <translation>
+            <numerusform>%1 und %n Termin</numerusform>
+            <numerusform>%1 und %n Terminen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_message_log</name>
@@ -1527,6 +1748,33 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>That block has begun already; a message moves only to a block still to come. Nothing was moved.</source>
         <translation>Dieser Block hat schon begonnen; eine Nachricht lässt sich nur in einen Block verschieben, der noch kommt. Es wurde nichts verschoben.</translation>
+    </message>
+    <message>
+        <source>Its events are not shown, and the file is left as it is. Events made now will be saved to &quot;%1&quot;.</source>
+        <translation>Seine Termine werden nicht gezeigt, und die Datei bleibt, wie sie ist. Jetzt angelegte Termine werden in „%1“ gespeichert.</translation>
+    </message>
+    <message>
+        <source>1 event in &quot;%1&quot; cannot be shown (%2). It stays in the file as it is.</source>
+        <translation>1 Termin in „%1“ kann nicht gezeigt werden (%2). Er bleibt in der Datei, wie er ist.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events in &quot;%1&quot; cannot be shown (%2). They stay in the file as they are.</source>
+        <translation>
+            <numerusform>%n Termin in „%1“ kann nicht gezeigt werden (%2). Er bleibt in der Datei, wie er ist.</numerusform>
+            <numerusform>%n Termine in „%1“ können nicht gezeigt werden (%2). Sie bleiben in der Datei, wie sie sind.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An event needs a text; nothing was stored.</source>
+        <translation>Ein Termin braucht einen Text; es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <source>This event is gone; nothing was changed.</source>
+        <translation>Dieser Termin ist nicht mehr da; es wurde nichts geändert.</translation>
+    </message>
+    <message>
+        <source>This event is gone; nothing was deleted.</source>
+        <translation>Dieser Termin ist nicht mehr da; es wurde nichts gelöscht.</translation>
     </message>
 </context>
 <context>
@@ -1691,6 +1939,141 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     </message>
 </context>
 <context>
+    <name>t_repeat_panel</name>
+    <message>
+        <source>Once</source>
+        <translation>Einmal</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Täglich</translation>
+    </message>
+    <message>
+        <source>Every weekday</source>
+        <translation>Jeden Werktag</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Wöchentlich</translation>
+    </message>
+    <message>
+        <source>Every two weeks</source>
+        <translation>Alle zwei Wochen</translation>
+    </message>
+    <message>
+        <source>Monthly on day %1</source>
+        <translation>Monatlich am %1.</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Monatlich</translation>
+    </message>
+    <message>
+        <source>first</source>
+        <translation>ersten</translation>
+    </message>
+    <message>
+        <source>second</source>
+        <translation>zweiten</translation>
+    </message>
+    <message>
+        <source>third</source>
+        <translation>dritten</translation>
+    </message>
+    <message>
+        <source>fourth</source>
+        <translation>vierten</translation>
+    </message>
+    <message>
+        <source>Monthly on the %1 %2</source>
+        <translation>Monatlich am %1 %2</translation>
+    </message>
+    <message>
+        <source>last</source>
+        <translation>letzten</translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation>Jährlich</translation>
+    </message>
+    <message>
+        <source>Its own rule</source>
+        <translation>Eigene Regel</translation>
+    </message>
+    <message>
+        <source> year</source>
+        <translation> Jahr</translation>
+    </message>
+    <message>
+        <source> years</source>
+        <translation> Jahre</translation>
+    </message>
+    <message>
+        <source> month</source>
+        <translation> Monat</translation>
+    </message>
+    <message>
+        <source> months</source>
+        <translation> Monate</translation>
+    </message>
+    <message>
+        <source> hour</source>
+        <translation> Stunde</translation>
+    </message>
+    <message>
+        <source> hours</source>
+        <translation> Stunden</translation>
+    </message>
+    <message>
+        <source> quarter-hour</source>
+        <translation> Viertelstunde</translation>
+    </message>
+    <message>
+        <source> quarter-hours</source>
+        <translation> Viertelstunden</translation>
+    </message>
+    <message>
+        <source> day</source>
+        <translation> Tag</translation>
+    </message>
+    <message>
+        <source> days</source>
+        <translation> Tage</translation>
+    </message>
+    <message>
+        <source>How a text entered in the line above repeats (Ctrl+Shift+R)</source>
+        <translation>Wie sich ein in der Zeile darüber eingegebener Text wiederholt (Strg+Umschalt+R)</translation>
+    </message>
+    <message>
+        <source>How long it lasts, in blocks of the size entered on (Ctrl+Shift+L)</source>
+        <translation>Wie lange er dauert, in Blöcken der Größe, auf der er eingegeben wird (Strg+Umschalt+L)</translation>
+    </message>
+    <message>
+        <source>No end</source>
+        <translation>Ohne Ende</translation>
+    </message>
+    <message>
+        <source>Until</source>
+        <translation>Bis</translation>
+    </message>
+    <message>
+        <source>Times</source>
+        <translation>Mal</translation>
+    </message>
+    <message>
+        <source>Where the repetition ends (Ctrl+Shift+E)</source>
+        <translation>Wo die Wiederholung endet (Strg+Umschalt+E)</translation>
+    </message>
+    <message>
+        <source>The last day an occurrence may fall on</source>
+        <translation>Der letzte Tag, auf den ein Vorkommen fallen darf</translation>
+    </message>
+    <message>
+        <source>How many times it occurs, the first one included</source>
+        <translation>Wie oft er vorkommt, das erste Mal mitgezählt</translation>
+    </message>
+</context>
+<context>
     <name>t_run_sync</name>
     <message>
         <source>Syncing...</source>
@@ -1730,6 +2113,29 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     <message>
         <source>File access denied</source>
         <translation>Dateizugriff verweigert</translation>
+    </message>
+</context>
+<context>
+    <name>t_series_question</name>
+    <message>
+        <source>&quot;%1&quot; repeats. Delete which of its occurrences?</source>
+        <translation>„%1“ wiederholt sich. Welche seiner Vorkommen löschen?</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; repeats. Change which of its occurrences?</source>
+        <translation>„%1“ wiederholt sich. Welche seiner Vorkommen ändern?</translation>
+    </message>
+    <message>
+        <source>&amp;Only This One</source>
+        <translation>&amp;Nur dieses</translation>
+    </message>
+    <message>
+        <source>This and &amp;Following</source>
+        <translation>Dieses und &amp;folgende</translation>
+    </message>
+    <message>
+        <source>&amp;All</source>
+        <translation>A&amp;lle</translation>
     </message>
 </context>
 <context>
@@ -2156,6 +2562,18 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     <message>
         <source>&amp;Messages...</source>
         <translation>&amp;Nachrichten...</translation>
+    </message>
+    <message>
+        <source>Re&amp;peats</source>
+        <translation>&amp;Wiederholung</translation>
+    </message>
+    <message>
+        <source>&amp;Lasts</source>
+        <translation>&amp;Dauer</translation>
+    </message>
+    <message>
+        <source>Repeat &amp;Ends</source>
+        <translation>Wiederholung &amp;endet</translation>
     </message>
 </context>
 </TS>

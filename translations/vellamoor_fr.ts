@@ -713,6 +713,28 @@ Les messages sont toujours en mémoire.</translation>
         <source>FILE.pdf</source>
         <translation>FICHIER.pdf</translation>
     </message>
+    <message>
+        <source>, with 1 event</source>
+        <translation>, avec 1 événement</translation>
+    </message>
+    <message numerus="yes">
+        <source>, with %n events</source>
+        <translation>
+            <numerusform>, avec %n événement</numerusform>
+            <numerusform>, avec %n événements</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>; 1 event kept whole, replaced or cancelled</source>
+        <translation>; 1 événement gardé entier, remplacé ou annulé</translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n events kept whole, replaced or cancelled</source>
+        <translation>
+            <numerusform>; %n événement gardé entier, remplacé ou annulé</numerusform>
+            <numerusform>; %n événements gardés entiers, remplacés ou annulés</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_data_file</name>
@@ -788,6 +810,82 @@ Les messages sont toujours en mémoire.</translation>
     </message>
 </context>
 <context>
+    <name>t_event</name>
+    <message>
+        <source>It cannot be read: %1.</source>
+        <translation>Il ne peut pas être lu : %1.</translation>
+    </message>
+    <message>
+        <source>it is not an iCalendar object</source>
+        <translation>ce n’est pas un objet iCalendar</translation>
+    </message>
+    <message>
+        <source>it holds no event</source>
+        <translation>il ne contient aucun événement</translation>
+    </message>
+    <message>
+        <source>it has no start</source>
+        <translation>il n’a pas de début</translation>
+    </message>
+    <message>
+        <source>Its rule repeats more often than every quarter-hour, or on days that never come.</source>
+        <translation>Sa règle le répète plus souvent que tous les quarts d’heure, ou des jours qui n’existent jamais.</translation>
+    </message>
+    <message>
+        <source>Its rule gives more occurrences than the calendar shows.</source>
+        <translation>Sa règle donne plus d’occurrences que le calendrier n’en montre.</translation>
+    </message>
+    <message>
+        <source>It is an invitation: only its organizer changes it.</source>
+        <translation>C’est une invitation : seul son organisateur la modifie.</translation>
+    </message>
+    <message>
+        <source>It is an invitation from %1: only its organizer changes it.</source>
+        <translation>C’est une invitation de %1 : seul son organisateur la modifie.</translation>
+    </message>
+    <message>
+        <source>Only some occurrences of this event are here, without their series.</source>
+        <translation>Seules quelques occurrences de cet événement sont ici, sans leur série.</translation>
+    </message>
+</context>
+<context>
+    <name>t_event_edits</name>
+    <message>
+        <source>This event cannot be changed: it cannot be read.</source>
+        <translation>Cet événement ne peut pas être modifié : il ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>This event is not changed here. %1</source>
+        <translation>Cet événement n’est pas modifié ici. %1</translation>
+    </message>
+    <message>
+        <source>How an event repeats is changed for all its occurrences or for those from this one on, never for this one alone; nothing was changed.</source>
+        <translation>La façon dont un événement se répète se modifie pour toutes ses occurrences ou pour celles à partir de celle-ci, jamais pour celle-ci seule ; rien n’a été modifié.</translation>
+    </message>
+</context>
+<context>
+    <name>t_event_entry</name>
+    <message>
+        <source>&quot;%1&quot; is not changed here. %2</source>
+        <translation>« %1 » n’est pas modifié ici. %2</translation>
+    </message>
+    <message>
+        <source>Events on this block, the first to start first:</source>
+        <translation>Événements de ce bloc, le premier à commencer d’abord :</translation>
+    </message>
+    <message>
+        <source>Not changed here: %1</source>
+        <translation>Non modifié ici : %1</translation>
+    </message>
+</context>
+<context>
+    <name>t_event_file</name>
+    <message>
+        <source>%1 (%2 bytes; an events file may hold at most %3 MiB)</source>
+        <translation>%1 (%2 octets ; un fichier d’événements peut contenir au plus %3 Mio)</translation>
+    </message>
+</context>
+<context>
     <name>t_event_mapping</name>
     <message>
         <source>the server&apos;s event</source>
@@ -839,6 +937,10 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>Cannot write the log</source>
         <translation>Impossible d’écrire le journal</translation>
+    </message>
+    <message>
+        <source>Cannot save the events to</source>
+        <translation>Impossible d’enregistrer les événements dans</translation>
     </message>
 </context>
 <context>
@@ -1356,6 +1458,99 @@ Les messages sont toujours en mémoire.</translation>
             <numerusform>%n alarmes laissées de côté (les rappels viennent d’Options &gt; Rappels)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Each Occurrence as a &amp;Message</source>
+        <translation>Chaque occurrence en &amp;message</translation>
+    </message>
+    <message>
+        <source>1 event held already in this version or a newer one</source>
+        <translation>1 événement déjà présent dans cette version ou une plus récente</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events held already in these versions or newer ones</source>
+        <translation>
+            <numerusform>%n événement déjà présent dans cette version ou une plus récente</numerusform>
+            <numerusform>%n événements déjà présents dans ces versions ou des plus récentes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 cancellation of an event that is not here</source>
+        <translation>1 annulation d’un événement absent</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n cancellations of events that are not here</source>
+        <translation>
+            <numerusform>%n annulation d’un événement absent</numerusform>
+            <numerusform>%n annulations d’événements absents</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 message</source>
+        <translation>1 message</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n messages</source>
+        <translation>
+            <numerusform>%n message</numerusform>
+            <numerusform>%n messages</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 event that repeats, lasts or is an invitation</source>
+        <translation>1 événement qui se répète, dure ou est une invitation</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events that repeat, last or are invitations</source>
+        <translation>
+            <numerusform>%n événement qui se répète, dure ou est une invitation</numerusform>
+            <numerusform>%n événements qui se répètent, durent ou sont des invitations</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Add %1 and %2 from &quot;%3&quot;?</source>
+        <translation>Ajouter %1 et %2 de « %3 » ?</translation>
+    </message>
+    <message>
+        <source>Each event is kept whole, as one event with its rule, its times and everything else it carries.</source>
+        <translation>Chaque événement est gardé entier, comme un seul événement avec sa règle, ses heures et tout ce qu’il porte.</translation>
+    </message>
+    <message>
+        <source>1 event held is replaced by a newer version</source>
+        <translation>1 événement présent est remplacé par une version plus récente</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events held are replaced by newer versions</source>
+        <translation>
+            <numerusform>%n événement présent est remplacé par une version plus récente</numerusform>
+            <numerusform>%n événements présents sont remplacés par des versions plus récentes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 event or occurrence is cancelled and taken away</source>
+        <translation>1 événement ou occurrence est annulé et retiré</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events or occurrences are cancelled and taken away</source>
+        <translation>
+            <numerusform>%n événement ou occurrence est annulé et retiré</numerusform>
+            <numerusform>%n événements ou occurrences sont annulés et retirés</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Invitations:</source>
+        <translation>Invitations :</translation>
+    </message>
+    <message>
+        <source>1 event went with them, as it is kept.</source>
+        <translation>1 événement les a accompagnés, tel qu’il est gardé.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events went with them, each as it is kept.</source>
+        <translation>
+            <numerusform>%n événement les a accompagnés, tel qu’il est gardé.</numerusform>
+            <numerusform>%n événements les ont accompagnés, chacun tel qu’il est gardé.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_ical_plan_job</name>
@@ -1487,6 +1682,32 @@ Les messages sont toujours en mémoire.</translation>
             <numerusform>Déplacement de %n messages</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Change &quot;%1&quot;</source>
+        <translation>Modification de « %1 »</translation>
+    </message>
+    <message>
+        <source>Import of 1 Event</source>
+        <translation>Importation de 1 événement</translation>
+    </message>
+    <message numerus="yes">
+        <source>Import of %n Events</source>
+        <translation>
+            <numerusform>Importation de %n événement</numerusform>
+            <numerusform>Importation de %n événements</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and 1 Event</source>
+        <translation>%1 et 1 événement</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n Events</source>
+        <translation>
+            <numerusform>%1 et %n événement</numerusform>
+            <numerusform>%1 et %n événements</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_message_log</name>
@@ -1527,6 +1748,33 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>That block has begun already; a message moves only to a block still to come. Nothing was moved.</source>
         <translation>Ce bloc a déjà commencé&#xa0;; un message ne se déplace que vers un bloc à venir. Rien n’a été déplacé.</translation>
+    </message>
+    <message>
+        <source>Its events are not shown, and the file is left as it is. Events made now will be saved to &quot;%1&quot;.</source>
+        <translation>Ses événements ne sont pas montrés, et le fichier reste tel quel. Les événements créés maintenant seront enregistrés dans « %1 ».</translation>
+    </message>
+    <message>
+        <source>1 event in &quot;%1&quot; cannot be shown (%2). It stays in the file as it is.</source>
+        <translation>1 événement de « %1 » ne peut pas être montré (%2). Il reste dans le fichier tel quel.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n events in &quot;%1&quot; cannot be shown (%2). They stay in the file as they are.</source>
+        <translation>
+            <numerusform>%n événement de « %1 » ne peut pas être montré (%2). Il reste dans le fichier tel quel.</numerusform>
+            <numerusform>%n événements de « %1 » ne peuvent pas être montrés (%2). Ils restent dans le fichier tels quels.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>An event needs a text; nothing was stored.</source>
+        <translation>Un événement a besoin d’un texte ; rien n’a été enregistré.</translation>
+    </message>
+    <message>
+        <source>This event is gone; nothing was changed.</source>
+        <translation>Cet événement n’existe plus ; rien n’a été modifié.</translation>
+    </message>
+    <message>
+        <source>This event is gone; nothing was deleted.</source>
+        <translation>Cet événement n’existe plus ; rien n’a été supprimé.</translation>
     </message>
 </context>
 <context>
@@ -1691,6 +1939,141 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     </message>
 </context>
 <context>
+    <name>t_repeat_panel</name>
+    <message>
+        <source>Once</source>
+        <translation>Une fois</translation>
+    </message>
+    <message>
+        <source>Daily</source>
+        <translation>Chaque jour</translation>
+    </message>
+    <message>
+        <source>Every weekday</source>
+        <translation>Chaque jour ouvré</translation>
+    </message>
+    <message>
+        <source>Weekly</source>
+        <translation>Chaque semaine</translation>
+    </message>
+    <message>
+        <source>Every two weeks</source>
+        <translation>Toutes les deux semaines</translation>
+    </message>
+    <message>
+        <source>Monthly on day %1</source>
+        <translation>Chaque mois le %1</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>Chaque mois</translation>
+    </message>
+    <message>
+        <source>first</source>
+        <translation>premier</translation>
+    </message>
+    <message>
+        <source>second</source>
+        <translation>deuxième</translation>
+    </message>
+    <message>
+        <source>third</source>
+        <translation>troisième</translation>
+    </message>
+    <message>
+        <source>fourth</source>
+        <translation>quatrième</translation>
+    </message>
+    <message>
+        <source>Monthly on the %1 %2</source>
+        <translation>Chaque mois le %1 %2</translation>
+    </message>
+    <message>
+        <source>last</source>
+        <translation>dernier</translation>
+    </message>
+    <message>
+        <source>Yearly</source>
+        <translation>Chaque année</translation>
+    </message>
+    <message>
+        <source>Its own rule</source>
+        <translation>Sa propre règle</translation>
+    </message>
+    <message>
+        <source> year</source>
+        <translation> an</translation>
+    </message>
+    <message>
+        <source> years</source>
+        <translation> ans</translation>
+    </message>
+    <message>
+        <source> month</source>
+        <translation> mois</translation>
+    </message>
+    <message>
+        <source> months</source>
+        <translation> mois</translation>
+    </message>
+    <message>
+        <source> hour</source>
+        <translation> heure</translation>
+    </message>
+    <message>
+        <source> hours</source>
+        <translation> heures</translation>
+    </message>
+    <message>
+        <source> quarter-hour</source>
+        <translation> quart d’heure</translation>
+    </message>
+    <message>
+        <source> quarter-hours</source>
+        <translation> quarts d’heure</translation>
+    </message>
+    <message>
+        <source> day</source>
+        <translation> jour</translation>
+    </message>
+    <message>
+        <source> days</source>
+        <translation> jours</translation>
+    </message>
+    <message>
+        <source>How a text entered in the line above repeats (Ctrl+Shift+R)</source>
+        <translation>Comment se répète un texte saisi dans la ligne au-dessus (Ctrl+Maj+R)</translation>
+    </message>
+    <message>
+        <source>How long it lasts, in blocks of the size entered on (Ctrl+Shift+L)</source>
+        <translation>Combien de temps il dure, en blocs de la taille où il est saisi (Ctrl+Maj+L)</translation>
+    </message>
+    <message>
+        <source>No end</source>
+        <translation>Sans fin</translation>
+    </message>
+    <message>
+        <source>Until</source>
+        <translation>Jusqu’au</translation>
+    </message>
+    <message>
+        <source>Times</source>
+        <translation>Fois</translation>
+    </message>
+    <message>
+        <source>Where the repetition ends (Ctrl+Shift+E)</source>
+        <translation>Où la répétition s’arrête (Ctrl+Maj+E)</translation>
+    </message>
+    <message>
+        <source>The last day an occurrence may fall on</source>
+        <translation>Le dernier jour où une occurrence peut tomber</translation>
+    </message>
+    <message>
+        <source>How many times it occurs, the first one included</source>
+        <translation>Combien de fois il a lieu, la première comprise</translation>
+    </message>
+</context>
+<context>
     <name>t_run_sync</name>
     <message>
         <source>Syncing...</source>
@@ -1730,6 +2113,29 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>File access denied</source>
         <translation>Accès au fichier refusé</translation>
+    </message>
+</context>
+<context>
+    <name>t_series_question</name>
+    <message>
+        <source>&quot;%1&quot; repeats. Delete which of its occurrences?</source>
+        <translation>« %1 » se répète. Supprimer quelles occurrences ?</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; repeats. Change which of its occurrences?</source>
+        <translation>« %1 » se répète. Modifier quelles occurrences ?</translation>
+    </message>
+    <message>
+        <source>&amp;Only This One</source>
+        <translation>&amp;Celle-ci seulement</translation>
+    </message>
+    <message>
+        <source>This and &amp;Following</source>
+        <translation>Celle-ci et les &amp;suivantes</translation>
+    </message>
+    <message>
+        <source>&amp;All</source>
+        <translation>&amp;Toutes</translation>
     </message>
 </context>
 <context>
@@ -2156,6 +2562,18 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>&amp;Messages...</source>
         <translation>&amp;Messages...</translation>
+    </message>
+    <message>
+        <source>Re&amp;peats</source>
+        <translation>Ré&amp;pétition</translation>
+    </message>
+    <message>
+        <source>&amp;Lasts</source>
+        <translation>D&amp;urée</translation>
+    </message>
+    <message>
+        <source>Repeat &amp;Ends</source>
+        <translation>&amp;Fin de la répétition</translation>
     </message>
 </context>
 </TS>

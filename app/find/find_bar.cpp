@@ -177,10 +177,11 @@ void t_find_bar::refilter() {
     }
     // With nothing typed the bar is an agenda: what is still to come, from now on.
     const QString query = query_line_->text();
+    const t_event_list* events = store_ ? &store_->events() : nullptr;
     if (query.isEmpty())
-        model_->set_agenda(index_, *list_, now_key());
+        model_->set_agenda(index_, *list_, now_key(), events);
     else
-        model_->set_search(index_, *list_, query.toStdString());
+        model_->set_search(index_, *list_, query.toStdString(), events);
 }
 
 void t_find_bar::step(bool forward) {

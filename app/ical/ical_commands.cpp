@@ -2,12 +2,14 @@
 
 #include <malloc.h>
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
@@ -42,6 +44,12 @@ t_ical_dialogs stopped_on_request(t_ical_dialogs d, const t_close_coordinator& c
     d.save_file = closer.stopped_choice(std::move(d.save_file));
     d.open_file = closer.stopped_choice(std::move(d.open_file));
     d.confirm = closer.stopped_question(std::move(d.confirm));
+    if (d.ask_events)
+        d.ask_events = [&closer, ask = std::move(d.ask_events)](const QString& text) {
+            if (closer.quit_requested()) return t_import_answer::no;
+            const t_import_answer answer = ask(text);
+            return closer.quit_requested() ? t_import_answer::no : answer;
+        };
     d.progress = [&closer, f = std::move(d.progress)](const QString& file_name) {
         return closer.stopped_question(f(file_name));
     };
@@ -67,6 +75,19 @@ t_ical_dialogs standard_ical_dialogs(QWidget* parent) {
         box.setDefaultButton(QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes;
     };
+    d.ask_events = [parent](const QString& text) {
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(), text,
+                        QMessageBox::NoButton, parent);
+        QAbstractButton* add = box.addButton(QMessageBox::Yes);
+        QAbstractButton* copies =
+            box.addButton(texts::tr("Each Occurrence as a &Message"), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.exec();
+        if (box.clickedButton() == add) return t_import_answer::add;
+        if (box.clickedButton() == copies) return t_import_answer::copies;
+        return t_import_answer::no;
+    };
     d.message = standard_message(parent);
     d.progress = [parent](const QString& file_name) -> t_progress_fn {
         auto dialog = std::make_shared<QProgressDialog>(
@@ -90,11 +111,12 @@ t_ical_dialogs standard_ical_dialogs(QWidget* parent) {
     return d;
 }
 
-t_ical_export_count export_ical_file(const t_mess_list& list, const std::string& path) {
+t_ical_export_count export_ical_file(const t_mess_list& list, const std::string& path,
+                                     const t_event_list* events) {
     const std::time_t dtstamp = std::time(nullptr);
     const auto write_to = [&](platform::t_safe_file_writer& file) {
-        const t_ical_export_count count =
-            write_ical(list, dtstamp, [&file](std::string_view piece) { file.write(piece); });
+        const t_ical_export_count count = write_ical(
+            list, dtstamp, [&file](std::string_view piece) { file.write(piece); }, events);
         file.commit();
         return count;
     };
@@ -106,7 +128,8 @@ t_ical_export_count export_ical_file(const t_mess_list& list, const std::string&
         // A file rewritten in place has its space claimed before the first byte is written, so
         // that a full disk leaves the old contents whole; a first run counts the bytes.
         std::uint64_t size = 0;
-        write_ical(list, dtstamp, [&size](std::string_view piece) { size += piece.size(); });
+        write_ical(list, dtstamp, [&size](std::string_view piece) { size += piece.size(); },
+                   events);
         platform::t_safe_file_writer file(path, size);
         return write_to(file);
     } catch (const platform::t_safe_write_error& e) {
@@ -147,7 +170,9 @@ std::string skipped_lines(const t_import_plan& plan, const char* separator) {
                       outside = n(t_skip_reason::outside_years),
                       repeats = n(t_skip_reason::too_many_repeats),
                       refused = n(t_skip_reason::rule_refused),
-                      costly = n(t_skip_reason::too_costly), nested = n(t_skip_reason::nested);
+                      costly = n(t_skip_reason::too_costly), nested = n(t_skip_reason::nested),
+                      older = n(t_skip_reason::older),
+                      nothing = n(t_skip_reason::nothing_to_cancel);
     const QString most = QString::number(max_repeats_per_event);
     return lines_of(
         {group(expired,
@@ -191,7 +216,13 @@ std::string skipped_lines(const t_import_plan& plan, const char* separator) {
                        nullptr, int(costly))),
          group(nested, texts::tr("1 event inside another part of the file than the calendar"),
                texts::tr("%n events inside other parts of the file than the calendar", nullptr,
-                         int(nested)))},
+                         int(nested))),
+         group(older, texts::tr("1 event held already in this version or a newer one"),
+               texts::tr("%n events held already in these versions or newer ones", nullptr,
+                         int(older))),
+         group(nothing, texts::tr("1 cancellation of an event that is not here"),
+               texts::tr("%n cancellations of events that are not here", nullptr,
+                         int(nothing)))},
         separator);
 }
 
@@ -227,11 +258,37 @@ std::string changed_lines(const t_import_plan& plan, const char* separator) {
 }
 
 std::string import_question(const t_import_plan& plan, const std::string& file_name) {
+    const t_import_notes& n = plan.notes;
     const std::size_t adding = plan.to_add.size();
-    std::string text = platform::fill_in(
-        platform::counted(static_cast<long long>(adding), texts::tr("Add 1 message from \"%1\"?"),
-                          texts::tr("Add %n messages from \"%1\"?", nullptr, int(adding))),
-        {file_name});
+    std::string text;
+    if (n.events == 0) {
+        text = platform::fill_in(
+            platform::counted(static_cast<long long>(adding), texts::tr("Add 1 message from \"%1\"?"),
+                              texts::tr("Add %n messages from \"%1\"?", nullptr, int(adding))),
+            {file_name});
+    } else {
+        const QString messages = platform::counted(
+            static_cast<long long>(adding), texts::tr("1 message"),
+            texts::tr("%n messages", nullptr, int(adding)));
+        const QString events = platform::counted(
+            static_cast<long long>(n.events), texts::tr("1 event that repeats, lasts or is an invitation"),
+            texts::tr("%n events that repeat, last or are invitations", nullptr, int(n.events)));
+        text = platform::fill_in(texts::tr("Add %1 and %2 from \"%3\"?"),
+                                 {messages.toStdString(), events.toStdString(), file_name});
+        text += "\n\n" +
+                texts::tr("Each event is kept whole, as one event with its rule, its times and "
+                          "everything else it carries.")
+                    .toStdString();
+    }
+    const std::string changes =
+        lines_of({group(n.updated, texts::tr("1 event held is replaced by a newer version"),
+                        texts::tr("%n events held are replaced by newer versions", nullptr,
+                                  int(n.updated))),
+                  group(n.cancelled, texts::tr("1 event or occurrence is cancelled and taken away"),
+                        texts::tr("%n events or occurrences are cancelled and taken away", nullptr,
+                                  int(n.cancelled)))},
+                 "\n");
+    if (!changes.empty()) text += "\n\n" + texts::tr("Invitations:").toStdString() + "\n" + changes;
     const std::string changed = changed_lines(plan, "\n");
     if (!changed.empty())
         text += "\n\n" + texts::tr("Changed to fit the calendar:").toStdString() + "\n" + changed;
@@ -243,19 +300,25 @@ std::string import_question(const t_import_plan& plan, const std::string& file_n
 }
 
 bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
-                         const t_ical_dialogs& dialogs) {
+                         const t_ical_dialogs& dialogs, const t_event_list* events) {
     const QString suggested =
         QDir(QString::fromLocal8Bit(start_dir.c_str())).filePath(q(default_ical_file_name));
     const QString chosen = dialogs.save_file(suggested);
     if (chosen.isEmpty()) return false;
     const std::string path = chosen.toLocal8Bit().toStdString();
     try {
-        const t_ical_export_count result = export_ical_file(list, path);
+        const t_ical_export_count result = export_ical_file(list, path, events);
         std::string text = platform::fill_in(
             platform::counted(
                 static_cast<long long>(result.exported), texts::tr("Exported 1 message to \"%1\"."),
                 texts::tr("Exported %n messages to \"%1\".", nullptr, int(result.exported))),
             {path});
+        if (result.events > 0)
+            text += "\n" + platform::counted(static_cast<long long>(result.events),
+                                             texts::tr("1 event went with them, as it is kept."),
+                                             texts::tr("%n events went with them, each as it is kept.",
+                                                       nullptr, int(result.events)))
+                               .toStdString();
         if (result.skipped != 0)
             text +=
                 "\n" + platform::counted(static_cast<long long>(result.skipped),
@@ -288,33 +351,58 @@ std::size_t import_ical_command(const t_import_target& target, const t_ical_dial
         // the report runs the window's events at every call, so that it paints, Cancel can be
         // pressed and a request to end the program is heard, and whatever the file asks for,
         // the child ends the moment the user no longer wants it.
-        t_ical_plan_job job(path, target.store->list(), target.expiry_days, local_now());
-        const t_progress_fn report = dialogs.progress(chosen);
-        while (!job.wait(report_interval_ms))
-            if (!report(job.fraction())) return 0;
-        if (!report(job.fraction())) return 0;
-        plan = job.take_plan();
-        note_shared_blocks(plan, target.store->list());
-        if (!plan.to_add.empty()) target.store->check_room(plan.to_add);
+        // The file's events are matched with every event held, also those a start has not
+        // worked out yet.
+        std::string events_report;
+        target.store->read_events(events_report);
+        if (!events_report.empty()) dialogs.message(q(events_report));
+        // Events a message cannot hold are kept whole unless the user asks for copies.
+        const auto plan_of = [&](bool keep_whole) {
+            t_ical_plan_job job(path, target.store->list(), target.expiry_days, local_now(),
+                                &target.store->events(), keep_whole);
+            const t_progress_fn report = dialogs.progress(chosen);
+            while (!job.wait(report_interval_ms))
+                if (!report(job.fraction())) return false;
+            if (!report(job.fraction())) return false;
+            plan = job.take_plan();
+            note_shared_blocks(plan, target.store->list());
+            if (!plan.to_add.empty()) target.store->check_room(plan.to_add);
+            return true;
+        };
+        if (!plan_of(true)) return 0;
+        if (plan.to_add.empty() && plan.events.empty() && plan.to_remove.empty()) {
+            std::string text = platform::fill_in(texts::tr("Nothing to add from \"%1\"."), {path});
+            const std::string skipped = skipped_lines(plan, "\n");
+            if (!skipped.empty())
+                text += "\n\n" + texts::tr("Skipped:").toStdString() + "\n" + skipped;
+            dialogs.message(q(text));
+            return 0;
+        }
+        const QString question = q(import_question(plan, path));
+        t_import_answer answer = t_import_answer::no;
+        if (plan.notes.events > 0 && dialogs.ask_events)
+            answer = dialogs.ask_events(question);
+        else
+            answer = dialogs.confirm(question) ? t_import_answer::add : t_import_answer::no;
+        if (answer == t_import_answer::no) return 0;
+        if (answer == t_import_answer::copies) {
+            if (!plan_of(false) || !dialogs.confirm(q(import_question(plan, path)))) return 0;
+        }
     } catch (const std::exception& e) {
         dialogs.message(q(e.what()));
         return 0;
     }
-    if (plan.to_add.empty()) {
-        std::string text = platform::fill_in(texts::tr("Nothing to add from \"%1\"."), {path});
-        const std::string skipped = skipped_lines(plan, "\n");
-        if (!skipped.empty()) text += "\n\n" + texts::tr("Skipped:").toStdString() + "\n" + skipped;
-        dialogs.message(q(text));
-        return 0;
-    }
-    if (!dialogs.confirm(q(import_question(plan, path)))) return 0;
-    const std::size_t added = plan.to_add.size();
+    const std::size_t added = plan.to_add.size() + plan.events.size() + plan.to_remove.size();
     try {
         // Every message is in before the log is written, so that a log that fails cannot
-        // leave half of the file imported.
+        // leave half of the file imported. The events and the cancelled messages follow, and
+        // the two are one step for Undo.
         t_message_change change;
         try {
-            change = target.store->add(std::move(plan.to_add));
+            if (!plan.to_add.empty()) change = target.store->add(std::move(plan.to_add));
+            t_message_change more = target.store->import_events(plan.events, plan.to_remove);
+            change.removed.insert(change.removed.end(), more.removed.begin(), more.removed.end());
+            change.events = std::move(more.events);
         } catch (const t_log_error& e) {
             if (target.added) target.added(e.change());
             throw;

@@ -20,6 +20,13 @@ class QWidget;
 // The file name an export offers first.
 inline const char* const default_ical_file_name = "vellamoor.ics";
 
+// The answers to an import that keeps events whole.
+enum class t_import_answer {
+    no,      // nothing is added
+    add,     // the messages and the events as planned
+    copies,  // each occurrence of the events a message cannot hold as a message, as before
+};
+
 // Takes the fraction of a file read so far; false once the user asked to stop.
 using t_progress_fn = std::function<bool(double fraction)>;
 
@@ -31,6 +38,9 @@ struct t_ical_dialogs {
     std::function<QString(const QString& start_dir)> open_file;
     // A question answered Yes (true) or No.
     std::function<bool(const QString& text)> confirm;
+    // The question of an import that keeps events whole, with a third answer: copy each
+    // occurrence onto its block as a message instead. Unset: confirm, whose Yes keeps them whole.
+    std::function<t_import_answer(const QString& text)> ask_events;
     // Results and errors, with one OK button.
     t_message_fn message;
     // Starts showing the progress of reading file_name; the function returned reports it and
@@ -49,10 +59,12 @@ t_ical_dialogs standard_ical_dialogs(QWidget* parent);
 // messages once the window has closed.
 t_ical_dialogs stopped_on_request(t_ical_dialogs dialogs, const t_close_coordinator& closer);
 
-// Writes the messages the calendar shows to path as iCalendar, an event at a time through the
-// safe writer, so that path holds either its old contents or the whole new calendar and the
-// export never holds more than one event. Throws std::runtime_error naming the file.
-t_ical_export_count export_ical_file(const t_mess_list& list, const std::string& path);
+// Writes the messages the calendar shows to path as iCalendar, and the events when given, each
+// as it is kept, an event at a time through the safe writer, so that path holds either its old
+// contents or the whole new calendar and the export never holds more than one event. Throws
+// std::runtime_error naming the file.
+t_ical_export_count export_ical_file(const t_mess_list& list, const std::string& path,
+                                     const t_event_list* events = nullptr);
 
 // Why messages were skipped, one group per reason with its count, each line as
 // "2 older than the Expiry Days, which the next start would drop anyway"; empty when none was.
@@ -62,14 +74,14 @@ std::string skipped_lines(const t_import_plan& plan, const char* separator);
 // as "1 event of several days, kept on its first day"; empty when they keep everything.
 std::string changed_lines(const t_import_plan& plan, const char* separator);
 
-// The question asked before an import: "Add N messages from ...?", what is changed to fit the
-// calendar, and what is skipped and why.
+// The question asked before an import: "Add N messages from ...?", the events kept whole and
+// those updated and cancelled, what is changed to fit the calendar, and what is skipped and why.
 std::string import_question(const t_import_plan& plan, const std::string& file_name);
 
 // "File > Export to iCalendar...": asks for the file, vellamoor.ics in start_dir first, and
 // writes every message there. Errors are shown in a box. True when a file was written.
 bool export_ical_command(const t_mess_list& list, const std::string& start_dir,
-                         const t_ical_dialogs& dialogs);
+                         const t_ical_dialogs& dialogs, const t_event_list* events = nullptr);
 
 // Where an import puts its messages: the store adds and logs them as one change.
 struct t_import_target {
@@ -82,7 +94,9 @@ struct t_import_target {
 };
 
 // "File > Import from iCalendar...": asks for the file, reads and plans it in a child process
-// with a progress display, asks once whether to add what it found, and adds it. A bad file, a
-// plan that would take the data file over its ceiling, a cancel at any step or a No adds
-// nothing. Returns how many messages were added.
+// with a progress display, asks once whether to add what it found, and adds it. Events that a
+// message cannot hold are kept whole, and the file's updates and cancellations change the
+// events held; the question can copy their occurrences as messages instead, which plans the file
+// again. A bad file, a plan that would take the data file over its ceiling, a cancel at any step
+// or a No adds nothing. Returns how many messages and events were added or changed.
 std::size_t import_ical_command(const t_import_target& target, const t_ical_dialogs& dialogs);

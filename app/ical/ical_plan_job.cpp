@@ -14,7 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 #include <QCoreApplication>
@@ -37,6 +39,8 @@ enum t_tag : char {
     tag_notes = 'n',     // the counts of t_import_notes but shared_blocks
     tag_error = 'e',     // text
     tag_done = 'd',
+    tag_event = 'v',     // whether there is a before, its UID and text, the same for the after
+    tag_remove = 'r',    // key, text
 };
 
 constexpr std::size_t flush_size = 1 << 16;
@@ -68,8 +72,22 @@ public:
     void notes(const t_import_notes& n) {
         put(tag_notes);
         for (std::size_t v : {n.resized, n.multi_day, n.descriptions, n.locations, n.attendees,
-                              n.alarms, n.unknown_zones})
+                              n.alarms, n.unknown_zones, n.events, n.updated, n.cancelled})
             put_raw(static_cast<std::uint64_t>(v));
+    }
+    void event(const t_event_edit& e) {
+        put(tag_event);
+        for (const std::optional<t_event>* side : {&e.before, &e.after}) {
+            put(side->has_value() ? '1' : '0');
+            if (!*side) continue;
+            put_text((*side)->uid);
+            put_text((*side)->text);
+        }
+    }
+    void remove(const t_import_item& item) {
+        put(tag_remove);
+        put_key(item.key);
+        put_text(item.text);
     }
     void error(const std::string& text) {
         put(tag_error);
@@ -107,8 +125,11 @@ private:
 
 // The argument that starts the program as an import's child; no user types it.
 constexpr const char* child_argument = "--vellamoor-ical-plan-child";
-// What the child is given beside the file: expiry, the seven fields of now, the parent.
-constexpr int child_arguments = 3 + 1 + 7 + 1;
+// What the child is given beside the file: expiry, the seven fields of now, the parent, and
+// whether events are kept whole.
+constexpr int child_arguments = 3 + 1 + 7 + 1 + 1;
+// The events held reach the child on this descriptor, as records of UID and text.
+constexpr int held_events_fd = 3;
 
 // The messages the plan is worked out against, as the child reads them from its standard
 // input: per message its five key numbers, the text's length and the text.
@@ -124,16 +145,55 @@ std::string list_bytes(const t_mess_list& list) {
     return bytes;
 }
 
-bool read_list(int fd, t_mess_list& list) {
+// The events held, as the child reads them: per event its UID's length and bytes, then its
+// text's.
+std::string events_bytes(const t_event_list* held) {
     std::string bytes;
+    if (!held) return bytes;
+    for (std::uint32_t id : held->ids()) {
+        for (const std::string* part : {&held->event(id).uid, &held->event(id).text}) {
+            const auto n = static_cast<std::uint32_t>(part->size());
+            bytes.append(reinterpret_cast<const char*>(&n), sizeof n);
+            bytes += *part;
+        }
+    }
+    return bytes;
+}
+
+bool read_all(int fd, std::string& bytes) {
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
-        if (got == 0) break;
+        if (got == 0) return true;
         bytes.append(chunk, static_cast<std::size_t>(got));
     }
+}
+
+bool read_events(int fd, std::unordered_map<std::string, t_event>& events) {
+    std::string bytes;
+    if (!read_all(fd, bytes)) return false;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::string parts[2];
+        for (std::string& part : parts) {
+            std::uint32_t n = 0;
+            if (bytes.size() - pos < sizeof n) return false;
+            std::memcpy(&n, bytes.data() + pos, sizeof n);
+            pos += sizeof n;
+            if (bytes.size() - pos < n) return false;
+            part = bytes.substr(pos, n);
+            pos += n;
+        }
+        events[parts[0]] = t_event{parts[0], std::move(parts[1])};
+    }
+    return true;
+}
+
+bool read_list(int fd, t_mess_list& list) {
+    std::string bytes;
+    if (!read_all(fd, bytes)) return false;
     std::vector<t_list_itm> items;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -152,7 +212,8 @@ bool read_list(int fd, t_mess_list& list) {
 }
 
 [[noreturn]] void run_child(int fd, const std::string& path, const t_mess_list& current,
-                            int expiry_days, const t_local_time& now) {
+                            int expiry_days, const t_local_time& now,
+                            const t_import_events& events) {
     t_record_writer out(fd);
     try {
         const t_import_progress progress = [&out](double f) {
@@ -164,8 +225,10 @@ bool read_list(int fd, t_mess_list& list) {
         t_plan_receiver receiver;
         receiver.add = [&out](t_import_item&& item) { out.add(item); };
         receiver.skip = [&out](t_skipped_event&& s) { out.skip(s); };
+        receiver.event = [&out](t_event_edit&& e) { out.event(e); };
+        receiver.remove = [&out](t_import_item&& item) { out.remove(item); };
         bool cancelled = false;
-        out.notes(import.plan(current, expiry_days, now, receiver, cancelled, progress));
+        out.notes(import.plan(current, expiry_days, now, receiver, cancelled, progress, events));
         out.done();
     } catch (const std::bad_alloc&) {
         out.error(
@@ -221,11 +284,21 @@ int run_ical_plan_child(int argc, char** argv) {
                            static_cast<int>(number(10))};
     t_mess_list current;
     if (!read_list(STDIN_FILENO, current)) return 1;
-    run_child(STDOUT_FILENO, argv[2], current, static_cast<int>(number(3)), now);
+    std::unordered_map<std::string, t_event> held;
+    if (!read_events(held_events_fd, held)) return 1;
+    ::close(held_events_fd);
+    t_import_events events;
+    events.held = [&held](const std::string& uid) -> const t_event* {
+        const auto it = held.find(uid);
+        return it == held.end() ? nullptr : &it->second;
+    };
+    events.keep_whole = number(12) != 0;
+    run_child(STDOUT_FILENO, argv[2], current, static_cast<int>(number(3)), now, events);
 }
 
 t_ical_plan_job::t_ical_plan_job(const std::string& path, const t_mess_list& current,
-                                 int expiry_days, const t_local_time& now)
+                                 int expiry_days, const t_local_time& now,
+                                 const t_event_list* held, bool keep_whole)
     : path_(path) {
     const auto unable = [&path](int err) {
         return std::runtime_error(platform::fill_in(
@@ -240,10 +313,25 @@ t_ical_plan_job::t_ical_plan_job(const std::string& path, const t_mess_list& cur
         ::close(list_fd);
         throw unable(err != 0 ? err : errno);
     }
+    // And the events held in another.
+    const int events_fd = ::memfd_create("vellamoor-import-events", MFD_CLOEXEC);
+    if (events_fd < 0) {
+        const int err = errno;
+        ::close(list_fd);
+        throw unable(err);
+    }
+    const std::string held_bytes = events_bytes(held);
+    if (const int err = platform::write_all(events_fd, held_bytes.data(), held_bytes.size());
+        err != 0 || ::lseek(events_fd, 0, SEEK_SET) != 0) {
+        ::close(list_fd);
+        ::close(events_fd);
+        throw unable(err != 0 ? err : errno);
+    }
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         const int err = errno;
         ::close(list_fd);
+        ::close(events_fd);
         throw unable(err);
     }
     // Everything the child is started with is made before the fork: between the fork and the
@@ -253,6 +341,7 @@ t_ical_plan_job::t_ical_plan_job(const std::string& path, const t_mess_list& cur
     for (int v : {now.yr, now.mth, now.day, now.hr, now.min, now.sec, now.msec})
         args.push_back(std::to_string(v));
     args.push_back(std::to_string(::getpid()));
+    args.push_back(keep_whole ? "1" : "0");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -260,18 +349,23 @@ t_ical_plan_job::t_ical_plan_job(const std::string& path, const t_mess_list& cur
     pid_ = ::fork();
     if (pid_ < 0) {
         const int err = errno;
-        for (int fd : {list_fd, fds[0], fds[1]}) ::close(fd);
+        for (int fd : {list_fd, events_fd, fds[0], fds[1]}) ::close(fd);
         throw unable(err);
     }
     if (pid_ == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) ::_exit(1);
         if (::dup2(list_fd, STDIN_FILENO) < 0 || ::dup2(fds[1], STDOUT_FILENO) < 0) ::_exit(1);
+        // A descriptor put on itself keeps its close-on-exec; one put on another loses it.
+        if (events_fd == held_events_fd ? ::fcntl(events_fd, F_SETFD, 0) < 0
+                                        : ::dup2(events_fd, held_events_fd) < 0)
+            ::_exit(1);
         // The program itself, whatever became of its file since it started.
         ::execv("/proc/self/exe", argv.data());
         ::_exit(127);
     }
     ::close(list_fd);
+    ::close(events_fd);
     ::close(fds[1]);
     fd_ = fds[0];
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
@@ -333,7 +427,7 @@ void t_ical_plan_job::take_records() {
             s.reason = static_cast<t_skip_reason>(reason);
             if (whole) plan_.skipped.push_back(std::move(s));
         } else if (tag == tag_notes) {
-            std::uint64_t v[7] = {};
+            std::uint64_t v[10] = {};
             for (std::uint64_t& x : v) whole = whole && get_raw(buffer_, at, x);
             if (whole) {
                 t_import_notes& n = plan_.notes;
@@ -344,7 +438,25 @@ void t_ical_plan_job::take_records() {
                 n.attendees = v[4];
                 n.alarms = v[5];
                 n.unknown_zones = v[6];
+                n.events = v[7];
+                n.updated = v[8];
+                n.cancelled = v[9];
             }
+        } else if (tag == tag_event) {
+            t_event_edit e;
+            for (std::optional<t_event>* side : {&e.before, &e.after}) {
+                char has = 0;
+                whole = whole && get_raw(buffer_, at, has);
+                if (!whole || has != '1') continue;
+                t_event event;
+                whole = get_text(buffer_, at, event.uid) && get_text(buffer_, at, event.text);
+                *side = std::move(event);
+            }
+            if (whole && (e.before || e.after)) plan_.events.push_back(std::move(e));
+        } else if (tag == tag_remove) {
+            t_import_item item;
+            whole = get_key(buffer_, at, item.key) && get_text(buffer_, at, item.text);
+            if (whole) plan_.to_remove.push_back(std::move(item));
         } else if (tag == tag_error) {
             whole = get_text(buffer_, at, error_);
         } else if (tag == tag_done) {

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include "messages/event_list.h"
 #include "messages/ical_import.h"
 #include "messages/mess_list.h"
 #include "model/local_clock.h"
@@ -22,9 +23,13 @@ int run_ical_plan_child(int argc, char** argv);
 
 class t_ical_plan_job {
 public:
-    // Starts the child. Throws std::runtime_error when no child can be started.
+    // Starts the child. Throws std::runtime_error when no child can be started. held are the
+    // events the file's events are matched with by UID, and keep_whole says whether those a
+    // message cannot hold are kept whole (t_import_events); both go to the child with the
+    // messages.
     t_ical_plan_job(const std::string& path, const t_mess_list& current, int expiry_days,
-                    const t_local_time& now);
+                    const t_local_time& now, const t_event_list* held = nullptr,
+                    bool keep_whole = false);
     // Ends the child if it still runs.
     ~t_ical_plan_job();
     t_ical_plan_job(const t_ical_plan_job&) = delete;

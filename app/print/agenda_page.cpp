@@ -15,6 +15,9 @@
 
 #include "app/print/view_page.h"
 #include "display/block_geometry.h"
+#include "messages/event_blocks.h"
+#include "messages/event_list.h"
+#include "messages/ical_times.h"
 #include "messages/mess_list.h"
 #include "platform/canvas.h"
 #include "platform/pdf_text_layer.h"
@@ -68,7 +71,7 @@ QFont font_of(const std::string& name, int points, bool bold) {
 }  // namespace
 
 t_agenda make_agenda(const t_mess_list& messages, const t_block_key& centre, int first_year,
-                     const QLocale& locale) {
+                     const QLocale& locale, const t_event_list* events) {
     t_block_key k = real_part_of(centre);
     if (key_level(k) < level_yr) k = {first_year, -1, -1, -1, -1};
     const t_level level = key_level(k);
@@ -103,6 +106,37 @@ t_agenda make_agenda(const t_mess_list& messages, const t_block_key& centre, int
         if (in_period(item.key()) && messages.is_shown(i)) by_block[sort_key(item.key())].push_back(&item);
     }
 
+    // The occurrences in the period, by the block they are listed at, each with its time.
+    std::map<t_sort_key, std::vector<std::pair<std::string, std::string>>> occurrences;
+    const std::string all_day_text = text(QCoreApplication::translate("t_agenda", "All day"));
+    if (events)
+        for (std::uint32_t id : events->ids()) {
+            const t_event_info& r = events->reading(id);
+            for (const t_occurrence& o : r.occurrences) {
+                const std::string& what = r.texts[o.text];
+                if (o.all_day) {
+                    // On each of its days, or once on the month or the year it is.
+                    if (o.level < level_day) {
+                        const t_block_key b = block_holding(o.start, o.level);
+                        if (in_period(b)) occurrences[sort_key(b)].push_back({std::string(), what});
+                        continue;
+                    }
+                    for (t_date_time d = o.start; d < std::max(o.end, o.start + 1) - 1e-9; d += 1) {
+                        const t_block_key b = block_holding(d, level_day);
+                        if (in_period(b)) occurrences[sort_key(b)].push_back({all_day_text, what});
+                    }
+                    continue;
+                }
+                const t_block_key b = block_holding(o.start, o.level);
+                if (!in_period(b)) continue;
+                const t_local start_time = local_of(o.start), end_time = local_of(o.end);
+                occurrences[sort_key(b)].push_back(
+                    {text(clock_text(start_time.hr, start_time.min) + QStringLiteral("\u2013") +
+                          clock_text(end_time.hr, end_time.min)),
+                     what});
+            }
+        }
+
     t_agenda agenda;
     const auto month_name = [&](int yr, int mth) {
         return text(locale.standaloneMonthName(mth)) + " " + std::to_string(yr);
@@ -112,6 +146,11 @@ t_agenda make_agenda(const t_mess_list& messages, const t_block_key& centre, int
     };
     const std::string all_day = text(QCoreApplication::translate("t_agenda", "All day"));
     const auto add_block = [&](t_agenda_section& section, const t_block_key& key) {
+        if (const auto o = occurrences.find(sort_key(key)); o != occurrences.end())
+            for (const auto& [time, what] : o->second) {
+                section.entries.push_back({time, what});
+                ++agenda.messages;
+            }
         const auto found = by_block.find(sort_key(key));
         if (found == by_block.end()) return;
         for (const t_list_itm* item : found->second) {
@@ -125,12 +164,17 @@ t_agenda make_agenda(const t_mess_list& messages, const t_block_key& centre, int
     // A day's own messages, then those of its hours and quarter-hours by their start.
     const auto add_day = [&](int mth, int day, bool even_empty) {
         t_agenda_section section{day_heading(k.yr, mth, day), {}};
-        const auto from = by_block.lower_bound({k.yr, mth, day, -1, -1});
-        const auto to = by_block.lower_bound({k.yr, mth, day + 1, -1, -1});
-        for (auto it = from; it != to; ++it) {
-            const auto& [yr, m, d, hr, qtr] = it->first;
-            add_block(section, {yr, m, d, hr, qtr});
-        }
+        // The blocks of the day that messages or occurrences are listed at, in order.
+        std::vector<t_sort_key> blocks;
+        for (auto it = by_block.lower_bound({k.yr, mth, day, -1, -1});
+             it != by_block.lower_bound({k.yr, mth, day + 1, -1, -1}); ++it)
+            blocks.push_back(it->first);
+        for (auto it = occurrences.lower_bound({k.yr, mth, day, -1, -1});
+             it != occurrences.lower_bound({k.yr, mth, day + 1, -1, -1}); ++it)
+            blocks.push_back(it->first);
+        std::sort(blocks.begin(), blocks.end());
+        blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+        for (const auto& [yr, m, d, hr, qtr] : blocks) add_block(section, {yr, m, d, hr, qtr});
         if (even_empty || !section.entries.empty()) agenda.sections.push_back(std::move(section));
     };
     const auto add_own = [&](const t_block_key& key, std::string heading) {
@@ -339,7 +383,7 @@ void t_agenda_pages::paint(QPainter& painter, const QRectF& printable, double dp
 t_agenda agenda_of(const t_page_source& source, const QLocale& locale) {
     int first_year = 0;
     const t_block_key centre = centre_of_view(source, first_year);
-    return make_agenda(*source.messages, centre, first_year, locale);
+    return make_agenda(*source.messages, centre, first_year, locale, source.events);
 }
 
 t_page_painted paint_layout(QPainter& painter, const QRectF& printable, double dpi,

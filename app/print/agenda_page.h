@@ -14,6 +14,8 @@
 
 class QPainter;
 class QTextLayout;
+class t_event_list;
+class t_event_list;
 class t_mess_list;
 
 // An agenda: the messages of the days of one period, day by day, each with its time and whole
@@ -52,8 +54,11 @@ struct t_agenda {
 // shows are listed: not a text the user typed over. Within a day the day's own messages come
 // first, then the hours and quarter-hours by their start, an hour before its quarter-hours;
 // the messages of one block in the order they were entered.
+// The occurrences of events, when given, are listed among them: a timed one with its span
+// ("10:00–11:30") at the block it begins on, an all-day one on each day of the period it covers.
 t_agenda make_agenda(const t_mess_list& messages, const t_block_key& centre, int first_year,
-                     const QLocale& locale = QLocale::system());
+                     const QLocale& locale = QLocale::system(),
+                     const t_event_list* events = nullptr);
 
 // The pages an agenda takes on a printable area of the given size in page pixels (96 to the
 // inch), with the messages' font and the titles' font of the settings. Every text is wrapped

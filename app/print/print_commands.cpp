@@ -19,6 +19,7 @@
 #include "app/print/preview_keys.h"
 #include "app/print/view_pdf.h"
 #include "platform/ui_text.h"
+#include "messages/event_list.h"
 #include "messages/mess_list.h"
 #include "platform/pdf_text_layer.h"
 #include "platform/safe_write.h"
@@ -167,6 +168,7 @@ namespace {
 struct t_export_job {
     t_display_settings settings;
     t_mess_list messages;
+    t_event_list events;
     t_page_source source;
     std::string path;
     t_print_layout layout = t_print_layout::view;
@@ -198,6 +200,11 @@ bool t_pdf_export::start(const t_page_source& source, const std::string& start_d
     job->source = source;
     job->source.settings = &job->settings;
     job->source.messages = &job->messages;
+    // The thread reads a copy of the events too, which the window may change meanwhile.
+    if (source.events) {
+        job->events = *source.events;
+        job->source.events = &job->events;
+    }
     job->path = chosen.toLocal8Bit().toStdString();
     job->page = default_pdf_page(job->layout);
     QThread* thread = QThread::create([job] {

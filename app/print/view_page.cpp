@@ -143,6 +143,7 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
                            ah};
         const double grow = l.scale / l.zoom;
         ctx.level_scale = grow;
+        ctx.events = source.events;
         const t_view& v = source.view;
         t_top_level_block top(ctx, l.window_origin.x() / l.zoom + v.pos_x * grow,
                               l.window_origin.y() / l.zoom + v.pos_y * grow, v.size_x * grow,

@@ -11,6 +11,7 @@
 #include "model/view_glide.h"
 
 class QPainter;
+class t_event_list;
 class t_mess_list;
 namespace platform {
 class t_pdf_text_layer;
@@ -21,6 +22,8 @@ class t_pdf_text_layer;
 struct t_page_source {
     const t_display_settings* settings = nullptr;
     const t_mess_list* messages = nullptr;
+    // The events the page shows beside the messages; none shows the messages alone.
+    const t_event_list* events = nullptr;
     t_view view{0, 0, 0, 0};
     int area_width = 0;
     int area_height = 0;

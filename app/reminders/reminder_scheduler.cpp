@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "messages/event_blocks.h"
+#include "messages/event_list.h"
 #include "messages/mess_list.h"
 #include "messages/message_store.h"
 #include "model/local_clock.h"
@@ -25,6 +27,21 @@ std::vector<t_message_ref> message_refs(const t_mess_list& messages) {
         if ((level == level_day || level == level_hr || level == level_qtr_hr) &&
             messages.shown_text(key) == &item.mess)
             refs.push_back({key, reminder_text(messages, key, item.mess)});
+    }
+    return refs;
+}
+
+std::vector<t_message_ref> occurrence_refs(const t_event_list& events, t_date_time from,
+                                           t_date_time to) {
+    std::vector<t_message_ref> refs;
+    for (std::uint32_t id : events.ids()) {
+        const t_event_info& r = events.reading(id);
+        for (const t_occurrence& o : r.occurrences) {
+            if (o.start < from || o.start >= to) continue;
+            const t_level level = occurrence_blocks(o.start, o.end, o.all_day).own_level;
+            if (level < level_day) continue;
+            refs.push_back({block_holding(o.start, level), r.texts[o.text]});
+        }
     }
     return refs;
 }
@@ -71,7 +88,17 @@ void t_reminder_scheduler::set_message_list(const t_mess_list& messages) {
     rebuild();
 }
 
+void t_reminder_scheduler::set_events(const t_event_list* events) {
+    events_ = events;
+    if (started_) rebuild();
+}
+
 void t_reminder_scheduler::apply(const t_message_change& change, const t_mess_list& messages) {
+    // A change of events is worked out afresh: it may touch the blocks of many weeks.
+    if (!change.events.empty()) {
+        set_message_list(messages);
+        return;
+    }
     std::vector<t_block_key> keys;
     for (const t_placed_item& r : change.removed) keys.push_back(r.item.key());
     for (const t_placed_item& a : change.added) keys.push_back(a.item.key());
@@ -112,7 +139,17 @@ void t_reminder_scheduler::apply(const t_message_change& change, const t_mess_li
 }
 
 std::vector<t_message_ref> t_reminder_scheduler::current() const {
-    return list_ ? message_refs(*list_) : messages_;
+    std::vector<t_message_ref> refs = list_ ? message_refs(*list_) : messages_;
+    if (events_ && !events_->empty()) {
+        // From a day back, which the missed reminders of half a day need, to the weeks ahead.
+        const t_date_time now = now_date_time();
+        events_until_ = to_msecs(now) + event_span;
+        std::vector<t_message_ref> more =
+            occurrence_refs(*events_, now - 1, now + static_cast<double>(event_span) / 86400000.0);
+        refs.insert(refs.end(), std::make_move_iterator(more.begin()),
+                    std::make_move_iterator(more.end()));
+    }
+    return refs;
 }
 
 void t_reminder_scheduler::set_settings(const t_reminder_settings& settings) {
@@ -148,6 +185,12 @@ void t_reminder_scheduler::finish_edit(t_check c, std::vector<t_reminder> at_onc
 
 void t_reminder_scheduler::check() {
     if (!started_) return;
+    // The weeks of occurrences scheduled move on once a week of them has passed.
+    if (events_ && !events_->empty() &&
+        to_msecs(now_date_time()) > events_until_ - event_span + event_span_step) {
+        rebuild();
+        return;
+    }
     const t_check c = advance();
     arm_timer(c.now);
     announce(c);
@@ -198,11 +241,12 @@ std::optional<t_reminder> t_reminder_scheduler::next_due() const {
 
 void t_reminder_scheduler::arm_timer(t_msecs now) {
     const auto next = next_due();
-    if (!next) {
+    // With events the weeks scheduled must move on, so the timer keeps looking.
+    if (!next && (!events_ || events_->empty())) {
         timer_.stop();
         return;
     }
-    const t_msecs wait = std::clamp<t_msecs>(next->at - now, 0, check_interval);
+    const t_msecs wait = next ? std::clamp<t_msecs>(next->at - now, 0, check_interval) : check_interval;
     timer_.start(static_cast<int>(wait));
 }
 

@@ -11,6 +11,7 @@
 
 #include "model/reminder_schedule.h"
 
+class t_event_list;
 class t_mess_list;
 struct t_message_change;
 
@@ -58,6 +59,13 @@ public:
     // whole list again as set_message_list does.
     void apply(const t_message_change& change, const t_mess_list& messages);
     void set_settings(const t_reminder_settings& settings);
+    // The events beside the messages, whose occurrences remind as messages on their blocks do;
+    // they must outlive the scheduler, or the next set_events. Those of the next weeks are
+    // scheduled, and the weeks move on as time passes.
+    void set_events(const t_event_list* events);
+    // How far ahead occurrences are scheduled, and how often that span moves on.
+    static constexpr t_msecs event_span = t_msecs{35} * 24 * 3600 * 1000;
+    static constexpr t_msecs event_span_step = t_msecs{7} * 24 * 3600 * 1000;
 
     const t_reminder_settings& settings() const { return settings_; }
     // Every reminder to come and gone, earliest first.
@@ -98,6 +106,9 @@ private:
     t_reminder_settings settings_;
     std::vector<t_message_ref> messages_;
     const t_mess_list* list_ = nullptr;
+    const t_event_list* events_ = nullptr;
+    // The occurrences scheduled are those that begin before this moment.
+    mutable t_msecs events_until_ = 0;
     t_reminder_schedule schedule_;
     // Reminders still ahead of until_ that were shown before the clock went back.
     std::vector<t_reminder> shown_;
@@ -114,3 +125,7 @@ private:
 // The messages of a list that can remind, in list order: those their block shows (the last one
 // of each key), on days, hours and quarter-hours.
 std::vector<t_message_ref> message_refs(const t_mess_list& messages);
+// The occurrences that can remind and begin within [from, to), each on the block it begins on at
+// its own level (a day, an hour or a quarter-hour), in the order of the events.
+std::vector<t_message_ref> occurrence_refs(const t_event_list& events, t_date_time from,
+                                           t_date_time to);

@@ -62,7 +62,7 @@ t_program_run::~t_program_run() = default;
 std::string t_program_run::start(t_date_time now) {
     store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name,
                                                files_.log_file_name);
-    const std::string report = store_->load(settings_.values().expiry_days, now);
+    const std::string report = store_->load(settings_.values().expiry_days, now, true);
     history_ = std::make_unique<t_message_history>(*store_);
     // Every change from now on reaches the data file soon after it was made.
     store_->on_messages_change([this] {
@@ -247,8 +247,22 @@ void t_program_run::start_reminders(t_date_time now) {
     QTimer::singleShot(reminders_without_paint_ms, this, [this] { list_reminders(); });
 }
 
+void t_program_run::read_events() {
+    // A slice short enough that the window stays answering between two.
+    constexpr double slice_seconds = 0.02;
+    if (!store_ || store_->events_read()) return;
+    std::string report;
+    if (!store_->read_events(report, slice_seconds)) {
+        QTimer::singleShot(0, this, [this] { read_events(); });
+        return;
+    }
+    if (!report.empty() && on_events_report) on_events_report(QString::fromStdString(report));
+}
+
 void t_program_run::list_reminders() {
+    read_events();
     if (reminders_listed_ || !scheduler_ || !store_) return;
     reminders_listed_ = true;
+    scheduler_->set_events(&store_->events());
     scheduler_->set_message_list(store_->list());
 }

@@ -77,6 +77,11 @@ public:
     // messages do not hold up the first sight of it; without a paint (a window that starts
     // minimised) it comes reminders_without_paint_ms after start() all the same.
     void list_reminders();
+    // Works out the events of the load, a slice at a time between the window's events, so that
+    // many repeating events do not hold up the first sight of the calendar; list_reminders
+    // starts it. on_events_report gets what the user must be told of them.
+    void read_events();
+    std::function<void(const QString& text)> on_events_report;
     bool reminders_listed() const { return reminders_listed_; }
     static constexpr int reminders_without_paint_ms = 2000;
     platform::t_desktop_notifier* notifier() const { return notifier_.get(); }

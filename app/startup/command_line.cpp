@@ -96,12 +96,17 @@ std::unique_ptr<t_message_store> read_messages(const t_program_files& files, int
 std::string run_export(const t_program_files& files, const std::string& ics_file) {
     QTemporaryDir scratch;
     const auto store = read_messages(files, stored_expiry_days(files), scratch);
-    const t_ical_export_count result = export_ical_file(store->list(), ics_file);
+    const t_ical_export_count result = export_ical_file(store->list(), ics_file, &store->events());
     std::string line = platform::fill_in(
         platform::counted(static_cast<long long>(result.exported),
                           texts::tr("Exported 1 message to %1"),
                           texts::tr("Exported %n messages to %1", nullptr, int(result.exported))),
         {ics_file});
+    if (result.events > 0)
+        line += platform::counted(static_cast<long long>(result.events),
+                                  texts::tr(", with 1 event"),
+                                  texts::tr(", with %n events", nullptr, int(result.events)))
+                    .toStdString();
     if (result.skipped != 0)
         line += "; " + platform::counted(static_cast<long long>(result.skipped),
                                          texts::tr("1 message left out (an empty text, or a block "
@@ -129,6 +134,7 @@ std::string run_pdf(const t_program_files& files, const std::string& pdf_file,
     t_page_source source;
     source.settings = &settings;
     source.messages = &store->list();
+    source.events = &store->events();
     source.view = {view.pos_x, view.pos_y, view.size_x, view.size_y};
     source.area_width = static_cast<int>(std::clamp(view.centre_x * 2, 1.0, 100000.0));
     source.area_height = static_cast<int>(std::clamp(view.centre_y * 2, 1.0, 100000.0));
@@ -149,8 +155,16 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     t_plan_receiver receiver;
     receiver.add = [&plan](t_import_item&& item) { plan.to_add.push_back(std::move(item)); };
     receiver.skip = [&plan](t_skipped_event&& s) { plan.skipped.push_back(std::move(s)); };
+    receiver.event = [&plan](t_event_edit&& e) { plan.events.push_back(std::move(e)); };
+    receiver.remove = [&plan](t_import_item&& item) { plan.to_remove.push_back(std::move(item)); };
     bool cancelled = false;
-    plan.notes = import.plan(store.list(), expiry_days, local_now(), receiver, cancelled);
+    // As the window imports: what a message cannot hold is kept whole, and the file's updates
+    // and cancellations change the events held.
+    t_import_events events;
+    events.held = [&store](const std::string& uid) { return store.events().find(uid); };
+    events.keep_whole = true;
+    plan.notes =
+        import.plan(store.list(), expiry_days, local_now(), receiver, cancelled, {}, events);
     note_shared_blocks(plan, store.list());
     const std::size_t added = plan.to_add.size();
     std::string line = platform::fill_in(
@@ -162,9 +176,20 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
         line += platform::fill_in(texts::tr("; changed to fit the calendar: %1"), {changed});
     const std::string skipped = skipped_lines(plan, ", ");
     if (!skipped.empty()) line += platform::fill_in(texts::tr("; skipped %1"), {skipped});
-    if (plan.to_add.empty()) return line;
+    if (!plan.events.empty())
+        line += platform::counted(static_cast<long long>(plan.events.size()),
+                                  texts::tr("; 1 event kept whole, replaced or cancelled"),
+                                  texts::tr("; %n events kept whole, replaced or cancelled",
+                                            nullptr, int(plan.events.size())))
+                    .toStdString();
+    if (plan.to_add.empty() && plan.events.empty() && plan.to_remove.empty()) return line;
     // The messages are on disk before the log says they were entered.
-    store.add(std::move(plan.to_add), t_message_store::t_log_order::after_the_save);
+    if (!plan.to_add.empty())
+        store.add(std::move(plan.to_add), t_message_store::t_log_order::after_the_save);
+    if (!plan.events.empty() || !plan.to_remove.empty()) {
+        store.import_events(plan.events, plan.to_remove);
+        store.save();
+    }
     return line;
 }
 

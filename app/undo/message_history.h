@@ -15,18 +15,23 @@
 class t_message_history : public QObject {
     Q_OBJECT
 public:
-    enum class t_step { entry, deletion, import, move };
+    enum class t_step { entry, deletion, import, move, event_entry, event_change, event_deletion };
 
     explicit t_message_history(t_message_store& store, QObject* parent = nullptr);
 
-    // Records what the user just did. A change that changed nothing is no step.
-    void record(const t_message_change& change, t_step step);
+    // Records what the user just did. A change that changed nothing is no step. key, when given,
+    // is the block an undo or a redo goes to; else the first block the change touched. text,
+    // when given, names an event's step: what the user typed or deleted.
+    void record(const t_message_change& change, t_step step, const t_block_key& key = no_block_key,
+                const std::string& text = {});
 
     QUndoStack& stack() { return stack_; }
 
     // The name of a step as the Edit menu shows it after "Undo" and "Redo": Entry "Lunch",
-    // Delete "Dentist", Import of 240 Messages, Move "Dentist", Move of 3 Messages.
-    static QString step_name(const t_message_change& change, t_step step);
+    // Delete "Dentist", Import of 240 Messages, Move "Dentist", Move of 3 Messages; for events
+    // Entry, Change and Delete with the event's text.
+    static QString step_name(const t_message_change& change, t_step step,
+                             const std::string& text = {});
 
 signals:
     // A step was undone or made again; key is the block it changed, for a move the block the

@@ -4,10 +4,11 @@
 
 class t_date_time_panel;
 class t_message_edit;
+class t_repeat_panel;
 struct t_view_found;
 
-// The panel under the calendar: the message edit line across its width and the date/time
-// panel below it.
+// The panel under the calendar: the message edit line across its width, the date/time panel
+// below it, and beside that panel the controls that say how an entry repeats and lasts.
 class t_button_panel : public QFrame {
     Q_OBJECT
 public:
@@ -17,6 +18,7 @@ public:
 
     t_message_edit* message_edit() const { return message_edit_; }
     t_date_time_panel* date_time_panel() const { return date_time_panel_; }
+    t_repeat_panel* repeat_panel() const { return repeat_panel_; }
 
     // Shows what a repaint of the calendar found: the centre block's texts in the date/time
     // panel, its message in the edit line, and the line itself where it is offered, with the
@@ -26,8 +28,13 @@ public:
 protected:
     // The edit line follows the panel's width.
     void resizeEvent(QResizeEvent* event) override;
+    // The repeat controls follow the date/time panel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void place_repeat_controls();
+
     t_message_edit* message_edit_ = nullptr;
     t_date_time_panel* date_time_panel_ = nullptr;
+    t_repeat_panel* repeat_panel_ = nullptr;
 };

@@ -126,9 +126,18 @@ QString t_block_accessible::text(QAccessible::Text t) const {
             lines << tr("%1 (read-only)").arg(QString::fromStdString(item->mess));
         }
     }
+    // The occurrences of events it shows follow, the first to start first.
+    const t_event_list* events = view->events();
+    bool events_below = false;
+    if (events) {
+        for (const t_occurrence_ref& r : events->shown(key_))
+            lines << QString::fromStdString(events->text_of(r));
+        events_below = events->at(key_).below;
+    }
     bool found_below = false;
     (void)messages->find_mess(key_.yr, key_.mth, key_.day, key_.hr, key_.qtr_hr, found_below);
-    if (found_below && key_level(key_) < level_qtr_hr) lines << tr("messages inside");
+    if ((found_below || events_below) && key_level(key_) < level_qtr_hr)
+        lines << tr("messages inside");
     if (state().readOnly) lines << tr("read-only");
     return lines.join(QLatin1Char('\n'));
 }

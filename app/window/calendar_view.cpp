@@ -68,6 +68,11 @@ void t_calendar_view::set_messages(const t_mess_list* messages) {
     update();
 }
 
+void t_calendar_view::set_events(const t_event_list* events) {
+    events_ = events;
+    update();
+}
+
 void t_calendar_view::set_view(const t_stored_view& view) {
     mover_ = std::make_unique<t_block_mover>(view.pos_x, view.pos_y, view.size_x, view.size_y,
                                              view.centre_x, view.centre_y);
@@ -215,7 +220,7 @@ t_view_found t_calendar_view::found_in(const t_view& v, int first_year) const {
     c.messages_font_size = settings_.messages_font_size;
     c.first_year = first_year;
     t_view_found found;
-    found.pass = find_centre(c, *messages_);
+    found.pass = find_centre(c, *messages_, events_);
     found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
                                               now_date_time(), v.size_x, v.size_y,
                                               settings_.messages_under_way);
@@ -290,12 +295,15 @@ std::vector<std::string> t_calendar_view::messages_at(double x, double y) const 
     if (!takes_input()) return out;
     const t_block_key key = block_at(x, y);
     // A block without a message is told at once; only one with messages is looked through,
-    // from its last message back, so that the newest comes first.
+    // from its last message back, so that the newest comes first. The occurrences of events
+    // follow, as the block shows them.
     const std::size_t last = key == no_block_key ? messages_->size() : messages_->shown_place(key);
-    if (last == messages_->size()) return out;
-    for (std::size_t i = last + 1; i-- > 0;)
-        if ((*messages_)[i].key() == key && messages_->is_shown(i))
-            out.push_back((*messages_)[i].mess);
+    if (last != messages_->size())
+        for (std::size_t i = last + 1; i-- > 0;)
+            if ((*messages_)[i].key() == key && messages_->is_shown(i))
+                out.push_back((*messages_)[i].mess);
+    if (events_ && key != no_block_key)
+        for (const t_occurrence_ref& r : events_->shown(key)) out.push_back(events_->text_of(r));
     return out;
 }
 
@@ -413,6 +421,7 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     // order, band by band.
     const int panel_w = panel()->width(), panel_h = panel()->height();
     t_pass_context ctx{{cv, settings_, panel_w, panel_h}, *messages_, w, h};
+    ctx.events = events_;
     paint_list_.clear();
     ctx.list = &paint_list_;
     t_top_level_block top(ctx, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);

@@ -54,6 +54,9 @@ public:
     // The messages the calendar shows; none while there are no messages to show (before the
     // load and after the close), and then nothing is painted and no input is taken.
     void set_messages(const t_mess_list* messages);
+    // The events whose occurrences the calendar shows beside the messages; none before the
+    // load and after the close.
+    void set_events(const t_event_list* events);
     // Puts the top-level block where a stored view says; the view exists from then on.
     void set_view(const t_stored_view& view);
     // Ends the view (the window is going away).
@@ -133,6 +136,7 @@ public:
 
     t_block_mover* mover() const { return mover_.get(); }
     const t_mess_list* messages() const { return messages_; }
+    const t_event_list* events() const { return events_; }
     const t_display_settings& settings() const { return settings_; }
     QTimer* ZoomTimer() const { return zoom_timer_; }
     std::unique_ptr<t_hinter>& hinter() { return hinter_; }
@@ -187,6 +191,7 @@ private:
 
     t_display_settings& settings_;
     const t_mess_list* messages_ = nullptr;
+    const t_event_list* events_ = nullptr;
     std::unique_ptr<t_block_mover> mover_;
     std::unique_ptr<t_hinter> hinter_;
     QTimer* zoom_timer_ = nullptr;

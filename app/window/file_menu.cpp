@@ -44,7 +44,8 @@ void t_file_menu::ViewItmClick() {
 
 void t_file_menu::ExportItmClick() {
     if (!run_.store()) return;
-    export_ical_command(run_.store()->list(), ical_folder(), guarded_ical_dialogs());
+    export_ical_command(run_.store()->list(), ical_folder(), guarded_ical_dialogs(),
+                        &run_.store()->events());
 }
 
 void t_file_menu::ImportItmClick() {
@@ -86,6 +87,7 @@ t_page_source t_file_menu::page_source() const {
     t_page_source source;
     source.settings = &run_.settings().values();
     source.messages = &run_.store()->list();
+    source.events = &run_.store()->events();
     const t_block_mover& m = *view_.mover();
     source.view = {m.get_pos_x(), m.get_pos_y(), m.get_size_x(), m.get_size_y()};
     source.area_width = view_.width();

@@ -23,6 +23,7 @@
 #include "app/window/calendar_view.h"
 #include "app/window/date_time_panel.h"
 #include "app/window/edit_menu.h"
+#include "app/window/event_entry.h"
 #include "app/window/file_menu.h"
 #include "app/window/help_menu.h"
 #include "app/window/hinter.h"
@@ -30,6 +31,7 @@
 #include "app/window/message_edit.h"
 #include "app/window/options_menu.h"
 #include "app/window/outer_placement.h"
+#include "app/window/repeat_panel.h"
 #include "app/window/sync_menu.h"
 #include "app/window/window_actions.h"
 #include "app/window/window_dialogs.h"
@@ -67,9 +69,20 @@ TMainForm::TMainForm(t_program_run& run, t_window_services& services)
     help_menu_ = new t_help_menu(*this, run_.files(), services_, *dialogs_);
     levels_ = std::make_unique<t_level_menu>(*this, *view_, *message_edit_, services_, *dialogs_,
                                              run_.closer());
+    t_repeat_panel* const repeat = button_panel_->repeat_panel();
+    event_entry_ = new t_event_entry(*this, run_, *dialogs_, *message_edit_, *repeat);
+    repeat->on_enter = [this] {
+        MessageEditKeyDown(Qt::Key_Return);
+        if (message_edit_->isVisible()) message_edit_->setFocus();
+    };
+    repeat->on_escape = [this] {
+        if (message_edit_->isVisible()) message_edit_->setFocus();
+    };
     actions_ = new t_window_actions(
         *this, {*file_menu_, *edit_menu_, *levels_, *options_, *sync_menu_, *help_menu_, *view_,
-                [this] { FindItmClick(); }, [this] { ExitItmClick(); }});
+                [this] { FindItmClick(); }, [this] { ExitItmClick(); },
+                [repeat] { repeat->focus_repeat(); }, [repeat] { repeat->focus_length(); },
+                [repeat] { repeat->focus_end(); }});
     connect_run();
 }
 
@@ -113,6 +126,9 @@ QString TMainForm::edit_line_tip(const t_block_key& key) const {
     // It also says which messages of its block belong to the server's calendar.
     const QString read_only = sync_menu_->read_only_tip(key);
     if (!read_only.isEmpty()) tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + read_only;
+    // And the events the block shows, with why one of them is not changed here.
+    const QString events = event_entry_->tip(key);
+    if (!events.isEmpty()) tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + events;
     return tip;
 }
 
@@ -133,7 +149,9 @@ void TMainForm::connect_run() {
     });
     // While the find bar has the keyboard, the edit line waits for it to close.
     view_->on_found = [this](const t_view_found& found) {
-        button_panel_->show_found(found, find_bar_->isAncestorOf(QApplication::focusWidget()));
+        button_panel_->show_found(found, find_bar_->isAncestorOf(QApplication::focusWidget()) ||
+                                             button_panel_->repeat_panel()->has_focus());
+        event_entry_->show_block(found.pass.centre_key, found.edit_line_wanted);
         message_edit_->setToolTip(edit_line_tip(found.pass.centre_key));
         edit_menu_->show_centre(found);
         if (!reminders_asked_) {
@@ -156,6 +174,7 @@ void TMainForm::connect_run() {
             setFocus();
     });
     run_.on_autosave_failed = [this](const QString& text) { dialogs_->error(text); };
+    run_.on_events_report = [this](const QString& text) { dialogs_->error(text); };
     run_.on_reminder_show = [this](const t_block_key& key) {
         bring_to_front();
         view_->centre_on(key);
@@ -167,6 +186,7 @@ void TMainForm::connect_run() {
         // The messages are gone once the run has closed; nothing may read them after that.
         if (run_.closer().is_closed()) {
             view_->set_messages(nullptr);
+            view_->set_events(nullptr);
             find_bar_->unfollow();
         }
         services_.end_at_once();
@@ -204,6 +224,7 @@ void TMainForm::FormShow() {
             [this](const QString& text) { dialogs_->error(text); });
     sync_menu_->follow();
     view_->set_messages(&store.list());
+    view_->set_events(&store.events());
     if (!report.isEmpty())
         QTimer::singleShot(0, this, [this, report] { dialogs_->error(report); });
 
@@ -282,6 +303,11 @@ void TMainForm::MessageEditKeyDown(int key) {
     if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !run_.store() ||
         !message_edit_->isVisible())
         return;
+    // An entry that makes, changes or deletes an event goes its own way.
+    if (event_entry_->enter()) {
+        file_menu_->show_log_state();
+        return;
+    }
     const auto report = [this](const QString& text, bool entry_refused) {
         entry_refused ? dialogs_->message(text) : dialogs_->error(text);
     };
@@ -319,6 +345,7 @@ bool TMainForm::FormClose() {
     view_->ZoomTimer()->stop();
     if (!run_.close([this](const QString& text) { return dialogs_->retry(text); })) return false;
     view_->set_messages(nullptr);
+    view_->set_events(nullptr);
     find_bar_->unfollow();
     return true;
 }

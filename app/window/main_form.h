@@ -17,6 +17,7 @@ class t_calendar_panel;
 class t_calendar_view;
 class t_date_time_panel;
 class t_edit_menu;
+class t_event_entry;
 class t_file_menu;
 class t_help_menu;
 class t_level_menu;
@@ -94,6 +95,7 @@ private:
     t_button_panel* button_panel_ = nullptr;
     t_message_edit* message_edit_ = nullptr;
     t_date_time_panel* date_time_panel_ = nullptr;
+    t_event_entry* event_entry_ = nullptr;
     t_find_bar* find_bar_ = nullptr;
     t_file_menu* file_menu_ = nullptr;
     t_window_actions* actions_ = nullptr;

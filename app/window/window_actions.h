@@ -33,6 +33,11 @@ public:
         t_calendar_view& view;
         std::function<void()> find;
         std::function<void()> exit;
+        // The keys to the controls that say how an entry repeats, how long it lasts and where
+        // its repetition ends.
+        std::function<void()> repeat;
+        std::function<void()> length;
+        std::function<void()> repeat_end;
     };
     t_window_actions(QMainWindow& window, const t_commands& commands);
 

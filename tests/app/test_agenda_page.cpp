@@ -11,6 +11,8 @@
 
 #include "app/print/view_pdf.h"
 #include "display/centred_view.h"
+#include "messages/event_edits.h"
+#include "messages/event_list.h"
 #include "messages/mess_list.h"
 #include "tests/pdf_tools.h"
 #include "tests/test_support.h"
@@ -116,6 +118,36 @@ TEST(MakeAgenda, ADaysMessagesComeInTheOrderOfTheDay) {
                          "10:00\u201311:00|Ten o'clock", "10:00\u201311:00|Imported at ten",
                          "23:45\u201300:00|Late"}));
     EXPECT_EQ(a.messages, 7u);
+}
+
+// Occurrences of events are listed among the messages: a timed one with its span at the block
+// it begins on, an all-day one on each of the period's days it covers.
+TEST(MakeAgenda, TheOccurrencesOfEventsAreListedWithTheirSpans) {
+    const clock_24 style;
+    t_mess_list list;
+    list.append(t_list_itm("Nine", 2027, 3, 2, 9, 0));
+    t_event_shape weekly;
+    weekly.repeat = t_repeat::weekly;
+    weekly.length = 6;
+    t_event_shape three_days;
+    three_days.length = 3;
+    t_event_list events;
+    events.assign({make_event({2027, 2, 23, 10, 0}, "Team meeting", weekly, 0, "m@test"),
+                   make_event({2027, 3, 1, -1, -1}, "Trip", three_days, 0, "t@test")},
+                  2027);
+    const t_agenda a = make_agenda(list, {2027, 3, 2, 12, -1}, 2027, QLocale::c(), &events);
+    ASSERT_EQ(a.sections.size(), 1u);
+    std::vector<std::string> lines;
+    for (const t_agenda_entry& e : a.sections[0].entries) lines.push_back(e.time + "|" + e.text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"All day|Trip", "09:00\u201309:15|Nine",
+                                               "10:00\u201311:30|Team meeting"}));
+    EXPECT_EQ(a.messages, 3u);
+    // The week's agenda has the trip on each of its three days.
+    const t_agenda week = make_agenda(list, {2027, 3, 2, -1, -1}, 2027, QLocale::c(), &events);
+    int trips = 0;
+    for (const t_agenda_section& section : week.sections)
+        for (const t_agenda_entry& e : section.entries) trips += e.text == "Trip";
+    EXPECT_EQ(trips, 3);
 }
 
 std::string repeated(const std::string& unit, int times) {

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "messages/event.h"
+#include "messages/event_list.h"
 #include "messages/ical_import.h"
 #include "tests/messages/ical_helpers.h"
 #include "tests/test_support.h"
@@ -182,6 +184,61 @@ TEST_F(IcalPlanJob, TheChildIsTheProgramStartedAfreshWithTheMessagesGiven) {
     ASSERT_EQ(plan.to_add.size(), 1u);
     EXPECT_EQ(plan.to_add[0].key, (t_block_key{2027, 3, 3, -1, -1}));
     EXPECT_EQ(plan.skipped_for(t_skip_reason::already_present), 1u);
+}
+
+// The child is given the events held and whether to keep events whole: a repeating event
+// comes back as an event or as messages as asked, and a newer version of a held event as an
+// edit of the one held, an older one not at all.
+TEST_F(IcalPlanJob, TheChildPlansAgainstTheEventsHeldAndKeepsEventsWholeWhenAsked) {
+    const auto weekly = [](const std::string& uid, const std::string& sequence,
+                           const std::string& summary) {
+        return calendar("BEGIN:VEVENT\nUID:" + uid + "\nDTSTAMP:20261201T000000Z\nSEQUENCE:" +
+                        sequence + "\nDTSTART:20270111T100000\nRRULE:FREQ=WEEKLY;COUNT=3\n"
+                        "SUMMARY:" + summary + "\nEND:VEVENT\n");
+    };
+    t_import_events whole;
+    whole.keep_whole = true;
+    const t_import_plan first = plan_ical_import(weekly("meet@other", "0", "Planning"), "in.ics",
+                                                 current, 7, now, {}, {}, whole);
+    ASSERT_EQ(first.events.size(), 1u);
+    t_event_list held;
+    held.assign({*first.events[0].after}, 2027);
+
+    struct t_case {
+        const char* what;
+        std::string text;
+        bool keep_whole;
+        std::size_t messages;
+        std::size_t events;
+        bool edits_held;
+    };
+    const std::vector<t_case> cases = {
+        {"new, as messages", weekly("course@other", "0", "Course"), false, 3, 0, false},
+        {"new, kept whole", weekly("course@other", "0", "Course"), true, 0, 1, false},
+        {"newer version of the one held", weekly("meet@other", "1", "Planning (moved)"), false,
+         0, 1, true},
+        {"older version of the one held", weekly("meet@other", "0", "Planning (older)"), true, 0,
+         0, false},
+    };
+    for (const t_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("held.ics");
+        test_support::write_file(path, c.text);
+        t_ical_plan_job job(path, current, 7, now, &held, c.keep_whole);
+        const steady_clock::time_point began = steady_clock::now();
+        while (!job.wait(50)) ASSERT_LT(seconds_since(began), 60);
+        const t_import_plan plan = job.take_plan();
+        EXPECT_EQ(plan.to_add.size(), c.messages);
+        ASSERT_EQ(plan.events.size(), c.events);
+        if (c.events == 0) continue;
+        EXPECT_EQ(bool(plan.events[0].before), c.edits_held);
+        ASSERT_TRUE(plan.events[0].after);
+        EXPECT_EQ(read_event(*plan.events[0].after, 2027).occurrences.size(), 3u);
+        if (c.edits_held) {
+            EXPECT_EQ(*plan.events[0].before, held.events().front());
+            EXPECT_NE(plan.events[0].after->text.find("Planning (moved)"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(IcalPlanJob, AFileThatCannotBeImportedGivesItsError) {

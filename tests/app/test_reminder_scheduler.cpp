@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "app/reminders/reminder_scheduler.h"
+#include "messages/event_edits.h"
+#include "messages/event_list.h"
 #include "messages/ical_import.h"
 #include "messages/mess_list.h"
 #include "messages/message_store.h"
@@ -457,6 +459,49 @@ TEST_F(ReminderSchedulerTest, FollowingChangesAgreesWithReadingTheListAgain) {
     EXPECT_GE(followed.size(), 10u);
     EXPECT_TRUE(
         std::any_of(followed.begin(), followed.end(), [](const t_notice& n) { return n.missed; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The occurrences of a weekly meeting remind as messages on their quarter-hours do: each once, at
+// the lead time before it, for the weeks ahead, which move on as time passes.
+TEST_F(ReminderSchedulerTest, TheOccurrencesOfAnEventRemindWeekAfterWeek) {
+    t_event_list events;
+    t_event_shape weekly;
+    weekly.repeat = t_repeat::weekly;
+    weekly.length = 6;
+    events.assign({make_event(dentist_key, "Team meeting", weekly, 0, "meeting@test")}, 2027);
+    const t_mess_list none;
+    auto s = make(at(2027, 1, 4, 9, 0), with_lead(15));
+    s->set_events(&events);
+    s->set_message_list(none);
+    const auto count_ahead = [&] {
+        return std::count_if(s->schedule().reminders().begin(), s->schedule().reminders().end(),
+                             [&](const t_reminder& r) { return r.at > wall; });
+    };
+    const auto scheduled = [&](const t_block_key& key) {
+        return std::any_of(s->schedule().reminders().begin(), s->schedule().reminders().end(),
+                           [&](const t_reminder& r) { return r.key == key; });
+    };
+    const t_block_key february_8{2027, 2, 8, 10, 15};
+    // Five weeks ahead are scheduled, not the four years.
+    EXPECT_EQ(count_ahead(), 5);
+    EXPECT_FALSE(scheduled(february_8));
+    pass_to(at(2027, 1, 4, 10, 0));
+    s->check();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(texts(0), std::vector<std::string>{"Team meeting"});
+    // A week and a day later the weeks have moved on.
+    for (int day = 0; day < 8; ++day) {
+        pass_to(wall + t_msecs{24} * 3600 * 1000);
+        s->check();
+    }
+    EXPECT_TRUE(scheduled(february_8));
+    EXPECT_GE(count_ahead(), 4);
+    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_TRUE(s->timer_active());
 }
 
 }  // namespace

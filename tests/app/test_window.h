@@ -45,6 +45,9 @@ public:
         if (ical.save_file) d.save_file = ical.save_file;
         if (ical.open_file) d.open_file = ical.open_file;
         if (ical.confirm) d.confirm = ical.confirm;
+        // A test that answers the question itself answers the one about events too: with its
+        // confirm, unless it plays that one as well.
+        if (ical.ask_events || ical.confirm) d.ask_events = ical.ask_events;
         if (ical.message) d.message = ical.message;
         if (ical.progress) d.progress = ical.progress;
         return d;

@@ -179,7 +179,10 @@ TEST(IcalImportZones, StartsAreConvertedToTheSystemsLocalTime) {
         // Half-hour offsets round down to the quarter-hour.
         {"Asia/Kolkata", "DTSTART:20270705T121000Z", {2027, 7, 5, 17, 30}},
         {"Asia/Kolkata", "DTSTART;VALUE=DATE:20270705", {2027, 7, 5, -1, -1}},
-        {"UTC", "DTSTART;TZID=Europe/Berlin:20270328T023000", {2027, 3, 28, 0, 30}},
+        // 02:30 does not occur in Berlin that night: it is read with the offset before the
+        // gap, as 03:30 summer time. 02:30 at the change back occurs twice: the first counts.
+        {"UTC", "DTSTART;TZID=Europe/Berlin:20270328T023000", {2027, 3, 28, 1, 30}},
+        {"UTC", "DTSTART;TZID=Europe/Berlin:20271031T023000", {2027, 10, 31, 0, 30}},
         {"UTC", "DTSTART;TZID=Europe/Berlin:20270328T033000", {2027, 3, 28, 1, 30}},
     };
     for (const t_zone_case& c : cases) {
