@@ -22,7 +22,7 @@ T* child(t_font_dialog& dialog, const char* name) {
     return widget;
 }
 
-TEST(font_dialog_test, options_show_and_hide_the_boxes) {
+TEST(FontDialog, OptionsShowAndHideTheBoxes) {
     struct t_case {
         t_font_dialog::t_options options;
         bool size_shown;
@@ -50,7 +50,7 @@ TEST(font_dialog_test, options_show_and_hide_the_boxes) {
     }
 }
 
-TEST(font_dialog_test, typeface_list_follows_the_options) {
+TEST(FontDialog, TypefaceListFollowsTheOptions) {
     t_font_dialog dialog;
     dialog.set_options(0);
     const QStringList all = dialog.listed_families();
@@ -70,7 +70,7 @@ TEST(font_dialog_test, typeface_list_follows_the_options) {
     }
 }
 
-TEST(font_dialog_test, limited_sizes_stay_between_5_and_18) {
+TEST(FontDialog, LimitedSizesStayBetween5And18) {
     t_font_dialog dialog;
     auto* spin = child<QSpinBox>(dialog, "SizeSpin");
     auto* list = child<QListWidget>(dialog, "SizeList");
@@ -114,7 +114,7 @@ TEST(font_dialog_test, limited_sizes_stay_between_5_and_18) {
     EXPECT_EQ(dialog.font_size(), 9);
 }
 
-TEST(font_dialog_test, every_style_combination_round_trips) {
+TEST(FontDialog, EveryStyleCombinationRoundTrips) {
     t_font_dialog dialog;
     dialog.set_options(t_font_dialog::effects);
     for (t_font_style style = 0; style < 16; ++style) {
@@ -130,7 +130,7 @@ TEST(font_dialog_test, every_style_combination_round_trips) {
     EXPECT_EQ(dialog.font_style(), fs_bold | fs_italic | fs_strike_out);
 }
 
-TEST(font_dialog_test, colours_round_trip_including_ones_outside_the_standard_set) {
+TEST(FontDialog, ColoursRoundTripIncludingOnesOutsideTheStandardSet) {
     t_font_dialog dialog;
     auto* combo = child<QComboBox>(dialog, "ColourCombo");
     const int standard = combo->count();
@@ -147,7 +147,7 @@ TEST(font_dialog_test, colours_round_trip_including_ones_outside_the_standard_se
     EXPECT_EQ(dialog.font_colour(), cl_red);
 }
 
-TEST(font_dialog_test, typeface_name_from_preset_list_or_typing) {
+TEST(FontDialog, TypefaceNameFromPresetListOrTyping) {
     t_font_dialog dialog;
     dialog.set_options(t_font_dialog::truetype_only);
     auto* edit = child<QLineEdit>(dialog, "FamilyEdit");
@@ -178,7 +178,7 @@ TEST(font_dialog_test, typeface_name_from_preset_list_or_typing) {
     EXPECT_TRUE(ok->isEnabled());
 }
 
-TEST(font_dialog_test, keeps_its_state_when_options_change) {
+TEST(FontDialog, KeepsItsStateWhenOptionsChange) {
     t_font_dialog dialog;
     dialog.set_options(t_font_dialog::effects);
     dialog.set_font_name("Arial");
@@ -194,7 +194,7 @@ TEST(font_dialog_test, keeps_its_state_when_options_change) {
     EXPECT_EQ(dialog.font_colour(), cl_red);
 }
 
-TEST(font_dialog_test, ok_and_cancel_buttons_close_with_their_results) {
+TEST(FontDialog, OkAndCancelButtonsCloseWithTheirResults) {
     t_font_dialog dialog;
     dialog.show();
     child<QPushButton>(dialog, "OKButton")->click();

@@ -39,7 +39,7 @@ struct t_fake_chooser {
     }
 };
 
-TEST(graphics_form_test, form_and_controls) {
+TEST(GraphicsForm, FormAndControls) {
     t_display_settings s = stored(true, 1);
     TGraphicsForm form(s);
     EXPECT_EQ(form.windowTitle(), "Graphics");
@@ -84,7 +84,7 @@ TEST(graphics_form_test, form_and_controls) {
     EXPECT_EQ(form.ThreeDRadioButton->parentWidget(), form.GraphicsGroupBox);
 }
 
-TEST(graphics_form_test, show_fills_controls_from_settings) {
+TEST(GraphicsForm, ShowFillsControlsFromSettings) {
     struct t_case {
         bool bitmapped;
         int level;
@@ -109,7 +109,7 @@ TEST(graphics_form_test, show_fills_controls_from_settings) {
     }
 }
 
-TEST(graphics_form_test, ok_stores_level_from_the_marked_button) {
+TEST(GraphicsForm, OkStoresLevelFromTheMarkedButton) {
     struct t_case {
         int stored_level;
         QRadioButton* TGraphicsForm::*click;  // null: leave the buttons as shown
@@ -141,7 +141,7 @@ TEST(graphics_form_test, ok_stores_level_from_the_marked_button) {
     }
 }
 
-TEST(graphics_form_test, untick_then_ok_keeps_the_stored_path) {
+TEST(GraphicsForm, UntickThenOkKeepsTheStoredPath) {
     t_display_settings s = stored(true, 1);
     TGraphicsForm form(s);
     form.show();
@@ -164,7 +164,7 @@ TEST(graphics_form_test, untick_then_ok_keeps_the_stored_path) {
     EXPECT_EQ(s.background_bitmap_file, stored_path);
 }
 
-TEST(graphics_form_test, load_bitmap_choice_is_shown_and_stored_on_ok) {
+TEST(GraphicsForm, LoadBitmapChoiceIsShownAndStoredOnOk) {
     t_display_settings s = stored(true, 1);
     t_fake_chooser chooser(chosen_path);
     TGraphicsForm form(s, nullptr, chooser.fn());
@@ -179,7 +179,7 @@ TEST(graphics_form_test, load_bitmap_choice_is_shown_and_stored_on_ok) {
     EXPECT_TRUE(s.bitmapped_background);
 }
 
-TEST(graphics_form_test, load_bitmap_then_untick_and_tick_shows_the_stored_path) {
+TEST(GraphicsForm, LoadBitmapThenUntickAndTickShowsTheStoredPath) {
     t_display_settings s = stored(true, 1);
     t_fake_chooser chooser(chosen_path);
     TGraphicsForm form(s, nullptr, chooser.fn());
@@ -193,7 +193,7 @@ TEST(graphics_form_test, load_bitmap_then_untick_and_tick_shows_the_stored_path)
     EXPECT_EQ(s.background_bitmap_file, stored_path);
 }
 
-TEST(graphics_form_test, cancelled_file_choice_changes_nothing) {
+TEST(GraphicsForm, CancelledFileChoiceChangesNothing) {
     t_display_settings s = stored(true, 1);
     t_fake_chooser chooser{QString()};
     TGraphicsForm form(s, nullptr, chooser.fn());
@@ -203,7 +203,7 @@ TEST(graphics_form_test, cancelled_file_choice_changes_nothing) {
     EXPECT_EQ(form.BackgroundLabel->text().toStdString(), stored_path);
 }
 
-TEST(graphics_form_test, cancel_button_and_escape_store_nothing) {
+TEST(GraphicsForm, CancelButtonAndEscapeStoreNothing) {
     for (bool by_escape : {false, true}) {
         SCOPED_TRACE(by_escape);
         t_display_settings s = stored(true, 1);
@@ -225,7 +225,7 @@ TEST(graphics_form_test, cancel_button_and_escape_store_nothing) {
     }
 }
 
-TEST(graphics_form_test, enter_presses_ok) {
+TEST(GraphicsForm, EnterPressesOk) {
     t_display_settings s = stored(true, 0);
     TGraphicsForm form(s);
     form.show();

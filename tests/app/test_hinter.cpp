@@ -21,7 +21,7 @@ constexpr t_colour paper = cl_white;
 
 t_local_time at_minute(int hr, int min) { return {2024, 5, 17, hr, min, 30, 0}; }
 
-class hinter_test : public testing::Test {
+class Hinter : public testing::Test {
 protected:
     void SetUp() override {
         saved_index_ = hint_index;
@@ -95,7 +95,7 @@ int count_colour(const QImage& image, t_colour colour) {
     return n;
 }
 
-TEST_F(hinter_test, texts_in_order_and_first_one_at_start) {
+TEST_F(Hinter, TextsInOrderAndFirstOneAtStart) {
     EXPECT_EQ(initial_hint_index, 0);
     EXPECT_STREQ(hint_texts[0], "HINT: Try the tutorial under the Help menu!");
     EXPECT_STREQ(hint_texts[4],
@@ -106,7 +106,7 @@ TEST_F(hinter_test, texts_in_order_and_first_one_at_start) {
             EXPECT_STRNE(hint_texts[i], hint_texts[j]);
 }
 
-TEST_F(hinter_test, construction_records_minute_and_keeps_index) {
+TEST_F(Hinter, ConstructionRecordsMinuteAndKeepsIndex) {
     test_support::fixed_clock clock(at_minute(8, 41));
     hint_index = 6;
     hint_minute = 3;
@@ -135,7 +135,7 @@ struct t_rotation_case {
     std::vector<t_repaint> repaints;
 };
 
-TEST_F(hinter_test, rotation_on_minute_numbers) {
+TEST_F(Hinter, RotationOnMinuteNumbers) {
     const std::vector<t_rotation_case> cases = {
         {"same and next minute keep, two later advances after drawing",
          2, 10, 10,
@@ -170,7 +170,7 @@ TEST_F(hinter_test, rotation_on_minute_numbers) {
     }
 }
 
-TEST_F(hinter_test, box_stands_on_bottom_edge_centred_and_grows_with_size) {
+TEST_F(Hinter, BoxStandsOnBottomEdgeCentredAndGrowsWithSize) {
     test_support::fixed_clock clock(at_minute(6, 0));
     t_hinter hinter;
     hint_index = 0;
@@ -203,7 +203,7 @@ TEST_F(hinter_test, box_stands_on_bottom_edge_centred_and_grows_with_size) {
     }
 }
 
-TEST_F(hinter_test, text_is_italic_arial_in_window_text_colour) {
+TEST_F(Hinter, TextIsItalicArialInWindowTextColour) {
     test_support::fixed_clock clock(at_minute(6, 0));
     t_hinter hinter;
     hint_index = 3;
@@ -231,7 +231,7 @@ TEST_F(hinter_test, text_is_italic_arial_in_window_text_colour) {
     EXPECT_TRUE(image == expected);
 }
 
-TEST_F(hinter_test, text_wider_than_area_is_cut_at_both_sides) {
+TEST_F(Hinter, TextWiderThanAreaIsCutAtBothSides) {
     test_support::fixed_clock clock(at_minute(6, 0));
     t_hinter hinter;
     hint_index = 4;

@@ -49,7 +49,7 @@ using test_support::fixed_clock;
 using test_support::temp_dir;
 
 // A main window in a fresh program directory whose calendar area is 632 x 341.
-class MainFormTest : public testing::Test {
+class MainForm : public testing::Test {
 protected:
     void SetUp() override {
         form = std::make_unique<test_support::test_window>(dir.path());
@@ -91,7 +91,7 @@ protected:
     std::unique_ptr<test_support::test_window> form;
 };
 
-TEST_F(MainFormTest, ControlsAndCaptions) {
+TEST_F(MainForm, ControlsAndCaptions) {
     EXPECT_EQ(form->windowTitle(), "Vellamoor");
     EXPECT_EQ(form->ButtonPanel()->height(), 57);
     EXPECT_EQ(form->MessageEdit()->geometry().topLeft(), QPoint(3, 4));
@@ -122,7 +122,7 @@ TEST_F(MainFormTest, ControlsAndCaptions) {
                                    "&Go to Date...|Ctrl+J|"}));
 }
 
-TEST_F(MainFormTest, CrosshairPixels) {
+TEST_F(MainForm, CrosshairPixels) {
     form->settings().background_colour = cl_white;
     form->settings().crosshair_colour = cl_red;
     set_view(-100000, -100000, 50);  // nothing of the calendar near the centre
@@ -176,7 +176,7 @@ TEST(BackgroundTiles, ColumnsThenRowsFromZero) {
     }
 }
 
-TEST_F(MainFormTest, BitmapBackgroundIsTiledAndReadAgainWhenItChanges) {
+TEST_F(MainForm, BitmapBackgroundIsTiledAndReadAgainWhenItChanges) {
     QImage tile(100, 80, QImage::Format_RGB888);
     tile.fill(Qt::green);
     tile.setPixelColor(0, 0, Qt::blue);
@@ -197,7 +197,7 @@ TEST_F(MainFormTest, BitmapBackgroundIsTiledAndReadAgainWhenItChanges) {
     EXPECT_EQ(img.pixelColor(50, 40), QColor(Qt::red));
 }
 
-TEST_F(MainFormTest, MissingBitmapPaintsNoBackgroundAndSaysNothing) {
+TEST_F(MainForm, MissingBitmapPaintsNoBackgroundAndSaysNothing) {
     form->settings().bitmapped_background = true;
     form->settings().background_bitmap_file = dir.file("nowhere.bmp");
     form->settings().background_colour = cl_red;
@@ -218,7 +218,7 @@ QImage paint_over(QWidget* box, QRgb before) {
 
 // Where no background is painted, the panel under the calendar shows, and nothing of an
 // earlier frame (such as the hint line just switched off) stays on the screen.
-TEST_F(MainFormTest, WithoutABitmapFileThePanelColourShows) {
+TEST_F(MainForm, WithoutABitmapFileThePanelColourShows) {
     form->settings().bitmapped_background = true;
     form->settings().background_colour = cl_red;
     set_view(-100000, -100000, 50);
@@ -237,7 +237,7 @@ TEST_F(MainFormTest, WithoutABitmapFileThePanelColourShows) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(MainFormTest, UnreadableBitmapIsReportedOnceThenTheColourIsUsed) {
+TEST_F(MainForm, UnreadableBitmapIsReportedOnceThenTheColourIsUsed) {
     const std::string path = dir.file("broken.bmp");
     test_support::write_file(path, "BM this is not a picture");
     form->settings().bitmapped_background = true;
@@ -268,7 +268,7 @@ TEST_F(MainFormTest, UnreadableBitmapIsReportedOnceThenTheColourIsUsed) {
 
 // A bitmap that could not be read is read again as soon as its file changes, and each state of
 // the file that cannot be read is reported once.
-TEST_F(MainFormTest, AMendedBitmapShowsAtTheNextRepaint) {
+TEST_F(MainForm, AMendedBitmapShowsAtTheNextRepaint) {
     const std::string path = dir.file("mended.bmp");
     form->settings().bitmapped_background = true;
     form->settings().background_bitmap_file = path;
@@ -299,7 +299,7 @@ TEST_F(MainFormTest, AMendedBitmapShowsAtTheNextRepaint) {
 
 // A bitmap path naming a pipe or a device is never opened in a way that waits or reads without
 // end: it is a file that cannot be shown, reported once, and the colour is used.
-TEST_F(MainFormTest, ABitmapThatIsNoRegularFileIsReportedNotRead) {
+TEST_F(MainForm, ABitmapThatIsNoRegularFileIsReportedNotRead) {
     form->settings().bitmapped_background = true;
     form->settings().background_colour = cl_red;
     set_view(-100000, -100000, 50);
@@ -323,7 +323,7 @@ TEST_F(MainFormTest, ABitmapThatIsNoRegularFileIsReportedNotRead) {
     EXPECT_FALSE(fifo.intervened());
 }
 
-TEST_F(MainFormTest, ZoomCirclePressesAndPans) {
+TEST_F(MainForm, ZoomCirclePressesAndPans) {
     struct row {
         QPoint at;
         Qt::MouseButton button;
@@ -355,7 +355,7 @@ TEST_F(MainFormTest, ZoomCirclePressesAndPans) {
     }
 }
 
-TEST_F(MainFormTest, PressIsShownAtTheRelease) {
+TEST_F(MainForm, PressIsShownAtTheRelease) {
     const long before = repaints_after_events();
     QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(400, 100));
     EXPECT_EQ(repaints_after_events(), before);
@@ -363,7 +363,7 @@ TEST_F(MainFormTest, PressIsShownAtTheRelease) {
     EXPECT_GT(repaints_after_events(), before);
 }
 
-TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
+TEST_F(MainForm, HeldPressAutoZoomsWithoutCrosshair) {
     form->settings().background_colour = cl_white;
     form->settings().crosshair_colour = cl_red;
     set_view(316 - 87.5, 170 - 87.5, 175);
@@ -392,7 +392,7 @@ TEST_F(MainFormTest, HeldPressAutoZoomsWithoutCrosshair) {
 
 // A second press in the circle while the timer runs makes its step and takes its direction,
 // but the timer keeps its interval: the next tick comes when it would have come anyway.
-TEST_F(MainFormTest, SecondPressWhileZoomingLeavesTheTimerRunning) {
+TEST_F(MainForm, SecondPressWhileZoomingLeavesTheTimerRunning) {
     set_view(316 - 87.5, 170 - 87.5, 175);
     form->mover()->set_centre(316, 170);
     QTest::mousePress(form->CalendarPaintBox(), Qt::LeftButton, {}, QPoint(316, 170));
@@ -412,7 +412,7 @@ TEST_F(MainFormTest, SecondPressWhileZoomingLeavesTheTimerRunning) {
     EXPECT_FALSE(form->ZoomTimer()->isActive());
 }
 
-TEST_F(MainFormTest, ShiftArrowsPanByAFifth) {
+TEST_F(MainForm, ShiftArrowsPanByAFifth) {
     struct row {
         int key;
         double dx, dy;
@@ -432,7 +432,7 @@ TEST_F(MainFormTest, ShiftArrowsPanByAFifth) {
     }
 }
 
-TEST_F(MainFormTest, KeysThatDoNothing) {
+TEST_F(MainForm, KeysThatDoNothing) {
     set_view(100, 50, 500);
     form->mover()->set_centre(316, 170);
     struct row {
@@ -451,7 +451,7 @@ TEST_F(MainFormTest, KeysThatDoNothing) {
     }
 }
 
-TEST_F(MainFormTest, ShiftPageKeysZoom) {
+TEST_F(MainForm, ShiftPageKeysZoom) {
     set_view(100, 50, 500);
     form->mover()->set_centre(316, 170);
     QTest::keyClick(focused(), Qt::Key_PageUp, Qt::ShiftModifier);
@@ -460,7 +460,7 @@ TEST_F(MainFormTest, ShiftPageKeysZoom) {
     EXPECT_EQ(form->mover()->get_size_x(), 500);
 }
 
-TEST_F(MainFormTest, LevelShortcutsWorkFromTheEditLine) {
+TEST_F(MainForm, LevelShortcutsWorkFromTheEditLine) {
     set_view(100, 50, 175);
     form->MessageEdit()->setVisible(true);
     form->MessageEdit()->setFocus();
@@ -482,7 +482,7 @@ TEST_F(MainFormTest, LevelShortcutsWorkFromTheEditLine) {
     EXPECT_EQ(form->MessageEdit()->text(), "");
 }
 
-TEST_F(MainFormTest, CtrlXInTheEditLineClosesTheWindow) {
+TEST_F(MainForm, CtrlXInTheEditLineClosesTheWindow) {
     form->MessageEdit()->setVisible(true);
     form->MessageEdit()->setFocus();
     form->MessageEdit()->setText("keep me");
@@ -502,7 +502,7 @@ rect cell(const t_block_key& key, double size) {
     return {r.x, r.y, r.w, r.h};
 }
 
-TEST_F(MainFormTest, EditLineOnlyForFutureBlocks) {
+TEST_F(MainForm, EditLineOnlyForFutureBlocks) {
     struct row {
         int day;
         bool visible;
@@ -519,7 +519,7 @@ TEST_F(MainFormTest, EditLineOnlyForFutureBlocks) {
     }
 }
 
-TEST_F(MainFormTest, EditLineAtYearSizeAndAboveForAFutureYear) {
+TEST_F(MainForm, EditLineAtYearSizeAndAboveForAFutureYear) {
     struct row {
         double size;
         bool visible;
@@ -539,7 +539,7 @@ TEST_F(MainFormTest, EditLineAtYearSizeAndAboveForAFutureYear) {
     }
 }
 
-TEST_F(MainFormTest, WindowDoesNotShrinkBelowItsMinimum) {
+TEST_F(MainForm, WindowDoesNotShrinkBelowItsMinimum) {
     form->resize(200, 100);
     QApplication::processEvents();
     EXPECT_GE(form->frameGeometry().width(), 410);
@@ -558,7 +558,7 @@ TEST_F(MainFormTest, WindowDoesNotShrinkBelowItsMinimum) {
 }
 
 // The calendar view fills the calendar panel inside its 1 px bevel.
-TEST_F(MainFormTest, PaintBoxFillsThePanelInsideItsBevel) {
+TEST_F(MainForm, PaintBoxFillsThePanelInsideItsBevel) {
     EXPECT_EQ(form->CalendarPaintBox()->pos(), QPoint(1, 1));
     EXPECT_EQ(form->CalendarPanel()->size(), form->CalendarPaintBox()->size() + QSize(2, 2));
 }
@@ -577,7 +577,7 @@ TEST(MainFormPlacement, MinimumSizeAndCentredPanelFromTheFirstShow) {
     form.close();
 }
 
-TEST_F(MainFormTest, PanelShowsTheCentreBlock) {
+TEST_F(MainForm, PanelShowsTheCentreBlock) {
     set_view(-100000, -100000, 50);
     paint();
     EXPECT_EQ(form->centre_key(), no_block_key);
@@ -590,7 +590,7 @@ TEST_F(MainFormTest, PanelShowsTheCentreBlock) {
 
 namespace {
 
-class MainFormEntryTest : public MainFormTest {
+class MainFormEntry : public MainForm {
 protected:
     // Puts 21 December 2026, a day after the fixed clock's today, under the centre.
     void centre_on_tomorrow() {
@@ -621,7 +621,7 @@ protected:
     }
 };
 
-TEST_F(MainFormEntryTest, EnterStoresLogsAndDeletes) {
+TEST_F(MainFormEntry, EnterStoresLogsAndDeletes) {
     centre_on_tomorrow();
     EXPECT_FALSE(form->ViewItm()->isEnabled());
     type_and_enter("A");
@@ -644,7 +644,7 @@ TEST_F(MainFormEntryTest, EnterStoresLogsAndDeletes) {
 
 // The calendar repaints because the messages or the settings say they changed; no handler asks
 // for it by hand.
-TEST_F(MainFormEntryTest, AnEntryAndAChangedSettingRepaintTheCalendar) {
+TEST_F(MainFormEntry, AnEntryAndAChangedSettingRepaintTheCalendar) {
     centre_on_tomorrow();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -677,7 +677,7 @@ TEST_F(MainFormEntryTest, AnEntryAndAChangedSettingRepaintTheCalendar) {
 // Text typed into the edit line and not yet entered survives any repaint while the centre stays
 // on the same block; once the centre moves to another block, the line shows that block's
 // message.
-TEST_F(MainFormEntryTest, TypedTextSurvivesRepaintsOfTheSameBlock) {
+TEST_F(MainFormEntry, TypedTextSurvivesRepaintsOfTheSameBlock) {
     centre_on_tomorrow();
     type_and_enter("Stored");
     form->activateWindow();
@@ -716,7 +716,7 @@ TEST_F(MainFormEntryTest, TypedTextSurvivesRepaintsOfTheSameBlock) {
     EXPECT_EQ(form->MessageEdit()->text(), "Stored again");
 }
 
-TEST_F(MainFormEntryTest, CloseSavesMessagesThenSettings) {
+TEST_F(MainFormEntry, CloseSavesMessagesThenSettings) {
     centre_on_tomorrow();
     type_and_enter("Dentist");
     const std::string dat = form->files().dat_file_name;
@@ -736,7 +736,7 @@ TEST_F(MainFormEntryTest, CloseSavesMessagesThenSettings) {
     EXPECT_EQ(form->mover()->get_size_x(), 4800);
 }
 
-TEST_F(MainFormTest, OptionsAndHelpMenus) {
+TEST_F(MainForm, OptionsAndHelpMenus) {
     QStringList items;
     std::function<void(QMenu*)> walk = [&](QMenu* m) {
         for (QAction* a : m->actions()) {
@@ -778,7 +778,7 @@ TEST_F(MainFormTest, OptionsAndHelpMenus) {
     EXPECT_TRUE(form->settings().mark_entry_block);
 }
 
-TEST_F(MainFormTest, CtrlCInTheEditLineOpensTheCrosshairColours) {
+TEST_F(MainForm, CtrlCInTheEditLineOpensTheCrosshairColours) {
     int runs = 0;
     form->services().dialog = [&](QDialog& dialog) {
         EXPECT_NE(qobject_cast<QColorDialog*>(&dialog), nullptr);
@@ -796,7 +796,7 @@ TEST_F(MainFormTest, CtrlCInTheEditLineOpensTheCrosshairColours) {
     EXPECT_EQ(form->MessageEdit()->text(), "text");
 }
 
-TEST_F(MainFormTest, F1OpensTheHelpIndex) {
+TEST_F(MainForm, F1OpensTheHelpIndex) {
     QTest::keyClick(form.get(), Qt::Key_F1);
     ASSERT_NE(form->services().viewer.window(), nullptr);
     EXPECT_TRUE(form->services().viewer.window()->isVisible());
@@ -805,7 +805,7 @@ TEST_F(MainFormTest, F1OpensTheHelpIndex) {
     EXPECT_FALSE(form->services().viewer.window()->isVisible());
 }
 
-TEST_F(MainFormTest, HintLineIsDrawnOnTheBottomEdge) {
+TEST_F(MainForm, HintLineIsDrawnOnTheBottomEdge) {
     form->settings().background_colour = cl_white;
     set_view(-100000, -100000, 50);
     form->settings().bitmapped_background = false;
@@ -821,7 +821,7 @@ TEST_F(MainFormTest, HintLineIsDrawnOnTheBottomEdge) {
         for (int y = 328; y < 341; ++y) ASSERT_EQ(img.pixel(x, y), QColor(Qt::white).rgb());
 }
 
-TEST_F(MainFormEntryTest, AnUnreadableDataFileIsNeverReplaced) {
+TEST_F(MainFormEntry, AnUnreadableDataFileIsNeverReplaced) {
     form->close();
     form.reset();
     QFile::remove(QString::fromStdString(dir.file("vellamor.dat")));
@@ -849,7 +849,7 @@ TEST_F(MainFormEntryTest, AnUnreadableDataFileIsNeverReplaced) {
 
 // With nothing entered there is nothing to keep aside, so no file is made beside an
 // unreadable data file.
-TEST_F(MainFormEntryTest, NoFileBesideAnUnreadableDataFileWhenNothingWasEntered) {
+TEST_F(MainFormEntry, NoFileBesideAnUnreadableDataFileWhenNothingWasEntered) {
     form->close();
     form.reset();
     QFile::remove(QString::fromStdString(dir.file("vellamor.dat")));
@@ -868,7 +868,7 @@ TEST_F(MainFormEntryTest, NoFileBesideAnUnreadableDataFileWhenNothingWasEntered)
 
 // A data file beyond the size limit is refused with a clear message and survives the run
 // byte for byte: no backup is written and it is not replaced at close.
-TEST_F(MainFormEntryTest, ADataFileBeyondTheSizeLimitSurvivesTheRun) {
+TEST_F(MainFormEntry, ADataFileBeyondTheSizeLimitSurvivesTheRun) {
     form->close();
     form.reset();
     const std::string dat = dir.file("vellamor.dat");
@@ -900,7 +900,7 @@ TEST_F(MainFormEntryTest, ADataFileBeyondTheSizeLimitSurvivesTheRun) {
               "  2026  12  21  -1  -1 kept aside\r\n");
 }
 
-TEST_F(MainFormEntryTest, ABadLineIsReportedAndKept) {
+TEST_F(MainFormEntry, ABadLineIsReportedAndKept) {
     form->close();
     form.reset();
     const std::string good = "  2027   1  -1  -1  -1 first\r\n";
@@ -922,7 +922,7 @@ TEST_F(MainFormEntryTest, ABadLineIsReportedAndKept) {
 
 namespace {
 
-TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
+TEST_F(MainForm, ViewLogSaysSoWhenTheEditorCannotStart) {
     form->services().program = QString::fromStdString(dir.file("no-such-editor"));
     dialog_closer closer;
     form->ViewItm()->setEnabled(true);  // as it is once the log exists
@@ -932,7 +932,7 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheEditorCannotStart) {
 }
 
 // xdg-open that finds no program for the log exits with 3: that is a failed start too.
-TEST_F(MainFormTest, ViewLogSaysSoWhenTheOpenerFails) {
+TEST_F(MainForm, ViewLogSaysSoWhenTheOpenerFails) {
     const std::string opener = dir.file("opener");
     test_support::write_file(opener, "#!/bin/sh\necho \"$1\" > \"$0.ran\"\nexit 3\n");
     QFile::setPermissions(QString::fromStdString(opener), QFile::ReadOwner | QFile::ExeOwner);
@@ -947,7 +947,7 @@ TEST_F(MainFormTest, ViewLogSaysSoWhenTheOpenerFails) {
 
 // The help viewer's refusal is a plain box with the application title, like the program's
 // other notices, not an information box.
-TEST_F(MainFormTest, TheHelpRefusalIsAPlainBox) {
+TEST_F(MainForm, TheHelpRefusalIsAPlainBox) {
     struct seen {
         QMessageBox::Icon icon = QMessageBox::Information;
         QString title, text;
@@ -1009,7 +1009,7 @@ private:
 
 // A request to end the program while any of the program's dialogs is open closes the dialog,
 // the command returns, and the window closes.
-TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
+TEST_F(MainForm, QuitRequestEndsEveryDialog) {
     const struct {
         const char* name;
         const char* command;
@@ -1066,7 +1066,7 @@ TEST_F(MainFormTest, QuitRequestEndsEveryDialog) {
 
 // The end of the desktop session (a Quit event from the session manager) while the Expiry
 // Days error box shows ends the prompt loop and closes the window; the settings follow.
-TEST_F(MainFormTest, SessionEndEndsTheExpiryDaysLoopAndCloses) {
+TEST_F(MainForm, SessionEndEndsTheExpiryDaysLoopAndCloses) {
     loop_watchdog watchdog("the Expiry Days loop did not end after the Quit event");
     int step = 0;
     int reopened = 0;
@@ -1106,7 +1106,7 @@ TEST_F(MainFormTest, SessionEndEndsTheExpiryDaysLoopAndCloses) {
 // A request to end the program while the data file cannot be written: nobody is asked, the
 // close's Retry box ends with the request when the user's own close opened it, and the messages
 // go to a file beside the data file.
-TEST_F(MainFormEntryTest, QuitRequestWithAnUnwritableDataFileKeepsTheMessages) {
+TEST_F(MainFormEntry, QuitRequestWithAnUnwritableDataFileKeepsTheMessages) {
     const struct {
         const char* name;
         bool user_closes_first;  // the user's close opens the Retry box; the request comes then
@@ -1154,7 +1154,7 @@ TEST_F(MainFormEntryTest, QuitRequestWithAnUnwritableDataFileKeepsTheMessages) {
 
 // A second request ends the program at once: the messages are saved, or rescued when they
 // cannot be, and nothing waits for the close.
-TEST_F(MainFormEntryTest, ASecondRequestEndsAtOnce) {
+TEST_F(MainFormEntry, ASecondRequestEndsAtOnce) {
     centre_on_tomorrow();
     type_and_enter("Dentist");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(form->files().dat_file_name)));
@@ -1169,7 +1169,7 @@ TEST_F(MainFormEntryTest, ASecondRequestEndsAtOnce) {
               "  2026  12  21  -1  -1 Dentist\r\n");
 }
 
-TEST_F(MainFormEntryTest, AnEndingSessionSavesMessagesAndSettings) {
+TEST_F(MainFormEntry, AnEndingSessionSavesMessagesAndSettings) {
     centre_on_tomorrow();
     type_and_enter("before logout");
     form->save_for_session_end();
@@ -1182,7 +1182,7 @@ TEST_F(MainFormEntryTest, AnEndingSessionSavesMessagesAndSettings) {
 
 // Undo from the edit line: an accidental empty Enter takes every message of the block, Ctrl+Z
 // brings them back, Ctrl+Shift+Z takes them again; the Edit menu names each step or is grey.
-TEST_F(MainFormEntryTest, CtrlZInTheEditLineUndoesAnAccidentalDelete) {
+TEST_F(MainFormEntry, CtrlZInTheEditLineUndoesAnAccidentalDelete) {
     form->run().set_autosave_delay(10);
     QAction* undo = form->action("UndoItm");
     QAction* redo = form->action("RedoItm");
@@ -1223,7 +1223,7 @@ TEST_F(MainFormEntryTest, CtrlZInTheEditLineUndoesAnAccidentalDelete) {
 }
 
 // An undone step brings its block to the centre, wherever the view was.
-TEST_F(MainFormEntryTest, AnUndoneStepShowsItsBlock) {
+TEST_F(MainFormEntry, AnUndoneStepShowsItsBlock) {
     centre_on_tomorrow();
     type_and_enter("Dentist");
     form->level(0);
@@ -1236,7 +1236,7 @@ TEST_F(MainFormEntryTest, AnUndoneStepShowsItsBlock) {
 }
 
 // A whole import is one step.
-TEST_F(MainFormEntryTest, AnImportIsUndoneAsOneStep) {
+TEST_F(MainFormEntry, AnImportIsUndoneAsOneStep) {
     test_support::write_file(dir.file("in.ics"),
                              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//EN\r\n"
                              "BEGIN:VEVENT\r\nUID:a\r\nDTSTART;VALUE=DATE:20270301\r\n"
@@ -1261,7 +1261,7 @@ namespace {
 // Ctrl+X ends the program also with text typed and not entered: the text is kept with its
 // block, and the next start shows it in the edit line again once that block is at the centre,
 // still as typing, until it is entered.
-TEST_F(MainFormEntryTest, ADraftIsKeptOverCtrlXAndComesBackAtItsBlock) {
+TEST_F(MainFormEntry, ADraftIsKeptOverCtrlXAndComesBackAtItsBlock) {
     centre_on_tomorrow();
     type_and_enter("Stored");
     form->activateWindow();
@@ -1326,7 +1326,7 @@ TEST_F(MainFormEntryTest, ADraftIsKeptOverCtrlXAndComesBackAtItsBlock) {
 
 // Cut, copy and paste in the edit line by the keys the line knows that no menu item takes; the
 // menus keep Ctrl+X, Ctrl+C and Ctrl+A.
-TEST_F(MainFormEntryTest, CutCopyAndPasteByTheKeysNoMenuTakes) {
+TEST_F(MainFormEntry, CutCopyAndPasteByTheKeysNoMenuTakes) {
     centre_on_tomorrow();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -1370,7 +1370,7 @@ TEST_F(MainFormEntryTest, CutCopyAndPasteByTheKeysNoMenuTakes) {
 
 // The edit line's own menu cuts and copies, and names beside each command a key that does it
 // there: not Ctrl+X, Ctrl+C or Ctrl+A, which the menus hold.
-TEST_F(MainFormEntryTest, TheEditLinesMenuNamesTheKeysThatWorkThere) {
+TEST_F(MainFormEntry, TheEditLinesMenuNamesTheKeysThatWorkThere) {
     centre_on_tomorrow();
     QLineEdit* edit = form->MessageEdit();
     edit->setText("Lunch with Bob");
@@ -1416,7 +1416,7 @@ namespace {
 
 // Import and export open first in the same place, the home folder, and then where a file was
 // last chosen in either, also after a restart.
-TEST_F(MainFormEntryTest, ImportAndExportOpenWhereAFileWasLastChosen) {
+TEST_F(MainFormEntry, ImportAndExportOpenWhereAFileWasLastChosen) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("exports"))));
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("downloads"))));
     test_support::write_file(dir.file("downloads/in.ics"),

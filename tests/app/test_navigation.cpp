@@ -56,7 +56,7 @@ std::string text(const t_view& v) {
 // with the day's block at the centre.
 const t_view day_view{cen_x - 2400.0 + 7.25, cen_y - 2400.0 - 3.5, 4800, 4800};
 
-class NavigationTest : public testing::Test {
+class Navigation : public testing::Test {
 public:
     void SetUp() override {
         form = std::make_unique<test_support::test_window>(dir.path());
@@ -129,39 +129,39 @@ t_place place(const t_view& view, double x, double y) {
     return {(x - view.pos_x) / view.size_x, (y - view.pos_y) / view.size_y};
 }
 
-TEST_F(NavigationTest, WheelSidewaysWheelAndPinchMoveTheView) {
+TEST_F(Navigation, WheelSidewaysWheelAndPinchMoveTheView) {
     set_animate(false);
     struct row {
         const char* name;
-        std::function<void(NavigationTest&)> input;
+        std::function<void(Navigation&)> input;
         double x, y;  // the point held by a zoom
         double size;  // the size afterwards
         double dx = 0, dy = 0;  // or the shift of a pan
         bool pan = false;
     };
     const row rows[] = {
-        {"a notch up", [](NavigationTest& t) { t.wheel({100, 40}, {0, 120}); }, 100, 40, 6000},
-        {"a notch down", [](NavigationTest& t) { t.wheel({600, 300}, {0, -120}); }, 600, 300, 3840},
-        {"two notches up at once", [](NavigationTest& t) { t.wheel({5, 330}, {0, 240}); }, 5, 330,
+        {"a notch up", [](Navigation& t) { t.wheel({100, 40}, {0, 120}); }, 100, 40, 6000},
+        {"a notch down", [](Navigation& t) { t.wheel({600, 300}, {0, -120}); }, 600, 300, 3840},
+        {"two notches up at once", [](Navigation& t) { t.wheel({5, 330}, {0, 240}); }, 5, 330,
          7500},
-        {"a quarter notch", [](NavigationTest& t) { t.wheel({316, 170}, {0, 30}); }, 316, 170,
+        {"a quarter notch", [](Navigation& t) { t.wheel({316, 170}, {0, 30}); }, 316, 170,
          4800 * std::pow(1.25, 0.25)},
-        {"a touchpad's turn", [](NavigationTest& t) { t.wheel({250.5, 99.25}, {0, -12}); }, 250.5,
+        {"a touchpad's turn", [](Navigation& t) { t.wheel({250.5, 99.25}, {0, -12}); }, 250.5,
          99.25, 4800 * std::pow(0.8, 0.1)},
-        {"pinch apart", [](NavigationTest& t) { t.pinch({420, 60}, 0.1); }, 420, 60, 5280},
-        {"pinch together", [](NavigationTest& t) { t.pinch({20, 200}, -0.5); }, 20, 200, 2400},
-        {"a pinch that cannot be", [](NavigationTest& t) { t.pinch({20, 200}, -1.5); }, 20, 200,
+        {"pinch apart", [](Navigation& t) { t.pinch({420, 60}, 0.1); }, 420, 60, 5280},
+        {"pinch together", [](Navigation& t) { t.pinch({20, 200}, -0.5); }, 20, 200, 2400},
+        {"a pinch that cannot be", [](Navigation& t) { t.pinch({20, 200}, -1.5); }, 20, 200,
          4800},
         // Sideways: a notch to the left shows what lies left, as Shift+Left does on a 632 x 341
         // area (the half pixel comes from the odd height).
-        {"a notch left", [](NavigationTest& t) { t.wheel({10, 10}, {120, 0}); }, 0, 0, 4800,
+        {"a notch left", [](Navigation& t) { t.wheel({10, 10}, {120, 0}); }, 0, 0, 4800,
          126.4, -0.5, true},
-        {"a notch right", [](NavigationTest& t) { t.wheel({10, 10}, {-120, 0}); }, 0, 0, 4800,
+        {"a notch right", [](Navigation& t) { t.wheel({10, 10}, {-120, 0}); }, 0, 0, 4800,
          -126.4, -0.5, true},
-        {"Shift and a notch up", [](NavigationTest& t) {
+        {"Shift and a notch up", [](Navigation& t) {
              t.wheel({10, 10}, {0, 120}, Qt::ShiftModifier);
          }, 0, 0, 4800, 126.4, -0.5, true},
-        {"Shift and half a notch down", [](NavigationTest& t) {
+        {"Shift and half a notch down", [](Navigation& t) {
              t.wheel({10, 10}, {0, -60}, Qt::ShiftModifier);
          }, 0, 0, 4800, -63.2, -0.5, true},
     };
@@ -189,7 +189,7 @@ TEST_F(NavigationTest, WheelSidewaysWheelAndPinchMoveTheView) {
 // Aim at a quarter-hour with the wheel, zoom until it fills the view's range and back out: the
 // point under the pointer stays on that quarter-hour all the way, and the size stops at the
 // ends of the ladder.
-TEST_F(NavigationTest, TheWheelZoomsIntoAQuarterHourAndBackAboutThePointer) {
+TEST_F(Navigation, TheWheelZoomsIntoAQuarterHourAndBackAboutThePointer) {
     set_animate(false);
     start_at({cen_x - 2400.0, cen_y - 2400.0, 4800, 4800});
     const t_block_key qtr{2027, 3, 14, 17, 45};
@@ -218,47 +218,47 @@ TEST_F(NavigationTest, TheWheelZoomsIntoAQuarterHourAndBackAboutThePointer) {
 
 // Each command once without the glide and once with it: the glide's last frame, and the view
 // it leaves in the mover, are the instant view bit for bit.
-TEST_F(NavigationTest, EveryCommandGlidesToTheViewItMakesInstantly) {
+TEST_F(Navigation, EveryCommandGlidesToTheViewItMakesInstantly) {
     struct command {
         const char* name;
-        std::function<void(NavigationTest&)> run;
+        std::function<void(Navigation&)> run;
     };
     const command commands[] = {
-        {"click pan", [](NavigationTest& t) { t.press(Qt::LeftButton, {500, 70}); }},
-        {"right click pan", [](NavigationTest& t) { t.press(Qt::RightButton, {3, 300}); }},
-        {"zoom circle in", [](NavigationTest& t) { t.press(Qt::LeftButton, {320, 172}); }},
-        {"zoom circle out", [](NavigationTest& t) { t.press(Qt::MiddleButton, {310, 170}); }},
-        {"Shift+Left", [](NavigationTest& t) {
+        {"click pan", [](Navigation& t) { t.press(Qt::LeftButton, {500, 70}); }},
+        {"right click pan", [](Navigation& t) { t.press(Qt::RightButton, {3, 300}); }},
+        {"zoom circle in", [](Navigation& t) { t.press(Qt::LeftButton, {320, 172}); }},
+        {"zoom circle out", [](Navigation& t) { t.press(Qt::MiddleButton, {310, 170}); }},
+        {"Shift+Left", [](Navigation& t) {
              QTest::keyClick(t.focused(), Qt::Key_Left, Qt::ShiftModifier);
          }},
-        {"Shift+Down", [](NavigationTest& t) {
+        {"Shift+Down", [](Navigation& t) {
              QTest::keyClick(t.focused(), Qt::Key_Down, Qt::ShiftModifier);
          }},
-        {"Shift+Page Up", [](NavigationTest& t) {
+        {"Shift+Page Up", [](Navigation& t) {
              QTest::keyClick(t.focused(), Qt::Key_PageUp, Qt::ShiftModifier);
          }},
-        {"Shift+Page Down", [](NavigationTest& t) {
+        {"Shift+Page Down", [](Navigation& t) {
              QTest::keyClick(t.focused(), Qt::Key_PageDown, Qt::ShiftModifier);
          }},
-        {"Ctrl+Y", [](NavigationTest& t) {
+        {"Ctrl+Y", [](Navigation& t) {
              QTest::keyClick(t.focused(), Qt::Key_Y, Qt::ControlModifier);
          }},
-        {"Ctrl+Q", [](NavigationTest& t) {
+        {"Ctrl+Q", [](Navigation& t) {
              QTest::keyClick(t.focused(), Qt::Key_Q, Qt::ControlModifier);
          }},
-        {"Ctrl++", [](NavigationTest& t) {
+        {"Ctrl++", [](Navigation& t) {
              QTest::keyClick(t.focused(), Qt::Key_Plus, Qt::ControlModifier);
          }},
-        {"Ctrl+-", [](NavigationTest& t) {
+        {"Ctrl+-", [](Navigation& t) {
              QTest::keyClick(t.focused(), Qt::Key_Minus, Qt::ControlModifier);
          }},
-        {"wheel", [](NavigationTest& t) { t.wheel({123.5, 45}, {0, 120}); }},
-        {"sideways wheel", [](NavigationTest& t) { t.wheel({10, 10}, {-120, 0}); }},
-        {"pinch", [](NavigationTest& t) { t.pinch({600, 20}, 0.35); }},
-        {"Today", [](NavigationTest& t) {
+        {"wheel", [](Navigation& t) { t.wheel({123.5, 45}, {0, 120}); }},
+        {"sideways wheel", [](Navigation& t) { t.wheel({10, 10}, {-120, 0}); }},
+        {"pinch", [](Navigation& t) { t.pinch({600, 20}, 0.35); }},
+        {"Today", [](Navigation& t) {
              QTest::keyClick(t.focused(), Qt::Key_N, Qt::ControlModifier);
          }},
-        {"auto-zoom tick", [](NavigationTest& t) {
+        {"auto-zoom tick", [](Navigation& t) {
              t.form->mover()->init_zoom(false);
              t.view().ZoomTimerTimer();
          }},
@@ -289,7 +289,7 @@ TEST_F(NavigationTest, EveryCommandGlidesToTheViewItMakesInstantly) {
 
 // Quick repeated commands each start from the target of the one before, so they land where
 // they would without the glide; the picture carries on from where it is.
-TEST_F(NavigationTest, ACommandDuringAGlideStartsFromItsTarget) {
+TEST_F(Navigation, ACommandDuringAGlideStartsFromItsTarget) {
     const std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
         {Qt::Key_PageUp, Qt::ShiftModifier},
         {Qt::Key_PageUp, Qt::ShiftModifier},
@@ -322,7 +322,7 @@ TEST_F(NavigationTest, ACommandDuringAGlideStartsFromItsTarget) {
 }
 
 // The settings keep where a glide was going, not the frame that was on show.
-TEST_F(NavigationTest, ACloseDuringAGlideStoresItsTarget) {
+TEST_F(Navigation, ACloseDuringAGlideStoresItsTarget) {
     set_animate(true);
     start_at({10.5, -20.25, 500, 500});
     QTest::keyClick(focused(), Qt::Key_H, Qt::ControlModifier);
@@ -343,7 +343,7 @@ TEST_F(NavigationTest, ACloseDuringAGlideStoresItsTarget) {
     EXPECT_EQ(ini.read_integer("Options", "Animate", -1), 1);
 }
 
-TEST_F(NavigationTest, AnimateMovesIsAnOptionKeptInTheSettings) {
+TEST_F(Navigation, AnimateMovesIsAnOptionKeptInTheSettings) {
     ASSERT_NE(form->AnimateItm(), nullptr);
     EXPECT_TRUE(form->AnimateItm()->isCheckable());
     EXPECT_TRUE(form->AnimateItm()->isChecked());
@@ -374,7 +374,7 @@ TEST_F(NavigationTest, AnimateMovesIsAnOptionKeptInTheSettings) {
 }
 
 // Today and a chosen day come to the centre at day size, from anywhere.
-TEST_F(NavigationTest, TodayAndGoToDatePutTheDayAtTheCentre) {
+TEST_F(Navigation, TodayAndGoToDatePutTheDayAtTheCentre) {
     for (bool animate : {false, true}) {
         SCOPED_TRACE(animate ? "gliding" : "instant");
         // Shortcuts reach an active window; a closed dialog may leave none active here.
@@ -421,7 +421,7 @@ TEST_F(NavigationTest, TodayAndGoToDatePutTheDayAtTheCentre) {
 }
 
 // The dialog offers the four years on show and opens on today when the centre is no day.
-TEST_F(NavigationTest, GoToDateOffersTheYearsOnShow) {
+TEST_F(Navigation, GoToDateOffersTheYearsOnShow) {
     set_animate(false);
     start_at({-90000, 500, 50, 50});
     box()->repaint();
@@ -442,7 +442,7 @@ TEST_F(NavigationTest, GoToDateOffersTheYearsOnShow) {
 
 // Options > Week Starts: Sunday until the user chooses another day; the choice turns the month
 // grid and Go to Date's calendar at once and is kept in the settings file.
-TEST_F(NavigationTest, TheWeeksStartWhereTheOptionsSay) {
+TEST_F(Navigation, TheWeeksStartWhereTheOptionsSay) {
     set_animate(false);
     const auto item = [this](const char* name) {
         return form->findChild<QAction*>(QString::fromLatin1(name));
@@ -495,7 +495,7 @@ TEST_F(NavigationTest, TheWeeksStartWhereTheOptionsSay) {
 
 // Ctrl++, Ctrl+= and Ctrl+- step the ladder like Shift+Page Up and Down, also from the edit
 // line, which keeps its text.
-TEST_F(NavigationTest, TheStandardZoomKeysStepTheLadderAlsoFromTheEditLine) {
+TEST_F(Navigation, TheStandardZoomKeysStepTheLadderAlsoFromTheEditLine) {
     set_animate(false);
     start_at({100, 50, 500, 500});
     form->MessageEdit()->setVisible(true);
@@ -533,7 +533,7 @@ namespace {
 // Alt and the arrows step block by block along the centre block's level, Alt and Page Up or
 // Page Down up and down the nesting: from the edit line too, across a month's and a year's
 // edge, and, pressed quickly while a move glides, each from where the one before lands.
-TEST_F(NavigationTest, AltKeysMoveBlockByBlockAlsoFromTheEditLine) {
+TEST_F(Navigation, AltKeysMoveBlockByBlockAlsoFromTheEditLine) {
     struct t_press {
         Qt::Key key;
         t_block_key centre;
@@ -618,7 +618,7 @@ t_view centred_on(const t_block_key& key) {
 
 // A long jump, from a quarter-hour in 2027 to a day in 2029, flies out and back in and lands on
 // the view the jump makes without animation; a short one glides as every step does.
-TEST_F(NavigationTest, ALongJumpFliesAndAShortOneGlides) {
+TEST_F(Navigation, ALongJumpFliesAndAShortOneGlides) {
     const t_block_key quarter{2027, 3, 9, 14, 15}, far_day{2029, 5, 17, -1, -1};
     set_animate(true);
     start_at(centred_on(quarter));
@@ -662,12 +662,12 @@ TEST_F(NavigationTest, ALongJumpFliesAndAShortOneGlides) {
 
 // A key or a click during a flight acts at once on the picture on show: the flight stops where it
 // has got to and the command starts from there, not from where the flight was going.
-TEST_F(NavigationTest, ACommandDuringAFlightStartsFromWhereTheFlightHasGot) {
+TEST_F(Navigation, ACommandDuringAFlightStartsFromWhereTheFlightHasGot) {
     const t_block_key quarter{2027, 3, 9, 14, 15}, far_day{2029, 5, 17, -1, -1};
-    const std::function<void(NavigationTest&)> commands[] = {
-        [](NavigationTest& t) { QTest::keyClick(t.focused(), Qt::Key_Right, Qt::ShiftModifier); },
-        [](NavigationTest& t) { t.press(Qt::LeftButton, {cen_x + 100, cen_y}); },
-        [](NavigationTest& t) { t.view().centre_on({2028, 1, 2, -1, -1}); },
+    const std::function<void(Navigation&)> commands[] = {
+        [](Navigation& t) { QTest::keyClick(t.focused(), Qt::Key_Right, Qt::ShiftModifier); },
+        [](Navigation& t) { t.press(Qt::LeftButton, {cen_x + 100, cen_y}); },
+        [](Navigation& t) { t.view().centre_on({2028, 1, 2, -1, -1}); },
     };
     set_animate(true);
     for (std::size_t i = 0; i < std::size(commands); ++i) {
@@ -700,7 +700,7 @@ TEST_F(NavigationTest, ACommandDuringAFlightStartsFromWhereTheFlightHasGot) {
 
 // A block-by-block move during a flight steps on from the block the flight lands on, and the
 // flight flies on to the block it steps to.
-TEST_F(NavigationTest, ABlockMoveDuringAFlightStepsOnFromWhereItLands) {
+TEST_F(Navigation, ABlockMoveDuringAFlightStepsOnFromWhereItLands) {
     set_animate(true);
     start_at(centred_on({2027, 3, 9, 14, 15}));
     ASSERT_TRUE(view().centre_on({2029, 5, 17, -1, -1}));
@@ -718,7 +718,7 @@ TEST_F(NavigationTest, ABlockMoveDuringAFlightStepsOnFromWhereItLands) {
 }
 
 // Go to Date right after Today, before any repaint, opens on the day Today goes to.
-TEST_F(NavigationTest, GoToDateDuringAMoveOpensOnTheDayTheMoveLandsOn) {
+TEST_F(Navigation, GoToDateDuringAMoveOpensOnTheDayTheMoveLandsOn) {
     for (bool animate : {true, false}) {
         SCOPED_TRACE(animate ? "gliding" : "instant");
         QApplication::setActiveWindow(form.get());
@@ -742,7 +742,7 @@ TEST_F(NavigationTest, GoToDateDuringAMoveOpensOnTheDayTheMoveLandsOn) {
 
 // Ctrl+click brings the clicked block to the centre at its own level's size, at every level;
 // without Ctrl the click pans.
-TEST_F(NavigationTest, CtrlClickBringsTheClickedBlockToTheCentreAtItsLevelsSize) {
+TEST_F(Navigation, CtrlClickBringsTheClickedBlockToTheCentreAtItsLevelsSize) {
     struct t_case {
         const char* name;
         t_view start;

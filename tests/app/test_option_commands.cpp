@@ -21,7 +21,7 @@ namespace {
 
 bool same(const t_display_settings& a, const t_display_settings& b) { return a == b; }
 
-TEST(option_commands_test, hints_off_and_on_keeps_the_hint_and_restarts_the_wait) {
+TEST(OptionCommands, HintsOffAndOnKeepsTheHintAndRestartsTheWait) {
     const int saved_index = hint_index;
     const int saved_minute = hint_minute;
     test_support::fixed_clock clock({2024, 3, 1, 9, 10, 0, 0});
@@ -76,7 +76,7 @@ struct t_colour_user {
 
 // Each colour dialog opens on the colour its setting holds now, whatever another one chose
 // last, and its title names that setting.
-TEST(option_commands_test, colour_dialog_opens_on_the_current_colour_and_names_it) {
+TEST(OptionCommands, ColourDialogOpensOnTheCurrentColourAndNamesIt) {
     enum t_which { blocks, crosshair, background };
     struct t_step {
         t_which which;
@@ -165,7 +165,7 @@ struct t_font_user {
     }
 };
 
-TEST(option_commands_test, titles_font_changes_only_typeface_and_colour) {
+TEST(OptionCommands, TitlesFontChangesOnlyTypefaceAndColour) {
     t_font_dialog dialog;
     t_font_user user;
     user.new_name = "Liberation Serif";
@@ -187,7 +187,7 @@ TEST(option_commands_test, titles_font_changes_only_typeface_and_colour) {
     EXPECT_TRUE(same(s, expected));
 }
 
-TEST(option_commands_test, titles_cancel_changes_nothing) {
+TEST(OptionCommands, TitlesCancelChangesNothing) {
     t_font_dialog dialog;
     t_font_user user;
     user.ok = false;
@@ -199,7 +199,7 @@ TEST(option_commands_test, titles_cancel_changes_nothing) {
     EXPECT_TRUE(same(s, before));
 }
 
-TEST(option_commands_test, messages_font_takes_all_four_within_5_to_18) {
+TEST(OptionCommands, MessagesFontTakesAllFourWithin5To18) {
     t_font_dialog dialog;
     t_font_user user;
     user.new_name = "Liberation Mono";
@@ -235,7 +235,7 @@ TEST(option_commands_test, messages_font_takes_all_four_within_5_to_18) {
     }
 }
 
-TEST(option_commands_test, titles_font_keeps_the_dialogs_last_size_and_style) {
+TEST(OptionCommands, TitlesFontKeepsTheDialogsLastSizeAndStyle) {
     t_font_dialog dialog;
     t_font_user user;
     user.new_name = "Liberation Serif";
@@ -251,7 +251,7 @@ TEST(option_commands_test, titles_font_keeps_the_dialogs_last_size_and_style) {
     EXPECT_EQ(user.seen_style, style);
 }
 
-TEST(option_commands_test, graphics_command_reports_ok_and_cancel) {
+TEST(OptionCommands, GraphicsCommandReportsOkAndCancel) {
     for (bool ok : {true, false}) {
         SCOPED_TRACE(ok);
         t_display_settings s;
@@ -315,7 +315,7 @@ t_expiry_run run_expiry(int stored, const std::vector<t_answer>& answers) {
     return run;
 }
 
-TEST(option_commands_test, expiry_days_accepts_0_to_60_and_prompts_again_otherwise) {
+TEST(OptionCommands, ExpiryDaysAccepts0To60AndPromptsAgainOtherwise) {
     const QString error = QStringLiteral("Must be a number between 0 and 60 - please try again.");
     struct t_case {
         const char* name;
@@ -354,7 +354,7 @@ TEST(option_commands_test, expiry_days_accepts_0_to_60_and_prompts_again_otherwi
 
 // Once the program is asked to end, the dialogs close as if cancelled; the prompt must not come
 // back after an invalid entry, as it would after a Cancel.
-TEST(option_commands_test, expiry_prompt_ends_once_asked_to_stop) {
+TEST(OptionCommands, ExpiryPromptEndsOnceAskedToStop) {
     for (bool stop_at_message : {true, false}) {
         SCOPED_TRACE(stop_at_message ? "stopped at the error box" : "stopped at the prompt again");
         t_display_settings s;
@@ -387,7 +387,7 @@ TEST(option_commands_test, expiry_prompt_ends_once_asked_to_stop) {
     }
 }
 
-TEST(option_commands_test, expiry_prompt_starts_from_the_stored_value) {
+TEST(OptionCommands, ExpiryPromptStartsFromTheStoredValue) {
     const t_expiry_run run = run_expiry(42, {{false, ""}});
     ASSERT_EQ(run.presets.size(), 1u);
     EXPECT_EQ(run.presets[0], "42");
@@ -398,7 +398,7 @@ TEST(option_commands_test, expiry_prompt_starts_from_the_stored_value) {
 
 namespace {
 
-TEST(option_commands_test, colour_chooser_survives_its_parent_window) {
+TEST(OptionCommands, ColourChooserSurvivesItsParentWindow) {
     auto* parent = new QWidget;
     {
         t_colour_chooser chooser(parent, exec_modal);

@@ -21,9 +21,9 @@ auto* const bus_environment =
 const t_block_key dentist_key{2027, 1, 4, 10, 15};
 
 // The scheduler feeding the notifier, as the main window wires them.
-class ReminderNoticesTest : public testing::Test {
+class ReminderNotices : public testing::Test {
 protected:
-    ReminderNoticesTest() {
+    ReminderNotices() {
         QObject::connect(&scheduler, &t_reminder_scheduler::reminders_due, &notifier,
                          &platform::t_desktop_notifier::notify);
         QObject::connect(&notifier, &platform::t_desktop_notifier::show_requested,
@@ -37,7 +37,7 @@ protected:
     std::vector<t_block_key> shown;
 };
 
-TEST_F(ReminderNoticesTest, AMessageForTenMinutesFromNowRaisesANotification) {
+TEST_F(ReminderNotices, AMessageForTenMinutesFromNowRaisesANotification) {
     test_support::notification_service service(private_session_bus_environment::bus());
     ASSERT_TRUE(service.ok());
     scheduler.set_messages({});
@@ -57,7 +57,7 @@ TEST_F(ReminderNoticesTest, AMessageForTenMinutesFromNowRaisesANotification) {
     EXPECT_EQ(service.calls().size(), 1u);
 }
 
-TEST_F(ReminderNoticesTest, WithoutAServiceTheSchedulerCarriesOnAndTheWindowAppears) {
+TEST_F(ReminderNotices, WithoutAServiceTheSchedulerCarriesOnAndTheWindowAppears) {
     scheduler.set_messages({{dentist_key, "Dentist"}, {{2027, 1, 4, 11, 0}, "Lunch"}});
     clock.set({2027, 1, 4, 10, 5, 0, 0});
     scheduler.check();

@@ -49,12 +49,12 @@ struct t_notice {
 
 // Drives a scheduler with a wall clock and a monotonic clock of the test's own: time that passes
 // moves both, a jump moves the wall clock only.
-class ReminderSchedulerTest : public testing::Test {
+class ReminderScheduler : public testing::Test {
 protected:
-    ReminderSchedulerTest() {
+    ReminderScheduler() {
         set_local_clock([this] { return local_time(wall); });
     }
-    ~ReminderSchedulerTest() override { set_local_clock({}); }
+    ~ReminderScheduler() override { set_local_clock({}); }
 
     std::unique_ptr<t_reminder_scheduler> make(t_msecs reminded_until,
                                                const t_reminder_settings& settings = {}) {
@@ -87,7 +87,7 @@ protected:
     std::vector<std::int64_t> jumps;
 };
 
-TEST_F(ReminderSchedulerTest, RemindsOnceAtTheLeadTimeOrTheDayTime) {
+TEST_F(ReminderScheduler, RemindsOnceAtTheLeadTimeOrTheDayTime) {
     struct t_case {
         t_block_key key;
         t_reminder_settings settings;
@@ -140,7 +140,7 @@ TEST_F(ReminderSchedulerTest, RemindsOnceAtTheLeadTimeOrTheDayTime) {
     }
 }
 
-TEST_F(ReminderSchedulerTest, EntryAndDeletionReschedule) {
+TEST_F(ReminderScheduler, EntryAndDeletionReschedule) {
     wall = at(2027, 1, 4, 9, 45);
     auto s = make(wall);
     s->set_messages({});
@@ -180,7 +180,7 @@ TEST_F(ReminderSchedulerTest, EntryAndDeletionReschedule) {
 
 // Events from outside that share a block are reminded of together, the newest first, whether
 // the scheduler follows the store's changes or reads the list afresh.
-TEST_F(ReminderSchedulerTest, EventsSharingABlockAreRemindedOfTogether) {
+TEST_F(ReminderScheduler, EventsSharingABlockAreRemindedOfTogether) {
     wall = at(2027, 1, 4, 9, 45);
     test_support::temp_dir dir;
     t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
@@ -202,7 +202,7 @@ TEST_F(ReminderSchedulerTest, EventsSharingABlockAreRemindedOfTogether) {
     EXPECT_EQ(follow->next_due()->text, "Budget only");
 }
 
-TEST_F(ReminderSchedulerTest, OptionsReschedule) {
+TEST_F(ReminderScheduler, OptionsReschedule) {
     wall = at(2027, 1, 4, 9, 0);
     auto s = make(wall, with_lead(10));
     s->set_messages({dentist, {{2027, 1, 5, -1, -1}, "Tuesday"}});
@@ -215,7 +215,7 @@ TEST_F(ReminderSchedulerTest, OptionsReschedule) {
     EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(ReminderSchedulerTest, AMessageEnteredAfterItsReminderTimeRemindsAtOnce) {
+TEST_F(ReminderScheduler, AMessageEnteredAfterItsReminderTimeRemindsAtOnce) {
     wall = at(2027, 1, 4, 10, 8);
     auto s = make(wall);
     s->set_messages({});
@@ -239,7 +239,7 @@ TEST_F(ReminderSchedulerTest, AMessageEnteredAfterItsReminderTimeRemindsAtOnce) 
     EXPECT_FALSE(notices[1].missed);
 }
 
-TEST_F(ReminderSchedulerTest, AJumpForwardShowsWhatFellDueGathered) {
+TEST_F(ReminderScheduler, AJumpForwardShowsWhatFellDueGathered) {
     wall = at(2027, 1, 4, 9, 0);
     auto s = make(wall);
     s->set_messages({dentist, {{2027, 1, 4, 12, 0}, "Lunch"}, {{2027, 1, 4, 16, 0}, "Tea"}});
@@ -259,7 +259,7 @@ TEST_F(ReminderSchedulerTest, AJumpForwardShowsWhatFellDueGathered) {
     EXPECT_DOUBLE_EQ(s->reminded_until(), from_msecs(at(2027, 1, 4, 12, 1)));
 }
 
-TEST_F(ReminderSchedulerTest, AJumpBackShowsNothingTwice) {
+TEST_F(ReminderScheduler, AJumpBackShowsNothingTwice) {
     wall = at(2027, 1, 4, 10, 0);
     auto s = make(wall);
     s->set_messages({dentist});
@@ -292,7 +292,7 @@ TEST_F(ReminderSchedulerTest, AJumpBackShowsNothingTwice) {
     EXPECT_FALSE(s->timer_active());
 }
 
-TEST_F(ReminderSchedulerTest, ARestartInsideTheLeadTimeRepeatsNothing) {
+TEST_F(ReminderScheduler, ARestartInsideTheLeadTimeRepeatsNothing) {
     wall = at(2027, 1, 4, 10, 0);
     t_msecs kept = 0;
     {
@@ -316,7 +316,7 @@ TEST_F(ReminderSchedulerTest, ARestartInsideTheLeadTimeRepeatsNothing) {
     EXPECT_EQ(notices.size(), 1u);
 }
 
-TEST_F(ReminderSchedulerTest, RemindersMissedWhileClosedAreGatheredIntoOne) {
+TEST_F(ReminderScheduler, RemindersMissedWhileClosedAreGatheredIntoOne) {
     wall = at(2027, 1, 4, 11, 0);
     auto s = make(at(2027, 1, 3, 12, 0));
     s->set_messages({
@@ -335,7 +335,7 @@ TEST_F(ReminderSchedulerTest, RemindersMissedWhileClosedAreGatheredIntoOne) {
     EXPECT_EQ(s->next_due()->text, "Tea");
 }
 
-TEST_F(ReminderSchedulerTest, SwitchedOffNothingRemindsAndSwitchingOnBringsNoFlood) {
+TEST_F(ReminderScheduler, SwitchedOffNothingRemindsAndSwitchingOnBringsNoFlood) {
     wall = at(2027, 1, 4, 10, 8);
     t_reminder_settings off;
     off.enabled = false;
@@ -354,7 +354,7 @@ TEST_F(ReminderSchedulerTest, SwitchedOffNothingRemindsAndSwitchingOnBringsNoFlo
     EXPECT_EQ(s->next_due()->text, "Lunch");
 }
 
-TEST_F(ReminderSchedulerTest, TheTimerFiresAtTheReminderTime) {
+TEST_F(ReminderScheduler, TheTimerFiresAtTheReminderTime) {
     // Here the clocks run: the wall clock starts 300 ms before the reminder time.
     QElapsedTimer real;
     real.start();
@@ -382,7 +382,7 @@ TEST_F(ReminderSchedulerTest, TheTimerFiresAtTheReminderTime) {
 // Changes of every kind, as the store makes them, on blocks around the present, so that messages
 // remind, remind at once and are missed: a scheduler that follows each change holds the schedule
 // and shows the reminders that one reading the whole list again does.
-TEST_F(ReminderSchedulerTest, FollowingChangesAgreesWithReadingTheListAgain) {
+TEST_F(ReminderScheduler, FollowingChangesAgreesWithReadingTheListAgain) {
     test_support::temp_dir dir;
     t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
                           dir.file("vellamor.log"));
@@ -467,7 +467,7 @@ namespace {
 
 // The occurrences of a weekly meeting remind as messages on their quarter-hours do: each once, at
 // the lead time before it, for the weeks ahead, which move on as time passes.
-TEST_F(ReminderSchedulerTest, TheOccurrencesOfAnEventRemindWeekAfterWeek) {
+TEST_F(ReminderScheduler, TheOccurrencesOfAnEventRemindWeekAfterWeek) {
     t_event_list events;
     t_event_shape weekly;
     weekly.repeat = t_repeat::weekly;

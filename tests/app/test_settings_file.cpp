@@ -64,7 +64,7 @@ std::string describe(const t_stored_view& v) {
            std::to_string(v.size_x) + "x" + std::to_string(v.size_y);
 }
 
-class settings_file_test : public testing::Test {
+class SettingsFile : public testing::Test {
 protected:
     temp_dir dir;
     std::string program_dir = dir.path();
@@ -94,7 +94,7 @@ protected:
     }
 };
 
-TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_order) {
+TEST_F(SettingsFile, AFirstStartGivesTheDefaultsAndWritesThemInOrder) {
     settings.hints_on = false;
     settings.messages_font_size = 14;
     const t_stored_view view = load();
@@ -175,7 +175,7 @@ TEST_F(settings_file_test, a_first_start_gives_the_defaults_and_writes_them_in_o
                   "Size Y=100\n");
 }
 
-TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
+TEST_F(SettingsFile, EverySettingSurvivesASaveAndALoad) {
     t_display_settings saved;
     saved.hints_on = false;
     saved.block_colour = 0x123456;
@@ -232,7 +232,7 @@ TEST_F(settings_file_test, every_setting_survives_a_save_and_a_load) {
     EXPECT_EQ(settings.messages_under_way, saved.messages_under_way);
 }
 
-TEST_F(settings_file_test, option_values_read_in_every_integer_and_boolean_form) {
+TEST_F(SettingsFile, OptionValuesReadInEveryIntegerAndBooleanForm) {
     struct row {
         const char* line;
         std::function<long long(const t_display_settings&)> field;
@@ -366,7 +366,7 @@ TEST(WeekStarts, TheChoiceNamesTheFirstWeekday) {
     }
 }
 
-TEST_F(settings_file_test, texts_read_as_stored_and_empty_stays_empty) {
+TEST_F(SettingsFile, TextsReadAsStoredAndEmptyStaysEmpty) {
     load_section("Options",
                  "Titles Font Name=\nMessages Font Name=DejaVu Sans\n"
                  "Background Bitmap File=/elsewhere/stone.bmp\n"
@@ -381,7 +381,7 @@ TEST_F(settings_file_test, texts_read_as_stored_and_empty_stays_empty) {
     EXPECT_EQ(settings.background_bitmap_file, program_dir + "jade.bmp");
 }
 
-TEST_F(settings_file_test, the_window_state_decides_whether_the_placement_is_read) {
+TEST_F(SettingsFile, TheWindowStateDecidesWhetherThePlacementIsRead) {
     struct row {
         const char* state_line;
         int expected_state;
@@ -408,7 +408,7 @@ TEST_F(settings_file_test, the_window_state_decides_whether_the_placement_is_rea
     }
 }
 
-TEST_F(settings_file_test, missing_view_values_default_from_the_values_before_them) {
+TEST_F(SettingsFile, MissingViewValuesDefaultFromTheValuesBeforeThem) {
     struct row {
         const char* lines;
         t_stored_view expected;
@@ -427,7 +427,7 @@ TEST_F(settings_file_test, missing_view_values_default_from_the_values_before_th
     }
 }
 
-TEST_F(settings_file_test, a_view_that_cannot_be_shown_gives_the_first_start_view) {
+TEST_F(SettingsFile, AViewThatCannotBeShownGivesTheFirstStartView) {
     const std::vector<std::string> lines = {
         "Size X=0",          "Size Y=-5",         "Size X=1E400",    "Size Y=INF",
         "Size X=NAN",        "Pos X=INF",         "Pos Y=-INF",      "Pos X=abc",
@@ -460,7 +460,7 @@ TEST_F(settings_file_test, a_view_that_cannot_be_shown_gives_the_first_start_vie
     }
 }
 
-TEST_F(settings_file_test, reals_use_the_locale_separator_and_drop_needless_digits) {
+TEST_F(SettingsFile, RealsUseTheLocaleSeparatorAndDropNeedlessDigits) {
     const QLocale german(QLocale::German);
     struct row {
         double value;
@@ -498,7 +498,7 @@ TEST_F(settings_file_test, reals_use_the_locale_separator_and_drop_needless_digi
     }
 }
 
-TEST_F(settings_file_test, strike_out_is_not_kept) {
+TEST_F(SettingsFile, StrikeOutIsNotKept) {
     for (t_font_style style = 0; style < 16; ++style) {
         settings.messages_font_style = style;
         save_settings(ini_name, {}, settings, default_view(), QLocale::c());
@@ -508,7 +508,7 @@ TEST_F(settings_file_test, strike_out_is_not_kept) {
     }
 }
 
-TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
+TEST_F(SettingsFile, ASaveKeepsWhatTheProgramDoesNotKnow) {
     write_file(ini_name,
                "; written by hand\n"
                "[Top Block]\n"
@@ -554,7 +554,7 @@ TEST_F(settings_file_test, a_save_keeps_what_the_program_does_not_know) {
         << file;
 }
 
-TEST_F(settings_file_test, a_failed_save_raises_the_error_and_loses_nothing) {
+TEST_F(SettingsFile, AFailedSaveRaisesTheErrorAndLosesNothing) {
     // A directory in the file's place cannot be replaced, not even by root.
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(ini_name)));
     write_file(ini_name + "/keep", "mine");
@@ -581,7 +581,7 @@ namespace {
 
 // A stray UTF-8 signature inside the file once reached the start of the file at the next save
 // and made the line after it a section header, so the window came back with another size.
-TEST_F(settings_file_test, a_stray_signature_does_not_change_the_file_at_the_next_save) {
+TEST_F(SettingsFile, AStraySignatureDoesNotChangeTheFileAtTheNextSave) {
     write_file(ini_name, std::string("   \xEF\xBB\xBF   [Window]X=-2,5E-6\nSize X=0\nSize Y=NAN\n"));
     load();
     ASSERT_TRUE(window.placement.has_value());
@@ -608,7 +608,7 @@ QStringList names_in(const std::string& dir) {
 
 // A NUL byte once ended what was read, and the sections and keys after it were lost at the
 // next save.
-TEST_F(settings_file_test, keys_after_a_nul_byte_are_read_and_kept) {
+TEST_F(SettingsFile, KeysAfterANulByteAreReadAndKept) {
     write_file(ini_name, std::string("[Window]\nState=0\nX=10\n\0stray\0\n", 31) +
                              "[Mine]\nMy Key=kept\n[Options]\nExpiry Days=9\nUnknown=also kept\n");
     load();
@@ -623,7 +623,7 @@ TEST_F(settings_file_test, keys_after_a_nul_byte_are_read_and_kept) {
 }
 
 // A settings file that is a symbolic link stays one; the file it points at is written.
-TEST_F(settings_file_test, a_linked_file_is_written_through_its_link) {
+TEST_F(SettingsFile, ALinkedFileIsWrittenThroughItsLink) {
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("store"))));
     const std::string real = dir.file("store/settings.ini");
     write_file(real, "[Mine]\nA=1\n");
@@ -638,7 +638,7 @@ TEST_F(settings_file_test, a_linked_file_is_written_through_its_link) {
 }
 
 // In a folder where no new file can be made, a writable settings file is rewritten in place.
-TEST_F(settings_file_test, a_folder_that_is_not_writable_still_gets_the_settings_saved) {
+TEST_F(SettingsFile, AFolderThatIsNotWritableStillGetsTheSettingsSaved) {
     const std::string locked = dir.file("locked");
     ASSERT_TRUE(test_support::make_locked_folder(dir.path(), locked));
     const std::string locked_ini = locked + "/vellamor.ini";
@@ -662,7 +662,7 @@ TEST_F(settings_file_test, a_folder_that_is_not_writable_still_gets_the_settings
 // write was once replaced at the save. Now the save fails with "Unable to write to" and the
 // file keeps its owner, its mode and its bytes. Run as root, the test saves as "nobody"; run as
 // another user, the file is that user's own, read-only.
-TEST_F(settings_file_test, a_file_the_user_may_not_write_is_not_replaced) {
+TEST_F(SettingsFile, AFileTheUserMayNotWriteIsNotReplaced) {
     ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
     write_file(ini_name, "[Mine]\nA=1\n");
     ASSERT_EQ(::chmod(ini_name.c_str(), 0444), 0);
@@ -690,7 +690,7 @@ TEST_F(settings_file_test, a_file_the_user_may_not_write_is_not_replaced) {
 
 // A named pipe or a device in the settings file's place is not read (it would block or never
 // end): the defaults hold, and the save refuses to replace it.
-TEST_F(settings_file_test, special_files_give_the_defaults_and_are_never_replaced) {
+TEST_F(SettingsFile, SpecialFilesGiveTheDefaultsAndAreNeverReplaced) {
     struct t_case {
         const char* name;
         std::function<bool()> make;
@@ -724,7 +724,7 @@ TEST_F(settings_file_test, special_files_give_the_defaults_and_are_never_replace
 }
 
 // The temporary file of a save cut short is removed when the settings are next read.
-TEST_F(settings_file_test, what_a_cut_save_left_is_removed_at_the_next_start) {
+TEST_F(SettingsFile, WhatACutSaveLeftIsRemovedAtTheNextStart) {
     save_settings(ini_name, {}, settings, default_view(), QLocale::c());
     const int status = run_in_child([&] {
         if (!test_support::limit_file_size(200, true)) return 10;

@@ -129,7 +129,7 @@ const std::string title = "Wednesday 14";
 
 }  // namespace
 
-TEST(block_painter_view, a_block_past_all_four_edges_covers_the_view) {
+TEST(BlockPainterView, ABlockPastAllFourEdgesCoversTheView) {
     struct row {
         double x, y, w, h;
         bool covers;
@@ -153,7 +153,7 @@ TEST(block_painter_view, a_block_past_all_four_edges_covers_the_view) {
     }
 }
 
-TEST(block_painter_metrics, title_size_rises_to_the_messages_size) {
+TEST(BlockPainterMetrics, TitleSizeRisesToTheMessagesSize) {
     struct row {
         double h;
         int ms;
@@ -177,7 +177,7 @@ TEST(block_painter_metrics, title_size_rises_to_the_messages_size) {
     }
 }
 
-TEST(block_painter_metrics, positions_follow_from_the_rounded_arguments) {
+TEST(BlockPainterMetrics, PositionsFollowFromTheRoundedArguments) {
     struct row {
         double x, y, w, h;
         int X, Y, W, H;
@@ -203,7 +203,7 @@ TEST(block_painter_metrics, positions_follow_from_the_rounded_arguments) {
     }
 }
 
-TEST(block_painter_metrics, measuring_keeps_the_style_the_previous_title_left) {
+TEST(BlockPainterMetrics, MeasuringKeepsTheStyleThePreviousTitleLeft) {
     struct row {
         bool cur, hidden;
         t_font_style left;
@@ -227,7 +227,7 @@ TEST(block_painter_metrics, measuring_keeps_the_style_the_previous_title_left) {
     }
 }
 
-class block_painter_draw : public testing::Test {
+class BlockPainterDraw : public testing::Test {
 protected:
     // A block whose title is at its natural size 10 (5.2 % of 200 is 10.4).
     static constexpr int X = 20, Y = 20, W = 240, H = 200;
@@ -241,7 +241,7 @@ protected:
     }
 };
 
-TEST_F(block_painter_draw, minimal_draws_an_outline_and_fills_nothing) {
+TEST_F(BlockPainterDraw, MinimalDrawsAnOutlineAndFillsNothing) {
     const t_block_metrics m = draw(graphics_minimal, "abc");
     EXPECT_EQ(s.count(cl_yellow), 0);
     EXPECT_EQ(s.count(cl_silver), 0);
@@ -259,7 +259,7 @@ TEST_F(block_painter_draw, minimal_draws_an_outline_and_fills_nothing) {
     EXPECT_EQ(s.others(mess_area(m), {background, cl_blue}), 0);
 }
 
-TEST_F(block_painter_draw, two_d_fills_the_body_and_the_silver_band) {
+TEST_F(BlockPainterDraw, TwoDFillsTheBodyAndTheSilverBand) {
     const t_block_metrics m = draw(graphics_2d, "abc");
     EXPECT_EQ(s.at(X + W / 2, Y + H / 2), cl_yellow);
     EXPECT_EQ(s.at(X + W / 2, Y), cl_gray);
@@ -276,7 +276,7 @@ TEST_F(block_painter_draw, two_d_fills_the_body_and_the_silver_band) {
     EXPECT_EQ(s.count(title_area(m), cl_gray), 0) << "no title shadow at 2D";
 }
 
-TEST_F(block_painter_draw, three_d_adds_drop_shadow_sunken_field_and_title_shadow) {
+TEST_F(BlockPainterDraw, ThreeDAddsDropShadowSunkenFieldAndTitleShadow) {
     const t_block_metrics m = draw(graphics_3d, "ab");
     const int MT = m.mess_top, MB = m.mess_bottom;
     EXPECT_EQ(s.at(X + W / 2, Y + H / 2), cl_yellow);
@@ -302,7 +302,7 @@ TEST_F(block_painter_draw, three_d_adds_drop_shadow_sunken_field_and_title_shado
     EXPECT_GT(s.count(title_area(m), cl_purple), 0);
 }
 
-TEST(block_painter_message, empty_message_still_gets_its_silver_line) {
+TEST(BlockPainterMessage, EmptyMessageStillGetsItsSilverLine) {
     for (int level : {graphics_2d, graphics_3d, 7}) {
         scene s(300, 260);
         s.settings.graphics_level = static_cast<std::uint8_t>(level);
@@ -313,7 +313,7 @@ TEST(block_painter_message, empty_message_still_gets_its_silver_line) {
     }
 }
 
-TEST(block_painter_title, raised_title_has_no_shadow_at_3d) {
+TEST(BlockPainterTitle, RaisedTitleHasNoShadowAt3d) {
     struct row {
         int level;
         double h;
@@ -334,7 +334,7 @@ TEST(block_painter_title, raised_title_has_no_shadow_at_3d) {
     }
 }
 
-TEST(block_painter_title, current_is_red_and_italic_hidden_is_underlined) {
+TEST(BlockPainterTitle, CurrentIsRedAndItalicHiddenIsUnderlined) {
     struct row {
         bool cur, hidden;
     };
@@ -367,7 +367,7 @@ TEST(block_painter_title, current_is_red_and_italic_hidden_is_underlined) {
     }
 }
 
-TEST_F(block_painter_draw, long_message_is_cut_at_the_right_edge) {
+TEST_F(BlockPainterDraw, LongMessageIsCutAtTheRightEdge) {
     const std::string mess(80, 'W');
     const t_block_metrics m = draw(graphics_2d, mess);
     int min_x = 1 << 30, max_x = -1;
@@ -384,14 +384,14 @@ TEST_F(block_painter_draw, long_message_is_cut_at_the_right_edge) {
     EXPECT_LE(min_x, X + 7);
 }
 
-TEST_F(block_painter_draw, message_line_below_a_short_block_is_still_drawn) {
+TEST_F(BlockPainterDraw, MessageLineBelowAShortBlockIsStillDrawn) {
     const t_block_metrics m = draw(graphics_2d, "low", false, false, 20);
     ASSERT_GT(m.mess_bottom, Y + 20);
     EXPECT_GT(s.count(QRect(X, Y + 21, W, 40), cl_blue), 0);
     EXPECT_EQ(s.at(X + W / 2, m.mess_bottom - 2), cl_silver);
 }
 
-TEST_F(block_painter_draw, unknown_level_draws_band_and_line_but_no_body) {
+TEST_F(BlockPainterDraw, UnknownLevelDrawsBandAndLineButNoBody) {
     const t_block_metrics m = draw(7, "abc");
     EXPECT_EQ(s.count(cl_yellow), 0);
     EXPECT_EQ(s.at(X + W / 2, Y + H / 2), background);
@@ -407,7 +407,7 @@ TEST_F(block_painter_draw, unknown_level_draws_band_and_line_but_no_body) {
 // However long a message is, only the characters that can reach the visible part of its line
 // are handed to Qt: a picture recording the drawing is no larger for 10 MB than for 100 KB,
 // and the line shows the same pixels as with the message cut to what fits.
-TEST(block_painter_long_message, only_what_can_show_is_drawn) {
+TEST(BlockPainterLongMessage, OnlyWhatCanShowIsDrawn) {
     std::string long_text;
     while (long_text.size() < (10u << 20)) long_text += "many words \xC3\xA9t\xC3\xA9 ";
     const auto recorded_size = [](const std::string& mess) {
@@ -486,7 +486,7 @@ std::string repeated(const std::string& unit, std::size_t bytes) {
 // its direction: the start of a left-to-right text on the left, the start of a right-to-left
 // one on the right, and never a middle part; characters of no width are measured, not counted
 // as a pixel each.
-TEST(block_painter_long_message, the_line_shows_the_whole_text_laid_out_and_clipped) {
+TEST(BlockPainterLongMessage, TheLineShowsTheWholeTextLaidOutAndClipped) {
     const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D ";
     const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83 ";
     const std::string zero_width_space = "\xE2\x80\x8B";
@@ -518,7 +518,7 @@ TEST(block_painter_long_message, the_line_shows_the_whole_text_laid_out_and_clip
 // A right-to-left message on a block that shows others beside it: the mark stands at the right,
 // where its reading begins, whole and reading "+2", and the text ends a blank to its left, cut
 // on the left when the block is too narrow for it; a left-to-right one keeps "+2 " before it.
-TEST(block_painter_message, a_right_to_left_message_keeps_its_mark_whole_before_it) {
+TEST(BlockPainterMessage, ARightToLeftMessageKeepsItsMarkWholeBeforeIt) {
     const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D";
     const std::string arabic = "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD9\x83";
     struct row {
@@ -574,7 +574,7 @@ TEST(block_painter_message, a_right_to_left_message_keeps_its_mark_whole_before_
 
 // An underlined message line whose text falls back to another font for some characters keeps
 // its underline inside the line, where Qt's own drawing of one line puts it.
-TEST(block_painter_message, an_underline_stays_in_a_line_that_falls_back_to_another_font) {
+TEST(BlockPainterMessage, AnUnderlineStaysInALineThatFallsBackToAnotherFont) {
     for (int points = 13; points <= 18; ++points) {
         SCOPED_TRACE(points);
         t_display_settings settings;
@@ -604,7 +604,7 @@ TEST(block_painter_message, an_underline_stays_in_a_line_that_falls_back_to_anot
 
 // A view far beyond the zoom range keeps the title band over the part of the "Years" block it
 // shows: the title is held at a size whose metrics hold, and the band grows on with it.
-TEST(block_painter_title, a_view_far_beyond_the_zoom_range_keeps_its_title_band) {
+TEST(BlockPainterTitle, AViewFarBeyondTheZoomRangeKeepsItsTitleBand) {
     for (const double size : {1e6, 1e12}) {
         SCOPED_TRACE(size);
         for (int level : {graphics_2d, graphics_3d}) {

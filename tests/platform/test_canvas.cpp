@@ -99,7 +99,7 @@ int longest_run(const QImage& img, const QRect& box, t_colour c) {
 
 }  // namespace
 
-TEST(canvas_colours, converts_bgr_values_both_ways) {
+TEST(CanvasColours, ConvertsBgrValuesBothWays) {
     struct row {
         t_colour c;
         int r, g, b;
@@ -119,7 +119,7 @@ TEST(canvas_colours, converts_bgr_values_both_ways) {
     EXPECT_EQ(to_qcolor(0x80123456), to_qcolor(0x123456));
 }
 
-TEST(canvas_fonts, points_become_pixels_at_96_per_inch) {
+TEST(CanvasFonts, PointsBecomePixelsAt96PerInch) {
     const std::vector<std::pair<int, int>> rows = {{9, 12},  {12, 16}, {6, 8},  {8, 11},
                                                    {10, 13}, {18, 24}, {72, 96}, {5, 7}};
     for (auto [pt, px] : rows) EXPECT_EQ(platform::points_to_pixels(pt), px) << pt << " pt";
@@ -131,7 +131,7 @@ TEST(canvas_fonts, points_become_pixels_at_96_per_inch) {
     EXPECT_EQ(s.cv.font().pixelSize(), 1) << "a size of nothing still gives a usable font";
 }
 
-TEST(canvas_fonts, style_bits_and_state_survive_other_changes) {
+TEST(CanvasFonts, StyleBitsAndStateSurviveOtherChanges) {
     struct row {
         t_font_style style;
         bool bold, italic, underline, strike;
@@ -161,7 +161,7 @@ TEST(canvas_fonts, style_bits_and_state_survive_other_changes) {
     }
 }
 
-TEST(canvas_fonts, switching_back_restores_the_earlier_font) {
+TEST(CanvasFonts, SwitchingBackRestoresTheEarlierFont) {
     surface s(4, 4);
     s.cv.set_font_name("Times New Roman");
     s.cv.set_font_size(9);
@@ -179,7 +179,7 @@ TEST(canvas_fonts, switching_back_restores_the_earlier_font) {
     EXPECT_FALSE(s.cv.font().bold());
 }
 
-TEST(canvas_measuring, height_is_the_line_height_and_width_grows_with_the_text) {
+TEST(CanvasMeasuring, HeightIsTheLineHeightAndWidthGrowsWithTheText) {
     surface s(4, 4);
     s.cv.set_font_name("Times New Roman");
     s.cv.set_font_size(9);
@@ -199,7 +199,7 @@ TEST(canvas_measuring, height_is_the_line_height_and_width_grows_with_the_text) 
     EXPECT_GT(s.cv.text_height("X"), h9);
 }
 
-TEST(canvas_shapes, rectangle_covers_left_to_right_minus_one) {
+TEST(CanvasShapes, RectangleCoversLeftToRightMinusOne) {
     struct row {
         int l, t, r, b;
         int pen_width;
@@ -237,7 +237,7 @@ TEST(canvas_shapes, rectangle_covers_left_to_right_minus_one) {
     }
 }
 
-TEST(canvas_shapes, line_leaves_out_its_end_point) {
+TEST(CanvasShapes, LineLeavesOutItsEndPoint) {
     struct row {
         int x1, y1, x2, y2;
         pixel_set want;
@@ -261,7 +261,7 @@ TEST(canvas_shapes, line_leaves_out_its_end_point) {
     }
 }
 
-TEST(canvas_shapes, slanted_line_has_one_pixel_per_step_of_its_longer_axis) {
+TEST(CanvasShapes, SlantedLineHasOnePixelPerStepOfItsLongerAxis) {
     const std::vector<QLine> lines = {QLine(0, 0, 9, 3), QLine(9, 3, 0, 0), QLine(2, 0, 5, 11),
                                       QLine(1, 11, 11, 0)};
     for (const QLine& l : lines) {
@@ -281,7 +281,7 @@ TEST(canvas_shapes, slanted_line_has_one_pixel_per_step_of_its_longer_axis) {
     }
 }
 
-TEST(canvas_shapes, polyline_joins_segments_and_leaves_out_the_last_point) {
+TEST(CanvasShapes, PolylineJoinsSegmentsAndLeavesOutTheLastPoint) {
     surface s(12, 12);
     s.cv.set_pen_colour(black);
     s.cv.polyline({{2, 2}, {8, 2}, {8, 7}, {2, 7}, {2, 2}});
@@ -303,7 +303,7 @@ TEST(canvas_shapes, polyline_joins_segments_and_leaves_out_the_last_point) {
     EXPECT_TRUE(painted_box(single.finish()).isEmpty());
 }
 
-TEST(canvas_shapes, polygon_outlines_every_edge_and_fills_the_inside) {
+TEST(CanvasShapes, PolygonOutlinesEveryEdgeAndFillsTheInside) {
     for (bool solid : {true, false}) {
         surface s(12, 12);
         s.cv.set_pen_colour(black);
@@ -337,7 +337,7 @@ TEST(canvas_shapes, polygon_outlines_every_edge_and_fills_the_inside) {
         EXPECT_EQ(from_qcolor(QColor(img.pixel(x, y))), white) << x << "," << y;
 }
 
-TEST(canvas_shapes, rounded_rectangle_stays_in_its_box_with_round_corners) {
+TEST(CanvasShapes, RoundedRectangleStaysInItsBoxWithRoundCorners) {
     struct row {
         int pen_width;
         bool solid;
@@ -373,7 +373,7 @@ TEST(canvas_shapes, rounded_rectangle_stays_in_its_box_with_round_corners) {
     }
 }
 
-TEST(canvas_shapes, ellipse_fits_its_box_and_is_closed) {
+TEST(CanvasShapes, EllipseFitsItsBoxAndIsClosed) {
     // The crosshair's ring: a box of 20 x 20 pixels.
     for (bool solid : {false, true}) {
         surface s(32, 32);
@@ -393,7 +393,7 @@ TEST(canvas_shapes, ellipse_fits_its_box_and_is_closed) {
     }
 }
 
-TEST(canvas_shapes, set_pixel_and_draw_image) {
+TEST(CanvasShapes, SetPixelAndDrawImage) {
     surface s(12, 12);
     s.cv.set_pixel(3, 4, red);
     QImage tile = blank(3, 2, cl_blue);
@@ -408,7 +408,7 @@ TEST(canvas_shapes, set_pixel_and_draw_image) {
     EXPECT_EQ(pixels_of(img, cl_blue), tile_px) << "the picture at its own size";
 }
 
-class canvas_text : public testing::Test {
+class CanvasText : public testing::Test {
 protected:
     surface s{120, 40};
     void SetUp() override {
@@ -419,7 +419,7 @@ protected:
     }
 };
 
-TEST_F(canvas_text, text_out_with_solid_brush_fills_the_text_cell) {
+TEST_F(CanvasText, TextOutWithSolidBrushFillsTheTextCell) {
     const int tw = s.cv.text_width("Hx 12");
     const int th = s.cv.text_height("Hx 12");
     s.cv.text_out(5, 6, "Hx 12");
@@ -441,7 +441,7 @@ TEST_F(canvas_text, text_out_with_solid_brush_fills_the_text_cell) {
     EXPECT_GT(static_cast<int>(pixels_of(img, cl_yellow).size()), ink);
 }
 
-TEST_F(canvas_text, text_out_with_clear_brush_is_transparent) {
+TEST_F(CanvasText, TextOutWithClearBrushIsTransparent) {
     s.cv.set_brush_solid(false);
     const QRect cell(5, 6, s.cv.text_width("Hx 12"), s.cv.text_height("X"));
     s.cv.text_out(5, 6, "Hx 12");
@@ -455,7 +455,7 @@ TEST_F(canvas_text, text_out_with_clear_brush_is_transparent) {
         << "text is drawn in pure colour";
 }
 
-TEST_F(canvas_text, underline_and_strike_out_draw_lines_across_the_text) {
+TEST_F(CanvasText, UnderlineAndStrikeOutDrawLinesAcrossTheText) {
     struct row {
         t_font_style style;
         bool line;
@@ -479,7 +479,7 @@ TEST_F(canvas_text, underline_and_strike_out_draw_lines_across_the_text) {
     }
 }
 
-TEST_F(canvas_text, text_rect_clips_and_fills_first) {
+TEST_F(CanvasText, TextRectClipsAndFillsFirst) {
     struct row {
         bool solid;
         int x;  // where the text starts; left of the rectangle in the last row
@@ -551,7 +551,7 @@ void reference_round_rect(QPainter& p, const QRect& box, int pen_width, const QC
 // The corners are copied from a small drawing and the straight parts filled as rectangles;
 // the result must be Qt's own path drawing pixel for pixel, at any size and position, also
 // where the shape reaches past the image.
-TEST(canvas_shapes, rounded_rectangle_matches_the_path_drawing_pixel_for_pixel) {
+TEST(CanvasShapes, RoundedRectangleMatchesThePathDrawingPixelForPixel) {
     struct row {
         int l, t, r, b;
     };
@@ -592,7 +592,7 @@ TEST(canvas_shapes, rounded_rectangle_matches_the_path_drawing_pixel_for_pixel) 
 
 // One tiling fill gives the same pixels as drawing every tile at its own size from (0, 0),
 // for tiles far smaller than the area, of odd sizes, and larger than it.
-TEST(canvas_shapes, tiled_picture_matches_the_tiles_drawn_one_by_one) {
+TEST(CanvasShapes, TiledPictureMatchesTheTilesDrawnOneByOne) {
     struct row {
         int bw, bh;
     };
@@ -618,7 +618,7 @@ TEST(canvas_shapes, tiled_picture_matches_the_tiles_drawn_one_by_one) {
 // Texts are replayed from the pixels they painted the first time; the result must be what
 // QPainter draws, pixel for pixel, in every style, at every position, also clipped, and
 // again on the second and later drawings.
-TEST(canvas_text_kept, replayed_texts_match_qpainter_pixel_for_pixel) {
+TEST(CanvasTextKept, ReplayedTextsMatchQpainterPixelForPixel) {
     struct row {
         const char* font;
         int points;
@@ -667,7 +667,7 @@ TEST(canvas_text_kept, replayed_texts_match_qpainter_pixel_for_pixel) {
 
 // A body left unfilled under the cells that are painted over it gives the same picture as a
 // body filled everywhere, once the cells are drawn; cells left out (blank days) show it.
-TEST(canvas_shapes, covered_cells_are_painted_over_with_the_same_result) {
+TEST(CanvasShapes, CoveredCellsArePaintedOverWithTheSameResult) {
     platform::t_cover_grid g;
     g.cols = 3;
     g.rows = 2;
@@ -695,7 +695,7 @@ TEST(canvas_shapes, covered_cells_are_painted_over_with_the_same_result) {
 
 // A picture whose middle rows and columns repeat, stamped at a larger size, gives the shape
 // drawn at that size; a picture whose middle does not repeat is refused.
-TEST(canvas_shapes, stretched_picture_is_the_shape_drawn_at_the_larger_size) {
+TEST(CanvasShapes, StretchedPictureIsTheShapeDrawnAtTheLargerSize) {
     const auto drawn = [](int w, int h) {
         QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);

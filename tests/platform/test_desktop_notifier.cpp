@@ -35,7 +35,7 @@ const t_block_key monday_key{2027, 1, 4, -1, -1};
 const t_block_key lunch_key{2027, 1, 4, 12, -1};
 
 // A notifier on the test's session bus, recording the blocks it is asked to show.
-class DesktopNotifierTest : public testing::Test {
+class DesktopNotifier : public testing::Test {
 protected:
     void SetUp() override {
         QObject::connect(&notifier, &platform::t_desktop_notifier::show_requested,
@@ -46,7 +46,7 @@ protected:
     std::vector<t_block_key> shown;
 };
 
-TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
+TEST_F(DesktopNotifier, SendsTheReminderAndTheShowActionNamesItsBlock) {
     test_support::notification_service service(private_session_bus_environment::bus());
     ASSERT_TRUE(service.ok());
 
@@ -74,7 +74,7 @@ TEST_F(DesktopNotifierTest, SendsTheReminderAndTheShowActionNamesItsBlock) {
 // A reminder waits for the user: the server is asked never to close it on its own, and the
 // urgency hint marks it critical, which servers keep on screen; the hint goes as a byte, as the
 // desktop notification protocol types it, or servers ignore it.
-TEST_F(DesktopNotifierTest, TheNotificationStaysUntilTheUserDismissesIt) {
+TEST_F(DesktopNotifier, TheNotificationStaysUntilTheUserDismissesIt) {
     test_support::notification_service service(private_session_bus_environment::bus());
     ASSERT_TRUE(service.ok());
     notifier.notify({reminder(dentist_key, "Dentist")}, false);
@@ -92,7 +92,7 @@ TEST_F(DesktopNotifierTest, TheNotificationStaysUntilTheUserDismissesIt) {
 // Snooze puts the notification off: the same reminders come again after the delay, once, with
 // their Show going to the same block. The service's signals arrive in the order it sent them,
 // so a Show of another notification sent last tells when the ones before it have been handled.
-TEST_F(DesktopNotifierTest, SnoozeShowsTheSameRemindersAgainLater) {
+TEST_F(DesktopNotifier, SnoozeShowsTheSameRemindersAgainLater) {
     test_support::notification_service service(private_session_bus_environment::bus());
     ASSERT_TRUE(service.ok());
     EXPECT_EQ(platform::t_desktop_notifier::default_snooze_delay, 10 * 60 * 1000);
@@ -132,7 +132,7 @@ TEST_F(DesktopNotifierTest, SnoozeShowsTheSameRemindersAgainLater) {
     EXPECT_EQ(service.calls().size(), 3u);
 }
 
-TEST_F(DesktopNotifierTest, MissedRemindersGoOutAsOneNotification) {
+TEST_F(DesktopNotifier, MissedRemindersGoOutAsOneNotification) {
     test_support::notification_service service(private_session_bus_environment::bus());
     ASSERT_TRUE(service.ok());
 
@@ -161,7 +161,7 @@ TEST_F(DesktopNotifierTest, MissedRemindersGoOutAsOneNotification) {
     EXPECT_EQ(shown.front(), monday_key);
 }
 
-TEST_F(DesktopNotifierTest, TheBodyIsEscapedForServersThatReadMarkup) {
+TEST_F(DesktopNotifier, TheBodyIsEscapedForServersThatReadMarkup) {
     test_support::notification_service service(private_session_bus_environment::bus());
     ASSERT_TRUE(service.ok());
     notifier.notify({reminder(dentist_key, "Tea & <cake>")}, false);
@@ -197,7 +197,7 @@ TEST(DesktopNotifierTexts, DateAndTimeInTheUsersConventions) {
 
 // Without a notification service the reminder appears in the program's own window, and the
 // call returns at once: nothing waits for the bus, nothing is modal.
-TEST_F(DesktopNotifierTest, WithoutAServiceTheFallbackWindowAppears) {
+TEST_F(DesktopNotifier, WithoutAServiceTheFallbackWindowAppears) {
     notifier.notify({reminder(dentist_key, "Dentist")}, false);
     EXPECT_EQ(notifier.pending(), 1);
     EXPECT_EQ(notifier.fallback_window(), nullptr);
@@ -236,7 +236,7 @@ TEST_F(DesktopNotifierTest, WithoutAServiceTheFallbackWindowAppears) {
     EXPECT_EQ(window->count(), 0);
 }
 
-TEST_F(DesktopNotifierTest, AServiceThatDoesNotAnswerCountsAsNone) {
+TEST_F(DesktopNotifier, AServiceThatDoesNotAnswerCountsAsNone) {
     test_support::notification_service hung(private_session_bus_environment::bus(), false);
     ASSERT_TRUE(hung.ok());
     notifier.set_reply_timeout(300);

@@ -81,7 +81,7 @@ std::vector<link> links_of(QTextDocument* doc) {
     return out;
 }
 
-class HelpViewerTest : public ::testing::Test {
+class HelpViewer : public ::testing::Test {
 protected:
     void SetUp() override {
         help_file = QString::fromStdString(dir.file("Sample.hlp"));
@@ -96,7 +96,7 @@ protected:
     t_help_viewer viewer;
 };
 
-TEST_F(HelpViewerTest, KeywordOpensItsTopicIgnoringCase) {
+TEST_F(HelpViewer, KeywordOpensItsTopicIgnoringCase) {
     struct row {
         const char* keyword;
         const char* anchor;
@@ -118,7 +118,7 @@ TEST_F(HelpViewerTest, KeywordOpensItsTopicIgnoringCase) {
     }
 }
 
-TEST_F(HelpViewerTest, IndexIsTheIndexAnchorOrTheTopOfTheFile) {
+TEST_F(HelpViewer, IndexIsTheIndexAnchorOrTheTopOfTheFile) {
     ASSERT_TRUE(viewer.show_keyword(help_file, QStringLiteral("Zooming")));
     ASSERT_GT(scroll(), 0);
     const int zoom_scroll = scroll();
@@ -142,7 +142,7 @@ TEST_F(HelpViewerTest, IndexIsTheIndexAnchorOrTheTopOfTheFile) {
     EXPECT_EQ(scroll(), 0);
 }
 
-TEST_F(HelpViewerTest, OneWindowServesEveryRequest) {
+TEST_F(HelpViewer, OneWindowServesEveryRequest) {
     ASSERT_TRUE(viewer.show_index(help_file));
     QWidget* first = viewer.window();
     viewer.window()->close();
@@ -151,7 +151,7 @@ TEST_F(HelpViewerTest, OneWindowServesEveryRequest) {
     EXPECT_TRUE(first->isVisible());
 }
 
-TEST_F(HelpViewerTest, MissingFileOrTopicIsReportedInTheWindow) {
+TEST_F(HelpViewer, MissingFileOrTopicIsReportedInTheWindow) {
     struct row {
         const char* what;
         QString file;
@@ -184,14 +184,14 @@ TEST_F(HelpViewerTest, MissingFileOrTopicIsReportedInTheWindow) {
     }
 }
 
-TEST_F(HelpViewerTest, EmptyFileNameIsRefused) {
+TEST_F(HelpViewer, EmptyFileNameIsRefused) {
     EXPECT_FALSE(viewer.show_keyword(QString(), QStringLiteral("Tutorial")));
     EXPECT_FALSE(viewer.show_index(QString()));
     EXPECT_EQ(viewer.window(), nullptr);
     EXPECT_EQ(viewer.current_page(), page::none);
 }
 
-TEST_F(HelpViewerTest, OnlyLinksInsideTheHelpFileAreFollowed) {
+TEST_F(HelpViewer, OnlyLinksInsideTheHelpFileAreFollowed) {
     ASSERT_TRUE(viewer.show_index(help_file));
     EXPECT_FALSE(viewer.browser()->openLinks());
     EXPECT_FALSE(viewer.browser()->openExternalLinks());
@@ -228,7 +228,7 @@ TEST_F(HelpViewerTest, OnlyLinksInsideTheHelpFileAreFollowed) {
     EXPECT_TRUE(shown_text().contains(QStringLiteral("Opening paragraph 0")));
 }
 
-TEST_F(HelpViewerTest, IndexButtonReturnsToTheIndex) {
+TEST_F(HelpViewer, IndexButtonReturnsToTheIndex) {
     ASSERT_TRUE(viewer.show_keyword(help_file, QStringLiteral("Nowhere")));
     ASSERT_EQ(viewer.current_page(), page::missing_topic);
     auto* button = viewer.window()->findChild<QPushButton*>(QStringLiteral("HelpIndexButton"));
@@ -240,7 +240,7 @@ TEST_F(HelpViewerTest, IndexButtonReturnsToTheIndex) {
 
 // Back and Forward walk the topics shown, by request, link or button, each where it was left;
 // by the keys (Alt+Left, Backspace, Alt+Right) from the page, and by the buttons.
-TEST_F(HelpViewerTest, BackAndForwardWalkTheTopicsShown) {
+TEST_F(HelpViewer, BackAndForwardWalkTheTopicsShown) {
     ASSERT_TRUE(viewer.show_index(help_file));
     QWidget* window = viewer.window();
     window->activateWindow();
@@ -311,7 +311,7 @@ TEST_F(HelpViewerTest, BackAndForwardWalkTheTopicsShown) {
 // Ctrl+F opens the find line; the page shows the text's first place as it is typed, Enter and
 // F3 the next, Shift+Enter and Shift+F3 the one before, round the page's ends. Esc closes the
 // find line, and then the window.
-TEST_F(HelpViewerTest, FindInThePageAndEscCloses) {
+TEST_F(HelpViewer, FindInThePageAndEscCloses) {
     ASSERT_TRUE(viewer.show_index(help_file));
     QWidget* window = viewer.window();
     window->activateWindow();
@@ -361,7 +361,7 @@ TEST_F(HelpViewerTest, FindInThePageAndEscCloses) {
 }
 
 // The window opens centred on the screen's free area and no larger than it.
-TEST_F(HelpViewerTest, TheWindowOpensOnTheScreen) {
+TEST_F(HelpViewer, TheWindowOpensOnTheScreen) {
     ASSERT_TRUE(viewer.show_index(help_file));
     QWidget* window = viewer.window();
     const QRect free = window->screen()->availableGeometry();
@@ -369,7 +369,7 @@ TEST_F(HelpViewerTest, TheWindowOpensOnTheScreen) {
     EXPECT_LE(std::abs(window->frameGeometry().center().x() - free.center().x()), 10);
 }
 
-TEST_F(HelpViewerTest, ArbitraryFilesLoadWithoutHarm) {
+TEST_F(HelpViewer, ArbitraryFilesLoadWithoutHarm) {
     std::mt19937 gen(12345);
     std::string garbage(64 * 1024, '\0');
     for (char& c : garbage) c = static_cast<char>(gen() & 0xFF);
@@ -414,7 +414,7 @@ std::string repeated(const std::string& piece, int times) {
     return s;
 }
 
-TEST_F(HelpViewerTest, MarkupTooCostlyToReadIsShownAsPlainText) {
+TEST_F(HelpViewer, MarkupTooCostlyToReadIsShownAsPlainText) {
     struct row {
         const char* what;
         std::string body;
@@ -497,7 +497,7 @@ TEST(HelpMarkup, TableSpansCellsAndGridsAreLimited) {
         QString::fromStdString("<table><tr>" + repeated("<td>x", 500) + "</table>"), out));
 }
 
-TEST_F(HelpViewerTest, LongRunsGetBreakOpportunitiesButEntitiesStayWhole) {
+TEST_F(HelpViewer, LongRunsGetBreakOpportunitiesButEntitiesStayWhole) {
     const QString path = QString::fromStdString(dir.file("Runs.hlp"));
     test_support::write_file(path.toStdString(), "<html><body>" + repeated("&amp;", 300) +
                                                      repeated("y", 450) + "</body></html>");
@@ -508,7 +508,7 @@ TEST_F(HelpViewerTest, LongRunsGetBreakOpportunitiesButEntitiesStayWhole) {
     EXPECT_GE(text.count(QChar(0x200B)), 3);
 }
 
-TEST_F(HelpViewerTest, PlainTextAndLatin1FilesShowTheirText) {
+TEST_F(HelpViewer, PlainTextAndLatin1FilesShowTheirText) {
     const QString path = QString::fromStdString(dir.file("Plain.hlp"));
     test_support::write_file(path.toStdString(), "Line one\nLine two < three\n");
     ASSERT_TRUE(viewer.show_index(path));
@@ -532,7 +532,7 @@ std::string png_of(QColor colour, int w = 40, int h = 30) {
 
 QImage decoded(const QVariant& resource) { return QImage::fromData(resource.toByteArray()); }
 
-TEST_F(HelpViewerTest, PicturesComeOnlyFromTheHelpFilesFolder) {
+TEST_F(HelpViewer, PicturesComeOnlyFromTheHelpFilesFolder) {
     ASSERT_TRUE(viewer.show_index(help_file));
     const std::string picture = png_of(Qt::green);
     test_support::write_file(dir.file("pic.png"), picture);
@@ -588,7 +588,7 @@ TEST_F(HelpViewerTest, PicturesComeOnlyFromTheHelpFilesFolder) {
 // What the window shows of the pictures a help file names: those in its folder, and nothing
 // from anywhere else, however the name is written, also where the reader would otherwise load
 // a picture by its raw name.
-TEST_F(HelpViewerTest, TheWindowShowsNoPictureFromOutsideTheHelpFolder) {
+TEST_F(HelpViewer, TheWindowShowsNoPictureFromOutsideTheHelpFolder) {
     test_support::temp_dir outside;
     test_support::write_file(outside.file("red.png"), png_of(Qt::red));
     test_support::write_file(dir.file("green.png"), png_of(Qt::green));

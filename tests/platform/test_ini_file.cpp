@@ -17,7 +17,7 @@ using test_support::read_file;
 using test_support::temp_dir;
 using test_support::write_file;
 
-TEST(ini_integer, reads_decimal_and_both_hexadecimal_forms) {
+TEST(IniInteger, ReadsDecimalAndBothHexadecimalForms) {
     struct row {
         const char* text;
         std::optional<std::int32_t> expected;
@@ -58,7 +58,7 @@ TEST(ini_integer, reads_decimal_and_both_hexadecimal_forms) {
     for (const row& r : rows) EXPECT_EQ(platform::parse_ini_integer(r.text), r.expected) << r.text;
 }
 
-TEST(ini_real, formats_in_the_general_form) {
+TEST(IniReal, FormatsInTheGeneralForm) {
     struct row {
         double value;
         const char* point_text;
@@ -94,7 +94,7 @@ TEST(ini_real, formats_in_the_general_form) {
     }
 }
 
-TEST(ini_real, reads_numbers_in_the_given_separator_only) {
+TEST(IniReal, ReadsNumbersInTheGivenSeparatorOnly) {
     struct row {
         const char* text;
         const char* point;
@@ -138,7 +138,7 @@ TEST(ini_real, reads_numbers_in_the_given_separator_only) {
     for (const row& r : rows) EXPECT_EQ(platform::parse_ini_real(r.text, r.point), r.expected) << r.text;
 }
 
-TEST(ini_real, reads_back_what_it_writes) {
+TEST(IniReal, ReadsBackWhatItWrites) {
     const std::vector<double> values = {100,     12.5,   -77.5, 83.375,   1.0 / 3, 1.5e20,
                                         1.5e-6,  -2206,  95000, 0.00001,  1e15,    -123.456e-10,
                                         7.25e14, 4.9e-324};
@@ -151,7 +151,7 @@ TEST(ini_real, reads_back_what_it_writes) {
     }
 }
 
-TEST(ini_text, is_cut_at_a_character_boundary) {
+TEST(IniText, IsCutAtACharacterBoundary) {
     const std::string e_acute = "\xC3\xA9";
     const std::string euro = "\xE2\x82\xAC";
     const std::string clef = "\xF0\x9D\x84\x9E";
@@ -179,13 +179,13 @@ TEST(ini_text, is_cut_at_a_character_boundary) {
     }
 }
 
-class ini_file_test : public testing::Test {
+class IniFile : public testing::Test {
 protected:
     temp_dir dir;
     std::string name = dir.file("test.ini");
 };
 
-TEST_F(ini_file_test, a_new_file_gets_sections_and_keys_in_the_order_written) {
+TEST_F(IniFile, ANewFileGetsSectionsAndKeysInTheOrderWritten) {
     {
         platform::t_ini_file ini(name, QLocale::c());
         EXPECT_FALSE(ini.exists());
@@ -202,7 +202,7 @@ TEST_F(ini_file_test, a_new_file_gets_sections_and_keys_in_the_order_written) {
               "[A]\nSize X=text with spaces\nreal=12.5\n");
 }
 
-TEST_F(ini_file_test, reads_values_and_defaults) {
+TEST_F(IniFile, ReadsValuesAndDefaults) {
     write_file(name,
                "[S]\nnumber=0x10\nempty=\nbad=ten\ntext=  padded value  \nflag=5\noff=0\n"
                "real=1,5\nDup=first\ndup=second\n");
@@ -226,7 +226,7 @@ TEST_F(ini_file_test, reads_values_and_defaults) {
     EXPECT_EQ(ini.float_to_text(0.25), "0,25");
 }
 
-TEST_F(ini_file_test, long_text_reads_as_its_first_1023_bytes) {
+TEST_F(IniFile, LongTextReadsAsItsFirst1023Bytes) {
     const std::string long_text = std::string(1022, 'x') + "\xC3\xA9" + std::string(50, 'y');
     write_file(name, "[S]\nlong=" + long_text + "\n");
     platform::t_ini_file ini(name);
@@ -237,7 +237,7 @@ TEST_F(ini_file_test, long_text_reads_as_its_first_1023_bytes) {
     EXPECT_NE(read_file(name).find(long_text), std::string::npos);
 }
 
-TEST_F(ini_file_test, keeps_the_existing_order_unknown_keys_and_comments) {
+TEST_F(IniFile, KeepsTheExistingOrderUnknownKeysAndComments) {
     write_file(name,
                "; settings of my calendar\n"
                "\n"
@@ -294,7 +294,7 @@ TEST_F(ini_file_test, keeps_the_existing_order_unknown_keys_and_comments) {
     EXPECT_EQ(read_file(name), expected);
 }
 
-TEST_F(ini_file_test, keeps_a_utf8_signature_and_reads_utf8_text) {
+TEST_F(IniFile, KeepsAUtf8SignatureAndReadsUtf8Text) {
     write_file(name, "\xEF\xBB\xBF[S]\nname=Gr\xC3\xBC\xC3\x9F" "e\n");
     {
         platform::t_ini_file ini(name);
@@ -305,7 +305,7 @@ TEST_F(ini_file_test, keeps_a_utf8_signature_and_reads_utf8_text) {
     EXPECT_EQ(read_file(name), "\xEF\xBB\xBF[S]\nname=Gr\xC3\xBC\xC3\x9F" "e\nother=\xE2\x82\xAC\n");
 }
 
-TEST_F(ini_file_test, a_line_break_in_a_text_cannot_add_keys) {
+TEST_F(IniFile, ALineBreakInATextCannotAddKeys) {
     {
         platform::t_ini_file ini(name);
         ini.write_string("S", "path", "/tmp/a\nInjected=1\r\nb");
@@ -316,7 +316,7 @@ TEST_F(ini_file_test, a_line_break_in_a_text_cannot_add_keys) {
     EXPECT_EQ(ini.read_string("S", "Injected", "absent"), "absent");
 }
 
-TEST_F(ini_file_test, an_unwritable_path_raises_the_error_and_leaves_what_was_there) {
+TEST_F(IniFile, AnUnwritablePathRaisesTheErrorAndLeavesWhatWasThere) {
     // Tests may run as root, who may write anywhere: a directory in the file's place and a
     // missing directory cannot be written by anyone.
     const std::string as_directory = dir.file("taken.ini");
@@ -339,7 +339,7 @@ TEST_F(ini_file_test, an_unwritable_path_raises_the_error_and_leaves_what_was_th
     EXPECT_EQ(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files).size(), 0);
 }
 
-TEST_F(ini_file_test, a_successful_write_replaces_the_file_whole) {
+TEST_F(IniFile, ASuccessfulWriteReplacesTheFileWhole) {
     write_file(name, "[S]\nk=1\n");
     platform::t_ini_file ini(name);
     ini.write_integer("S", "k", 2);
