@@ -131,7 +131,7 @@ std::vector<t_block_key> key_and_parents(const t_block_key& k) {
     return keys;
 }
 
-class SoakTest : public testing::Test {
+class Soak : public testing::Test {
 protected:
     void SetUp() override {
         std::string error;
@@ -599,7 +599,7 @@ protected:
     t_block_key entered_key = no_block_key;
 };
 
-TEST_F(SoakTest, RandomUserActionsKeepTheViewAndTheMessagesSound) {
+TEST_F(Soak, RandomUserActionsKeepTheViewAndTheMessagesSound) {
     ASSERT_NO_FATAL_FAILURE(check_state());
     std::deque<std::string> recent;
     for (long n = 1; n <= actions; ++n) {
@@ -658,7 +658,7 @@ TEST_F(SoakTest, RandomUserActionsKeepTheViewAndTheMessagesSound) {
 }
 
 // Faults the soak ran into, each on its own.
-class SoakFindingsTest : public testing::Test {
+class SoakFindings : public testing::Test {
 protected:
     void SetUp() override { start(); }
     void TearDown() override {
@@ -712,7 +712,7 @@ protected:
 // At the year size the edit line is hidden even over a future year. It must not keep the
 // keyboard focus, where typing would go into a line nobody sees, and Enter there must store
 // nothing.
-TEST_F(SoakFindingsTest, HiddenEditLineTakesNoEntry) {
+TEST_F(SoakFindings, HiddenEditLineTakesNoEntry) {
     const double s = level_size[level_mth];
     const rect next_year = cell({2027, -1, -1, -1, -1}, s);
     centre_on(next_year.x + next_year.w / 2, next_year.y + next_year.h / 2, s);
@@ -738,7 +738,7 @@ TEST_F(SoakFindingsTest, HiddenEditLineTakesNoEntry) {
 // begins May on a Saturday, so the 30th lies there), the nearest day is 30 May while the
 // nearest month is September. The edit line shows 30 May's message; an entry made from it
 // must go to that block, not to 30 September, which the line never showed.
-TEST_F(SoakFindingsTest, EntryGoesToTheBlockTheEditLineShows) {
+TEST_F(SoakFindings, EntryGoesToTheBlockTheEditLineShows) {
     form->close();
     form->FormDestroy();
     form.reset();
@@ -782,7 +782,7 @@ std::string rect_text(const QRect& r) {
 
 // The window is stored with its frame; the next start must give it the same outer size,
 // not the stored size plus the frame once more.
-TEST_F(SoakFindingsTest, WindowComesBackWhereItWas) {
+TEST_F(SoakFindings, WindowComesBackWhereItWas) {
     form->resize(523, 287);
     QApplication::processEvents();
     const QRect frame = form->frameGeometry();
@@ -799,7 +799,7 @@ TEST_F(SoakFindingsTest, WindowComesBackWhereItWas) {
 
 // The first resize after start-up is the user's and stays; it must not be taken back to the
 // stored size.
-TEST(SoakFindings, FirstResizeAfterStartIsKept) {
+TEST(SoakFindingsAtStart, FirstResizeAfterStartIsKept) {
     fixed_clock clock{{2026, 3, 10, 9, 20, 0, 0}};
     temp_dir dir;
     test_support::test_window form(dir.path());
