@@ -352,6 +352,7 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     result_.received = plan_.received;
     result_.conflicts = plan_.conflicts;
     result_.notes.insert(result_.notes.end(), plan_.notes.begin(), plan_.notes.end());
+    result_.first_sync = plan_.first_sync;
 
     if (plan_.foreign_messages)
         return fail(store_.dat_file_name() + " is not the data file the last sync was made "

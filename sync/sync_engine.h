@@ -46,6 +46,8 @@ struct t_sync_result {
     bool state_written = false;
     // What the sync changed in the messages, as the store made it: one step for Undo.
     t_message_change applied;
+    // A first sync where both sides held messages: what it made of them; empty otherwise.
+    std::string first_sync;
 
     // "Synced with CALENDAR: 3 received, 2 sent, 0 conflicts".
     std::string summary() const;

@@ -620,12 +620,15 @@ private:
         std::size_t sent = 0;
         for (const t_outgoing_write& w : plan_.writes)
             if (w.kind == t_outgoing_write::t_kind::create) ++sent;
-        if (first && !remote_.changed.empty() && fresh_count_ > 0)
-            plan_.notes.push_back(
-                "First sync with " + quoted(state_.calendar_name) + ": both held messages, and "
-                "both are kept whole: " + std::to_string(plan_.received) + " received, " +
-                std::to_string(sent) + " to send, " + std::to_string(found_on_both_) +
-                " already on both sides; nothing is removed on either side");
+        if (first && !remote_.changed.empty() && fresh_count_ > 0) {
+            plan_.first_sync =
+                "First sync with " + quoted(state_.calendar_name) + ": the calendar and this "
+                "folder both held messages, and both are kept whole: " +
+                std::to_string(plan_.received) + " received, " + std::to_string(sent) +
+                " to send, " + std::to_string(found_on_both_) +
+                " already on both sides; nothing is removed on either side";
+            plan_.notes.push_back(plan_.first_sync);
+        }
     }
 
     const t_sync_state& state_;

@@ -61,6 +61,9 @@ struct t_sync_plan {
     std::size_t conflicts = 0;
     // Lines for the log: each conflict and what was kept.
     std::vector<std::string> notes;
+    // A first sync where the calendar and the messages both held something: what it did with
+    // them (also among the notes).
+    std::string first_sync;
     // Blocks whose messages differ from the state although the journal does not name them, found
     // by comparing every block: changes made while no program recorded them.
     std::vector<t_block_key> found;

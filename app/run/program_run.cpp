@@ -69,9 +69,11 @@ std::string t_program_run::start(t_date_time now) {
         if (!autosave_timer_->isActive()) autosave_timer_->start(autosave_delay_ms_);
     });
     start_reminders(now);
+    // The sync saves what it brings through the same path as the autosave.
     sync_ = std::make_unique<t_run_sync>(*store_, files_.sync_state_file_name,
                                          settings_.values().expiry_days,
-                                         read_sync_settings(files_.ini_file_name));
+                                         read_sync_settings(files_.ini_file_name),
+                                         [this] { save_now(); });
     // The full reason of a failed sync goes to the log; the window shows it shortened.
     sync_->on_failure = [this](const std::string& reason) {
         if (!store_) return;
@@ -82,6 +84,14 @@ std::string t_program_run::start(t_date_time now) {
             // The window still shows the failure.
         }
     };
+    // What a sync brought is one step of the history, which Undo takes back.
+    sync_->on_applied = [this](const t_message_change& change, std::size_t received) {
+        if (history_) history_->record_sync(change, received);
+    };
+    // Messages that could not be read are no messages to sync: every event would look deleted.
+    if (!store_->unreadable_reason().empty())
+        sync_->refuse(files_.dat_file_name + " could not be read at the start, so nothing is "
+                      "synced until Vellamoor starts with it readable");
     return report;
 }
 
@@ -94,6 +104,15 @@ void t_program_run::set_autosave_retry(int msecs) { autosave_retry_ms_ = msecs; 
 
 void t_program_run::autosave() {
     if (!store_ || closer_.is_closed()) return;
+    try {
+        save_now();
+    } catch (const std::exception&) {
+        // save_now has told the user and goes on trying.
+    }
+}
+
+void t_program_run::save_now() {
+    autosave_timer_->stop();
     try {
         store_->save();
         ++autosave_count_;
@@ -108,6 +127,7 @@ void t_program_run::autosave() {
                                tr("\n\nThe messages are still in memory. Saving is tried again "
                                   "every few seconds, after the next change and when Vellamoor "
                                   "closes."));
+        throw;
     }
 }
 
@@ -199,6 +219,8 @@ void t_program_run::end_now() {
 void t_program_run::end() {
     autosave_timer_->stop();
     if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();
+    // The changes no sync sent yet stay known as the user's own at the next start.
+    if (sync_) sync_->keep_journal();
     sync_.reset();
     scheduler_.reset();
     notifier_.reset();

@@ -110,6 +110,9 @@ public:
 
 private:
     void autosave();
+    // One write of the data file, for the autosave and the sync: a failure is told once and
+    // tried again every few seconds, and thrown.
+    void save_now();
     // Stops the autosave and the reminders and releases the messages.
     void end();
     void start_reminders(t_date_time now);

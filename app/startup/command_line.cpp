@@ -31,13 +31,14 @@
 namespace {
 
 const char* const usage_text =
-    "Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf | --sync | --help |"
-    " --version]\n"
+    "Usage: vellamoor [--export FILE.ics | --import FILE.ics | --pdf FILE.pdf |"
+    " --sync [--accept-removals] | --help | --version]\n"
     "  (no option)         open the calendar window\n"
     "  --export FILE.ics   write every message to FILE.ics as iCalendar events\n"
     "  --import FILE.ics   add the events of FILE.ics as messages, as far as they are new\n"
     "  --pdf FILE.pdf      write the calendar as the window last showed it to FILE.pdf\n"
     "  --sync              sync the messages once with the calendar server of section \"Sync\"\n"
+    "  --accept-removals   with --sync: make the many deletions a sync held back\n"
     "  --help              show this text\n"
     "  --version           show the program's version\n"
     "The commands work on the program's files (beside it, or for a system install in\n"
@@ -155,7 +156,7 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     return line;
 }
 
-std::string run_sync(const t_program_files& files) {
+std::string run_sync(const t_program_files& files, bool accept_removals) {
     const t_sync_settings settings = read_sync_settings(files.ini_file_name);
     if (!settings.enabled())
         throw t_command_error("no calendar server is set up (\"Server\" in section \"Sync\" of " +
@@ -192,11 +193,15 @@ std::string run_sync(const t_program_files& files) {
                  [&](const t_sync_result& r) {
                      result = r;
                      loop.quit();
-                 });
+                 },
+                 accept_removals);
     if (engine.busy()) loop.exec();
     password.assign(password.size(), '\0');
+    if (result.removals_held)
+        throw t_command_error("Sync held: " + result.error +
+                              " (vellamoor --sync --accept-removals makes them)");
     if (!result.ok) throw t_command_error("Sync failed: " + result.error);
-    return result.summary();
+    return result.first_sync.empty() ? result.summary() : result.summary() + "\n" + result.first_sync;
 }
 
 }  // namespace
@@ -220,7 +225,12 @@ t_command_line parse_command_line(const std::vector<std::string>& args) {
         return c;
     }
     if (option == "--sync") {
-        if (args.size() > 1) return invalid("unexpected argument '" + args[1] + "'");
+        std::size_t next = 1;
+        if (args.size() > 1 && args[1] == "--accept-removals") {
+            c.accept_removals = true;
+            next = 2;
+        }
+        if (args.size() > next) return invalid("unexpected argument '" + args[next] + "'");
         c.action = t_command_line::t_action::sync;
         return c;
     }
@@ -274,7 +284,7 @@ int run_command_line(const t_command_line& command, const t_program_files& files
         }
         out << (command.action == t_action::export_ics   ? run_export(files, command.file)
                 : command.action == t_action::import_ics ? run_import(files, command.file)
-                : command.action == t_action::sync       ? run_sync(files)
+                : command.action == t_action::sync       ? run_sync(files, command.accept_removals)
                                                          : run_pdf(files, command.file))
             << "\n";
         return 0;

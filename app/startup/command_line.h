@@ -13,13 +13,15 @@ struct t_command_line {
         export_ics,  // --export FILE.ics
         import_ics,  // --import FILE.ics
         export_pdf,  // --pdf FILE.pdf
-        sync,        // --sync
+        sync,        // --sync [--accept-removals]
         help,        // --help
         version,     // --version
         invalid      // anything else; error says what is wrong
     };
     t_action action = t_action::window;
     std::string file;
+    // --sync --accept-removals: the user confirmed the deletions a sync held back.
+    bool accept_removals = false;
     std::string error;
 };
 

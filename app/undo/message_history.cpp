@@ -71,8 +71,16 @@ void t_message_history::record(const t_message_change& change, t_step step) {
     stack_.push(new t_message_command(*this, change, step_name(change, step)));
 }
 
-QString t_message_history::step_name(const t_message_change& change, t_step step) {
+void t_message_history::record_sync(const t_message_change& change, std::size_t received) {
+    if (change.removed.empty() && change.added.empty()) return;
+    stack_.push(new t_message_command(*this, change, step_name(change, t_step::sync, received)));
+}
+
+QString t_message_history::step_name(const t_message_change& change, t_step step,
+                                     std::size_t received) {
     switch (step) {
+    case t_step::sync:
+        return tr("Sync: %1 received").arg(received);
     case t_step::entry:
         return tr("Entry \"%1\"").arg(menu_text(change.added.front().item.mess));
     case t_step::deletion:

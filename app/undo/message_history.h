@@ -15,18 +15,22 @@
 class t_message_history : public QObject {
     Q_OBJECT
 public:
-    enum class t_step { entry, deletion, import };
+    enum class t_step { entry, deletion, import, sync };
 
     explicit t_message_history(t_message_store& store, QObject* parent = nullptr);
 
     // Records what the user just did. A change that changed nothing is no step.
     void record(const t_message_change& change, t_step step);
+    // Records what a sync brought, as one step: undoing it takes back what the sync changed
+    // here, and the next sync sends that.
+    void record_sync(const t_message_change& change, std::size_t received);
 
     QUndoStack& stack() { return stack_; }
 
     // The name of a step as the Edit menu shows it after "Undo" and "Redo": Entry "Lunch",
-    // Delete "Dentist", Import of 240 Messages.
-    static QString step_name(const t_message_change& change, t_step step);
+    // Delete "Dentist", Import of 240 Messages, Sync: 3 received.
+    static QString step_name(const t_message_change& change, t_step step,
+                             std::size_t received = 0);
 
 signals:
     // A step was undone or made again; key is the block it changed.

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include "app/dialogs/calendar_server_form.h"
 #include "app/run/program_run.h"
@@ -55,6 +58,17 @@ void t_sync_menu::follow() {
     sync->ask_password = [self = QPointer<t_sync_menu>(this)](const QString& why) {
         if (!self) return std::optional<std::string>();
         return ask_server_password(&self->window_, self->dialogs_.runner(), why);
+    };
+    // A sync that would delete much at once waits for the user's word.
+    sync->ask_removals = [self = QPointer<t_sync_menu>(this)](const QString& question) {
+        if (!self) return false;
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question,
+                        QMessageBox::Yes | QMessageBox::No, &self->window_);
+        box.setObjectName(QStringLiteral("SyncRemovalsQuestion"));
+        box.setDefaultButton(QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(tr("Delete and Sync"));
+        box.button(QMessageBox::No)->setText(tr("Not Now"));
+        return self->dialogs_.run(box) == QMessageBox::Yes;
     };
     show_enabled();
 }
