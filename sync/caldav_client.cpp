@@ -31,11 +31,10 @@ bool holds_events(const t_dav_response& r) {
 }
 
 // Answers that say the server cannot give changes by token for this calendar: the report
-// unknown or refused, the token no longer valid, or the report cut short.
-bool asks_for_listing(int status) {
-    return status == 400 || status == 403 || status == 405 || status == 409 || status == 412 ||
-           status == 415 || status == 422 || status == 501 || status == 507;
-}
+// unknown or refused, the token no longer valid (servers answer that with any error, 418 and 500
+// among them), or the report cut short. The listing that follows names what is wrong with the
+// calendar itself, if anything is.
+bool asks_for_listing(int status) { return status >= 400 && status != 401; }
 
 }  // namespace
 
@@ -277,8 +276,7 @@ void t_caldav_client::list_changes(const QUrl& calendar, const std::string& sync
                                    std::function<void(t_calendar_listing)> done, t_fail fail) {
     send("REPORT", calendar, sync_collection_body(sync_token), {{"Depth", "0"}},
          [this, calendar, sync_token, done, fail](const t_answer& a) {
-             if (a.status == 401 || a.status == 404)
-                 return fail(refused(calendar.path().toStdString().c_str(), a.status));
+             if (a.status == 401) return fail(refused(calendar.path().toStdString().c_str(), a.status));
              if (asks_for_listing(a.status)) return list_etags(calendar, done, fail);
              if (a.status != 207)
                  return fail(refused(calendar.path().toStdString().c_str(), a.status));

@@ -5,6 +5,7 @@
 #include <exception>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <QDateTime>
@@ -299,13 +300,21 @@ void t_sync_engine::listed(const t_calendar_listing& listing) {
         return end(result_);
     }
     if (!whole_state_ && !read_whole_state()) return list_changes();
-    const t_fetch_plan fp = plan_fetch(state_, listing);
+    t_fetch_plan fp = plan_fetch(state_, listing);
     sync_token_ = listing.sync_token;
     listing_full_ = listing.full;
+    std::vector<std::string> hrefs = fp.fetch;
+    hrefs.insert(hrefs.end(), fp.check.begin(), fp.check.end());
     client_->fetch(
-        calendar_, fp.fetch,
-        [this, removed = fp.removed](std::vector<t_fetched_event> events) {
-            fetched(std::move(events), removed);
+        calendar_, hrefs,
+        [this, removed = std::move(fp.removed), check = std::move(fp.check)](
+            std::vector<t_fetched_event> events) mutable {
+            // What the program made and the server no longer has is gone.
+            std::unordered_set<std::string> there;
+            for (const t_fetched_event& e : events) there.insert(e.href);
+            for (const std::string& h : check)
+                if (!there.count(h)) removed.push_back(h);
+            fetched(std::move(events), std::move(removed));
         },
         [this](const std::string& r) { fail(r); });
 }

@@ -104,6 +104,8 @@ public:
         fill_history();
         build_local_change();
         count_for_guards();
+        // The next token is given after all of these were made.
+        for (t_synced_event& e : plan_.next.events) e.made = false;
         return std::move(plan_);
     }
 
@@ -706,9 +708,15 @@ t_fetch_plan plan_fetch(const t_sync_state& state, const t_calendar_listing& lis
     std::unordered_set<std::string> gone;
     for (const std::string& h : listing.removed)
         if (!listed.count(h) && gone.insert(h).second) plan.removed.push_back(h);
-    if (listing.full)
-        for (const t_synced_event& e : state.events)
-            if (!listed.count(e.href) && gone.insert(e.href).second) plan.removed.push_back(e.href);
+    for (const t_synced_event& e : state.events) {
+        if (listed.count(e.href) || gone.count(e.href)) continue;
+        if (listing.full) {
+            gone.insert(e.href);
+            plan.removed.push_back(e.href);
+        } else if (e.made) {
+            plan.check.push_back(e.href);
+        }
+    }
     return plan;
 }
 
@@ -745,7 +753,7 @@ void record_write(t_sync_state& state, t_event_places& places, const t_outgoing_
             if (p != npos) state.pending[p].href.clear();
             places.forget(write.href);
             places.set_event(write.href, state.events.size());
-            state.events.push_back({write.href, result.etag, write.uid, false, {write.message}});
+            state.events.push_back({write.href, result.etag, write.uid, false, {write.message}, true});
         } else {
             // Something else holds the name: the next sync lists the whole calendar and finds
             // it there, with the pending event, by its address.

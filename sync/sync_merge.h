@@ -32,6 +32,9 @@ struct t_remote_changes {
 struct t_fetch_plan {
     std::vector<std::string> fetch;
     std::vector<std::string> removed;
+    // Members the program made after the token that the report does not name: fetched too, and
+    // gone when the server has them no longer.
+    std::vector<std::string> check;
 };
 t_fetch_plan plan_fetch(const t_sync_state& state, const t_calendar_listing& listing);
 

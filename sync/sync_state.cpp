@@ -118,6 +118,7 @@ QJsonArray events_json(const std::vector<t_synced_event>& events) {
                       {QStringLiteral("uid"), q(e.uid)},
                       {QStringLiteral("read_only"), e.read_only},
                       {QStringLiteral("messages"), messages_json(e.messages)}};
+        if (e.made) o.insert(QStringLiteral("made"), true);
         out.append(o);
     }
     return out;
@@ -134,6 +135,7 @@ std::vector<t_synced_event> events_from(const QJsonValue& value) {
         e.etag = text_field(e_json, "etag");
         e.uid = text_field(e_json, "uid");
         e.read_only = e_json.value(QStringLiteral("read_only")).toBool();
+        e.made = e_json.value(QStringLiteral("made")).toBool();
         if (e.href.empty()) damaged("an event has no address");
         e.messages = messages_from(e_json.value(QStringLiteral("messages")));
         out.push_back(std::move(e));

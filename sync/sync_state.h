@@ -31,6 +31,9 @@ struct t_synced_event {
     // The messages it stands for: one for an event the program may change, one per block for
     // a read-only one, none for one that falls outside the messages kept.
     std::vector<t_synced_message> messages;
+    // Made by the program after the sync token was given: a report from that token need not
+    // name it when it is deleted again (RFC 6578 lets a server leave out what came and went).
+    bool made = false;
 };
 
 // A block whose messages changed since the last sync, as the sync's journal keeps it until the

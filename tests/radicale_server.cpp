@@ -17,12 +17,6 @@ namespace {
 // Python the PATH finds first.
 const char* const python = "/usr/bin/python3";
 
-int free_port() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    return probe.serverPort();
-}
-
 bool write_text(const QString& path, const std::string& text) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
@@ -41,10 +35,6 @@ t_radicale_server::t_radicale_server(std::vector<std::string> users) {
 
 t_radicale_server::~t_radicale_server() { kill(); }
 
-std::string t_radicale_server::url() const {
-    return "http://127.0.0.1:" + std::to_string(port_);
-}
-
 std::string t_radicale_server::storage() const {
     return dir_.filePath("storage").toStdString();
 }
@@ -55,7 +45,7 @@ bool t_radicale_server::start() {
     // Another program may take a free port between the probe and the server's start: then the
     // server ends at once, and another port is tried. A restart keeps its port.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        if (port_ == 0) port_ = free_port();
+        if (port_ == 0) port_ = free_loopback_port();
         if (port_ != 0 && start_once()) {
             started_ = true;
             return true;
@@ -133,13 +123,6 @@ std::vector<t_logged_request> t_radicale_server::requests() const {
         out.push_back({m.captured(1).toStdString(), m.captured(2).toStdString()});
     }
     return out;
-}
-
-std::size_t t_radicale_server::count(const std::string& method) const {
-    std::size_t n = 0;
-    for (const t_logged_request& r : requests())
-        if (r.method == method) ++n;
-    return n;
 }
 
 void t_radicale_server::mark() { mark_ = log_text().size(); }

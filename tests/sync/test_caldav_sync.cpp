@@ -10,10 +10,7 @@ namespace {
 
 using test_support::read_file;
 using test_support::t_phone;
-using test_support::t_radicale_server;
 using test_support::t_sync_folder;
-
-const std::string calendar_path = "/alice/vellamoor/";
 
 // Blocks of next year, well inside the messages kept.
 int next_year() { return local_now().yr + 1; }
@@ -26,16 +23,18 @@ std::string stamp(int mth, int day, int hr, int min) {
     return s;
 }
 
-class caldav_sync : public testing::Test {
+// Each test runs against each real server the tests start.
+class caldav_sync : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.start()) << server.error();
-        phone.set_base(server.url());
+        ASSERT_TRUE(server->start()) << server->error();
+        phone.set_base(server->url());
+        calendar_path = server->calendar_path();
     }
 
     // Syncs and expects it to work.
     t_sync_result synced(t_sync_folder& folder) {
-        const t_sync_result r = folder.sync(server.url());
+        const t_sync_result r = folder.sync(server->url());
         EXPECT_TRUE(r.ok) << r.error;
         return r;
     }
@@ -50,12 +49,17 @@ protected:
         return n;
     }
 
-    t_radicale_server server;
+    std::unique_ptr<test_support::t_caldav_server> server = test_support::make_caldav_server(GetParam());
     t_phone phone;
+    std::string calendar_path;
 };
 
-TEST_F(caldav_sync, a_message_goes_to_the_server_and_reaches_a_second_folder_and_a_phone) {
-    t_phone direct(server.url());
+// A write the server took: servers answer a new member 201 and a replaced or deleted one 200 or
+// 204.
+bool taken(int status) { return status == 200 || status == 201 || status == 204; }
+
+TEST_P(caldav_sync, a_message_goes_to_the_server_and_reaches_a_second_folder_and_a_phone) {
+    t_phone direct(server->url());
     t_sync_folder laptop, desktop;
     laptop.store().enter(qtr(3, 14, 10, 15), "Dentist");
     laptop.store().enter(day_key(3, 15), "Café Müller");
@@ -81,32 +85,30 @@ TEST_F(caldav_sync, a_message_goes_to_the_server_and_reaches_a_second_folder_and
     EXPECT_NE(read_file(desktop.file("vellamor.dat")).find("Dentist"), std::string::npos);
 }
 
-TEST_F(caldav_sync, an_event_made_on_the_server_appears_changes_and_disappears) {
-    t_phone direct(server.url());
+TEST_P(caldav_sync, an_event_made_on_the_server_appears_changes_and_disappears) {
+    t_phone direct(server->url());
     t_sync_folder laptop;
     synced(laptop);  // makes the calendar
     const std::string path = calendar_path + "lunch.ics";
-    ASSERT_EQ(direct.put_event(path, "lunch-1", "DTSTART:" + stamp(5, 2, 12, 0) + "\r\nDTEND:" +
-                                                    stamp(5, 2, 13, 0) + "\r\nSUMMARY:Lunch\r\n"),
-              201);
+    ASSERT_TRUE(taken(direct.put_event(path, "lunch-1", "DTSTART:" + stamp(5, 2, 12, 0) + "\r\nDTEND:" +
+                                                    stamp(5, 2, 13, 0) + "\r\nSUMMARY:Lunch\r\n")));
     EXPECT_EQ(synced(laptop).received, 1u);
     const t_block_key hour{next_year(), 5, 2, 12, -1};
     EXPECT_EQ(laptop.texts_on(hour), std::vector<std::string>{"Lunch"});
 
-    ASSERT_EQ(direct.put_event(path, "lunch-1", "DTSTART:" + stamp(5, 2, 12, 0) + "\r\nDTEND:" +
-                                                    stamp(5, 2, 13, 0) + "\r\nSUMMARY:Lunch with Bob\r\n"),
-              201);
+    ASSERT_TRUE(taken(direct.put_event(path, "lunch-1", "DTSTART:" + stamp(5, 2, 12, 0) + "\r\nDTEND:" +
+                                                    stamp(5, 2, 13, 0) + "\r\nSUMMARY:Lunch with Bob\r\n")));
     EXPECT_EQ(synced(laptop).received, 1u);
     EXPECT_EQ(laptop.texts_on(hour), std::vector<std::string>{"Lunch with Bob"});
 
-    ASSERT_EQ(direct.send("DELETE", path).status, 200);
+    ASSERT_TRUE(taken(direct.send("DELETE", path).status));
     EXPECT_EQ(synced(laptop).received, 1u);
     EXPECT_TRUE(laptop.texts_on(hour).empty());
     // The log has a line for every change the server made.
     EXPECT_NE(read_file(laptop.file("vellamor.log")).find("Lunch with Bob"), std::string::npos);
 }
 
-TEST_F(caldav_sync, a_replaced_text_changes_its_event_and_an_emptied_block_deletes_it) {
+TEST_P(caldav_sync, a_replaced_text_changes_its_event_and_an_emptied_block_deletes_it) {
     t_sync_folder laptop;
     const t_block_key key = qtr(4, 1, 9, 0);
     laptop.store().enter(key, "Standup");
@@ -130,7 +132,7 @@ TEST_F(caldav_sync, a_replaced_text_changes_its_event_and_an_emptied_block_delet
     EXPECT_TRUE(phone.events(calendar_path).empty());
 }
 
-TEST_F(caldav_sync, a_message_changed_on_both_sides_keeps_both_versions) {
+TEST_P(caldav_sync, a_message_changed_on_both_sides_keeps_both_versions) {
     t_sync_folder laptop;
     const t_block_key key = qtr(6, 9, 15, 30);
     laptop.store().enter(key, "Call Ann");
@@ -139,7 +141,7 @@ TEST_F(caldav_sync, a_message_changed_on_both_sides_keeps_both_versions) {
     ASSERT_EQ(events.size(), 1u);
     std::string body = events.begin()->second;
     body.replace(body.find("SUMMARY:Call Ann"), 16, "SUMMARY:Call Ann at home");
-    ASSERT_EQ(phone.send("PUT", events.begin()->first, body).status, 201);
+    ASSERT_TRUE(taken(phone.send("PUT", events.begin()->first, body).status));
     laptop.store().enter(key, "Call Ann at work");
 
     const t_sync_result r = synced(laptop);
@@ -155,7 +157,7 @@ TEST_F(caldav_sync, a_message_changed_on_both_sides_keeps_both_versions) {
     EXPECT_EQ(again.sent + again.received + again.conflicts, 0u);
 }
 
-TEST_F(caldav_sync, deleted_here_and_changed_there_comes_back_deleted_there_and_changed_here_goes_out) {
+TEST_P(caldav_sync, deleted_here_and_changed_there_comes_back_deleted_there_and_changed_here_goes_out) {
     t_sync_folder laptop;
     const t_block_key a = qtr(7, 1, 8, 0), b = qtr(7, 2, 8, 0);
     laptop.store().enter(a, "Gym");
@@ -165,9 +167,9 @@ TEST_F(caldav_sync, deleted_here_and_changed_there_comes_back_deleted_there_and_
         std::string body = body0;
         if (body.find("SUMMARY:Gym") != std::string::npos) {
             body.replace(body.find("SUMMARY:Gym"), 11, "SUMMARY:Gym at 9");
-            ASSERT_EQ(phone.send("PUT", href, body).status, 201);
+            ASSERT_TRUE(taken(phone.send("PUT", href, body).status));
         } else {
-            ASSERT_EQ(phone.send("DELETE", href).status, 200);
+            ASSERT_TRUE(taken(phone.send("DELETE", href).status));
         }
     }
     laptop.store().enter(a, "");
@@ -178,7 +180,7 @@ TEST_F(caldav_sync, deleted_here_and_changed_there_comes_back_deleted_there_and_
     EXPECT_EQ(phone.events(calendar_path).size(), 2u);
 }
 
-TEST_F(caldav_sync, events_the_program_cannot_hold_are_shown_read_only_and_never_changed) {
+TEST_P(caldav_sync, events_the_program_cannot_hold_are_shown_read_only_and_never_changed) {
     t_sync_folder laptop;
     synced(laptop);
     const std::string weekly = calendar_path + "weekly.ics", long_one = calendar_path + "long.ics";
@@ -186,10 +188,9 @@ TEST_F(caldav_sync, events_the_program_cannot_hold_are_shown_read_only_and_never
                               "DTSTART:" + stamp(1, 4, 9, 0) + "\r\nDTEND:" + stamp(1, 4, 9, 15) +
                                   "\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Sprint\r\n"),
               201);
-    ASSERT_EQ(phone.put_event(long_one, "long-1",
+    ASSERT_TRUE(taken(phone.put_event(long_one, "long-1",
                               "DTSTART:" + stamp(2, 8, 14, 0) + "\r\nDTEND:" + stamp(2, 8, 15, 30) +
-                                  "\r\nSUMMARY:Review\r\n"),
-              201);
+                                  "\r\nSUMMARY:Review\r\n")));
     const auto before = phone.events(calendar_path);
     EXPECT_EQ(synced(laptop).received, 2u);
     const t_block_key first = qtr(1, 4, 9, 0), review = qtr(2, 8, 14, 0);
@@ -208,27 +209,27 @@ TEST_F(caldav_sync, events_the_program_cannot_hold_are_shown_read_only_and_never
     EXPECT_EQ(after.at(weekly), before.at(weekly));
     EXPECT_EQ(after.at(long_one), before.at(long_one));
     EXPECT_EQ(on_server("Sprint planning"), 1);
-    EXPECT_EQ(server.count("DELETE"), 0u);
+    EXPECT_EQ(server->count("DELETE"), 0u);
 }
 
-TEST_F(caldav_sync, a_second_sync_with_nothing_changed_sends_one_report) {
+TEST_P(caldav_sync, a_second_sync_with_nothing_changed_sends_one_report) {
     t_sync_folder laptop;
     for (int d = 1; d <= 5; ++d) laptop.store().enter(day_key(8, d), "Day " + std::to_string(d));
     synced(laptop);
     synced(laptop);  // the server's own report of the writes above
-    server.mark();
+    server->mark();
     const std::string state = read_file(laptop.state_file());
     const t_sync_result r = synced(laptop);
     EXPECT_EQ(r.sent + r.received, 0u);
-    ASSERT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(server.requests()[0].method, "REPORT");
+    ASSERT_EQ(server->requests().size(), 1u);
+    EXPECT_EQ(server->requests()[0].method, "REPORT");
     EXPECT_EQ(read_file(laptop.state_file()), state);
 }
 
 // A sync that the report and the messages show to have nothing to do reads the header of the
 // state and nothing after it: events under the header that are damaged are left as they are,
 // and are made afresh, losing and doubling nothing, once something changes.
-TEST_F(caldav_sync, a_no_change_sync_reads_only_the_header_and_a_change_rebuilds_a_damaged_rest) {
+TEST_P(caldav_sync, a_no_change_sync_reads_only_the_header_and_a_change_rebuilds_a_damaged_rest) {
     t_sync_folder laptop;
     laptop.store().enter(day_key(5, 1), "Shown");
     laptop.store().enter(qtr(5, 1, 9, 0), "Replaced");
@@ -241,22 +242,21 @@ TEST_F(caldav_sync, a_no_change_sync_reads_only_the_header_and_a_change_rebuilds
     const auto server_before = phone.events(calendar_path);
     auto messages = laptop.messages();
 
-    server.mark();
+    server->mark();
     const t_sync_result quiet = synced(laptop);
     EXPECT_EQ(quiet.sent + quiet.received, 0u);
-    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server->requests().size(), 1u);
     EXPECT_EQ(read_file(laptop.state_file()), damaged);
     EXPECT_EQ(read_file(laptop.file("vellamor.log")).find("damaged"), std::string::npos);
 
-    ASSERT_EQ(phone.put_event(calendar_path + "lunch.ics", "lunch-1",
+    ASSERT_TRUE(taken(phone.put_event(calendar_path + "lunch.ics", "lunch-1",
                               "DTSTART:" + stamp(5, 2, 12, 0) + "\r\nDTEND:" + stamp(5, 2, 13, 0) +
-                                  "\r\nSUMMARY:Lunch\r\n"),
-              201);
-    server.mark();
+                                  "\r\nSUMMARY:Lunch\r\n")));
+    server->mark();
     const t_sync_result r = synced(laptop);
     EXPECT_EQ(r.received, 1u);
     EXPECT_EQ(r.sent, 0u);
-    EXPECT_EQ(server.count("PUT") + server.count("DELETE"), 0u);
+    EXPECT_EQ(server->count("PUT") + server->count("DELETE"), 0u);
     messages.emplace_back(t_block_key{next_year(), 5, 2, 12, -1}, "Lunch");
     EXPECT_EQ(laptop.messages(), messages);
     auto server_after = phone.events(calendar_path);
@@ -272,14 +272,14 @@ TEST_F(caldav_sync, a_no_change_sync_reads_only_the_header_and_a_change_rebuilds
 
 // A change made here between two syncs is seen although the server's report lists none, by an
 // engine made for each sync and by one kept for all of them.
-TEST_F(caldav_sync, a_change_made_here_alone_goes_out_and_then_nothing_more) {
+TEST_P(caldav_sync, a_change_made_here_alone_goes_out_and_then_nothing_more) {
     struct t_case {
         const char* name;
         std::function<t_sync_result(t_sync_folder&)> sync;
     };
     const std::vector<t_case> cases = {
-        {"an engine per sync", [this](t_sync_folder& f) { return f.sync(server.url()); }},
-        {"one engine kept", [this](t_sync_folder& f) { return f.sync_kept(server.url()); }},
+        {"an engine per sync", [this](t_sync_folder& f) { return f.sync(server->url()); }},
+        {"one engine kept", [this](t_sync_folder& f) { return f.sync_kept(server->url()); }},
     };
     int mth = 1;
     for (const t_case& c : cases) {
@@ -290,17 +290,17 @@ TEST_F(caldav_sync, a_change_made_here_alone_goes_out_and_then_nothing_more) {
         const auto settle = [&] {
             EXPECT_TRUE(c.sync(laptop).ok);
             EXPECT_TRUE(c.sync(laptop).ok);  // the server's own report of the writes
-            server.mark();
+            server->mark();
             const t_sync_result quiet = c.sync(laptop);
             EXPECT_TRUE(quiet.ok) << quiet.error;
             EXPECT_EQ(quiet.sent + quiet.received, 0u);
-            EXPECT_EQ(server.requests().size(), 1u);
+            EXPECT_EQ(server->requests().size(), 1u);
         };
         settle();
         for (const char* text : {"Gym at 9", ""}) {
             SCOPED_TRACE(text);
             laptop.store().enter(key, text);
-            server.mark();
+            server->mark();
             const t_sync_result r = c.sync(laptop);
             EXPECT_TRUE(r.ok) << r.error;
             EXPECT_EQ(r.sent, 1u);
@@ -310,7 +310,7 @@ TEST_F(caldav_sync, a_change_made_here_alone_goes_out_and_then_nothing_more) {
     }
 }
 
-TEST_F(caldav_sync, failures_leave_every_file_as_it_was) {
+TEST_P(caldav_sync, failures_leave_every_file_as_it_was) {
     t_sync_folder laptop;
     laptop.store().enter(qtr(9, 1, 10, 0), "Flight");
     synced(laptop);
@@ -326,14 +326,15 @@ TEST_F(caldav_sync, failures_leave_every_file_as_it_was) {
         std::string password;
         const char* reason;
     };
-    const int port = server.port();
+    const int port = server->port();
     const std::vector<t_case> cases = {
-        {"wrong password", [&] { return server.url(); }, "looking-glass", "refused the password"},
-        {"server down", [&] { server.kill(); return "http://127.0.0.1:" + std::to_string(port); },
+        {"wrong password", [&] { return server->url(); }, "looking-glass", "refused the password"},
+        {"server down", [&] { server->kill(); return "http://127.0.0.1:" + std::to_string(port); },
          "wonderland", "refused the connection"},
     };
     for (const t_case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.password != "wonderland" && !server->checks_passwords()) continue;
         const t_sync_result r = laptop.sync(c.url(), c.password);
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
@@ -345,16 +346,16 @@ TEST_F(caldav_sync, failures_leave_every_file_as_it_was) {
     }
 }
 
-TEST_F(caldav_sync, a_server_killed_between_two_writes_loses_and_duplicates_nothing) {
+TEST_P(caldav_sync, a_server_killed_between_two_writes_loses_and_duplicates_nothing) {
     t_sync_folder laptop;
     synced(laptop);
     for (int d = 1; d <= 12; ++d) laptop.store().enter(day_key(10, d), "Task " + std::to_string(d));
-    const t_sync_result cut = laptop.sync(server.url(), "wonderland", "",
+    const t_sync_result cut = laptop.sync(server->url(), "wonderland", "",
                                           [this](t_sync_engine&, std::size_t done) {
-                                              if (done == 1) server.kill();
+                                              if (done == 1) server->kill();
                                           });
     EXPECT_FALSE(cut.ok);
-    ASSERT_TRUE(server.start()) << server.error();
+    ASSERT_TRUE(server->start()) << server->error();
     const t_sync_result r = synced(laptop);
     EXPECT_GT(r.sent, 0u);
     const auto events = phone.events(calendar_path);
@@ -365,25 +366,25 @@ TEST_F(caldav_sync, a_server_killed_between_two_writes_loses_and_duplicates_noth
     EXPECT_EQ(again.sent + again.received, 0u);
 }
 
-TEST_F(caldav_sync, a_lost_answer_to_a_put_is_recognised_by_its_uid) {
+TEST_P(caldav_sync, a_lost_answer_to_a_put_is_recognised_by_its_uid) {
     t_sync_folder laptop;
     synced(laptop);
     laptop.store().enter(qtr(11, 3, 18, 45), "Concert");
-    test_support::t_answer_dropping_proxy proxy(server.port());
+    test_support::t_answer_dropping_proxy proxy(server->port());
     const t_sync_result lost = laptop.sync(proxy.url() + "/");
     EXPECT_FALSE(lost.ok);
     EXPECT_TRUE(proxy.dropped());
     EXPECT_EQ(on_server("Concert"), 1);  // the server made it all the same
-    server.mark();
+    server->mark();
     const t_sync_result r = synced(laptop);
     EXPECT_EQ(r.sent, 0u);
     EXPECT_EQ(r.received, 0u);
-    EXPECT_EQ(server.count("PUT"), 0u);
+    EXPECT_EQ(server->count("PUT"), 0u);
     EXPECT_EQ(on_server("Concert"), 1);
     EXPECT_EQ(laptop.texts_on(qtr(11, 3, 18, 45)), std::vector<std::string>{"Concert"});
 }
 
-TEST_F(caldav_sync, a_refused_token_falls_back_to_listing_etags) {
+TEST_P(caldav_sync, a_refused_token_falls_back_to_listing_etags) {
     t_sync_folder laptop;
     laptop.store().enter(day_key(12, 1), "Advent");
     synced(laptop);
@@ -396,16 +397,16 @@ TEST_F(caldav_sync, a_refused_token_falls_back_to_listing_etags) {
                                   "\r\nDTEND;VALUE=DATE:" + stamp(12, 3, 0, 0).substr(0, 8) +
                                   "\r\nSUMMARY:Market\r\n"),
               201);
-    server.mark();
+    server->mark();
     const t_sync_result r = synced(laptop);
     EXPECT_EQ(r.received, 1u);
     EXPECT_EQ(r.sent, 0u);
-    EXPECT_EQ(server.count("PROPFIND"), 1u);
+    EXPECT_EQ(server->count("PROPFIND"), 1u);
     EXPECT_EQ(laptop.texts_on(day_key(12, 2)), std::vector<std::string>{"Market"});
     EXPECT_EQ(laptop.texts_on(day_key(12, 1)), std::vector<std::string>{"Advent"});
 }
 
-TEST_F(caldav_sync, a_damaged_or_missing_state_deletes_nothing_and_doubles_nothing) {
+TEST_P(caldav_sync, a_damaged_or_missing_state_deletes_nothing_and_doubles_nothing) {
     t_sync_folder laptop;
     int day = 1;
     for (const char* damage : {"", "{\"version\": 1, \"events\": [{\"href\": 3}]}", "\x01garbage"}) {
@@ -430,5 +431,8 @@ TEST_F(caldav_sync, a_damaged_or_missing_state_deletes_nothing_and_doubles_nothi
     EXPECT_EQ(on_server("Replaced"), 0);
     EXPECT_EQ(on_server("Replacing"), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(servers, caldav_sync, testing::Values("radicale", "xandikos"),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
