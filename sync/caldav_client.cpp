@@ -1,5 +1,7 @@
 #include "sync/caldav_client.h"
 
+#include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include <QNetworkAccessManager>
@@ -324,7 +326,12 @@ void t_caldav_client::list_etags(const QUrl& calendar,
 
 void t_caldav_client::fetch(const QUrl& calendar, const std::vector<std::string>& hrefs,
                             std::function<void(std::vector<t_fetched_event>)> done, t_fail fail) {
-    fetch_batch_from(calendar, std::make_shared<std::vector<std::string>>(hrefs), 0,
+    // Each member once, however often it was named.
+    auto wanted = std::make_shared<std::vector<std::string>>();
+    std::unordered_set<std::string> seen;
+    for (const std::string& h : hrefs)
+        if (seen.insert(h).second) wanted->push_back(h);
+    fetch_batch_from(calendar, wanted, 0,
                      std::make_shared<std::vector<t_fetched_event>>(), std::move(done),
                      std::move(fail));
 }
@@ -339,7 +346,8 @@ void t_caldav_client::fetch_batch_from(const QUrl& calendar,
     const std::size_t to = std::min(hrefs->size(), from + fetch_batch);
     const std::vector<std::string> batch(hrefs->begin() + static_cast<std::ptrdiff_t>(from),
                                          hrefs->begin() + static_cast<std::ptrdiff_t>(to));
-    send("REPORT", calendar, calendar_multiget_body(batch), {{"Depth", "1"}},
+    // RFC 4791 section 7.9: a multiget names its members itself and carries no Depth.
+    send("REPORT", calendar, calendar_multiget_body(batch), {},
          [this, calendar, hrefs, to, got, done, fail](const t_answer& a) {
              if (a.status != 207)
                  return fail(refused(calendar.path().toStdString().c_str(), a.status));
@@ -347,7 +355,11 @@ void t_caldav_client::fetch_batch_from(const QUrl& calendar,
                  const t_multistatus ms = parse_multistatus(a.body);
                  for (const t_dav_response& r : ms.responses) {
                      if (r.status == 404 || r.calendar_data.empty()) continue;
-                     got->push_back({path_of(calendar, r.href), r.etag, r.calendar_data});
+                     const std::string path = path_of(calendar, r.href);
+                     const bool twice = std::any_of(got->begin(), got->end(), [&](const t_fetched_event& e) {
+                         return e.href == path;
+                     });
+                     if (!twice) got->push_back({path, r.etag, r.calendar_data});
                  }
              } catch (const t_dav_error& e) {
                  return fail(server_name() + ": " + e.what());
@@ -366,13 +378,22 @@ void t_caldav_client::put(const QUrl& calendar, const std::string& href, const s
     if (etag.empty()) headers.emplace_back("If-None-Match", "*");
     else headers.emplace_back("If-Match", QByteArray::fromStdString(etag));
     send("PUT", url, QByteArray::fromStdString(body), headers,
-         [this, href, done, fail](const t_answer& a) {
+         [this, calendar, href, done, fail](const t_answer& a) {
              t_write_result result;
              result.etag = a.etag.toStdString();
              if (a.status == 412) result.outcome = t_write_result::t_outcome::conflict;
              else if (a.status != 200 && a.status != 201 && a.status != 204)
                  return fail(refused(href.c_str(), a.status));
-             done(result);
+             if (result.outcome != t_write_result::t_outcome::done || !result.etag.empty())
+                 return done(result);
+             // A server that rewrites what is put gives no ETag back (RFC 4791 section 5.3.4):
+             // the event is read back for it, so that a later change can name it.
+             fetch(calendar, {path_of(calendar, href)},
+                   [done, result](const std::vector<t_fetched_event>& got) mutable {
+                       if (!got.empty()) result.etag = got.front().etag;
+                       done(result);
+                   },
+                   fail);
          },
          fail);
 }

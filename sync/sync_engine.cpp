@@ -147,8 +147,10 @@ void t_sync_engine::read_header() {
             state_.sync_token = header->sync_token;
             state_.messages = header->messages;
             state_.listed = header->listed;
-            // A journal or events being made are work to do whatever the server says.
-            if (header->journal != 0 || header->pending != 0) read_whole_state();
+            // A journal, events being made and events made since the token are work to do
+            // whatever the server says.
+            if (header->journal != 0 || header->pending != 0 || header->made != 0)
+                read_whole_state();
         } else {
             whole_state_ = true;
         }
@@ -210,9 +212,13 @@ bool t_sync_engine::journal_is_whole() {
 }
 
 bool t_sync_engine::nothing_changed(const t_calendar_listing& listing) {
-    return !fresh_state_ && !listing.full && listing.etags.empty() && listing.removed.empty() &&
-           !listing.sync_token.empty() && listing.sync_token == state_.sync_token &&
-           watch_->journal.empty() && state_.pending.empty() && journal_is_whole();
+    if (fresh_state_ || listing.full || !listing.etags.empty() || !listing.removed.empty() ||
+        listing.sync_token.empty() || listing.sync_token != state_.sync_token ||
+        !watch_->journal.empty() || !state_.pending.empty())
+        return false;
+    for (const t_synced_event& e : state_.events)
+        if (e.made) return false;
+    return journal_is_whole();
 }
 
 bool t_sync_engine::read_whole_state() {

@@ -1,5 +1,6 @@
 #include "sync/sync_state.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -104,6 +105,7 @@ t_sync_state_header header_from(const QJsonObject& o) {
     h.messages = text_field(o, "messages");
     h.journal = count_field(o, "journal");
     h.pending = count_field(o, "pending");
+    h.made = count_field(o, "made");
     h.listed = static_cast<std::int64_t>(count_field(o, "listed"));
     return h;
 }
@@ -210,6 +212,9 @@ std::string sync_state_text(const t_sync_state& state) {
     if (!state.pending.empty())
         header.insert(QStringLiteral("pending"), static_cast<double>(state.pending.size()));
     if (state.listed > 0) header.insert(QStringLiteral("listed"), static_cast<double>(state.listed));
+    const auto made = std::count_if(state.events.begin(), state.events.end(),
+                                    [](const t_synced_event& e) { return e.made; });
+    if (made > 0) header.insert(QStringLiteral("made"), static_cast<double>(made));
     // Compact JSON holds no line break, so that each record is one line.
     return QJsonDocument(header).toJson(QJsonDocument::Compact).toStdString() + "\n" +
            body.toStdString() + "\n";

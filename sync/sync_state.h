@@ -87,6 +87,9 @@ struct t_sync_state_header {
     // sync has something to do whatever the server says.
     std::size_t journal = 0;
     std::size_t pending = 0;
+    // How many events the program made after the token was given: a server whose token names
+    // what the calendar holds gives the same token again once they are all deleted.
+    std::size_t made = 0;
     std::int64_t listed = 0;
 };
 

@@ -52,10 +52,16 @@ public:
             kept_ = std::make_unique<t_sync_engine>(store_, state_file(), [this] { store_.save(); });
         return sync_with(*kept_, server, "wonderland", "", {});
     }
+    // One sync that makes the removals the user confirmed.
+    t_sync_result sync_accepting(const std::string& server) {
+        t_sync_engine engine(store_, state_file(), [this] { store_.save(); });
+        return sync_with(engine, server, "wonderland", "", {}, true);
+    }
 
     t_sync_result sync_with(t_sync_engine& engine, const std::string& server,
                             const std::string& password, const std::string& calendar,
-                            std::function<void(t_sync_engine&, std::size_t)> on_write) {
+                            std::function<void(t_sync_engine&, std::size_t)> on_write,
+                            bool accept_removals = false) {
         if (on_write)
             engine.on_write([&engine, on_write](std::size_t done, std::size_t) {
                 on_write(engine, done);
@@ -67,7 +73,8 @@ public:
                      [&](const t_sync_result& r) {
                          result = r;
                          loop.quit();
-                     });
+                     },
+                     accept_removals);
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         if (engine.busy()) loop.exec();
         return result;
@@ -181,6 +188,11 @@ public:
 private:
     void connect_pair(QTcpSocket* client) {
         auto* upstream = new QTcpSocket(client);
+        // A server that is not there: the client's connection drops, as it would to the server.
+        QObject::connect(upstream, &QTcpSocket::errorOccurred, client,
+                         [client, upstream](QAbstractSocket::SocketError) {
+                             if (upstream->state() != QAbstractSocket::ConnectedState) client->abort();
+                         });
         upstream->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server_port_));
         auto drop_next_answer = std::make_shared<bool>(false);
         QObject::connect(client, &QTcpSocket::readyRead, upstream,
@@ -348,6 +360,8 @@ private:
         if (rewrite_request && rewrite_request(request, answer)) return reply(client, conn, request, answer);
         conn->busy = true;
         request.set_header("Connection", "close");
+        // Answers it can read and rewrite: not compressed.
+        request.remove_header("Accept-Encoding");
         request.set_header("Content-Length", std::to_string(request.body.size()));
         request.set_header("Host", "127.0.0.1:" + std::to_string(server_port_));
         auto* upstream = new QTcpSocket(client);
@@ -367,6 +381,11 @@ private:
                              }
                              conn->busy = false;
                              reply(client, conn, request, answer);
+                         });
+        // A server that is not there: the client's connection drops, as it would to the server.
+        QObject::connect(upstream, &QTcpSocket::errorOccurred, client,
+                         [client, upstream](QAbstractSocket::SocketError) {
+                             if (upstream->state() != QAbstractSocket::ConnectedState) client->abort();
                          });
         upstream->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server_port_));
     }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -430,6 +431,136 @@ TEST_P(caldav_sync, a_damaged_or_missing_state_deletes_nothing_and_doubles_nothi
     }
     EXPECT_EQ(on_server("Replaced"), 0);
     EXPECT_EQ(on_server("Replacing"), 3);
+}
+
+// Removals the user confirmed are made, and what the sync did then stands.
+TEST_P(caldav_sync, removals_held_back_are_made_once_accepted) {
+    t_sync_folder laptop;
+    for (int d = 1; d <= 7; ++d) laptop.store().enter(day_key(3, d), "Task " + std::to_string(d));
+    synced(laptop);
+    for (const auto& [href, body] : phone.events(calendar_path))
+        ASSERT_TRUE(taken(phone.send("DELETE", href).status));
+    const t_sync_result held = laptop.sync(server->url());
+    EXPECT_FALSE(held.ok);
+    EXPECT_TRUE(held.removals_held);
+    EXPECT_EQ(held.held_here, 7u);
+    EXPECT_EQ(held.held_here_of, 7u);
+    EXPECT_EQ(laptop.messages().size(), 7u);
+    const t_sync_result made = laptop.sync_accepting(server->url());
+    EXPECT_TRUE(made.ok) << made.error;
+    EXPECT_EQ(made.received, 7u);
+    EXPECT_TRUE(laptop.messages().empty());
+    const t_sync_result again = synced(laptop);
+    EXPECT_EQ(again.sent + again.received, 0u);
+}
+
+// A first sync between a calendar that holds events and a folder that holds messages keeps
+// both whole and says so.
+TEST_P(caldav_sync, a_first_sync_of_two_full_sides_merges_both_and_removes_nothing) {
+    t_sync_folder laptop, desktop;
+    laptop.store().enter(day_key(4, 1), "Shared");
+    laptop.store().enter(day_key(4, 2), "Laptop only");
+    synced(laptop);
+    desktop.store().enter(day_key(4, 1), "Shared");
+    desktop.store().enter(day_key(4, 3), "Desktop only");
+    const t_sync_result r = synced(desktop);
+    EXPECT_EQ(r.received, 1u);
+    EXPECT_EQ(r.sent, 1u);
+    EXPECT_NE(r.first_sync.find("nothing is removed"), std::string::npos) << r.first_sync;
+    EXPECT_NE(read_file(desktop.file("vellamor.log")).find("First sync"), std::string::npos);
+    EXPECT_EQ(desktop.messages().size(), 3u);
+    EXPECT_EQ(phone.events(calendar_path).size(), 3u);
+    EXPECT_EQ(on_server("Shared"), 1);
+}
+
+// A server that forgot what its token stood for answers as for a first sync and leaves out what
+// it deleted: once a day, and after a sync that failed, the calendar is listed whole.
+TEST_P(caldav_sync, a_forgotten_token_loses_no_deletion_for_long) {
+    struct t_case {
+        const char* name;
+        bool failed_before;
+    };
+    int mth = 5;
+    for (const t_case& c : {t_case{"a day after the last listing", false}, t_case{"after a sync that failed", true}}) {
+        SCOPED_TRACE(c.name);
+        t_sync_folder laptop;
+        const t_block_key kept = day_key(mth, 1), gone = day_key(mth, 2);
+        ++mth;
+        laptop.store().enter(kept, "Kept");
+        laptop.store().enter(gone, "Gone");
+        test_support::t_http_proxy forgetful(server->port());
+        bool forgets = false;
+        forgetful.rewrite_request = [&forgets](test_support::t_http_proxy::t_message& request,
+                                               test_support::t_http_proxy::t_message&) {
+            if (forgets && request.method() == "REPORT")
+                request.body = std::regex_replace(request.body, std::regex("<([A-Za-z0-9]+:)?sync-token>[^<]+</"),
+                                                  "<$1sync-token></");
+            return false;
+        };
+        const std::string url = forgetful.url() + "/";
+        ASSERT_TRUE(laptop.sync_kept(url).ok);
+        ASSERT_TRUE(laptop.sync_kept(url).ok);
+        for (const auto& [href, body] : phone.events(calendar_path))
+            if (body.find("SUMMARY:Gone") != std::string::npos) ASSERT_TRUE(taken(phone.send("DELETE", href).status));
+        forgets = true;
+        // Forgotten, the token gives every member as for a first sync, and no deletion.
+        const t_sync_result quiet = laptop.sync_kept(url);
+        ASSERT_TRUE(quiet.ok) << quiet.error;
+        if (c.failed_before) {
+            server->kill();
+            EXPECT_FALSE(laptop.sync_kept(url).ok);
+            ASSERT_TRUE(server->start());
+        } else {
+            t_sync_state state = *read_sync_state(laptop.state_file());
+            state.listed -= 25 * 3600;
+            write_sync_state(laptop.state_file(), state);
+        }
+        const t_sync_result r = c.failed_before ? laptop.sync_kept(url) : laptop.sync(url);
+        EXPECT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(laptop.texts_on(gone), std::vector<std::string>{});
+        EXPECT_EQ(laptop.texts_on(kept), std::vector<std::string>{"Kept"});
+    }
+}
+
+// The requests as RFC 4791 has them, and errors that name the server as it was given.
+TEST_P(caldav_sync, a_multiget_carries_no_depth_and_errors_name_host_and_port) {
+    t_sync_folder laptop;
+    test_support::t_http_proxy proxy(server->port());
+    EXPECT_TRUE(laptop.sync(proxy.url() + "/").ok);
+    ASSERT_TRUE(taken(phone.put_event(calendar_path + "lunch.ics", "lunch-1",
+                                      "DTSTART:" + stamp(5, 2, 12, 0) + "\r\nDTEND:" + stamp(5, 2, 13, 0) +
+                                          "\r\nSUMMARY:Lunch\r\n")));
+    EXPECT_EQ(laptop.sync(proxy.url() + "/").received, 1u);
+    int multigets = 0;
+    for (const auto& request : proxy.requests())
+        if (request.body.find("calendar-multiget") != std::string::npos) {
+            ++multigets;
+            EXPECT_FALSE(request.has_header("Depth"));
+        }
+    EXPECT_EQ(multigets, 1);
+
+    const t_sync_result r = t_sync_folder().sync(server->url() + "/", "wonderland", "Nope");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("127.0.0.1:" + std::to_string(server->port()) + ": the server has no calendar named \"Nope\""),
+              std::string::npos)
+        << r.error;
+}
+
+// A server that gives no ETag for what is put is asked for it, so that the state has it.
+TEST_P(caldav_sync, the_etag_of_a_put_answered_without_one_is_fetched) {
+    t_sync_folder laptop;
+    test_support::t_http_proxy proxy(server->port());
+    proxy.rewrite_answer = [](const test_support::t_http_proxy::t_message& request,
+                              test_support::t_http_proxy::t_message& answer) {
+        if (request.method() == "PUT") answer.remove_header("ETag");
+    };
+    EXPECT_TRUE(laptop.sync(proxy.url() + "/").ok);
+    laptop.store().enter(day_key(6, 6), "Picnic");
+    EXPECT_EQ(laptop.sync(proxy.url() + "/").sent, 1u);
+    const std::optional<t_sync_state> state = read_sync_state(laptop.state_file());
+    ASSERT_TRUE(state.has_value());
+    ASSERT_EQ(state->events.size(), 1u);
+    EXPECT_FALSE(state->events[0].etag.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(servers, caldav_sync, testing::Values("radicale", "xandikos"),

@@ -370,17 +370,18 @@ TEST_P(sync_faults, a_hidden_older_text_is_no_match_for_a_new_event) {
 TEST_P(sync_faults, error_answers_to_a_token_fall_back_to_the_listing) {
     t_sync_folder laptop;
     laptop.store().enter(day_key(12, 1), "Advent");
-    synced(laptop);
-    synced(laptop);
     t_http_proxy proxy(server->port());
     int status = 0;
     proxy.rewrite_request = [&](t_http_proxy::t_message& request, t_http_proxy::t_message& answer) {
-        if (request.method() != "REPORT" || request.body.find("sync-collection") == std::string::npos ||
+        if (status == 0 || request.method() != "REPORT" ||
+            request.body.find("sync-collection") == std::string::npos ||
             !std::regex_search(request.body, std::regex("sync-token>[^<]")))
             return false;
         answer.set_status(status, "Refused");
         return true;
     };
+    synced(laptop, proxy.url() + "/");
+    synced(laptop, proxy.url() + "/");
     int day = 2;
     for (int refusal : {403, 409, 415, 418, 500, 503, 507}) {
         SCOPED_TRACE(refusal);
@@ -397,11 +398,11 @@ TEST_P(sync_faults, error_answers_to_a_token_fall_back_to_the_listing) {
 
 TEST_P(sync_faults, a_put_answered_without_an_etag_is_changed_later_without_a_conflict) {
     t_sync_folder laptop;
-    synced(laptop);
     t_http_proxy proxy(server->port());
     proxy.rewrite_answer = [](const t_http_proxy::t_message& request, t_http_proxy::t_message& answer) {
         if (request.method() == "PUT") answer.remove_header("ETag");
     };
+    synced(laptop, proxy.url() + "/");
     const t_block_key key = qtr(2, 20, 14, 0);
     laptop.store().enter(key, "Meeting");
     synced(laptop, proxy.url() + "/");
@@ -414,13 +415,15 @@ TEST_P(sync_faults, a_put_answered_without_an_etag_is_changed_later_without_a_co
 
 TEST_P(sync_faults, a_member_named_twice_in_an_answer_is_one_event) {
     t_sync_folder laptop;
-    synced(laptop);
     t_http_proxy proxy(server->port());
-    proxy.rewrite_answer = [](const t_http_proxy::t_message& request, t_http_proxy::t_message& answer) {
-        if (request.method() != "REPORT") return;
-        static const std::regex response("(<([A-Za-z0-9]+:)?response[ >][\\s\\S]*?</\\2response>)");
+    bool twice = false;
+    proxy.rewrite_answer = [&twice](const t_http_proxy::t_message& request, t_http_proxy::t_message& answer) {
+        if (!twice || request.method() != "REPORT") return;
+        static const std::regex response("(<([A-Za-z0-9]*:?)response[ >][\\s\\S]*?</\\2response>)");
         answer.body = std::regex_replace(answer.body, response, "$1$1");
     };
+    synced(laptop, proxy.url() + "/");
+    twice = true;
     const t_block_key key = qtr(3, 3, 13, 0);
     make_on_phone("lunch", key, "Lunch");
     const t_sync_result r = synced(laptop, proxy.url() + "/");
