@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <set>
 #include <tuple>
@@ -133,10 +134,24 @@ private:
     }
 
     void gather_events() {
-        const auto add = [this](const t_synced_event& e, bool pending) {
+        // A change being sent: named in the pending list with the address of a known event.
+        std::unordered_map<std::string, const t_synced_event*> changing;
+        for (const t_synced_event& e : state_.pending) changing[e.href] = &e;
+        const auto add = [&](const t_synced_event& e, bool pending) {
             if (!known_href_.insert(e.href).second) return;
             t_known k;
             k.event = &e;
+            // A change the server took whose answer was lost: the event says what was sent.
+            const auto sent = changing.find(e.href);
+            const auto there = changed_.find(e.href);
+            if (!pending && sent != changing.end() && there != changed_.end() &&
+                same_messages(there->second->messages, sent->second->messages)) {
+                t_synced_event now = e;
+                now.messages = sent->second->messages;
+                now.etag = there->second->etag;
+                adjusted_.push_back(std::move(now));
+                k.event = &adjusted_.back();
+            }
             k.pending = pending;
             k.at.assign(e.messages.size(), none);
             k.seen.assign(e.messages.size(), 0);
@@ -308,7 +323,8 @@ private:
 
     t_there there_of(const t_known& k, const t_remote_event* r) const {
         if (k.pending) {
-            if (!r) return t_there::missing;
+            // Named gone by the report, it was made, and deleted since.
+            if (!r) return removed_.count(k.event->href) ? t_there::deleted : t_there::missing;
         } else {
             if (!r) return removed_.count(k.event->href) ? t_there::deleted : t_there::unchanged;
             if (!k.event->etag.empty() && r->etag == k.event->etag) return t_there::unchanged;
@@ -422,9 +438,11 @@ private:
         case t_decision::send_ours:
             plan_.writes.push_back({t_outgoing_write::t_kind::update, ev.href, etag_of(k, r),
                                     ev.uid, {}, ours, ev.messages});
-            // Bound to what it was until the server takes the change.
+            // Bound to what it was until the server takes the change, which is written down as
+            // being sent.
             plan_.next.events.push_back(ev);
             plan_.next.events.back().etag = etag_of(k, r);
+            plan_.next.pending.push_back({ev.href, {}, ev.uid, false, {ours}});
             return;
         case t_decision::same_change: {
             t_synced_event done = event_from(*r);
@@ -567,8 +585,9 @@ private:
     // A typed message that goes takes the texts it hid with it. One pass over the list finds
     // them, and only when some typed message goes.
     void remove_hidden() {
+        // A typed message changed in its place still hides what it hid.
         for (const auto& [anchor, m, in_place] : additions_)
-            if (in_place) hidden_of_.erase(m.key);
+            if (in_place && anchor != npos && !list_[anchor].joins) hidden_of_.erase(m.key);
         if (hidden_of_.empty()) return;
         for (std::size_t i = 0; i < list_.size(); ++i)
             if (hidden_of_.count(list_[i].key()) && !list_.is_shown(i)) removals_.insert(i);
@@ -646,6 +665,7 @@ private:
     std::unordered_set<std::string> removed_;
     std::unordered_set<std::string> known_href_;
     std::vector<t_known> events_;
+    std::deque<t_synced_event> adjusted_;
     std::vector<const t_remote_event*> new_remote_;
     std::unordered_map<t_block_key, t_journal_entry::t_origin, t_block_key_hash> origin_;
     std::vector<t_block_key> blocks_;
@@ -760,12 +780,15 @@ void record_write(t_sync_state& state, t_event_places& places, const t_outgoing_
             state.sync_token.clear();
         }
         break;
-    case t_kind::update:
+    case t_kind::update: {
         if (result.outcome == t_outcome::done && found != npos) {
             state.events[found].etag = result.etag;
             state.events[found].messages = {write.message};
         }
+        const std::size_t p = places.pending(write.href);
+        if (p != npos) state.pending[p].href.clear();
         break;
+    }
     case t_kind::remove:
         if (result.outcome != t_outcome::conflict && found != npos) {
             state.events[found].href.clear();

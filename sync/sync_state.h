@@ -65,8 +65,9 @@ struct t_sync_state {
     // Messages that were on the calendar at the last sync and stand for no event: texts the
     // user replaced, which stay in the data file as history and never go out.
     std::vector<t_synced_message> history;
-    // Events a sync is making on the server, written down before they are sent: the next sync
-    // knows each as its own when the server has it, also when the answer never came.
+    // Events a sync is making or changing on the server, written down before they are sent: the
+    // next sync knows each as its own when the server has it, also when the answer never came.
+    // One with the address of an event above is a change of it; any other is a new event.
     std::vector<t_synced_event> pending;
     // The blocks changed here since the server last took what the changes ask for.
     std::vector<t_journal_entry> journal;

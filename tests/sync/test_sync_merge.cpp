@@ -222,8 +222,10 @@ public:
             r.body = new_event_body({e.key, e.text}, e.uid, 0);
             remote.changed.push_back(r);
         }
+        // Only what the server once held can it report gone.
+        for (const auto& [href, e] : server_) held_.insert(href);
         for (const std::string& href : known)
-            if (!server_.count(href)) remote.removed.push_back(href);
+            if (!server_.count(href) && held_.count(href)) remote.removed.push_back(href);
         std::vector<t_journal_entry> journal;
         for (const t_block_key& k : journal_) journal.push_back({k, t_journal_entry::t_origin::program});
         t_merge_scope scope;
@@ -290,6 +292,7 @@ private:
                 return r;
             }
             server_[w.href] = {w.message.key, w.message.text, w.uid, 1};
+            held_.insert(w.href);
             r.etag = etag_of(server_[w.href]);
             return r;
         case t_outgoing_write::t_kind::update:
@@ -319,6 +322,7 @@ private:
                    std::tie(b.yr, b.mth, b.day, b.hr, b.qtr_hr);
         }};
     std::map<std::string, t_event> server_;
+    std::set<std::string> held_;
     bool applying_ = false;
     bool first_ = true;
     std::size_t taken_ = static_cast<std::size_t>(-1);
@@ -374,6 +378,13 @@ t_step create_there(const std::string& text) {
             }};
 }
 
+t_step both(t_step a, t_step b) {
+    return {"does two things", [a, b](t_world& w) {
+                a.act(w);
+                b.act(w);
+            }};
+}
+
 using t_texts = std::vector<std::string>;
 
 // Local change x server change, for a block with one event and with several, after a replace,
@@ -416,6 +427,9 @@ TEST(sync_merge, each_change_here_and_there_ends_the_same_on_both_sides) {
         {"after a replace, unchanged x changed", {"Dentist", "Dentist moved"}, {}, nothing(), change_there("Dentist moved", "Dentist at 5"), {"Dentist at 5"}},
         {"after a replace, deleted x unchanged", {"Dentist", "Dentist moved"}, {}, delete_block(), nothing(), {}},
         {"after a replace, a hidden older text is no match for a new event", {"Dentist", "Dentist moved"}, {}, nothing(), create_there("Dentist"), {"Dentist", "Dentist moved"}},
+        // Found by the model check (seed 20270104): the typed text goes while an event that joined
+        // it changes in its place; what the typed text hid still stays hidden.
+        {"after a replace and a joined event, deleted and the other changed there", {"Dentist", "Dentist moved"}, {"Team"}, nothing(), both(delete_there("Dentist moved"), change_there("Team", "Team at 4")), {"Team at 4"}},
         // Undo and redo of a change that reached the server send what they leave.
         {"after a replace, undone", {"Dentist", "Dentist moved"}, {}, undo_replace, nothing(), {"Dentist"}},
         {"retyped and undone", {"Dentist"}, {}, retype_and_undo("Dentist 3pm", false), nothing(), {"Dentist"}},
@@ -454,6 +468,31 @@ TEST(sync_merge, each_change_here_and_there_ends_the_same_on_both_sides) {
     }
 }
 
+// A change the server took whose answer was lost is known as the program's own: retyped or
+// deleted since, the text it sent does not come back.
+TEST(sync_merge, a_change_taken_without_an_answer_is_known_as_ours) {
+    const std::vector<std::pair<const char*, t_step>> rows = {
+        {"retyped since", type("Dentist 4pm")}, {"deleted since", delete_block()}, {"left", nothing()}};
+    for (const auto& [name, after] : rows) {
+        SCOPED_TRACE(name);
+        t_world w;
+        w.store().enter(key, "Dentist");
+        w.sync();
+        w.store().enter(key, "Dentist 3pm");
+        w.cut_next_sync(1, 0);
+        w.sync();
+        ASSERT_EQ(w.on_server(key), t_texts{"Dentist 3pm"});
+        after.act(w);
+        const t_sync_plan p = w.sync();
+        EXPECT_EQ(p.conflicts, 0u);
+        const t_texts shown = w.shown(key);
+        EXPECT_EQ(shown, w.on_server(key));
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "Dentist 3pm"), std::string(name) == "left" ? 1 : 0);
+        EXPECT_EQ(shown.size(), std::string(name) == "deleted since" ? 0u : 1u);
+        EXPECT_TRUE(w.sync().writes.empty());
+    }
+}
+
 // A sync cut short keeps what the server took: the events it was making are known as its own
 // when they reached the server, made once when they did not, and a deletion made afterwards is
 // sent, not undone.
@@ -468,6 +507,7 @@ TEST(sync_merge, a_sync_cut_short_sends_nothing_twice_and_brings_nothing_back) {
         {"taken, the answer lost", 2, 0, nothing(), {"Dentist"}},
         {"taken, the answer lost, deleted since", 2, 0, delete_block(), {}},
         {"taken, the answer lost, retyped since", 2, 0, type("Dentist 3pm"), {"Dentist 3pm"}},
+        {"taken, the answer lost, deleted there since", 2, 0, delete_there("Dentist"), {}},
         {"never taken", 0, 0, nothing(), {"Dentist"}},
         {"never taken, deleted since", 0, 0, delete_block(), {}},
         {"one taken and answered, the next taken without an answer, deleted since", 2, 1, delete_block(), {}},
