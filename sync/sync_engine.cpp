@@ -48,21 +48,21 @@ std::string t_sync_result::summary() const {
 t_sync_engine::t_sync_engine(t_message_store& store, std::string state_file_name,
                              std::function<void()> save_messages, QObject* parent)
     : QObject(parent), store_(store), state_file_name_(std::move(state_file_name)),
-      save_messages_(std::move(save_messages)), watch_(std::make_shared<t_list_watch>()) {
-    store_.on_messages_change([watch = watch_](const t_message_change& change) {
-        watch->changed = true;
+      save_messages_(std::move(save_messages)) {
+    journal_follows_ = store_.listen([this](const t_message_change& change) {
+        watch_.changed = true;
         // What the sync itself brings is no change to send back.
-        if (watch->applying) return;
+        if (watch_.applying) return;
         if (change.reset) {
-            watch->reset = true;
+            watch_.reset = true;
             return;
         }
-        if (!watch->recording) return;
-        const unsigned long stamp = ++watch->clock;
+        if (!watch_.recording) return;
+        const unsigned long stamp = ++watch_.clock;
         const auto note = [&](const t_block_key& key) {
             // A block found changed by comparison stays so: its deletions were not seen made.
             const auto [it, made] =
-                watch->journal.try_emplace(key, t_list_watch::t_entry{t_journal_entry::t_origin::program, stamp});
+                watch_.journal.try_emplace(key, t_list_watch::t_entry{t_journal_entry::t_origin::program, stamp});
             if (!made) it->second.stamp = stamp;
         };
         for (const t_placed_item& r : change.removed) note(r.item.key());
@@ -179,8 +179,8 @@ void t_sync_engine::take_state(t_sync_state state) {
     state_kept_ = true;
     // The journal the file kept joins what this run recorded.
     for (const t_journal_entry& j : state_.journal)
-        watch_->journal.try_emplace(j.key, t_list_watch::t_entry{j.origin, ++watch_->clock});
-    watch_->recording = true;
+        watch_.journal.try_emplace(j.key, t_list_watch::t_entry{j.origin, ++watch_.clock});
+    watch_.recording = true;
     index_read_only();
 }
 
@@ -199,22 +199,22 @@ bool t_sync_engine::read_state(t_sync_state& state) {
 }
 
 const std::string& t_sync_engine::fingerprint() {
-    if (watch_->changed) {
-        watch_->fingerprint = messages_fingerprint(store_.list());
-        watch_->changed = false;
+    if (watch_.changed) {
+        watch_.fingerprint = messages_fingerprint(store_.list());
+        watch_.changed = false;
     }
-    return watch_->fingerprint;
+    return watch_.fingerprint;
 }
 
 bool t_sync_engine::journal_is_whole() {
-    if (watch_->reset) return false;
+    if (watch_.reset) return false;
     return journal_whole_ || (!state_.messages.empty() && fingerprint() == state_.messages);
 }
 
 bool t_sync_engine::nothing_changed(const t_calendar_listing& listing) {
     if (fresh_state_ || listing.full || !listing.etags.empty() || !listing.removed.empty() ||
         listing.sync_token.empty() || listing.sync_token != state_.sync_token ||
-        !watch_->journal.empty() || !state_.pending.empty())
+        !watch_.journal.empty() || !state_.pending.empty())
         return false;
     for (const t_synced_event& e : state_.events)
         if (e.made) return false;
@@ -327,8 +327,8 @@ void t_sync_engine::listed(const t_calendar_listing& listing) {
 
 std::vector<t_journal_entry> t_sync_engine::journal_entries() const {
     std::vector<t_journal_entry> out;
-    out.reserve(watch_->journal.size());
-    for (const auto& [key, entry] : watch_->journal) out.push_back({key, entry.origin});
+    out.reserve(watch_.journal.size());
+    for (const auto& [key, entry] : watch_.journal) out.push_back({key, entry.origin});
     std::sort(out.begin(), out.end(), [](const t_journal_entry& a, const t_journal_entry& b) {
         return std::tie(a.key.yr, a.key.mth, a.key.day, a.key.hr, a.key.qtr_hr) <
                std::tie(b.key.yr, b.key.mth, b.key.day, b.key.hr, b.key.qtr_hr);
@@ -362,7 +362,7 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     t_merge_scope scope;
     scope.every_block = fresh_state_ || !journal_is_whole();
     scope.journal = &journal;
-    for (const auto& [key, entry] : watch_->journal) merged_[key] = entry.stamp;
+    for (const auto& [key, entry] : watch_.journal) merged_[key] = entry.stamp;
     plan_ = plan_sync(state_, remote, store_.list(), clock, path, scope);
     result_.received = plan_.received;
     result_.conflicts = plan_.conflicts;
@@ -398,8 +398,8 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     // Blocks found changed by comparison are journal entries from now on, so that the state
     // written next names them until the server has what they ask for.
     for (const t_block_key& key : plan_.found) {
-        const auto [it, made] = watch_->journal.try_emplace(
-            key, t_list_watch::t_entry{t_journal_entry::t_origin::comparison, ++watch_->clock});
+        const auto [it, made] = watch_.journal.try_emplace(
+            key, t_list_watch::t_entry{t_journal_entry::t_origin::comparison, ++watch_.clock});
         merged_[key] = it->second.stamp;
         (void)made;
     }
@@ -420,8 +420,8 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     whole_state_ = true;
     state_kept_ = true;
     fresh_state_ = false;
-    watch_->recording = true;
-    watch_->reset = false;
+    watch_.recording = true;
+    watch_.reset = false;
     // The events about to be made are on disk before the first is sent.
     if (!plan_.writes.empty() && !write_state()) return;
     fetch_bases();
@@ -429,7 +429,7 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
 
 bool t_sync_engine::apply_here() {
     if (plan_.local.empty()) return true;
-    watch_->applying = true;
+    watch_.applying = true;
     t_message_change done;
     try {
         done = store_.apply(plan_.local);
@@ -437,7 +437,7 @@ bool t_sync_engine::apply_here() {
         done = e.change();
         result_.notes.push_back(std::string("The log could not be written: ") + e.what());
     }
-    watch_->applying = false;
+    watch_.applying = false;
     if (save_messages_ && !done.empty()) {
         try {
             save_messages_();
@@ -445,13 +445,13 @@ bool t_sync_engine::apply_here() {
             // Not kept on disk, so not kept at all: the change is taken back, and the state
             // stays as it was, so that the next sync does it again.
             const std::string reason = e.what();
-            watch_->applying = true;
+            watch_.applying = true;
             try {
                 store_.apply(done.inverse());
             } catch (const t_log_error&) {
                 // Taken back all the same.
             }
-            watch_->applying = false;
+            watch_.applying = false;
             fail("the messages could not be saved, so nothing of this sync was kept (" + reason +
                  ")");
             return false;
@@ -549,8 +549,8 @@ void t_sync_engine::next_write() {
 void t_sync_engine::finish() {
     // The journal's blocks this sync merged are settled, unless changed again meanwhile.
     for (const auto& [key, stamp] : merged_) {
-        const auto it = watch_->journal.find(key);
-        if (it != watch_->journal.end() && it->second.stamp == stamp) watch_->journal.erase(it);
+        const auto it = watch_.journal.find(key);
+        if (it != watch_.journal.end() && it->second.stamp == stamp) watch_.journal.erase(it);
     }
     merged_.clear();
     if ((needs_write_ || unwritten_) && !write_state()) return;

@@ -86,7 +86,7 @@ public:
                std::function<void(const t_sync_result&)> done, bool accept_removals = false);
     bool busy() const { return busy_; }
     // True while the sync puts the server's changes into the messages.
-    bool applying() const { return watch_->applying; }
+    bool applying() const { return watch_.applying; }
     // Ends a sync under way at once; done is not called. What the server took is written to
     // the state.
     void cancel();
@@ -110,8 +110,7 @@ public:
     void set_state_interval(int msecs) { state_interval_ms_ = msecs; }
 
 private:
-    // What the engine knows of the messages between syncs. The store keeps its listeners for as
-    // long as it lives, so the listener holds this and not the engine.
+    // What the engine knows of the messages between syncs.
     struct t_list_watch {
         bool applying = false;
         // The fingerprint of the messages, valid while changed is false.
@@ -167,7 +166,9 @@ private:
     std::function<void(std::size_t, std::size_t)> write_listener_;
 
     bool busy_ = false;
-    std::shared_ptr<t_list_watch> watch_;
+    t_list_watch watch_;
+    // Records every change of the messages in the journal.
+    t_store_listener journal_follows_;
     std::unique_ptr<t_caldav_client> client_;
     t_sync_account account_;
     int expiry_days_ = 0;

@@ -65,7 +65,7 @@ std::string t_program_run::start(t_date_time now) {
     const std::string report = store_->load(settings_.values().expiry_days, now);
     history_ = std::make_unique<t_message_history>(*store_);
     // Every change from now on reaches the data file soon after it was made.
-    store_->on_messages_change([this] {
+    autosave_follows_ = store_->listen([this] {
         if (!autosave_timer_->isActive()) autosave_timer_->start(autosave_delay_ms_);
     });
     start_reminders(now);
@@ -222,6 +222,8 @@ void t_program_run::end() {
     // The changes no sync sent yet stay known as the user's own at the next start.
     if (sync_) sync_->keep_journal();
     sync_.reset();
+    autosave_follows_.reset();
+    reminders_follow_.reset();
     scheduler_.reset();
     notifier_.reset();
     history_.reset();
@@ -251,7 +253,7 @@ void t_program_run::start_reminders(t_date_time now) {
             &platform::t_desktop_notifier::notify);
     // Each change reaches the reminders as it is: only the blocks it touched are worked out
     // again. One that comes before the first list is part of it.
-    store_->on_messages_change([this](const t_message_change& change) {
+    reminders_follow_ = store_->listen([this](const t_message_change& change) {
         if (!scheduler_ || !store_) return;
         if (!reminders_listed_)
             list_reminders();

@@ -121,6 +121,9 @@ private:
     t_settings_store settings_;
     t_close_coordinator closer_;
     std::unique_ptr<t_message_store> store_;
+    // The autosave and the reminders follow each change of the messages.
+    t_store_listener autosave_follows_;
+    t_store_listener reminders_follow_;
     std::unique_ptr<t_message_history> history_;
     QTimer* autosave_timer_ = nullptr;
     int autosave_delay_ms_ = default_autosave_delay_ms;

@@ -23,17 +23,22 @@ t_run_sync::t_run_sync(t_message_store& store, std::string state_file_name, int 
     connect(soon_, &QTimer::timeout, this, &t_run_sync::sync_due);
     connect(every_, &QTimer::timeout, this, &t_run_sync::sync_due);
     engine_ = std::make_unique<t_sync_engine>(store_, state_file_name_, std::move(save_messages));
-    // The store keeps its listeners for as long as it lives, which may be longer than this.
-    store_.on_messages_change([self = QPointer<t_run_sync>(this)] {
-        if (!self || !self->enabled() || self->off_) return;
+    follows_ = store_.listen([this] {
+        if (!enabled() || off_) return;
         // What the sync itself brings is no change to send back.
-        if (self->engine_->applying()) return;
-        if (self->engine_->busy()) self->again_ = true;
-        else self->schedule(self->change_delay_ms_);
+        if (engine_->applying()) return;
+        if (engine_->busy()) again_ = true;
+        else schedule(change_delay_ms_);
     });
     restart_timers();
     // The state is read once, here; from then on the engine keeps it as each sync leaves it.
     if (enabled()) engine_->load();
+    // With syncs on, Enter on an empty line leaves the messages of the server's read-only
+    // events: the server's calendar keeps them.
+    store_.keep_on_deletion([this](const t_block_key& key) {
+        return enabled() && refused_.empty() ? engine_->read_only_texts(key)
+                                             : std::vector<std::string>();
+    });
 }
 
 std::vector<std::string> t_run_sync::read_only_texts(const t_block_key& key) const {
@@ -54,7 +59,10 @@ void t_run_sync::keep_journal() {
     if (enabled() && refused_.empty()) engine_->keep_journal();
 }
 
-t_run_sync::~t_run_sync() { engine_->cancel(); }
+t_run_sync::~t_run_sync() {
+    store_.keep_on_deletion(nullptr);
+    engine_->cancel();
+}
 
 bool t_run_sync::busy() const { return engine_->busy() || finding_; }
 

@@ -126,6 +126,8 @@ private:
     // Bumped by reconfigure, so that a lookup or a question for the old settings is dropped.
     unsigned attempt_ = 0;
     std::unique_ptr<t_sync_engine> engine_;
+    // A change of the messages brings a sync a few seconds later.
+    t_store_listener follows_;
     QTimer* soon_ = nullptr;
     QTimer* every_ = nullptr;
     int change_delay_ms_ = default_change_delay_ms;

@@ -186,7 +186,7 @@ public:
 
     t_world() : store_(dir_.file("vellamor.dat"), dir_.file("vellamor.bak"), dir_.file("vellamor.log")) {
         store_.load(7, now_date_time());
-        store_.on_messages_change([this](const t_message_change& c) {
+        follows_ = store_.listen([this](const t_message_change& c) {
             if (applying_) return;
             for (const t_placed_item& r : c.removed) journal_.insert(r.item.key());
             for (const t_placed_item& a : c.added) journal_.insert(a.item.key());
@@ -315,6 +315,7 @@ private:
 
     test_support::temp_dir dir_;
     t_message_store store_;
+    t_store_listener follows_;
     t_sync_state state_;
     std::set<t_block_key, bool (*)(const t_block_key&, const t_block_key&)> journal_{
         [](const t_block_key& a, const t_block_key& b) {
