@@ -277,11 +277,10 @@ private:
                 if (k.at[j] != none || k.hidden_at != none || !hidden) continue;
                 const long i = find_text(list_, *hidden, used, k.event->messages[j].text, exact);
                 if (i == none) continue;
+                // Still in the data file, if only as history: the file is the one the state knows.
+                if (!k.pending) ++found_known_;
                 if (m.fresh_typed && !k.event->read_only) k.hidden_at = i;  // replaced
-                else {
-                    k.at[j] = i;
-                    if (!k.pending) ++found_known_;
-                }
+                else k.at[j] = i;
             }
         for (const auto& [e, j] : m.unmatched) {
             const t_known& k = events_[e];

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "messages/data_file.h"
 #include "messages/ical_import.h"
 #include "model/local_clock.h"
 #include "tests/small_disk.h"
@@ -115,6 +116,29 @@ TEST_P(sync_faults, a_data_file_that_cannot_be_read_syncs_nothing) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("could not be read"), std::string::npos) << r.error;
     EXPECT_EQ(on_server().size(), 6u);
+}
+
+// A data file that holds none of the many messages the last sync left is another one than the
+// state was made for: nothing is synced until the state is deleted, and then both are kept.
+TEST_P(sync_faults, a_data_file_that_is_not_the_one_synced_syncs_nothing) {
+    t_sync_folder laptop;
+    for (int d = 1; d <= 8; ++d) laptop.store().enter(day_key(2, d), "Synced " + std::to_string(d));
+    synced(laptop);
+    synced(laptop);
+    std::string other;
+    for (int d = 1; d <= 6; ++d)
+        other += data_line(day_key(6, d), "Other " + std::to_string(d)) + "\r\n";
+    test_support::write_file(laptop.file("vellamor.dat"), other);
+    laptop.reload();
+    const t_sync_result r = laptop.sync(server->url());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("not the data file"), std::string::npos) << r.error;
+    EXPECT_EQ(on_server().size(), 8u);
+    EXPECT_EQ(laptop.messages().size(), 6u);
+    std::remove(laptop.state_file().c_str());
+    synced(laptop);
+    EXPECT_EQ(on_server().size(), 14u);
+    EXPECT_EQ(laptop.messages().size(), 14u);
 }
 
 // One side emptied at once (a replaced calendar, a server that lost it, a data file emptied by

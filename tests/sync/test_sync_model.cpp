@@ -7,7 +7,7 @@
 //
 // VELLAMOOR_SYNC_MODEL_SEED, VELLAMOOR_SYNC_MODEL_STEPS and VELLAMOOR_SYNC_MODEL_SERVER
 // ("radicale" or "xandikos") choose the run; the seed is printed so that a run can be replayed
-// (scripts/soak runs long ones).
+// (scripts/soak runs long ones). VELLAMOOR_SYNC_DRIVER names another build of the folder driver.
 
 #include <sys/types.h>
 
@@ -132,12 +132,22 @@ public:
 
     bool start() {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(VELLAMOOR_BUILD_DIR "/sync_folder_driver"),
+        process_.start(QString::fromStdString(env_text("VELLAMOOR_SYNC_DRIVER", VELLAMOOR_BUILD_DIR "/sync_folder_driver")),
                        {QString::fromStdString(path_)});
-        if (!process_.waitForStarted(10000)) return false;
+        if (!process_.waitForStarted(10000)) {
+            why_ = "it did not start: " + process_.errorString().toStdString();
+            return false;
+        }
         const std::vector<std::string> hello = read_until({"ready"}, 30000);
-        return !hello.empty() && hello.back() == "ready";
+        if (!hello.empty() && hello.back() == "ready") return true;
+        why_ = process_.state() == QProcess::NotRunning
+                   ? "it ended with " + std::to_string(process_.exitCode()) + " (" +
+                         (process_.exitStatus() == QProcess::CrashExit ? "crashed" : "exited") + ")"
+                   : "it said nothing within 30 s";
+        return false;
     }
+    // Why the last start failed.
+    const std::string& why() const { return why_; }
     void kill() {
         if (process_.state() == QProcess::NotRunning) return;
         ::kill(static_cast<pid_t>(process_.processId()), SIGKILL);
@@ -192,6 +202,7 @@ private:
     std::string path_;
     QProcess process_;
     std::string buffer_;
+    std::string why_;
 };
 
 class t_model_check {
@@ -312,7 +323,7 @@ private:
         f.in_flight.insert(showed.begin(), showed.end());
         f.kill();
         model_.settle(f.pending, false);
-        ASSERT_TRUE(f.start()) << f.name() << " did not start again";
+        ASSERT_TRUE(f.start()) << f.name() << " did not start again: " << f.why();
     }
     void kill_in_sync(t_folder& f) {
         const int after = pick(400);
