@@ -772,6 +772,9 @@ void record_write(t_sync_state& state, t_event_places& places, const t_outgoing_
             if (p != npos) state.pending[p].href.clear();
             places.forget(write.href);
             places.set_event(write.href, state.events.size());
+            // Room for every event being made at once, not one at a time.
+            if (state.events.size() == state.events.capacity())
+                state.events.reserve(state.events.size() + state.pending.size());
             state.events.push_back({write.href, result.etag, write.uid, false, {write.message}, true});
         } else {
             // Something else holds the name: the next sync lists the whole calendar and finds

@@ -225,13 +225,11 @@ t_command_line parse_command_line(const std::vector<std::string>& args) {
         return c;
     }
     if (option == "--sync") {
-        std::size_t next = 1;
-        if (args.size() > 1 && args[1] == "--accept-removals") {
-            c.accept_removals = true;
-            next = 2;
-        }
+        const bool accept = args.size() > 1 && args[1] == "--accept-removals";
+        const std::size_t next = accept ? 2 : 1;
         if (args.size() > next) return invalid("unexpected argument '" + args[next] + "'");
         c.action = t_command_line::t_action::sync;
+        c.accept_removals = accept;
         return c;
     }
     if (option == "--help" || option == "-h" || option == "--version") {
