@@ -81,15 +81,7 @@ std::vector<t_logged_request> t_xandikos_server::requests() const {
     static const QRegularExpression line(
         QStringLiteral("aiohttp\\.access:[^\"]*\"([A-Z]+) ([^ \"]*) HTTP/"));
     std::vector<t_logged_request> out;
-    // The server logs a request once it has answered it: the log is read once it has been
-    // still for a moment.
-    std::string text = log_text();
-    for (int still = 0, round = 0; still < 3 && round < 100; ++round) {
-        QThread::msleep(20);
-        std::string again = log_text();
-        still = again.size() == text.size() ? still + 1 : 0;
-        text = std::move(again);
-    }
+    const std::string text = settled_log();
     const QString tail = QString::fromStdString(text.substr(std::min(mark_, text.size())));
     for (auto it = line.globalMatch(tail); it.hasNext();) {
         const auto m = it.next();
@@ -99,6 +91,19 @@ std::vector<t_logged_request> t_xandikos_server::requests() const {
     return out;
 }
 
-void t_xandikos_server::mark() { mark_ = log_text().size(); }
+void t_xandikos_server::mark() { mark_ = settled_log().size(); }
+
+std::string t_xandikos_server::settled_log() const {
+    // The server logs a request once it has answered it: the log is read once it has been
+    // still for a moment.
+    std::string text = log_text();
+    for (int still = 0, round = 0; still < 4 && round < 150; ++round) {
+        QThread::msleep(20);
+        std::string again = log_text();
+        still = again.size() == text.size() ? still + 1 : 0;
+        text = std::move(again);
+    }
+    return text;
+}
 
 }  // namespace test_support

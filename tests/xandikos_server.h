@@ -37,6 +37,7 @@ public:
 private:
     bool start_once();
     std::string log_text() const;
+    std::string settled_log() const;
 
     QTemporaryDir dir_;
     QProcess process_;
