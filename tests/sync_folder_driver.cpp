@@ -71,7 +71,12 @@ class t_driver {
 public:
     explicit t_driver(const std::string& folder) : run_(folder) {
         run_.start(now_date_time());
-        run_.sync()->ask_removals = [](const QString&) { return true; };
+        // The user says yes; standard error tells the check that the question came.
+        run_.sync()->ask_removals = [folder](const QString& question) {
+            std::fprintf(stderr, "sync_folder_driver %s: asked: %s\n", folder.c_str(),
+                         question.toStdString().c_str());
+            return true;
+        };
         run_.sync()->on_status = [this](const QString& s) { status_ = s; };
         notifier_ = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, qApp);
         QObject::connect(notifier_, &QSocketNotifier::activated, [this] { read(); });

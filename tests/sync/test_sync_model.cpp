@@ -7,7 +7,8 @@
 //
 // VELLAMOOR_SYNC_MODEL_SEED, VELLAMOOR_SYNC_MODEL_STEPS and VELLAMOOR_SYNC_MODEL_SERVER
 // ("radicale" or "xandikos") choose the run; the seed is printed so that a run can be replayed
-// (scripts/soak runs long ones). VELLAMOOR_SYNC_DRIVER names another build of the folder driver.
+// (scripts/soak runs long ones). VELLAMOOR_SYNC_DRIVER names another build of the folder driver;
+// VELLAMOOR_SYNC_MODEL_KEEP names a folder that a failing run copies the folders' files into.
 
 #include <sys/types.h>
 
@@ -25,6 +26,8 @@
 #include <vector>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -226,6 +229,16 @@ public:
         check();
     }
 
+    // Copies each folder's files into keep/NAME/, to look into after a failing run.
+    void keep_files(const std::string& keep) const {
+        for (const auto& f : folders_) {
+            const QString to = QString::fromStdString(keep + "/" + f->name() + "/");
+            QDir().mkpath(to);
+            for (const QString& name : QDir(QString::fromStdString(f->path())).entryList(QDir::Files))
+                QFile::copy(QString::fromStdString(f->path()) + name, to + name);
+        }
+    }
+
     std::string story() const {
         std::string out;
         for (const std::string& s : story_) out += "  " + s + "\n";
@@ -237,7 +250,7 @@ private:
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
     void tell(const std::string& s) {
         story_.push_back(std::to_string(told_ + 1) + ". " + s);
-        if (story_.size() > 400) story_.pop_front();
+        if (story_.size() > 2000) story_.pop_front();
         ++told_;
     }
 
@@ -509,6 +522,8 @@ TEST(sync_model, two_folders_and_a_phone_agree_with_the_model_after_every_fault)
     std::fflush(stdout);
     t_model_check check(seed, server);
     check.run(steps);
+    if (HasFailure() && std::getenv("VELLAMOOR_SYNC_MODEL_KEEP"))
+        check.keep_files(std::getenv("VELLAMOOR_SYNC_MODEL_KEEP"));
     if (HasFailure())
         ADD_FAILURE() << "replay with VELLAMOOR_SYNC_MODEL_SEED=" << seed << " VELLAMOOR_SYNC_MODEL_STEPS="
                       << steps << " VELLAMOOR_SYNC_MODEL_SERVER=" << server << "; the last steps:\n"
