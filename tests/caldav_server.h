@@ -56,7 +56,11 @@ public:
 // A port of 127.0.0.1 that is free at the moment; 0 when none could be had.
 int free_loopback_port();
 
-// The servers the sync tests run against, by name: "radicale" or "xandikos".
+// The servers the sync tests run against, by name: "radicale", "xandikos", or "davical" (one that
+// scripts/interop runs, named by VELLAMOOR_DAVICAL_URL and the other variables it sets).
 std::unique_ptr<t_caldav_server> make_caldav_server(const std::string& name);
+// The names of the servers to run the sync tests against: Radicale and Xandikos, and DAViCal
+// when scripts/interop runs one.
+std::vector<std::string> caldav_servers();
 
 }  // namespace test_support

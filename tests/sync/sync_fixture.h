@@ -363,7 +363,7 @@ private:
         // Answers it can read and rewrite: not compressed.
         request.remove_header("Accept-Encoding");
         request.set_header("Content-Length", std::to_string(request.body.size()));
-        request.set_header("Host", "127.0.0.1:" + std::to_string(server_port_));
+        // The Host stays the proxy's, so that a server's redirects lead back through it.
         auto* upstream = new QTcpSocket(client);
         auto got = std::make_shared<std::string>();
         QObject::connect(upstream, &QTcpSocket::connected, upstream,

@@ -402,7 +402,9 @@ TEST_P(caldav_sync, a_refused_token_falls_back_to_listing_etags) {
     const t_sync_result r = synced(laptop);
     EXPECT_EQ(r.received, 1u);
     EXPECT_EQ(r.sent, 0u);
-    EXPECT_EQ(server->count("PROPFIND"), 1u);
+    // DAViCal answers a token it never gave as a first sync, with every member, and no listing
+    // follows.
+    if (GetParam() != "davical") EXPECT_EQ(server->count("PROPFIND"), 1u);
     EXPECT_EQ(laptop.texts_on(day_key(12, 2)), std::vector<std::string>{"Market"});
     EXPECT_EQ(laptop.texts_on(day_key(12, 1)), std::vector<std::string>{"Advent"});
 }
@@ -563,7 +565,7 @@ TEST_P(caldav_sync, the_etag_of_a_put_answered_without_one_is_fetched) {
     EXPECT_FALSE(state->events[0].etag.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(servers, caldav_sync, testing::Values("radicale", "xandikos"),
+INSTANTIATE_TEST_SUITE_P(servers, caldav_sync, testing::ValuesIn(test_support::caldav_servers()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -456,7 +456,7 @@ TEST_P(sync_faults, a_member_named_twice_in_an_answer_is_one_event) {
     EXPECT_EQ(laptop.shown_on(key), t_texts{"Lunch"});
 }
 
-INSTANTIATE_TEST_SUITE_P(servers, sync_faults, testing::Values("radicale", "xandikos"),
+INSTANTIATE_TEST_SUITE_P(servers, sync_faults, testing::ValuesIn(test_support::caldav_servers()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
