@@ -19,6 +19,23 @@
 
 namespace test_support {
 
+int status_of_request(const QByteArray& method, const std::string& url,
+                      const QByteArray& user_password) {
+    QNetworkAccessManager net;
+    QNetworkRequest request(QUrl(QString::fromStdString(url)));
+    if (!user_password.isEmpty())
+        request.setRawHeader("Authorization", "Basic " + user_password.toBase64());
+    request.setRawHeader("Depth", "0");
+    QNetworkReply* reply = net.sendCustomRequest(request, method);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    reply->deleteLater();
+    return status;
+}
+
 int free_loopback_port() {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
@@ -97,20 +114,9 @@ private:
         return f.readAll().toStdString();
     }
     int status_of(const QByteArray& method, const std::string& path) {
-        QNetworkAccessManager net;
         QUrl u = url_;
         u.setPath(QString::fromStdString(path));
-        QNetworkRequest request(u);
-        request.setRawHeader("Authorization", "Basic " + QByteArray("alice:wonderland").toBase64());
-        if (method == "PROPFIND") request.setRawHeader("Depth", "0");
-        QNetworkReply* reply = net.sendCustomRequest(request, method);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        reply->deleteLater();
-        return status;
+        return status_of_request(method, u.toString().toStdString(), "alice:wonderland");
     }
 
     QUrl url_;

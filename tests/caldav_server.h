@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QByteArray>
+
 namespace test_support {
 
 // One request as the server logged it.
@@ -55,6 +57,11 @@ public:
 
 // A port of 127.0.0.1 that is free at the moment; 0 when none could be had.
 int free_loopback_port();
+
+// The status of one request (with Depth: 0, and the user and password as "name:password" when
+// given), or 0 when nothing answered within ten seconds.
+int status_of_request(const QByteArray& method, const std::string& url,
+                      const QByteArray& user_password = {});
 
 // The servers the sync tests run against, by name: "radicale", "xandikos", or "davical" (one that
 // scripts/interop runs, named by VELLAMOOR_DAVICAL_URL and the other variables it sets).

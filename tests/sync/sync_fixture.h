@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -16,11 +17,27 @@
 #include <QTimer>
 
 #include "messages/message_store.h"
+#include "model/local_clock.h"
 #include "sync/sync_engine.h"
 #include "tests/radicale_server.h"
 #include "tests/test_support.h"
 
 namespace test_support {
+
+// Blocks of next year, well inside the messages kept, and their local times as iCalendar
+// writes them.
+inline int next_year() { return local_now().yr + 1; }
+inline t_block_key qtr(int mth, int day, int hr, int q) { return {next_year(), mth, day, hr, q}; }
+inline t_block_key day_key(int mth, int day) { return {next_year(), mth, day, -1, -1}; }
+inline std::string stamp(int mth, int day, int hr, int min) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%04d%02d%02dT%02d%02d00", next_year(), mth, day, hr, min);
+    return s;
+}
+
+// A write the server took: servers answer a new member 201 and a replaced or deleted one 200 or
+// 204.
+inline bool taken(int status) { return status == 200 || status == 201 || status == 204; }
 
 // One program folder: its message store, its sync state, its engine.
 class t_sync_folder {

@@ -13,16 +13,11 @@ using test_support::read_file;
 using test_support::t_phone;
 using test_support::t_sync_folder;
 
-// Blocks of next year, well inside the messages kept.
-int next_year() { return local_now().yr + 1; }
-t_block_key qtr(int mth, int day, int hr, int q) { return {next_year(), mth, day, hr, q}; }
-t_block_key day_key(int mth, int day) { return {next_year(), mth, day, -1, -1}; }
-
-std::string stamp(int mth, int day, int hr, int min) {
-    char s[32];
-    std::snprintf(s, sizeof s, "%04d%02d%02dT%02d%02d00", next_year(), mth, day, hr, min);
-    return s;
-}
+using test_support::day_key;
+using test_support::next_year;
+using test_support::qtr;
+using test_support::stamp;
+using test_support::taken;
 
 // Each test runs against each real server the tests start.
 class caldav_sync : public testing::TestWithParam<std::string> {
@@ -55,9 +50,7 @@ protected:
     std::string calendar_path;
 };
 
-// A write the server took: servers answer a new member 201 and a replaced or deleted one 200 or
-// 204.
-bool taken(int status) { return status == 200 || status == 201 || status == 204; }
+
 
 TEST_P(caldav_sync, a_message_goes_to_the_server_and_reaches_a_second_folder_and_a_phone) {
     t_phone direct(server->url());

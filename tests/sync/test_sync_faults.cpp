@@ -24,17 +24,12 @@ using test_support::t_phone;
 using test_support::t_sync_folder;
 using t_texts = std::vector<std::string>;
 
-int next_year() { return local_now().yr + 1; }
-t_block_key qtr(int mth, int day, int hr, int q) { return {next_year(), mth, day, hr, q}; }
-t_block_key day_key(int mth, int day) { return {next_year(), mth, day, -1, -1}; }
+using test_support::day_key;
+using test_support::next_year;
+using test_support::qtr;
+using test_support::stamp;
+using test_support::taken;
 
-std::string stamp(int mth, int day, int hr, int min) {
-    char s[32];
-    std::snprintf(s, sizeof s, "%04d%02d%02dT%02d%02d00", next_year(), mth, day, hr, min);
-    return s;
-}
-
-bool taken(int status) { return status == 200 || status == 201 || status == 204; }
 
 class sync_faults : public testing::TestWithParam<std::string> {
 public:
