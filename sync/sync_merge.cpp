@@ -210,6 +210,22 @@ private:
             match_shown(key, m);
             if (!m.unmatched.empty()) looking.insert(key);
         }
+        // A message no event stands for that is one of the server's new events (a sync that
+        // brought it and ended before it wrote the state, a state that was lost) is that event:
+        // matched first, it is never taken for a text typed over the block.
+        for (const t_block_key& key : blocks_) new_here_[key] = matches[key].fresh;
+        for (const t_remote_event* r : new_remote_) {
+            std::vector<long>& found = new_matches_[r];
+            for (const t_synced_message& m : r->messages)
+                found.push_back(match_here(m, r->uid, r->messages.size() == 1));
+        }
+        for (const t_block_key& key : blocks_) {
+            t_block_match& m = matches[key];
+            m.fresh = new_here_[key];
+            m.fresh_typed = std::any_of(m.fresh.begin(), m.fresh.end(),
+                                        [this](std::size_t i) { return !list_[i].joins; });
+        }
+        new_here_.clear();
         // The hidden messages of the blocks that lost a bound one, in one pass over the list.
         std::unordered_map<t_block_key, std::vector<std::size_t>, t_block_key_hash> hidden;
         if (!looking.empty())
@@ -503,9 +519,10 @@ private:
     // them (by its UID, then by block and text) instead of being added beside them.
     void take_new(const t_remote_event& r) {
         std::vector<t_synced_message> matched, rest;
-        for (const t_synced_message& m : r.messages) {
-            const long i = match_here(m, r.uid, r.messages.size() == 1);
-            if (i == none) rest.push_back(m);
+        const std::vector<long>& found = new_matches_[&r];
+        for (std::size_t j = 0; j < r.messages.size(); ++j) {
+            const long i = j < found.size() ? found[j] : none;
+            if (i == none) rest.push_back(r.messages[j]);
             else matched.push_back(message_at(list_, static_cast<std::size_t>(i)));
         }
         if (!rest.empty()) ++plan_.received;
@@ -666,6 +683,8 @@ private:
     std::vector<t_known> events_;
     std::deque<t_synced_event> adjusted_;
     std::vector<const t_remote_event*> new_remote_;
+    // For each message of each new event of the server, the message here it was matched to.
+    std::unordered_map<const t_remote_event*, std::vector<long>> new_matches_;
     std::unordered_map<t_block_key, t_journal_entry::t_origin, t_block_key_hash> origin_;
     std::vector<t_block_key> blocks_;
     std::unordered_set<t_block_key, t_block_key_hash> compared_;

@@ -469,6 +469,28 @@ TEST(sync_merge, each_change_here_and_there_ends_the_same_on_both_sides) {
     }
 }
 
+// Found by the model check (seed 518): a sync brought an event onto a block and ended before
+// it wrote the state, and the mark that the message joins its block was lost with it, so that
+// it looks typed and hides the block's other event. It is that event of the server's, not a text
+// typed over the other: nothing is sent, nothing taken away.
+TEST(sync_merge, a_message_that_is_a_new_event_of_the_server_is_no_text_typed_over_another) {
+    t_mess_list here;
+    here.append(joining_item("Imported", key));
+    here.append(t_list_itm("From the phone", key.yr, key.mth, key.day, key.hr, key.qtr_hr));
+    ASSERT_EQ(here.shown_texts(key, ";"), "From the phone");
+    t_sync_state state;
+    state.sync_token = "t1";
+    state.events.push_back({"/cal/a.ics", "\"1\"", "a", false, {{key, "Imported"}}});
+    t_remote_changes changes;
+    changes.sync_token = "t2";
+    changes.changed = {remote("/cal/p.ics", "phone-1", "From the phone")};
+    const t_sync_plan p = plan(state, changes, here);
+    EXPECT_TRUE(p.writes.empty()) << p.writes.size() << " writes";
+    EXPECT_TRUE(p.local.empty());
+    EXPECT_EQ(p.received, 0u);
+    ASSERT_EQ(p.next.events.size(), 2u);
+}
+
 // A change the server took whose answer was lost is known as the program's own: retyped or
 // deleted since, the text it sent does not come back.
 TEST(sync_merge, a_change_taken_without_an_answer_is_known_as_ours) {
