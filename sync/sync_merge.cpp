@@ -286,6 +286,10 @@ private:
 
     void settle_block(const t_block_key& key, t_block_match& m, const std::vector<std::size_t>* hidden) {
         std::vector<bool> used(hidden ? hidden->size() : 0, false);
+        // On a block the program changed, what it shows is what the user left: a message it
+        // hides is gone, whatever older text of the same words lies under it.
+        const auto origin = origin_.find(key);
+        const bool changed_here = origin != origin_.end() && origin->second == t_journal_entry::t_origin::program;
         std::vector<std::size_t> gone;
         for (bool exact : {true, false})
             for (const auto& [e, j] : m.unmatched) {
@@ -296,7 +300,7 @@ private:
                 // Still in the data file, if only as history: the file is the one the state knows.
                 if (!k.pending) ++found_known_;
                 if (m.fresh_typed && !k.event->read_only) k.hidden_at = i;  // replaced
-                else k.at[j] = i;
+                else if (!changed_here) k.at[j] = i;
             }
         for (const auto& [e, j] : m.unmatched) {
             const t_known& k = events_[e];

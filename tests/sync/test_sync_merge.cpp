@@ -491,6 +491,33 @@ TEST(sync_merge, a_message_that_is_a_new_event_of_the_server_is_no_text_typed_ov
     ASSERT_EQ(p.next.events.size(), 2u);
 }
 
+// Found by the model check (seed 854): an undo took out an event's message, and an older message
+// of the same text lies hidden on the block. On a block the program changed, what it shows is
+// what the user left: the event is deleted on the server, not taken to stand for the older text.
+TEST(sync_merge, a_hidden_older_text_keeps_no_event_on_a_block_the_user_changed) {
+    t_mess_list here;
+    here.append(t_list_itm("Team", key.yr, key.mth, key.day, key.hr, key.qtr_hr));
+    here.append(t_list_itm("Dentist", key.yr, key.mth, key.day, key.hr, key.qtr_hr));
+    ASSERT_EQ(here.shown_texts(key, ";"), "Dentist");
+    t_sync_state state;
+    state.sync_token = "t1";
+    state.events.push_back({"/cal/a.ics", "\"1\"", "a", false, {{key, "Team"}}});
+    state.events.push_back({"/cal/b.ics", "\"1\"", "b", false, {{key, "Dentist"}}});
+    t_remote_changes none;
+    none.sync_token = "t1";
+    const std::vector<t_journal_entry> journal = {{key, t_journal_entry::t_origin::program}};
+    t_sync_clock clock;
+    clock.oldest_kept = now_date_time() - 7;
+    const t_sync_plan p = plan_sync(state, none, here, clock, "/cal/", {false, &journal});
+    ASSERT_EQ(p.writes.size(), 1u);
+    EXPECT_EQ(p.writes[0].kind, t_outgoing_write::t_kind::remove);
+    EXPECT_EQ(p.writes[0].href, "/cal/a.ics");
+    EXPECT_TRUE(p.local.empty());
+    // Found by comparing alone (marks of joining lost), the same hidden message stays its event's.
+    const t_sync_plan compared = plan(state, none, here);
+    EXPECT_TRUE(compared.writes.empty());
+}
+
 // A change the server took whose answer was lost is known as the program's own: retyped or
 // deleted since, the text it sent does not come back.
 TEST(sync_merge, a_change_taken_without_an_answer_is_known_as_ours) {
