@@ -10,8 +10,9 @@
 //   dump                   the messages the blocks show
 //   quit                   the close of the program
 //
-// Fields are separated by tabs. Each step is answered with the texts its blocks no longer show
-// ("gone") and those they show now ("new"), then "done" and whether the data file was written.
+// Fields are separated by tabs. Each step is answered with the texts its blocks no longer show or
+// that it took out of the list ("gone") and those they show now ("new"), then "done" and whether
+// the data file was written.
 
 #include <unistd.h>
 
@@ -53,12 +54,13 @@ std::string key_text(const t_block_key& k) {
            "\t" + std::to_string(k.hr) + "\t" + std::to_string(k.qtr_hr);
 }
 
-// Every message a block shows, as block and text, with how often.
-std::map<std::string, int> shown(const t_message_store& store) {
+// Every message a block shows (or, with all, every message of the list), as block and text,
+// with how often.
+std::map<std::string, int> shown(const t_message_store& store, bool all = false) {
     std::map<std::string, int> out;
     const t_mess_list& list = store.list();
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (list.is_shown(i)) ++out[key_text(list[i].key()) + "\t" + list[i].mess];
+        if (all || list.is_shown(i)) ++out[key_text(list[i].key()) + "\t" + list[i].mess];
     return out;
 }
 
@@ -116,7 +118,7 @@ private:
                 for (int i = 0; i < n; ++i) say("m\t" + m);
             return say("end");
         }
-        const std::map<std::string, int> before = shown(store);
+        const std::map<std::string, int> before = shown(store), before_all = shown(store, true);
         try {
             if (what == "undo") {
                 history.stack().undo();
@@ -135,9 +137,14 @@ private:
         } catch (const std::exception& e) {
             say("error\t" + std::string(e.what()));
         }
-        const std::map<std::string, int> after = shown(store);
-        for (const auto& [m, n] : before)
-            if (!after.count(m)) say("gone\t" + m);
+        const std::map<std::string, int> after = shown(store), after_all = shown(store, true);
+        // Gone: no longer shown, or taken out of the list while hidden (an undo of a sync takes
+        // out what the sync brought, also what a typed text hid).
+        for (const auto& [m, n] : before_all) {
+            const auto now = after_all.find(m);
+            const bool fewer = now == after_all.end() || now->second < n;
+            if (!after.count(m) && (before.count(m) || fewer)) say("gone\t" + m);
+        }
         for (const auto& [m, n] : after)
             if (!before.count(m)) say("new\t" + m);
         const bool saved = run_.save_messages([](const QString&) { return false; });
