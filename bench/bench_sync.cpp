@@ -11,8 +11,15 @@
 //   header and comparing, with the messages' fingerprint kept (/1) or worked out afresh (/0).
 // - BM_no_change_merge: what the program did before the header, reading the whole state and
 //   merging it with the messages, for comparison.
+// - BM_journal_record: one entry typed into a store of 10 000 and of 1 000 000 messages, with the
+//   sync's journal recording it (/1) and without a sync (/0): the journal's share is the
+//   difference, the same at both sizes.
+// - BM_record_writes: the server's answers to 10 000 and 100 000 new events put into the state,
+//   by the index of addresses (/1) and by looking each one up in the whole state as the program
+//   did before (/0); the items per second of the first stay the same as the calendar grows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -20,11 +27,13 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "messages/data_file.h"
 #include "messages/message_store.h"
 #include "model/local_clock.h"
 #include "sync/dav_xml.h"
@@ -102,7 +111,7 @@ struct t_folder {
         t_sync_engine& engine = keep_engine ? *kept : *made;
         t_sync_result result;
         QEventLoop loop;
-        engine.start({QUrl(QString::fromStdString(server().url() + calendar)), "alice", ""},
+        engine.start({QUrl(QString::fromStdString(server().url() + calendar)), "alice", "", false, {}},
                      "wonderland", 7, [&](const t_sync_result& r) {
                          result = r;
                          loop.quit();
@@ -226,6 +235,97 @@ void BM_state_read(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(read_sync_state(folder.state()));
 }
 
+// A store of n messages on days of next year, and an engine that keeps the journal of it.
+struct t_big_folder {
+    QTemporaryDir dir;
+    std::unique_ptr<t_message_store> store;
+    std::unique_ptr<t_sync_engine> engine;
+    explicit t_big_folder(int n, bool with_engine) {
+        const std::string p = dir.path().toStdString() + "/";
+        const int yr = local_now().yr + 1;
+        std::string data;
+        for (int i = 0; i < n; ++i)
+            data += data_line({yr + i / 100000, 1 + i % 12, 1 + i % 28, i % 24, -1}, "Message " + std::to_string(i)) + "\r\n";
+        write_text(p + "vellamor.dat", data);
+        store = std::make_unique<t_message_store>(p + "vellamor.dat", p + "vellamor.bak", p + "vellamor.log");
+        store->load(7, now_date_time());
+        if (!with_engine) return;
+        t_sync_state state;
+        state.account = "http://127.0.0.1:1\nalice\n";
+        state.calendar_url = "http://127.0.0.1:1/alice/bench/";
+        state.calendar_name = "Bench";
+        write_sync_state(p + "vellamor.sync", state);
+        engine = std::make_unique<t_sync_engine>(*store, p + "vellamor.sync", [] {});
+        engine->load();
+    }
+    static void write_text(const std::string& path, const std::string& text) {
+        QFile f(QString::fromStdString(path));
+        if (f.open(QIODevice::WriteOnly)) f.write(text.data(), static_cast<qint64>(text.size()));
+    }
+};
+
+void BM_journal_record(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    t_big_folder folder(n, state.range(1) != 0);
+    const int yr = local_now().yr + 1;
+    int i = 0;
+    for (auto _ : state) {
+        const t_block_key key{yr, 1 + i % 12, 1 + i % 28, 10, 15 * (i % 4)};
+        folder.store->enter(key, "Typed " + std::to_string(i++));
+    }
+}
+
+// The state of a sync about to make n events, and the writes that make them.
+struct t_writes {
+    t_sync_state state;
+    std::vector<t_outgoing_write> writes;
+    explicit t_writes(int n) {
+        const int yr = local_now().yr + 1;
+        for (int i = 0; i < n; ++i) {
+            const std::string href = "/alice/bench/e" + std::to_string(i) + ".ics";
+            const t_synced_message m{{yr, 1 + i % 12, 1 + i % 28, i % 24, -1}, "Event " + std::to_string(i)};
+            state.pending.push_back({href, {}, "e" + std::to_string(i), false, {m}});
+            writes.push_back({t_outgoing_write::t_kind::create, href, {}, "e" + std::to_string(i), {}, m, {}});
+        }
+    }
+};
+
+void BM_record_writes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool indexed = state.range(1) != 0;
+    t_write_result done;
+    done.etag = "\"1\"";
+    for (auto _ : state) {
+        state.PauseTiming();
+        t_writes w(n);
+        state.ResumeTiming();
+        if (indexed) {
+            t_event_places places(w.state);
+            for (const t_outgoing_write& write : w.writes) record_write(w.state, places, write, done);
+            compact_state(w.state);
+        } else {
+            // As before the index: each answer looked up in the whole state.
+            for (const t_outgoing_write& write : w.writes) {
+                const auto found = std::find_if(w.state.events.begin(), w.state.events.end(),
+                                                [&](const t_synced_event& e) { return e.href == write.href; });
+                benchmark::DoNotOptimize(found);
+                w.state.events.push_back({write.href, done.etag, write.uid, false, {write.message}});
+            }
+        }
+        benchmark::DoNotOptimize(w.state);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+BENCHMARK(BM_journal_record)
+    ->ArgsProduct({{10000, 1000000}, {1, 0}})
+    ->ArgNames({"messages", "journal"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_record_writes)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->ArgNames({"creates", "indexed"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_state_read)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_first_sync)->Arg(10)->Arg(10000)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_no_change_sync)

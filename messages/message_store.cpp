@@ -41,6 +41,36 @@ std::uint64_t line_size(const t_block_key& k, std::size_t text_size) {
 
 }  // namespace
 
+struct t_store_listener::t_registry {
+    using t_listener = std::shared_ptr<std::function<void(const t_message_change&)>>;
+    std::vector<std::pair<unsigned long, t_listener>> listeners;
+    unsigned long next = 0;
+};
+
+t_store_listener::t_store_listener(t_store_listener&& other) noexcept
+    : registry_(std::move(other.registry_)), id_(other.id_) {
+    other.registry_.reset();
+}
+
+t_store_listener& t_store_listener::operator=(t_store_listener&& other) noexcept {
+    if (this != &other) {
+        reset();
+        registry_ = std::move(other.registry_);
+        id_ = other.id_;
+        other.registry_.reset();
+    }
+    return *this;
+}
+
+void t_store_listener::reset() {
+    if (const std::shared_ptr<t_registry> r = registry_.lock()) {
+        auto& l = r->listeners;
+        l.erase(std::remove_if(l.begin(), l.end(), [this](const auto& e) { return e.first == id_; }),
+                l.end());
+    }
+    registry_.reset();
+}
+
 t_message_change t_message_change::inverse() const {
     t_message_change back;
     back.removed = added;
@@ -55,7 +85,8 @@ t_message_store::t_message_store(std::string dat_file_name, std::string bak_file
     : dat_file_name_(std::move(dat_file_name)),
       bak_file_name_(std::move(bak_file_name)),
       log_file_name_(std::move(log_file_name)),
-      events_file_name_(::events_file_name(dat_file_name_)) {}
+      events_file_name_(::events_file_name(dat_file_name_)),
+      listeners_(std::make_shared<t_store_listener::t_registry>()) {}
 
 std::string t_message_store::load(int expiry_days, t_date_time now, bool events_later) {
     std::string report;
@@ -86,13 +117,21 @@ std::string t_message_store::load(int expiry_days, t_date_time now, bool events_
 t_message_change t_message_store::enter(const t_block_key& key, const std::string& text) {
     check_entry(key, text);
     t_message_change change;
+    bool kept_some = false;
     if (text.empty()) {
+        std::vector<std::string> kept = kept_on_deletion_ ? kept_on_deletion_(key) : std::vector<std::string>();
         std::vector<std::size_t> gone;
         std::size_t i = 0;
         for (const t_list_itm& item : list_) {
             if (item.key() == key) {
-                change.removed.push_back({i, item});
-                gone.push_back(i);
+                const auto it = std::find(kept.begin(), kept.end(), item.mess);
+                if (it != kept.end()) {
+                    kept.erase(it);
+                    kept_some = true;
+                } else {
+                    change.removed.push_back({i, item});
+                    gone.push_back(i);
+                }
             }
             ++i;
         }
@@ -103,9 +142,17 @@ t_message_change t_message_store::enter(const t_block_key& key, const std::strin
         list_.append(std::move(item));
     }
     changed(change);
-    // Every entry is logged, also one that found nothing to delete.
+    // Every entry is logged, also one that found nothing to delete; a deletion that left kept
+    // messages is followed by them, so that the log read from the start gives what is there.
     try {
-        append_log(log_file_name_, key, text, log_time_now());
+        if (kept_some) {
+            std::string lines = log_line(key, "", log_time_now()) + "\r\n";
+            for (const t_list_itm& item : list_)
+                if (item.key() == key) lines += log_line(key, item.mess, log_time_now()) + "\r\n";
+            append_log_lines(log_file_name_, lines);
+        } else {
+            append_log(log_file_name_, key, text, log_time_now());
+        }
     } catch (const t_file_error& e) {
         throw t_log_error(e, change);
     }
@@ -164,7 +211,8 @@ t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_or
         change.added.reserve(list_.size() - first);
         for (std::size_t i = first; i < list_.size(); ++i) change.added.push_back({i, list_[i]});
     };
-    if (!listeners_.empty()) {
+    const bool told = heard();
+    if (told) {
         make_change();
         changed(change);
     }
@@ -172,10 +220,10 @@ t_message_change t_message_store::add(std::vector<t_import_item> items, t_log_or
     try {
         log_added(first);
     } catch (const t_file_error& e) {
-        if (listeners_.empty()) make_change();
+        if (!told) make_change();
         throw t_log_error(e, change);
     }
-    if (listeners_.empty()) make_change();
+    if (!told) make_change();
     return change;
 }
 
@@ -389,16 +437,33 @@ void t_message_store::load_joining_marks(std::string& report) {
     }
 }
 
-void t_message_store::on_messages_change(std::function<void(const t_message_change&)> listener) {
-    listeners_.push_back(std::move(listener));
+bool t_message_store::heard() const { return !listeners_->listeners.empty(); }
+
+t_store_listener t_message_store::listen(std::function<void(const t_message_change&)> listener) {
+    const unsigned long id = ++listeners_->next;
+    listeners_->listeners.emplace_back(
+        id, std::make_shared<std::function<void(const t_message_change&)>>(std::move(listener)));
+    return t_store_listener(listeners_, id);
 }
 
-void t_message_store::on_messages_change(std::function<void()> listener) {
-    listeners_.push_back([l = std::move(listener)](const t_message_change&) { l(); });
+t_store_listener t_message_store::listen(std::function<void()> listener) {
+    return listen([l = std::move(listener)](const t_message_change&) { l(); });
 }
 
 void t_message_store::changed(const t_message_change& change) const {
-    for (const auto& listener : listeners_) listener(change);
+    // A change that changed nothing is none.
+    if (change.empty()) return;
+    // A listener may take itself or another out while it is told: each is looked up afresh,
+    // and held while it runs.
+    std::vector<unsigned long> ids;
+    ids.reserve(listeners_->listeners.size());
+    for (const auto& [id, l] : listeners_->listeners) ids.push_back(id);
+    for (const unsigned long id : ids) {
+        t_store_listener::t_registry::t_listener l;
+        for (const auto& [other, f] : listeners_->listeners)
+            if (other == id) l = f;
+        if (l) (*l)(change);
+    }
 }
 
 std::string t_message_store::unsaved_file_name() const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,6 +74,30 @@ private:
     t_message_change change_;
 };
 
+// A listener's place among the message store's listeners: it is told of every change while the
+// handle lives, and taken out when the handle goes, before or after the store. It moves and does
+// not copy.
+class t_store_listener {
+public:
+    t_store_listener() = default;
+    t_store_listener(t_store_listener&& other) noexcept;
+    t_store_listener& operator=(t_store_listener&& other) noexcept;
+    t_store_listener(const t_store_listener&) = delete;
+    t_store_listener& operator=(const t_store_listener&) = delete;
+    ~t_store_listener() { reset(); }
+    // Takes the listener out now.
+    void reset();
+
+private:
+    friend class t_message_store;
+    struct t_registry;
+    t_store_listener(const std::shared_ptr<t_registry>& registry, unsigned long id)
+        : registry_(registry), id_(id) {}
+
+    std::weak_ptr<t_registry> registry_;
+    unsigned long id_ = 0;
+};
+
 // The program's messages and the files they live in: the list, the data file and its backup,
 // the lines of a stopped load that are written back unread, the file beside a data file that
 // could not be read, and the log. It is the one way in for every change of the messages,
@@ -102,10 +127,19 @@ public:
     // Why the data file could not be read at the last load; empty when it was read.
     const std::string& unreadable_reason() const { return unreadable_reason_; }
 
-    // Enter in the edit line: stores text as the message of key, or deletes every message of
-    // key when the text is empty, and writes the log line. Throws t_entry_error when the entry
-    // is refused; nothing changes then. Throws t_log_error when the log cannot be written.
+    // Enter in the edit line: stores text as the message of key, or deletes the messages of key
+    // when the text is empty, and writes the log line. Throws t_entry_error when the entry is
+    // refused; nothing changes then. Throws t_log_error when the log cannot be written.
+    //
+    // An empty entry deletes every message of the block but those that another calendar keeps
+    // (kept_on_deletion names their texts, one for each such message); the log then says what
+    // the block still holds.
     t_message_change enter(const t_block_key& key, const std::string& text);
+    // The texts of a block's messages that stand for events another calendar keeps (a sync's
+    // read-only events), which an empty entry leaves; unset, an empty entry deletes them all.
+    void keep_on_deletion(std::function<std::vector<std::string>(const t_block_key& key)> kept) {
+        kept_on_deletion_ = std::move(kept);
+    }
 
     // When the log is written by an operation that adds many messages at once.
     enum class t_log_order {
@@ -188,9 +222,10 @@ public:
     // data file and returns its name. Throws t_file_error.
     std::string rescue() const;
 
-    // Listens to every change of the list.
-    void on_messages_change(std::function<void(const t_message_change&)> listener);
-    void on_messages_change(std::function<void()> listener);
+    // Tells listener of every change of the list (none of a change that changed nothing) while
+    // the handle lives.
+    [[nodiscard]] t_store_listener listen(std::function<void(const t_message_change&)> listener);
+    [[nodiscard]] t_store_listener listen(std::function<void()> listener);
 
     const t_mess_list& list() const { return list_; }
     // The file save() writes.
@@ -237,7 +272,6 @@ private:
     // Set when the data file could not be read at the load.
     std::string unreadable_reason_;
     std::string unsaved_file_name_;
-    std::vector<std::function<void(const t_message_change&)>> listeners_;
     t_event_list events_;
     std::string events_file_name_;
     // Set when the events file could not be read: this run's events go to a file beside it.
@@ -258,4 +292,8 @@ private:
     double events_seconds_left_ = 0;
     // Works out what a load left, all at once.
     void read_all_events();
+    std::shared_ptr<t_store_listener::t_registry> listeners_;
+    // Anyone listens to the changes.
+    bool heard() const;
+    std::function<std::vector<std::string>(const t_block_key& key)> kept_on_deletion_;
 };

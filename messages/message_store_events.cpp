@@ -139,7 +139,7 @@ void t_message_store::take_read_events(std::string& report, bool announce) {
     unread_readings_.clear();
     const bool any = !kept.empty();
     std::vector<t_event_edit> added;
-    if (announce && !listeners_.empty())
+    if (announce && heard())
         for (const t_event& e : kept) added.push_back({std::nullopt, e});
     events_.assign(std::move(kept), std::move(kept_readings), events_.first_year());
     events_changed_ = expired;

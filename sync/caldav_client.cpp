@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <unordered_set>
 #include <utility>
 
 #include <QCoreApplication>
@@ -49,13 +50,11 @@ bool holds_events(const t_dav_response& r) {
 }
 
 // Answers that say the server cannot give changes by token for this calendar: the report
-// unknown or refused, the token no longer valid, or the report cut short.
+// unknown or refused, the token no longer valid (servers answer that with any error, 418 and 500
+// among them), or the report cut short. The listing that follows names what is wrong with the
+// calendar itself, if anything is.
 bool asks_for_listing(int status) {
-    using namespace http_status;
-    return status == bad_request || status == forbidden || status == method_not_allowed ||
-           status == conflict || status == precondition_failed ||
-           status == unsupported_media_type || status == unprocessable_content ||
-           status == not_implemented || status == insufficient_storage;
+    return status >= http_status::bad_request && status != http_status::unauthorized;
 }
 
 int default_port(const QUrl& url) {
@@ -525,7 +524,7 @@ void t_caldav_client::list_changes(const QUrl& calendar, const std::string& sync
                                    std::function<void(t_calendar_listing)> done, t_fail fail) {
     send("REPORT", calendar, sync_collection_body(sync_token), {{"Depth", "0"}},
          [this, calendar, sync_token, done, fail](const t_answer& a) {
-             if (a.status == http_status::unauthorized || a.status == http_status::not_found)
+             if (a.status == http_status::unauthorized)
                  return fail(refused(calendar.path().toStdString().c_str(), a.status));
              if (asks_for_listing(a.status)) return list_etags(calendar, done, fail);
              if (a.status != http_status::multi_status)
@@ -571,7 +570,10 @@ void t_caldav_client::fetch(const QUrl& calendar, const std::vector<std::string>
                             t_event_reader reader) {
     auto batch = std::make_shared<t_batch>();
     batch->calendar = calendar;
-    batch->hrefs = hrefs;
+    // Each member once, however often it was named.
+    std::unordered_set<std::string> seen;
+    for (const std::string& h : hrefs)
+        if (seen.insert(h).second) batch->hrefs.push_back(h);
     batch->done = std::move(done);
     batch->fail = std::move(fail);
     batch->reader = std::move(reader);
@@ -586,7 +588,8 @@ void t_caldav_client::fetch_batch_from(std::shared_ptr<t_batch> batch, std::size
     const std::size_t to = std::min(batch->hrefs.size(), from + fetch_batch);
     const std::vector<std::string> asked(batch->hrefs.begin() + static_cast<std::ptrdiff_t>(from),
                                          batch->hrefs.begin() + static_cast<std::ptrdiff_t>(to));
-    send("REPORT", batch->calendar, calendar_multiget_body(asked), {{"Depth", "1"}},
+    // RFC 4791 section 7.9: a multiget names its members itself and carries no Depth.
+    send("REPORT", batch->calendar, calendar_multiget_body(asked), {},
          [this, batch, to](const t_answer& a) {
              if (a.status != http_status::multi_status)
                  return batch->fail(refused(batch->calendar.path().toStdString().c_str(), a.status));
@@ -621,6 +624,8 @@ void t_caldav_client::batch_read(std::shared_ptr<t_batch> batch, std::size_t to)
                 const auto wanted = asked.find(plain_of(batch->calendar, r.href));
                 if (wanted == asked.end()) continue;
                 t_fetched_event e{wanted->second, r.etag, r.calendar_data, {}};
+                // A member the answer names twice is taken once.
+                asked.erase(wanted);
                 if (!e.etag.empty() && !valid_etag(e.etag)) {
                     batch->error = host + ": the server gave " + e.href +
                                    " an ETag that is not valid; nothing was changed";
@@ -672,7 +677,7 @@ void t_caldav_client::put(const QUrl& calendar, const std::string& href, const s
     if (etag.empty()) headers.emplace_back("If-None-Match", "*");
     else headers.emplace_back("If-Match", QByteArray::fromStdString(etag));
     send("PUT", url, QByteArray::fromStdString(body), headers,
-         [this, href, done, fail](const t_answer& a) {
+         [this, calendar, href, done, fail](const t_answer& a) {
              t_write_result result;
              result.etag = a.etag.toStdString();
              if (a.status == http_status::precondition_failed)
@@ -680,7 +685,16 @@ void t_caldav_client::put(const QUrl& calendar, const std::string& href, const s
              else if (a.status != http_status::ok && a.status != http_status::created &&
                       a.status != http_status::no_content)
                  return fail(refused(href.c_str(), a.status));
-             done(result);
+             if (result.outcome != t_write_result::t_outcome::done || !result.etag.empty())
+                 return done(result);
+             // A server that rewrites what is put gives no ETag back (RFC 4791 section 5.3.4):
+             // the event is read back for it, so that a later change can name it.
+             fetch(calendar, {path_of(calendar, href)},
+                   [done, result](const std::vector<t_fetched_event>& got) mutable {
+                       if (!got.empty()) result.etag = got.front().etag;
+                       done(result);
+                   },
+                   fail);
          },
          fail);
 }

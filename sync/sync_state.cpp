@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -49,6 +50,19 @@ struct texts {
 // why is marked with QT_TRANSLATE_NOOP("t_sync_state", ...).
 [[noreturn]] void damaged(const char* why) { damaged_because(texts::tr(why).toStdString()); }
 
+t_block_key key_from(const QJsonArray& a) {
+    std::int32_t f[5];
+    for (int i = 0; i < 5; ++i) {
+        if (!a[i].isDouble())
+            damaged(QT_TRANSLATE_NOOP("t_sync_state", "a block field is no number"));
+        const double d = a[i].toDouble();
+        if (d < -1 || d > 99999 || d != static_cast<std::int32_t>(d))
+            damaged(QT_TRANSLATE_NOOP("t_sync_state", "a block field is out of range"));
+        f[i] = static_cast<std::int32_t>(d);
+    }
+    return {f[0], f[1], f[2], f[3], f[4]};
+}
+
 std::string text_field(const QJsonObject& o, const char* name) {
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined()) return {};
@@ -64,16 +78,7 @@ std::vector<t_synced_message> messages_from(const QJsonValue& value) {
         const QJsonArray a = v.toArray();
         if (a.size() != 6 || !a[5].isString())
             damaged(QT_TRANSLATE_NOOP("t_sync_state", "a message is not block and text"));
-        std::int32_t f[5];
-        for (int i = 0; i < 5; ++i) {
-            if (!a[i].isDouble())
-                damaged(QT_TRANSLATE_NOOP("t_sync_state", "a block field is no number"));
-            const double d = a[i].toDouble();
-            if (d < -1 || d > 99999 || d != static_cast<std::int32_t>(d))
-                damaged(QT_TRANSLATE_NOOP("t_sync_state", "a block field is out of range"));
-            f[i] = static_cast<std::int32_t>(d);
-        }
-        out.push_back({{f[0], f[1], f[2], f[3], f[4]}, a[5].toString().toStdString()});
+        out.push_back({key_from(a), a[5].toString().toStdString()});
     }
     return out;
 }
@@ -97,6 +102,15 @@ int version_of(const QJsonObject& o) {
     return version;
 }
 
+std::size_t count_field(const QJsonObject& o, const char* name) {
+    const QJsonValue v = o.value(QLatin1String(name));
+    if (v.isUndefined()) return 0;
+    const double d = v.toDouble(-1);
+    if (!v.isDouble() || d < 0 || d > 1e15 || d != static_cast<double>(static_cast<std::int64_t>(d)))
+        damaged_because(platform::fill_in(texts::tr("\"%1\" is no count"), {name}));
+    return static_cast<std::size_t>(d);
+}
+
 t_sync_state_header header_from(const QJsonObject& o) {
     t_sync_state_header h;
     h.account = text_field(o, "account");
@@ -104,14 +118,34 @@ t_sync_state_header header_from(const QJsonObject& o) {
     h.calendar_name = text_field(o, "calendar_name");
     h.sync_token = text_field(o, "sync_token");
     h.messages = text_field(o, "messages");
+    h.journal = count_field(o, "journal");
+    h.pending = count_field(o, "pending");
+    h.made = count_field(o, "made");
+    h.listed = static_cast<std::int64_t>(count_field(o, "listed"));
     return h;
 }
 
-void read_body(const QJsonObject& o, t_sync_state& state) {
-    const QJsonValue events = o.value(QStringLiteral("events"));
-    if (!events.isArray())
+QJsonArray key_json(const t_block_key& k) { return QJsonArray{k.yr, k.mth, k.day, k.hr, k.qtr_hr}; }
+
+QJsonArray events_json(const std::vector<t_synced_event>& events) {
+    QJsonArray out;
+    for (const t_synced_event& e : events) {
+        QJsonObject o{{QStringLiteral("href"), q(e.href)},
+                      {QStringLiteral("etag"), q(e.etag)},
+                      {QStringLiteral("uid"), q(e.uid)},
+                      {QStringLiteral("read_only"), e.read_only},
+                      {QStringLiteral("messages"), messages_json(e.messages)}};
+        if (e.made) o.insert(QStringLiteral("made"), true);
+        out.append(o);
+    }
+    return out;
+}
+
+std::vector<t_synced_event> events_from(const QJsonValue& value) {
+    if (!value.isArray())
         damaged(QT_TRANSLATE_NOOP("t_sync_state", "the list of events is missing"));
-    for (const QJsonValue& v : events.toArray()) {
+    std::vector<t_synced_event> out;
+    for (const QJsonValue& v : value.toArray()) {
         if (!v.isObject()) damaged(QT_TRANSLATE_NOOP("t_sync_state", "an event is not a record"));
         const QJsonObject e_json = v.toObject();
         t_synced_event e;
@@ -119,11 +153,49 @@ void read_body(const QJsonObject& o, t_sync_state& state) {
         e.etag = text_field(e_json, "etag");
         e.uid = text_field(e_json, "uid");
         e.read_only = e_json.value(QStringLiteral("read_only")).toBool();
+        e.made = e_json.value(QStringLiteral("made")).toBool();
         if (e.href.empty()) damaged(QT_TRANSLATE_NOOP("t_sync_state", "an event has no address"));
         e.messages = messages_from(e_json.value(QStringLiteral("messages")));
-        state.events.push_back(std::move(e));
+        out.push_back(std::move(e));
     }
+    return out;
+}
+
+// The journal: one [year, month, day, hour, quarter, origin] per block, origin 0 for a change
+// the program recorded and 1 for one found by comparison.
+QJsonArray journal_json(const std::vector<t_journal_entry>& journal) {
+    QJsonArray out;
+    for (const t_journal_entry& j : journal) {
+        QJsonArray a = key_json(j.key);
+        a.append(j.origin == t_journal_entry::t_origin::program ? 0 : 1);
+        out.append(a);
+    }
+    return out;
+}
+
+std::vector<t_journal_entry> journal_from(const QJsonValue& value) {
+    std::vector<t_journal_entry> out;
+    if (value.isUndefined()) return out;
+    if (!value.isArray()) damaged(QT_TRANSLATE_NOOP("t_sync_state", "the journal is no list"));
+    for (const QJsonValue& v : value.toArray()) {
+        const QJsonArray a = v.toArray();
+        if (a.size() != 6 || !a[5].isDouble())
+            damaged(QT_TRANSLATE_NOOP("t_sync_state", "a journal entry is not block and origin"));
+        const int origin = a[5].toInt(-1);
+        if (origin != 0 && origin != 1)
+            damaged(QT_TRANSLATE_NOOP("t_sync_state", "a journal entry has an unknown origin"));
+        out.push_back({key_from(a), origin == 0 ? t_journal_entry::t_origin::program
+                                                : t_journal_entry::t_origin::comparison});
+    }
+    return out;
+}
+
+void read_body(const QJsonObject& o, t_sync_state& state) {
+    state.events = events_from(o.value(QStringLiteral("events")));
     state.history = messages_from(o.value(QStringLiteral("history")));
+    const QJsonValue pending = o.value(QStringLiteral("pending"));
+    if (!pending.isUndefined()) state.pending = events_from(pending);
+    state.journal = journal_from(o.value(QStringLiteral("journal")));
 }
 
 void use_header(const t_sync_state_header& h, t_sync_state& state) {
@@ -132,31 +204,35 @@ void use_header(const t_sync_state_header& h, t_sync_state& state) {
     state.calendar_name = h.calendar_name;
     state.sync_token = h.sync_token;
     state.messages = h.messages;
+    state.listed = h.listed;
 }
 
 }  // namespace
 
 std::string sync_state_text(const t_sync_state& state) {
-    QJsonArray events;
-    for (const t_synced_event& e : state.events) {
-        QJsonObject o{{QStringLiteral("href"), q(e.href)},
-                      {QStringLiteral("etag"), q(e.etag)},
-                      {QStringLiteral("uid"), q(e.uid)},
-                      {QStringLiteral("read_only"), e.read_only},
-                      {QStringLiteral("messages"), messages_json(e.messages)}};
-        events.append(o);
-    }
-    const QJsonObject body_json{{QStringLiteral("events"), events},
-                                {QStringLiteral("history"), messages_json(state.history)}};
+    QJsonObject body_json{{QStringLiteral("events"), events_json(state.events)},
+                          {QStringLiteral("history"), messages_json(state.history)}};
+    // Written only when there is something in them, so that a state without either reads as
+    // it did before they were kept.
+    if (!state.pending.empty()) body_json.insert(QStringLiteral("pending"), events_json(state.pending));
+    if (!state.journal.empty()) body_json.insert(QStringLiteral("journal"), journal_json(state.journal));
     const QByteArray body = QJsonDocument(body_json).toJson(QJsonDocument::Compact);
-    const QJsonObject header{{QStringLiteral("version"), format_version},
-                             {QStringLiteral("account"), q(state.account)},
-                             {QStringLiteral("calendar_url"), q(state.calendar_url)},
-                             {QStringLiteral("calendar_name"), q(state.calendar_name)},
-                             {QStringLiteral("sync_token"), q(state.sync_token)},
-                             {QStringLiteral("messages"), q(state.messages)},
-                             {QStringLiteral("body_size"), static_cast<double>(body.size())},
-                             {QStringLiteral("body_hash"), q(hash_text(body))}};
+    QJsonObject header{{QStringLiteral("version"), format_version},
+                       {QStringLiteral("account"), q(state.account)},
+                       {QStringLiteral("calendar_url"), q(state.calendar_url)},
+                       {QStringLiteral("calendar_name"), q(state.calendar_name)},
+                       {QStringLiteral("sync_token"), q(state.sync_token)},
+                       {QStringLiteral("messages"), q(state.messages)},
+                       {QStringLiteral("body_size"), static_cast<double>(body.size())},
+                       {QStringLiteral("body_hash"), q(hash_text(body))}};
+    if (!state.journal.empty())
+        header.insert(QStringLiteral("journal"), static_cast<double>(state.journal.size()));
+    if (!state.pending.empty())
+        header.insert(QStringLiteral("pending"), static_cast<double>(state.pending.size()));
+    if (state.listed > 0) header.insert(QStringLiteral("listed"), static_cast<double>(state.listed));
+    const auto made = std::count_if(state.events.begin(), state.events.end(),
+                                    [](const t_synced_event& e) { return e.made; });
+    if (made > 0) header.insert(QStringLiteral("made"), static_cast<double>(made));
     // Compact JSON holds no line break, so that each record is one line.
     return QJsonDocument(header).toJson(QJsonDocument::Compact).toStdString() + "\n" +
            body.toStdString() + "\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -30,6 +31,24 @@ struct t_synced_event {
     // The messages it stands for: one for an event the program may change, one per block for
     // a read-only one, none for one that falls outside the messages kept.
     std::vector<t_synced_message> messages;
+    // Made by the program after the sync token was given: a report from that token need not
+    // name it when it is deleted again (RFC 6578 lets a server leave out what came and went).
+    bool made = false;
+};
+
+// A block whose messages changed since the last sync, as the sync's journal keeps it until the
+// server has what the change asks of it.
+struct t_journal_entry {
+    // How the change became known: recorded by the program as it made it, or found by comparing
+    // the messages with the state (a data file edited by hand, or a record that was lost).
+    enum class t_origin { program, comparison };
+
+    t_block_key key;
+    t_origin origin = t_origin::program;
+
+    friend bool operator==(const t_journal_entry& a, const t_journal_entry& b) {
+        return a.key == b.key && a.origin == b.origin;
+    }
 };
 
 // What the last sync left, kept in a file of its own beside the data file.
@@ -46,6 +65,14 @@ struct t_sync_state {
     // Messages that were on the calendar at the last sync and stand for no event: texts the
     // user replaced, which stay in the data file as history and never go out.
     std::vector<t_synced_message> history;
+    // Events a sync is making or changing on the server, written down before they are sent: the
+    // next sync knows each as its own when the server has it, also when the answer never came.
+    // One with the address of an event above is a change of it; any other is a new event.
+    std::vector<t_synced_event> pending;
+    // The blocks changed here since the server last took what the changes ask for.
+    std::vector<t_journal_entry> journal;
+    // When the calendar was last listed whole (seconds since 1970); 0 when never.
+    std::int64_t listed = 0;
 };
 
 // The first line of the state file: what a sync needs to tell that nothing changed since the
@@ -57,6 +84,14 @@ struct t_sync_state_header {
     std::string calendar_name;
     std::string sync_token;
     std::string messages;
+    // How many blocks the journal names, and whether events are being made: with either, a
+    // sync has something to do whatever the server says.
+    std::size_t journal = 0;
+    std::size_t pending = 0;
+    // How many events the program made after the token was given: a server whose token names
+    // what the calendar holds gives the same token again once they are all deleted.
+    std::size_t made = 0;
+    std::int64_t listed = 0;
 };
 
 // The sync state file holds something else than a state; the text says what.

@@ -735,6 +735,14 @@ Die Nachrichten sind noch im Speicher.</translation>
             <numerusform>; %n Termine ganz behalten, ersetzt oder abgesagt</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sync held: %1 (vellamoor --sync --accept-removals makes them)</source>
+        <translation>Synchronisation angehalten: %1 (vellamoor --sync --accept-removals führt die Löschungen aus)</translation>
+    </message>
+    <message>
+        <source>with --sync: make the many deletions a sync held back</source>
+        <translation>mit --sync: die vielen Löschungen ausführen, die eine Synchronisation zurückhielt</translation>
+    </message>
 </context>
 <context>
     <name>t_data_file</name>
@@ -1708,6 +1716,10 @@ Die Nachrichten sind noch im Speicher.</translation>
             <numerusform>%1 und %n Terminen</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sync: %1 received</source>
+        <translation>Synchronisation: %1 empfangen</translation>
+    </message>
 </context>
 <context>
     <name>t_message_log</name>
@@ -1937,6 +1949,10 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
         <source>the messages could not be saved anywhere (%1); these are the lines of %2:</source>
         <translation>die Nachrichten konnten nirgends gespeichert werden (%1); dies sind die Zeilen von %2:</translation>
     </message>
+    <message>
+        <source>%1 could not be read at the start, so nothing is synced until Vellamoor starts with it readable</source>
+        <translation>%1 konnte beim Start nicht gelesen werden, daher wird nichts synchronisiert, bis Vellamoor mit lesbarer Datei startet</translation>
+    </message>
 </context>
 <context>
     <name>t_repeat_panel</name>
@@ -2107,6 +2123,35 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
         <source>%1 at %2</source>
         <translation>%1 auf %2</translation>
     </message>
+    <message>
+        <source>Sync off: %1</source>
+        <translation>Synchronisation aus: %1</translation>
+    </message>
+    <message>
+        <source>Sync held: %1</source>
+        <translation>Synchronisation angehalten: %1</translation>
+    </message>
+    <message>
+        <source>delete %1 of the %2 synced messages here</source>
+        <translation>%1 der %2 synchronisierten Nachrichten hier löschen</translation>
+    </message>
+    <message>
+        <source>delete %1 of the %2 events on the server</source>
+        <translation>%1 der %2 Termine auf dem Server löschen</translation>
+    </message>
+    <message>
+        <source>Syncing with the calendar &quot;%1&quot; would %2 at once. That happens when one side was emptied or replaced, or when the other device deleted them.
+
+Sync and make these deletions?</source>
+        <translation>Die Synchronisation mit dem Kalender „%1“ würde auf einmal %2. Das geschieht, wenn eine Seite geleert oder ersetzt wurde oder das andere Gerät sie gelöscht hat.
+
+Synchronisieren und diese Löschungen ausführen?</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <comment>both deletions</comment>
+        <translation>%1 und %2</translation>
+    </message>
 </context>
 <context>
     <name>t_safe_write</name>
@@ -2176,10 +2221,6 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
         <translation>Das Protokoll konnte nicht geschrieben werden: %1</translation>
     </message>
     <message>
-        <source>the messages could not be saved: %1</source>
-        <translation>die Nachrichten konnten nicht gespeichert werden: %1</translation>
-    </message>
-    <message>
         <source>Unable to write to %1: %2</source>
         <translation>In %1 kann nicht geschrieben werden: %2</translation>
     </message>
@@ -2193,6 +2234,30 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
             <numerusform>Der Server nannte %n Eintrag außerhalb des Kalenders (%1); er wurde nicht angerührt</numerusform>
             <numerusform>Der Server nannte %n Einträge außerhalb des Kalenders (%1); sie wurden nicht angerührt</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>the sync would delete %1 of the %2 synced messages here, so it did nothing; it goes ahead once the removals are confirmed</source>
+        <translation>die Synchronisation würde %1 der %2 synchronisierten Nachrichten hier löschen und hat deshalb nichts getan; sie läuft, sobald die Löschungen bestätigt sind</translation>
+    </message>
+    <message>
+        <source>the sync would delete %1 of the %2 events of &quot;%3&quot; on the server, so it did nothing; it goes ahead once the removals are confirmed</source>
+        <translation>die Synchronisation würde %1 der %2 Termine von „%3“ auf dem Server löschen und hat deshalb nichts getan; sie läuft, sobald die Löschungen bestätigt sind</translation>
+    </message>
+    <message>
+        <source>the sync would delete %1 of the %2 synced messages here and %3 of the %4 events of &quot;%5&quot; on the server, so it did nothing; it goes ahead once the removals are confirmed</source>
+        <translation>die Synchronisation würde %1 der %2 synchronisierten Nachrichten hier und %3 der %4 Termine von „%5“ auf dem Server löschen und hat deshalb nichts getan; sie läuft, sobald die Löschungen bestätigt sind</translation>
+    </message>
+    <message>
+        <source>%1 could not be read, so nothing is synced until it can be (%2)</source>
+        <translation>%1 konnte nicht gelesen werden, daher wird nichts synchronisiert, bis es wieder geht (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not the data file the last sync was made with: none of the messages that sync left is in it, so nothing is synced. To sync this data file with the calendar, delete %2; the next sync then keeps what both hold and deletes nothing</source>
+        <translation>%1 ist nicht die Datendatei, mit der zuletzt synchronisiert wurde: keine der Nachrichten, die jene Synchronisation hinterließ, steht darin, daher wird nichts synchronisiert. Um diese Datendatei mit dem Kalender zu synchronisieren, löschen Sie %2; die nächste Synchronisation behält dann, was beide Seiten haben, und löscht nichts</translation>
+    </message>
+    <message>
+        <source>the messages could not be saved, so nothing of this sync was kept (%1)</source>
+        <translation>die Nachrichten konnten nicht gespeichert werden, daher wurde nichts von dieser Synchronisation behalten (%1)</translation>
     </message>
 </context>
 <context>
@@ -2209,6 +2274,14 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
         <source>The other messages of this block belong to the server&apos;s calendar (an event that repeats or lasts longer than the block): change or delete them there.</source>
         <translation>Die anderen Nachrichten dieses Blocks gehören zum Kalender des Servers (ein Termin, der sich wiederholt oder länger als der Block dauert): Ändern oder löschen Sie sie dort.</translation>
     </message>
+    <message>
+        <source>Delete and Sync</source>
+        <translation>Löschen und synchronisieren</translation>
+    </message>
+    <message>
+        <source>Not Now</source>
+        <translation>Jetzt nicht</translation>
+    </message>
 </context>
 <context>
     <name>t_sync_merge</name>
@@ -2219,6 +2292,10 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     <message>
         <source>Changed on the server and here, %1: both kept, the server&apos;s %2 and this calendar&apos;s %3</source>
         <translation>Auf dem Server und hier geändert, %1: beide behalten, %2 vom Server und %3 von hier</translation>
+    </message>
+    <message>
+        <source>First sync with %1: the calendar and this folder both held messages, and both are kept whole: %2 received, %3 to send, %4 already on both sides; nothing is removed on either side</source>
+        <translation>Erste Synchronisation mit %1: der Kalender und dieser Ordner hatten beide Nachrichten, und beide bleiben ganz: %2 empfangen, %3 zu senden, %4 schon auf beiden Seiten; auf keiner Seite wird etwas entfernt</translation>
     </message>
 </context>
 <context>
@@ -2298,6 +2375,22 @@ Die Nachrichten sind noch im Speicher. Das Speichern wird alle paar Sekunden, na
     <message>
         <source>the sync state %1 is larger than %2 MiB</source>
         <translation>der Synchronisationsstand %1 ist größer als %2 MiB</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no count</source>
+        <translation>„%1“ ist keine Anzahl</translation>
+    </message>
+    <message>
+        <source>the journal is no list</source>
+        <translation>das Journal ist keine Liste</translation>
+    </message>
+    <message>
+        <source>a journal entry is not block and origin</source>
+        <translation>ein Journaleintrag besteht nicht aus Block und Herkunft</translation>
+    </message>
+    <message>
+        <source>a journal entry has an unknown origin</source>
+        <translation>ein Journaleintrag hat eine unbekannte Herkunft</translation>
     </message>
 </context>
 <context>

@@ -735,6 +735,14 @@ Les messages sont toujours en mémoire.</translation>
             <numerusform>; %n événements gardés entiers, remplacés ou annulés</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Sync held: %1 (vellamoor --sync --accept-removals makes them)</source>
+        <translation>Synchronisation retenue&#xa0;: %1 (vellamoor --sync --accept-removals effectue les suppressions)</translation>
+    </message>
+    <message>
+        <source>with --sync: make the many deletions a sync held back</source>
+        <translation>avec --sync&#xa0;: effectuer les nombreuses suppressions qu’une synchronisation a retenues</translation>
+    </message>
 </context>
 <context>
     <name>t_data_file</name>
@@ -813,7 +821,7 @@ Les messages sont toujours en mémoire.</translation>
     <name>t_event</name>
     <message>
         <source>It cannot be read: %1.</source>
-        <translation>Il ne peut pas être lu : %1.</translation>
+        <translation>Il ne peut pas être lu&#xa0;: %1.</translation>
     </message>
     <message>
         <source>it is not an iCalendar object</source>
@@ -837,11 +845,11 @@ Les messages sont toujours en mémoire.</translation>
     </message>
     <message>
         <source>It is an invitation: only its organizer changes it.</source>
-        <translation>C’est une invitation : seul son organisateur la modifie.</translation>
+        <translation>C’est une invitation&#xa0;: seul son organisateur la modifie.</translation>
     </message>
     <message>
         <source>It is an invitation from %1: only its organizer changes it.</source>
-        <translation>C’est une invitation de %1 : seul son organisateur la modifie.</translation>
+        <translation>C’est une invitation de %1&#xa0;: seul son organisateur la modifie.</translation>
     </message>
     <message>
         <source>Only some occurrences of this event are here, without their series.</source>
@@ -852,7 +860,7 @@ Les messages sont toujours en mémoire.</translation>
     <name>t_event_edits</name>
     <message>
         <source>This event cannot be changed: it cannot be read.</source>
-        <translation>Cet événement ne peut pas être modifié : il ne peut pas être lu.</translation>
+        <translation>Cet événement ne peut pas être modifié&#xa0;: il ne peut pas être lu.</translation>
     </message>
     <message>
         <source>This event is not changed here. %1</source>
@@ -860,29 +868,29 @@ Les messages sont toujours en mémoire.</translation>
     </message>
     <message>
         <source>How an event repeats is changed for all its occurrences or for those from this one on, never for this one alone; nothing was changed.</source>
-        <translation>La façon dont un événement se répète se modifie pour toutes ses occurrences ou pour celles à partir de celle-ci, jamais pour celle-ci seule ; rien n’a été modifié.</translation>
+        <translation>La façon dont un événement se répète se modifie pour toutes ses occurrences ou pour celles à partir de celle-ci, jamais pour celle-ci seule&#xa0;; rien n’a été modifié.</translation>
     </message>
 </context>
 <context>
     <name>t_event_entry</name>
     <message>
         <source>&quot;%1&quot; is not changed here. %2</source>
-        <translation>« %1 » n’est pas modifié ici. %2</translation>
+        <translation>«&#xa0;%1&#xa0;» n’est pas modifié ici. %2</translation>
     </message>
     <message>
         <source>Events on this block, the first to start first:</source>
-        <translation>Événements de ce bloc, le premier à commencer d’abord :</translation>
+        <translation>Événements de ce bloc, le premier à commencer d’abord&#xa0;:</translation>
     </message>
     <message>
         <source>Not changed here: %1</source>
-        <translation>Non modifié ici : %1</translation>
+        <translation>Non modifié ici&#xa0;: %1</translation>
     </message>
 </context>
 <context>
     <name>t_event_file</name>
     <message>
         <source>%1 (%2 bytes; an events file may hold at most %3 MiB)</source>
-        <translation>%1 (%2 octets ; un fichier d’événements peut contenir au plus %3 Mio)</translation>
+        <translation>%1 (%2 octets&#xa0;; un fichier d’événements peut contenir au plus %3 Mio)</translation>
     </message>
 </context>
 <context>
@@ -1508,7 +1516,7 @@ Les messages sont toujours en mémoire.</translation>
     </message>
     <message>
         <source>Add %1 and %2 from &quot;%3&quot;?</source>
-        <translation>Ajouter %1 et %2 de « %3 » ?</translation>
+        <translation>Ajouter %1 et %2 de «&#xa0;%3&#xa0;»&#xa0;?</translation>
     </message>
     <message>
         <source>Each event is kept whole, as one event with its rule, its times and everything else it carries.</source>
@@ -1538,7 +1546,7 @@ Les messages sont toujours en mémoire.</translation>
     </message>
     <message>
         <source>Invitations:</source>
-        <translation>Invitations :</translation>
+        <translation>Invitations&#xa0;:</translation>
     </message>
     <message>
         <source>1 event went with them, as it is kept.</source>
@@ -1684,7 +1692,7 @@ Les messages sont toujours en mémoire.</translation>
     </message>
     <message>
         <source>Change &quot;%1&quot;</source>
-        <translation>Modification de « %1 »</translation>
+        <translation>Modification de «&#xa0;%1&#xa0;»</translation>
     </message>
     <message>
         <source>Import of 1 Event</source>
@@ -1707,6 +1715,10 @@ Les messages sont toujours en mémoire.</translation>
             <numerusform>%1 et %n événement</numerusform>
             <numerusform>%1 et %n événements</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Sync: %1 received</source>
+        <translation>Synchronisation&#xa0;: %1 reçus</translation>
     </message>
 </context>
 <context>
@@ -1751,30 +1763,30 @@ Les messages sont toujours en mémoire.</translation>
     </message>
     <message>
         <source>Its events are not shown, and the file is left as it is. Events made now will be saved to &quot;%1&quot;.</source>
-        <translation>Ses événements ne sont pas montrés, et le fichier reste tel quel. Les événements créés maintenant seront enregistrés dans « %1 ».</translation>
+        <translation>Ses événements ne sont pas montrés, et le fichier reste tel quel. Les événements créés maintenant seront enregistrés dans «&#xa0;%1&#xa0;».</translation>
     </message>
     <message>
         <source>1 event in &quot;%1&quot; cannot be shown (%2). It stays in the file as it is.</source>
-        <translation>1 événement de « %1 » ne peut pas être montré (%2). Il reste dans le fichier tel quel.</translation>
+        <translation>1 événement de «&#xa0;%1&#xa0;» ne peut pas être montré (%2). Il reste dans le fichier tel quel.</translation>
     </message>
     <message numerus="yes">
         <source>%n events in &quot;%1&quot; cannot be shown (%2). They stay in the file as they are.</source>
         <translation>
-            <numerusform>%n événement de « %1 » ne peut pas être montré (%2). Il reste dans le fichier tel quel.</numerusform>
-            <numerusform>%n événements de « %1 » ne peuvent pas être montrés (%2). Ils restent dans le fichier tels quels.</numerusform>
+            <numerusform>%n événement de «&#xa0;%1&#xa0;» ne peut pas être montré (%2). Il reste dans le fichier tel quel.</numerusform>
+            <numerusform>%n événements de «&#xa0;%1&#xa0;» ne peuvent pas être montrés (%2). Ils restent dans le fichier tels quels.</numerusform>
         </translation>
     </message>
     <message>
         <source>An event needs a text; nothing was stored.</source>
-        <translation>Un événement a besoin d’un texte ; rien n’a été enregistré.</translation>
+        <translation>Un événement a besoin d’un texte&#xa0;; rien n’a été enregistré.</translation>
     </message>
     <message>
         <source>This event is gone; nothing was changed.</source>
-        <translation>Cet événement n’existe plus ; rien n’a été modifié.</translation>
+        <translation>Cet événement n’existe plus&#xa0;; rien n’a été modifié.</translation>
     </message>
     <message>
         <source>This event is gone; nothing was deleted.</source>
-        <translation>Cet événement n’existe plus ; rien n’a été supprimé.</translation>
+        <translation>Cet événement n’existe plus&#xa0;; rien n’a été supprimé.</translation>
     </message>
 </context>
 <context>
@@ -1936,6 +1948,10 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>the messages could not be saved anywhere (%1); these are the lines of %2:</source>
         <translation>les messages n’ont pu être enregistrés nulle part (%1)&#xa0;; voici les lignes de %2&#xa0;:</translation>
+    </message>
+    <message>
+        <source>%1 could not be read at the start, so nothing is synced until Vellamoor starts with it readable</source>
+        <translation>%1 n’a pas pu être lu au démarrage, donc rien n’est synchronisé tant que Vellamoor ne démarre pas avec un fichier lisible</translation>
     </message>
 </context>
 <context>
@@ -2107,6 +2123,35 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
         <source>%1 at %2</source>
         <translation>%1 sur %2</translation>
     </message>
+    <message>
+        <source>Sync off: %1</source>
+        <translation>Synchronisation désactivée&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Sync held: %1</source>
+        <translation>Synchronisation retenue&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>delete %1 of the %2 synced messages here</source>
+        <translation>supprimer ici %1 des %2 messages synchronisés</translation>
+    </message>
+    <message>
+        <source>delete %1 of the %2 events on the server</source>
+        <translation>supprimer %1 des %2 événements sur le serveur</translation>
+    </message>
+    <message>
+        <source>Syncing with the calendar &quot;%1&quot; would %2 at once. That happens when one side was emptied or replaced, or when the other device deleted them.
+
+Sync and make these deletions?</source>
+        <translation>La synchronisation avec le calendrier «&#xa0;%1&#xa0;» devrait %2 d’un coup. Cela arrive quand un côté a été vidé ou remplacé, ou quand l’autre appareil les a supprimés.
+
+Synchroniser et effectuer ces suppressions&#xa0;?</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <comment>both deletions</comment>
+        <translation>%1 et %2</translation>
+    </message>
 </context>
 <context>
     <name>t_safe_write</name>
@@ -2119,11 +2164,11 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <name>t_series_question</name>
     <message>
         <source>&quot;%1&quot; repeats. Delete which of its occurrences?</source>
-        <translation>« %1 » se répète. Supprimer quelles occurrences ?</translation>
+        <translation>«&#xa0;%1&#xa0;» se répète. Supprimer quelles occurrences&#xa0;?</translation>
     </message>
     <message>
         <source>&quot;%1&quot; repeats. Change which of its occurrences?</source>
-        <translation>« %1 » se répète. Modifier quelles occurrences ?</translation>
+        <translation>«&#xa0;%1&#xa0;» se répète. Modifier quelles occurrences&#xa0;?</translation>
     </message>
     <message>
         <source>&amp;Only This One</source>
@@ -2176,10 +2221,6 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
         <translation>Le journal n’a pas pu être écrit&#xa0;: %1</translation>
     </message>
     <message>
-        <source>the messages could not be saved: %1</source>
-        <translation>les messages n’ont pas pu être enregistrés&#xa0;: %1</translation>
-    </message>
-    <message>
         <source>Unable to write to %1: %2</source>
         <translation>Impossible d’écrire dans %1&#xa0;: %2</translation>
     </message>
@@ -2193,6 +2234,30 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
             <numerusform>Le serveur a nommé %n élément hors du calendrier (%1)&#xa0;; il n’a pas été touché</numerusform>
             <numerusform>Le serveur a nommé %n éléments hors du calendrier (%1)&#xa0;; ils n’ont pas été touchés</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>the sync would delete %1 of the %2 synced messages here, so it did nothing; it goes ahead once the removals are confirmed</source>
+        <translation>la synchronisation supprimerait ici %1 des %2 messages synchronisés, elle n’a donc rien fait&#xa0;; elle se poursuit une fois les suppressions confirmées</translation>
+    </message>
+    <message>
+        <source>the sync would delete %1 of the %2 events of &quot;%3&quot; on the server, so it did nothing; it goes ahead once the removals are confirmed</source>
+        <translation>la synchronisation supprimerait %1 des %2 événements de «&#xa0;%3&#xa0;» sur le serveur, elle n’a donc rien fait&#xa0;; elle se poursuit une fois les suppressions confirmées</translation>
+    </message>
+    <message>
+        <source>the sync would delete %1 of the %2 synced messages here and %3 of the %4 events of &quot;%5&quot; on the server, so it did nothing; it goes ahead once the removals are confirmed</source>
+        <translation>la synchronisation supprimerait ici %1 des %2 messages synchronisés et %3 des %4 événements de «&#xa0;%5&#xa0;» sur le serveur, elle n’a donc rien fait&#xa0;; elle se poursuit une fois les suppressions confirmées</translation>
+    </message>
+    <message>
+        <source>%1 could not be read, so nothing is synced until it can be (%2)</source>
+        <translation>%1 n’a pas pu être lu, donc rien n’est synchronisé tant qu’il ne peut pas l’être (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not the data file the last sync was made with: none of the messages that sync left is in it, so nothing is synced. To sync this data file with the calendar, delete %2; the next sync then keeps what both hold and deletes nothing</source>
+        <translation>%1 n’est pas le fichier de données de la dernière synchronisation&#xa0;: aucun des messages qu’elle a laissés ne s’y trouve, donc rien n’est synchronisé. Pour synchroniser ce fichier de données avec le calendrier, supprimez %2&#xa0;; la synchronisation suivante garde alors ce que les deux côtés contiennent et ne supprime rien</translation>
+    </message>
+    <message>
+        <source>the messages could not be saved, so nothing of this sync was kept (%1)</source>
+        <translation>les messages n’ont pas pu être enregistrés, donc rien de cette synchronisation n’a été gardé (%1)</translation>
     </message>
 </context>
 <context>
@@ -2209,6 +2274,14 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
         <source>The other messages of this block belong to the server&apos;s calendar (an event that repeats or lasts longer than the block): change or delete them there.</source>
         <translation>Les autres messages de ce bloc appartiennent au calendrier du serveur (un événement qui se répète ou dure plus longtemps que le bloc)&#xa0;: modifiez-les ou supprimez-les là-bas.</translation>
     </message>
+    <message>
+        <source>Delete and Sync</source>
+        <translation>Supprimer et synchroniser</translation>
+    </message>
+    <message>
+        <source>Not Now</source>
+        <translation>Pas maintenant</translation>
+    </message>
 </context>
 <context>
     <name>t_sync_merge</name>
@@ -2219,6 +2292,10 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>Changed on the server and here, %1: both kept, the server&apos;s %2 and this calendar&apos;s %3</source>
         <translation>Modifié sur le serveur et ici, %1&#xa0;: les deux sont gardés, %2 du serveur et %3 d’ici</translation>
+    </message>
+    <message>
+        <source>First sync with %1: the calendar and this folder both held messages, and both are kept whole: %2 received, %3 to send, %4 already on both sides; nothing is removed on either side</source>
+        <translation>Première synchronisation avec %1&#xa0;: le calendrier et ce dossier contenaient tous deux des messages, et les deux sont gardés entiers&#xa0;: %2 reçus, %3 à envoyer, %4 déjà des deux côtés&#xa0;; rien n’est retiré d’aucun côté</translation>
     </message>
 </context>
 <context>
@@ -2298,6 +2375,22 @@ Les messages sont toujours en mémoire. L’enregistrement est retenté toutes l
     <message>
         <source>the sync state %1 is larger than %2 MiB</source>
         <translation>l’état de synchronisation %1 dépasse %2 Mio</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no count</source>
+        <translation>«&#xa0;%1&#xa0;» n’est pas un nombre</translation>
+    </message>
+    <message>
+        <source>the journal is no list</source>
+        <translation>le journal n’est pas une liste</translation>
+    </message>
+    <message>
+        <source>a journal entry is not block and origin</source>
+        <translation>une entrée du journal n’est pas un bloc et une origine</translation>
+    </message>
+    <message>
+        <source>a journal entry has an unknown origin</source>
+        <translation>une entrée du journal a une origine inconnue</translation>
     </message>
 </context>
 <context>

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -78,15 +77,11 @@ void t_find_bar::follow(t_message_store& store) {
     list_ = &store.list();
     index_ = t_find_index();
     indexed_ = false;
-    // A listener cannot be taken back from the store: it does nothing once the bar is gone or
-    // follows no store or another one.
-    store.on_messages_change(
-        [bar = QPointer<t_find_bar>(this), from = &store](const t_message_change& change) {
-            if (bar && bar->store_ == from) bar->messages_changed(change);
-        });
+    follows_ = store.listen([this](const t_message_change& change) { messages_changed(change); });
 }
 
 void t_find_bar::unfollow() {
+    follows_.reset();
     model_->clear();
     store_ = nullptr;
     list_ = nullptr;

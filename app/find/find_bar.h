@@ -68,6 +68,7 @@ private:
     void choose(int row);
 
     t_find_index index_;
+    t_store_listener follows_;
     const t_mess_list* list_ = nullptr;
     const t_message_store* store_ = nullptr;
     // The index holds list_'s messages (for a followed store, only once the bar has opened).

@@ -65,13 +65,15 @@ std::string t_program_run::start(t_date_time now) {
     const std::string report = store_->load(settings_.values().expiry_days, now, true);
     history_ = std::make_unique<t_message_history>(*store_);
     // Every change from now on reaches the data file soon after it was made.
-    store_->on_messages_change([this] {
+    autosave_follows_ = store_->listen([this] {
         if (!autosave_timer_->isActive()) autosave_timer_->start(autosave_delay_ms_);
     });
     start_reminders(now);
+    // The sync saves what it brings through the same path as the autosave.
     sync_ = std::make_unique<t_run_sync>(*store_, files_.sync_state_file_name,
                                          settings_.values().expiry_days,
-                                         read_sync_settings(files_.ini_file_name));
+                                         read_sync_settings(files_.ini_file_name),
+                                         [this] { save_now(); });
     // The full reason of a failed sync goes to the log; the window shows it shortened.
     sync_->on_failure = [this](const std::string& reason) {
         if (!store_) return;
@@ -82,6 +84,15 @@ std::string t_program_run::start(t_date_time now) {
             // The window still shows the failure.
         }
     };
+    // What a sync brought is one step of the history, which Undo takes back.
+    sync_->on_applied = [this](const t_message_change& change, std::size_t received) {
+        if (history_) history_->record_sync(change, received);
+    };
+    // Messages that could not be read are no messages to sync: every event would look deleted.
+    if (!store_->unreadable_reason().empty())
+        sync_->refuse(platform::fill_in(tr("%1 could not be read at the start, so nothing is "
+                                           "synced until Vellamoor starts with it readable"),
+                                        {files_.dat_file_name}));
     return report;
 }
 
@@ -94,6 +105,15 @@ void t_program_run::set_autosave_retry(int msecs) { autosave_retry_ms_ = msecs; 
 
 void t_program_run::autosave() {
     if (!store_ || closer_.is_closed()) return;
+    try {
+        save_now();
+    } catch (const std::exception&) {
+        // save_now has told the user and goes on trying.
+    }
+}
+
+void t_program_run::save_now() {
+    autosave_timer_->stop();
     try {
         store_->save();
         ++autosave_count_;
@@ -108,6 +128,7 @@ void t_program_run::autosave() {
                                tr("\n\nThe messages are still in memory. Saving is tried again "
                                   "every few seconds, after the next change and when Vellamoor "
                                   "closes."));
+        throw;
     }
 }
 
@@ -203,7 +224,11 @@ void t_program_run::end_now() {
 void t_program_run::end() {
     autosave_timer_->stop();
     if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();
+    // The changes no sync sent yet stay known as the user's own at the next start.
+    if (sync_) sync_->keep_journal();
     sync_.reset();
+    autosave_follows_.reset();
+    reminders_follow_.reset();
     scheduler_.reset();
     notifier_.reset();
     history_.reset();
@@ -233,7 +258,7 @@ void t_program_run::start_reminders(t_date_time now) {
             &platform::t_desktop_notifier::notify);
     // Each change reaches the reminders as it is: only the blocks it touched are worked out
     // again. One that comes before the first list is part of it.
-    store_->on_messages_change([this](const t_message_change& change) {
+    reminders_follow_ = store_->listen([this](const t_message_change& change) {
         if (!scheduler_ || !store_) return;
         if (!reminders_listed_)
             list_reminders();

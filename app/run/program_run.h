@@ -115,6 +115,9 @@ public:
 
 private:
     void autosave();
+    // One write of the data file, for the autosave and the sync: a failure is told once and
+    // tried again every few seconds, and thrown.
+    void save_now();
     // Stops the autosave and the reminders and releases the messages.
     void end();
     void start_reminders(t_date_time now);
@@ -123,6 +126,9 @@ private:
     t_settings_store settings_;
     t_close_coordinator closer_;
     std::unique_ptr<t_message_store> store_;
+    // The autosave and the reminders follow each change of the messages.
+    t_store_listener autosave_follows_;
+    t_store_listener reminders_follow_;
     std::unique_ptr<t_message_history> history_;
     QTimer* autosave_timer_ = nullptr;
     int autosave_delay_ms_ = default_autosave_delay_ms;

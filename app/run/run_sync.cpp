@@ -14,54 +14,62 @@
 #include "sync/sync_state.h"
 
 t_run_sync::t_run_sync(t_message_store& store, std::string state_file_name, int expiry_days,
-                       t_sync_settings settings, QObject* parent)
+                       t_sync_settings settings, std::function<void()> save_messages,
+                       QObject* parent)
     : QObject(parent), store_(store), state_file_name_(std::move(state_file_name)),
       expiry_days_(expiry_days), settings_(std::move(settings)),
       soon_(new QTimer(this)), every_(new QTimer(this)) {
     soon_->setSingleShot(true);
     connect(soon_, &QTimer::timeout, this, &t_run_sync::sync_due);
     connect(every_, &QTimer::timeout, this, &t_run_sync::sync_due);
-    engine_ = std::make_unique<t_sync_engine>(store_, state_file_name_, [this] { store_.save(); });
-    // The store keeps its listeners for as long as it lives, which may be longer than this.
-    store_.on_messages_change([self = QPointer<t_run_sync>(this)] {
-        if (!self || !self->enabled() || self->off_) return;
+    engine_ = std::make_unique<t_sync_engine>(store_, state_file_name_, std::move(save_messages));
+    follows_ = store_.listen([this] {
+        if (!enabled() || off_) return;
         // What the sync itself brings is no change to send back.
-        if (self->engine_->applying()) return;
-        if (self->engine_->busy()) self->again_ = true;
-        else self->schedule(self->change_delay_ms_);
+        if (engine_->applying()) return;
+        if (engine_->busy()) again_ = true;
+        else schedule(change_delay_ms_);
     });
     restart_timers();
-    if (enabled()) read_read_only();
-}
-
-void t_run_sync::read_read_only() {
-    read_only_.clear();
-    try {
-        const std::optional<t_sync_state> state = read_sync_state(state_file_name_);
-        if (!state) return;
-        for (const t_synced_event& e : state->events)
-            if (e.read_only)
-                for (const t_synced_message& m : e.messages) read_only_.emplace_back(m.key, m.text);
-    } catch (const t_sync_state_error&) {
-        // The next sync makes the state afresh; until then no message counts as read-only.
-    }
+    // The state is read once, here; from then on the engine keeps it as each sync leaves it.
+    if (enabled()) engine_->load();
+    // With syncs on, Enter on an empty line leaves the messages of the server's read-only
+    // events: the server's calendar keeps them.
+    store_.keep_on_deletion([this](const t_block_key& key) {
+        return enabled() && refused_.empty() ? engine_->read_only_texts(key)
+                                             : std::vector<std::string>();
+    });
 }
 
 std::vector<std::string> t_run_sync::read_only_texts(const t_block_key& key) const {
-    std::vector<std::string> out;
-    for (const auto& [k, text] : read_only_)
-        if (k == key) out.push_back(text);
-    return out;
+    return engine_->read_only_texts(key);
 }
 
-t_run_sync::~t_run_sync() { engine_->cancel(); }
+void t_run_sync::refuse(const std::string& reason) {
+    refused_ = reason;
+    engine_->cancel();
+    soon_->stop();
+    every_->stop();
+    if (!enabled()) return;
+    set_status(tr("Sync off: %1").arg(QString::fromStdString(reason)));
+    if (on_failure) on_failure(reason);
+}
+
+void t_run_sync::keep_journal() {
+    if (enabled() && refused_.empty()) engine_->keep_journal();
+}
+
+t_run_sync::~t_run_sync() {
+    store_.keep_on_deletion(nullptr);
+    engine_->cancel();
+}
 
 bool t_run_sync::busy() const { return engine_->busy() || finding_; }
 
 void t_run_sync::restart_timers() {
     every_->stop();
     soon_->stop();
-    if (!enabled()) {
+    if (!enabled() || !refused_.empty()) {
         set_status({});
         return;
     }
@@ -90,6 +98,7 @@ void t_run_sync::reconfigure(const t_sync_settings& settings) {
     settings_ = settings;
     may_ask_ = true;
     off_ = false;
+    accept_removals_ = false;
     restart_timers();
 }
 
@@ -109,14 +118,14 @@ void t_run_sync::set_status(const QString& text) {
 }
 
 void t_run_sync::sync_now() {
-    if (!enabled()) return;
+    if (!enabled() || !refused_.empty()) return;
     off_ = false;
     may_ask_ = true;
     sync_due();
 }
 
 void t_run_sync::sync_due() {
-    if (!enabled() || off_) return;
+    if (!enabled() || off_ || !refused_.empty()) return;
     if (engine_->busy() || finding_) {
         again_ = true;
         return;
@@ -181,13 +190,15 @@ void t_run_sync::ask(const QString& why, bool keep_when_taken) {
 }
 
 void t_run_sync::run(const std::string& password) {
+    const bool accept = accept_removals_;
+    accept_removals_ = false;
     engine_->start(sync_account(settings_), password, expiry_days_,
-                   [this](const t_sync_result& r) { ended(r); });
+                   [this](const t_sync_result& r) { ended(r); }, accept);
 }
 
 void t_run_sync::ended(const t_sync_result& r) {
     if (r.ok) {
-        if (r.state_written) read_read_only();
+        if (!r.applied.empty() && on_applied) on_applied(r.applied, r.received);
         set_status(tr("Synced %1").arg(QTime::currentTime().toString(QStringLiteral("HH:mm"))));
         if (keep_when_taken_) {
             keep_when_taken_ = false;
@@ -195,6 +206,15 @@ void t_run_sync::ended(const t_sync_result& r) {
             // at the next start.
             store_password(settings_, password_, [](const std::string&) {});
         }
+    } else if (r.removals_held) {
+        set_status(tr("Sync held: %1").arg(QString::fromStdString(r.error)));
+        if (on_failure) on_failure(r.error);
+        // Nothing more syncs by itself until the user says whether the removals may be made.
+        off_ = true;
+        soon_->stop();
+        again_ = false;
+        ask_about_removals(r);
+        return;
     } else {
         failed(r.error);
         if (r.password_refused && !password_.empty() && ask_password) {
@@ -210,6 +230,31 @@ void t_run_sync::ended(const t_sync_result& r) {
         }
     }
     if (again_) schedule(change_delay_ms_);
+}
+
+void t_run_sync::ask_about_removals(const t_sync_result& r) {
+    if (!ask_removals) return;
+    const QString here =
+        tr("delete %1 of the %2 synced messages here").arg(r.held_here).arg(r.held_here_of);
+    const QString there =
+        tr("delete %1 of the %2 events on the server").arg(r.held_there).arg(r.held_there_of);
+    const QString what = !r.held_there ? here
+                         : !r.held_here ? there
+                                        : tr("%1 and %2", "both deletions").arg(here, there);
+    const QString question =
+        tr("Syncing with the calendar \"%1\" would %2 at once. That happens when one side was "
+           "emptied or replaced, or when the other device deleted them.\n\nSync and make these "
+           "deletions?")
+            .arg(QString::fromStdString(r.calendar_name), what);
+    QTimer::singleShot(0, this, [this, question, attempt = attempt_] {
+        if (attempt != attempt_) return;
+        const QPointer<t_run_sync> self(this);
+        const bool yes = ask_removals && ask_removals(question);
+        if (!self || attempt != attempt_ || !yes) return;
+        off_ = false;
+        accept_removals_ = true;
+        sync_due();
+    });
 }
 
 void t_run_sync::failed(const std::string& reason) {

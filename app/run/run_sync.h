@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "app/sync/sync_settings.h"
+#include "messages/message_store.h"
 #include "model/block_key.h"
 
 class QTimer;
@@ -37,8 +38,11 @@ public:
     // The first sync waits this long after the start, so that the window is up first.
     static constexpr int start_delay_ms = 1500;
 
+    // save_messages is the run's save of the data file (its retry and its box); it throws when
+    // the file cannot be written.
     t_run_sync(t_message_store& store, std::string state_file_name, int expiry_days,
-               t_sync_settings settings, QObject* parent = nullptr);
+               t_sync_settings settings, std::function<void()> save_messages,
+               QObject* parent = nullptr);
     ~t_run_sync() override;
 
     bool enabled() const { return settings_.enabled(); }
@@ -55,6 +59,17 @@ public:
     // Asks the user for the password: why says why it is asked. Nothing for Cancel. The window
     // sets it; without it a sync that finds no password fails with the reason.
     std::function<std::optional<std::string>(const QString& why)> ask_password;
+    // Asks the user whether a sync may make the removals it held back (question names the
+    // calendar and how many); true to go ahead. Without it a held sync stays held.
+    std::function<bool(const QString& question)> ask_removals;
+    // Told of what a sync changed in the messages, once they are saved: one step for Undo.
+    std::function<void(const t_message_change& change, std::size_t received)> on_applied;
+
+    // The messages are not the data file's (it could not be read at the start): no sync runs,
+    // and the status and the log say why.
+    void refuse(const std::string& reason);
+    // The sync's journal goes to the state file, for the next start. For the end of the run.
+    void keep_journal();
 
     // Syncs now as the user asks, unless a sync is under way (then another follows it); syncs
     // that a password's Cancel turned off start again.
@@ -82,13 +97,13 @@ private:
     // Asks for the password from the event loop, then syncs with it.
     void ask(const QString& why, bool keep_when_taken);
     void run(const std::string& password);
+    // A held sync asks the user, from the event loop, whether to make its removals.
+    void ask_about_removals(const t_sync_result& result);
     void ended(const t_sync_result& result);
     void failed(const std::string& reason);
     void set_status(const QString& text);
     void schedule(int msecs);
     void restart_timers();
-    // Reads again which messages stand for read-only events.
-    void read_read_only();
 
     t_message_store& store_;
     std::string state_file_name_;
@@ -102,18 +117,24 @@ private:
     bool keep_when_taken_ = false;
     // The next sync that finds no password may ask for one.
     bool may_ask_ = true;
-    // The user cancelled the password: only File > Sync Now syncs again.
+    // The user cancelled the password or declined the removals: only File > Sync Now syncs
+    // again.
     bool off_ = false;
+    // Why no sync may run in this run at all; empty when they may.
+    std::string refused_;
+    // The user confirmed the removals: the next sync makes them.
+    bool accept_removals_ = false;
     // The password is being looked up or asked for.
     bool finding_ = false;
     // Bumped by reconfigure, so that a lookup or a question for the old settings is dropped.
     unsigned attempt_ = 0;
     std::unique_ptr<t_sync_engine> engine_;
+    // A change of the messages brings a sync a few seconds later.
+    t_store_listener follows_;
     QTimer* soon_ = nullptr;
     QTimer* every_ = nullptr;
     int change_delay_ms_ = default_change_delay_ms;
     bool again_ = false;
     bool watching_network_ = false;
     QString status_;
-    std::vector<std::pair<t_block_key, std::string>> read_only_;
 };

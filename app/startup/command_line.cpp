@@ -193,7 +193,7 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     return line;
 }
 
-std::string run_sync(const t_program_files& files) {
+std::string run_sync(const t_program_files& files, bool accept_removals) {
     const t_sync_settings settings = read_sync_settings(files.ini_file_name);
     if (!settings.enabled())
         throw t_command_error(platform::fill_in(
@@ -233,12 +233,17 @@ std::string run_sync(const t_program_files& files) {
                  [&](const t_sync_result& r) {
                      result = r;
                      loop.quit();
-                 });
+                 },
+                 accept_removals);
     if (engine.busy()) loop.exec();
     password.assign(password.size(), '\0');
+    if (result.removals_held)
+        throw t_command_error(platform::fill_in(
+            texts::tr("Sync held: %1 (vellamoor --sync --accept-removals makes them)"),
+            {result.error}));
     if (!result.ok)
         throw t_command_error(platform::fill_in(texts::tr("Sync failed: %1"), {result.error}));
-    return result.summary();
+    return result.first_sync.empty() ? result.summary() : result.summary() + "\n" + result.first_sync;
 }
 
 }  // namespace
@@ -274,9 +279,12 @@ t_command_line parse_command_line(const std::vector<std::string>& args) {
         return c;
     }
     if (option == "--sync") {
-        if (args.size() > 1)
-            return invalid(platform::fill_in(texts::tr("unexpected argument '%1'"), {args[1]}));
+        const bool accept = args.size() > 1 && args[1] == "--accept-removals";
+        const std::size_t next = accept ? 2 : 1;
+        if (args.size() > next)
+            return invalid(platform::fill_in(texts::tr("unexpected argument '%1'"), {args[next]}));
         c.action = t_command_line::t_action::sync;
+        c.accept_removals = accept;
         return c;
     }
     if (option == "--help" || option == "-h" || option == "--version") {
@@ -335,7 +343,7 @@ int run_command_line(const t_command_line& command, const t_program_files& files
         }
         out << (command.action == t_action::export_ics   ? run_export(files, command.file)
                 : command.action == t_action::import_ics ? run_import(files, command.file)
-                : command.action == t_action::sync       ? run_sync(files)
+                : command.action == t_action::sync       ? run_sync(files, command.accept_removals)
                                                          : run_pdf(files, command.file, command.layout))
             << "\n";
         return 0;

@@ -14,7 +14,7 @@ struct t_command_line {
         export_ics,  // --export FILE.ics
         import_ics,  // --import FILE.ics
         export_pdf,  // --pdf FILE.pdf
-        sync,        // --sync
+        sync,        // --sync [--accept-removals]
         help,        // --help
         version,     // --version
         invalid      // anything else; error says what is wrong
@@ -23,6 +23,8 @@ struct t_command_line {
     std::string file;
     // For --pdf: --layout view (the default) or --layout agenda.
     t_print_layout layout = t_print_layout::view;
+    // --sync --accept-removals: the user confirmed the deletions a sync held back.
+    bool accept_removals = false;
     std::string error;
 };
 

@@ -56,6 +56,11 @@ inline constexpr t_usage_option usage_options[] = {
                        "sync the messages once with the calendar server of section \"Sync\""),
      "The server is the one set up in the settings file by Options > Calendar Server, with the "
      "password the desktop's secret service keeps for it. Prints what was received and sent."},
+    {"--accept-removals", nullptr, nullptr, "--sync",
+     QT_TRANSLATE_NOOP("t_command_line", "with --sync: make the many deletions a sync held back"),
+     "A sync that would delete more than five messages here, or more than five events on the "
+     "server, and more than a quarter of that side at once, does nothing and prints \"Sync "
+     "held\" with how many; run again with this option to make those deletions."},
     {"--help", "-h", nullptr, nullptr, QT_TRANSLATE_NOOP("t_command_line", "print this usage"), ""},
     {"--version", nullptr, nullptr, nullptr,
      QT_TRANSLATE_NOOP("t_command_line", "print the program's version"),
@@ -95,7 +100,8 @@ inline std::string usage_text(
         if (o.argument != nullptr) choice += " " + translate(o.argument);
         for (const t_usage_option& with : usage_options)
             if (with.goes_with != nullptr && std::string(with.goes_with) == o.option)
-                choice += std::string(" [") + with.option + " " + translate(with.argument) + "]";
+                choice += std::string(" [") + with.option +
+                          (with.argument != nullptr ? " " + translate(with.argument) : "") + "]";
         if (!first) {
             line += " |";
             if (line.size() + 1 + choice.size() + 1 > width) {

@@ -94,10 +94,18 @@ void t_message_history::record(const t_message_change& change, t_step step,
     stack_.push(new t_message_command(*this, change, step_name(change, step, text), key));
 }
 
+void t_message_history::record_sync(const t_message_change& change, std::size_t received) {
+    if (!change.changes_anything()) return;
+    stack_.push(new t_message_command(*this, change,
+                                      step_name(change, t_step::sync, {}, received), no_block_key));
+}
+
 QString t_message_history::step_name(const t_message_change& change, t_step step,
-                                     const std::string& text) {
+                                     const std::string& text, std::size_t received) {
     const std::string event_text = text.empty() ? event_text_of(change) : text;
     switch (step) {
+    case t_step::sync:
+        return tr("Sync: %1 received").arg(received);
     case t_step::entry:
         return tr("Entry \"%1\"").arg(menu_text(change.added.front().item.mess));
     case t_step::deletion:

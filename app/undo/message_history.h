@@ -15,7 +15,16 @@
 class t_message_history : public QObject {
     Q_OBJECT
 public:
-    enum class t_step { entry, deletion, import, move, event_entry, event_change, event_deletion };
+    enum class t_step {
+        entry,
+        deletion,
+        import,
+        move,
+        event_entry,
+        event_change,
+        event_deletion,
+        sync
+    };
 
     explicit t_message_history(t_message_store& store, QObject* parent = nullptr);
 
@@ -24,14 +33,17 @@ public:
     // when given, names an event's step: what the user typed or deleted.
     void record(const t_message_change& change, t_step step, const t_block_key& key = no_block_key,
                 const std::string& text = {});
+    // Records what a sync brought, as one step: undoing it takes back what the sync changed
+    // here, and the next sync sends that.
+    void record_sync(const t_message_change& change, std::size_t received);
 
     QUndoStack& stack() { return stack_; }
 
     // The name of a step as the Edit menu shows it after "Undo" and "Redo": Entry "Lunch",
-    // Delete "Dentist", Import of 240 Messages, Move "Dentist", Move of 3 Messages; for events
-    // Entry, Change and Delete with the event's text.
+    // Delete "Dentist", Import of 240 Messages, Move "Dentist", Move of 3 Messages, Sync: 3
+    // received; for events Entry, Change and Delete with the event's text.
     static QString step_name(const t_message_change& change, t_step step,
-                             const std::string& text = {});
+                             const std::string& text = {}, std::size_t received = 0);
 
 signals:
     // A step was undone or made again; key is the block it changed, for a move the block the

@@ -370,8 +370,8 @@ void calendar_accessibility_shown(t_calendar_view& view, const t_view_found& fou
     if (t_calendar_accessible* tree = tree_of(view)) tree->shown(found);
 }
 
-void follow_messages_for_accessibility(t_calendar_view& view, t_message_store& store) {
-    store.on_messages_change([view = QPointer<t_calendar_view>(&view)](const t_message_change& c) {
+t_store_listener follow_messages_for_accessibility(t_calendar_view& view, t_message_store& store) {
+    return store.listen([view = QPointer<t_calendar_view>(&view)](const t_message_change& c) {
         if (!view) return;
         if (t_calendar_accessible* tree = tree_of(*view)) tree->messages_changed(c);
     });

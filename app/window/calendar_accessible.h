@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include "display/shown_blocks.h"
+#include "messages/message_store.h"
 #include "model/block_key.h"
 
 class t_calendar_view;
@@ -77,7 +78,7 @@ void set_calendar_accessibility_listener(std::function<void(QAccessibleEvent&)> 
 void install_calendar_accessibility();
 
 // The hooks of the calendar view and the window: the end of each repaint, and a store whose
-// changes the tree follows (the store's listeners cannot be taken back; this one does
-// nothing once the view is gone).
+// changes the tree follows while the handle lives (it does nothing once the view is gone).
 void calendar_accessibility_shown(t_calendar_view& view, const t_view_found& found);
-void follow_messages_for_accessibility(t_calendar_view& view, t_message_store& store);
+[[nodiscard]] t_store_listener follow_messages_for_accessibility(t_calendar_view& view,
+                                                                 t_message_store& store);

@@ -210,11 +210,9 @@ void TMainForm::FormShow() {
                       settings.values());
     const QString report = q(run_.start(to_date_time(services_.now())));
     t_message_store& store = *run_.store();
-    store.on_messages_change([view = QPointer<t_calendar_view>(view_)] {
-        if (view) view->update();
-    });
+    view_follows_ = store.listen([this] { view_->update(); });
     find_bar_->follow(store);
-    follow_messages_for_accessibility(*view_, store);
+    accessibility_follows_ = follow_messages_for_accessibility(*view_, store);
     t_message_history& history = *run_.history();
     edit_menu_->follow(history);
     // An undone or redone step glides to its block.
@@ -311,14 +309,13 @@ void TMainForm::MessageEditKeyDown(int key) {
     const auto report = [this](const QString& text, bool entry_refused) {
         entry_refused ? dialogs_->message(text) : dialogs_->error(text);
     };
-    if (message_edit_->text().isEmpty() && sync_menu_->delete_own_messages(message_edit_->key())) {
-        message_edit_->setModified(false);
-        return;
-    }
+    const bool deletion = message_edit_->text().isEmpty();
+    const t_block_key block = message_edit_->key();
     if (const auto change = message_edit_->enter(*run_.store(), report)) {
         file_menu_->log_written();
         using t_step = t_message_history::t_step;
         run_.history()->record(*change, change->added.empty() ? t_step::deletion : t_step::entry);
+        if (deletion) sync_menu_->tell_kept(block);
     }
 }
 

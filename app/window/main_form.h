@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 #include "app/settings/settings_file.h"
+#include "messages/message_store.h"
 #include "model/block_key.h"
 
 class QAction;
@@ -91,6 +92,9 @@ private:
     std::unique_ptr<t_window_dialogs> dialogs_;
 
     t_calendar_view* view_ = nullptr;
+    // The calendar repaints with each change of the messages.
+    t_store_listener view_follows_;
+    t_store_listener accessibility_follows_;
     t_calendar_panel* calendar_panel_ = nullptr;
     t_button_panel* button_panel_ = nullptr;
     t_message_edit* message_edit_ = nullptr;

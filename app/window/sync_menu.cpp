@@ -1,22 +1,23 @@
 #include "app/window/sync_menu.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include "app/dialogs/calendar_server_form.h"
 #include "app/run/program_run.h"
 #include "app/run/run_sync.h"
 #include "app/sync/password_source.h"
 #include "app/sync/sync_settings.h"
-#include "app/undo/message_history.h"
 #include "app/window/window_dialogs.h"
 
 t_sync_menu::t_sync_menu(QMainWindow& window, t_program_run& run, t_window_dialogs& dialogs)
@@ -55,6 +56,17 @@ void t_sync_menu::follow() {
     sync->ask_password = [self = QPointer<t_sync_menu>(this)](const QString& why) {
         if (!self) return std::optional<std::string>();
         return ask_server_password(&self->window_, self->dialogs_.runner(), why);
+    };
+    // A sync that would delete much at once waits for the user's word.
+    sync->ask_removals = [self = QPointer<t_sync_menu>(this)](const QString& question) {
+        if (!self) return false;
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), question,
+                        QMessageBox::Yes | QMessageBox::No, &self->window_);
+        box.setObjectName(QStringLiteral("SyncRemovalsQuestion"));
+        box.setDefaultButton(QMessageBox::No);
+        box.button(QMessageBox::Yes)->setText(tr("Delete and Sync"));
+        box.button(QMessageBox::No)->setText(tr("Not Now"));
+        return self->dialogs_.run(box) == QMessageBox::Yes;
     };
     show_enabled();
 }
@@ -101,34 +113,10 @@ QString t_sync_menu::read_only_tip(const t_block_key& key) const {
     return tip;
 }
 
-bool t_sync_menu::delete_own_messages(const t_block_key& key) {
-    if (!run_.sync() || !run_.sync()->enabled() || !run_.store()) return false;
-    std::vector<std::string> theirs = run_.sync()->read_only_texts(key);
-    if (theirs.empty()) return false;
-    // The messages of read-only events stay, since the server's calendar keeps them.
-    t_message_change change;
-    std::size_t i = 0;
-    for (const t_list_itm& item : run_.store()->list()) {
-        if (item.key() == key) {
-            const auto it = std::find(theirs.begin(), theirs.end(), item.mess);
-            if (it != theirs.end())
-                theirs.erase(it);
-            else
-                change.removed.push_back({i, item});
-        }
-        ++i;
-    }
-    if (!change.removed.empty()) {
-        try {
-            run_.history()->record(run_.store()->apply(change), t_message_history::t_step::deletion);
-        } catch (const t_log_error& e) {
-            // The deletion stands; only its log line is missing.
-            run_.history()->record(e.change(), t_message_history::t_step::deletion);
-            dialogs_.error(QString::fromStdString(e.what()));
-        }
-    }
+void t_sync_menu::tell_kept(const t_block_key& key) {
+    if (!run_.sync() || !run_.store() || run_.sync()->read_only_texts(key).empty()) return;
+    if (run_.store()->list().shown_count(key) == 0) return;
     dialogs_.message(tr("The other messages of this block belong to the server's calendar (an "
                         "event that repeats or lasts longer than the block): change or delete "
                         "them there."));
-    return true;
 }

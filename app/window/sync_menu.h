@@ -29,10 +29,10 @@ public:
     // The edit line's tooltip for key's block: which of its messages the server's calendar
     // keeps; empty when none.
     QString read_only_tip(const t_block_key& key) const;
-    // Enter on the empty edit line of a block that holds messages of read-only events: deletes
-    // only the block's own messages and says that the rest belong to the server's calendar.
-    // False when the block holds none, and the entry goes on as any other.
-    bool delete_own_messages(const t_block_key& key);
+    // After Enter on the empty edit line of key's block: when the block still holds messages
+    // of the server's read-only events (which the deletion leaves), says that they belong to
+    // the server's calendar.
+    void tell_kept(const t_block_key& key);
 
 private:
     void show_enabled();

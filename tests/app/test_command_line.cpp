@@ -69,6 +69,10 @@ TEST(CommandLine, ArgumentsNameOneCommand) {
         {{"--import", "a.ics", "b.ics"}, t_action::invalid, "", "unexpected argument 'b.ics'"},
         {{"--version", "x"}, t_action::invalid, "", "unexpected argument 'x'"},
         {{"--exprot", "a.ics"}, t_action::invalid, "", "unknown option '--exprot'"},
+        {{"--sync"}, t_action::sync, "", ""},
+        {{"--sync", "--accept-removals"}, t_action::sync, "", ""},
+        {{"--sync", "--accept-removals", "x"}, t_action::invalid, "", "unexpected argument 'x'"},
+        {{"--sync", "--accept"}, t_action::invalid, "", "unexpected argument '--accept'"},
     };
     for (const t_parse_case& c : cases) {
         const t_command_line line = parse_command_line(c.args);
@@ -78,6 +82,8 @@ TEST(CommandLine, ArgumentsNameOneCommand) {
         EXPECT_EQ(line.error, c.error);
         const bool agenda = c.args.size() > 3 && c.args[0] == "--pdf" && c.args[3] == "agenda";
         EXPECT_EQ(line.layout, agenda ? t_print_layout::agenda : t_print_layout::view);
+        EXPECT_EQ(line.accept_removals, c.args.size() >= 2 && c.args[1] == "--accept-removals" &&
+                                            c.action == t_action::sync);
     }
 }
 

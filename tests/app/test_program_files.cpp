@@ -216,7 +216,9 @@ TEST(ProgramFiles, APortableCopysAccountIsMadePrivateOnceWithALineInTheLog) {
         const std::string said = make_account_files_private(files);
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), static_cast<long>(c.lines)) << said;
         EXPECT_EQ(mode_of(files.ini_file_name), c.ini_after);
-        if (c.with_state) EXPECT_EQ(mode_of(files.sync_state_file_name), 0600u);
+        if (c.with_state) {
+            EXPECT_EQ(mode_of(files.sync_state_file_name), 0600u);
+        }
         EXPECT_EQ(mode_of(files.dat_file_name), 0644u);
         EXPECT_EQ(file_exists(files.log_file_name), c.lines > 0);
         if (c.lines > 0) {

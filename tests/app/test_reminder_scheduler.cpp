@@ -188,7 +188,7 @@ TEST_F(ReminderScheduler, EventsSharingABlockAreRemindedOfTogether) {
     auto follow = make(wall);
     store.load(7, from_msecs(wall) - 1000);
     follow->set_message_list(store.list());
-    store.on_messages_change([&](const t_message_change& c) { follow->apply(c, store.list()); });
+    const t_store_listener follows = store.listen([&](const t_message_change& c) { follow->apply(c, store.list()); });
     const t_block_key eleven{2027, 1, 4, 11, 0};
     store.add({{eleven, "Meeting"}, {eleven, "Budget"}});
     ASSERT_TRUE(follow->next_due().has_value());
@@ -400,7 +400,7 @@ TEST_F(ReminderScheduler, FollowingChangesAgreesWithReadingTheListAgain) {
     };
     auto follow = scheduler(followed);
     auto again = scheduler(read_again);
-    store.on_messages_change([&](const t_message_change& c) {
+    const t_store_listener follows = store.listen([&](const t_message_change& c) {
         follow->apply(c, store.list());
         again->set_message_list(store.list());
     });

@@ -394,10 +394,13 @@ protected:
         QTest::keyClick(edit, Qt::Key_Return);
         if (accepted) {
             const std::string text = expected.toStdString();
+            // An entry that changed nothing (a deletion on an empty block) is no change to paint.
+            bool changed = true;
             if (text.empty()) {
-                model.erase(std::remove_if(model.begin(), model.end(),
-                                           [&](const t_entry& e) { return e.key == key; }),
-                            model.end());
+                const auto kept = std::remove_if(model.begin(), model.end(),
+                                                 [&](const t_entry& e) { return e.key == key; });
+                changed = kept != model.end();
+                model.erase(kept, model.end());
             } else {
                 model.push_back({key, text});
             }
@@ -406,7 +409,7 @@ protected:
                           key.hr, key.qtr_hr);
             log_ends.push_back(std::string(numbers) + "  " + text + "\r\n");
             entered_key = key;
-            repaint_wanted = true;
+            repaint_wanted = changed;
         }
     }
 

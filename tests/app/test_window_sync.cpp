@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "app/dialogs/calendar_server_form.h"
 #include "app/run/run_sync.h"
 #include "display/block.h"
+#include "messages/data_file.h"
+#include "app/undo/message_history.h"
 #include "model/block_mover.h"
 #include "tests/app/test_window.h"
 #include "tests/dbus_session.h"
@@ -389,6 +392,109 @@ TEST_F(WindowSync, AFailureShowsInThePlaceAndTheWholeReasonInTheLog) {
     EXPECT_NE(log.find("Sync failed: 127.0.0.1"), std::string::npos) << log;
     EXPECT_EQ(log.find("looking-glass"), std::string::npos);
     EXPECT_EQ(read_file(dir.file("vellamor.ini")).find("looking-glass"), std::string::npos);
+}
+
+// The lines of a data file with messages on days of December 2026 and January 2027.
+std::string days_data(int n) {
+    std::string bytes;
+    for (int d = 1; d <= n; ++d)
+        bytes += data_line({2027, 1, d, -1, -1}, "Task " + std::to_string(d)) + "\r\n";
+    return bytes;
+}
+
+int events_on(test_support::t_phone& phone) {
+    return static_cast<int>(phone.events("/alice/vellamoor/").size());
+}
+
+// A data file that cannot be read at the start leaves the calendar as it is: the run starts no
+// sync, and the menu bar and the log say why.
+TEST_F(WindowSync, ADataFileThatCannotBeReadStartsNoSync) {
+    ASSERT_TRUE(server.start()) << server.error();
+    write_file(dir.file("vellamor.dat"), days_data(6));
+    open(section());
+    ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    form->close();
+    form.reset();
+    test_support::t_phone phone(server.url());
+    ASSERT_EQ(events_on(phone), 6);
+
+    std::remove(dir.file("vellamor.dat").c_str());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.file("vellamor.dat"))));
+    t_program_run run(dir.path());
+    run.start(now_date_time());
+    QTest::qWait(t_run_sync::start_delay_ms + 1500);
+    EXPECT_FALSE(run.sync()->busy());
+    EXPECT_EQ(events_on(phone), 6);
+    EXPECT_TRUE(run.sync()->status().startsWith(QStringLiteral("Sync off"))) << run.sync()->status().toStdString();
+    EXPECT_NE(run.sync()->status().indexOf(QStringLiteral("could not be read")), -1);
+    run.sync()->sync_now();
+    QTest::qWait(500);
+    EXPECT_EQ(events_on(phone), 6);
+}
+
+// What a sync brought is one step for Undo; undoing it sends what it took back.
+TEST_F(WindowSync, ASyncIsOneStepForUndoAndUndoingItSendsWhatItTookBack) {
+    ASSERT_TRUE(server.start()) << server.error();
+    open(section());
+    ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    test_support::t_phone phone(server.url());
+    ASSERT_EQ(phone.put_event("/alice/vellamoor/lunch.ics", "lunch-1",
+                              "DTSTART;VALUE=DATE:20261222\r\nDTEND;VALUE=DATE:20261223\r\n"
+                              "SUMMARY:Lunch\r\n"),
+              201);
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    const auto lunch_here = [&] {
+        std::string text;
+        bool below = false;
+        form->messages()->find_mess(2026, 12, 22, -1, -1, text, below);
+        return text == "Lunch";
+    };
+    ASSERT_TRUE(QTest::qWaitFor(lunch_here, 30000));
+    t_message_history& history = *form->run().history();
+    EXPECT_EQ(history.stack().undoText(), QStringLiteral("Sync: 1 received"));
+    EXPECT_NE(form->action("UndoItm")->text().indexOf(QStringLiteral("Sync: 1 received")), -1)
+        << form->action("UndoItm")->text().toStdString();
+
+    form->run().sync()->set_change_delay(50);
+    history.stack().undo();
+    EXPECT_FALSE(lunch_here());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events_on(phone) == 0; }, 30000));
+}
+
+// A sync that would delete many messages at once waits for the user's word: Not Now leaves
+// everything as it is, Delete and Sync makes the deletions.
+TEST_F(WindowSync, ASyncThatWouldDeleteMuchAtOnceAsksFirst) {
+    ASSERT_TRUE(server.start()) << server.error();
+    write_file(dir.file("vellamor.dat"), days_data(8));
+    open(section());
+    ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    test_support::t_phone phone(server.url());
+    for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
+        ASSERT_EQ(phone.send("DELETE", href).status, 200);
+
+    std::vector<QString> questions;
+    bool yes = false;
+    form->services().dialog = [&](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        if (!box || box->objectName() != QStringLiteral("SyncRemovalsQuestion"))
+            return int(QDialog::Rejected);
+        questions.push_back(box->text());
+        return int(yes ? QMessageBox::Yes : QMessageBox::No);
+    };
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !questions.empty(); }, 30000));
+    EXPECT_NE(questions[0].indexOf(QStringLiteral("\"Vellamoor\"")), -1) << questions[0].toStdString();
+    EXPECT_NE(questions[0].indexOf(QStringLiteral("8 of the 8")), -1) << questions[0].toStdString();
+    QTest::qWait(200);
+    EXPECT_EQ(form->messages()->size(), 8u);
+    EXPECT_TRUE(status()->text().startsWith(QStringLiteral("Sync held"))) << status()->text().toStdString();
+    EXPECT_NE(read_file(dir.file("vellamor.log")).find("8 of the 8"), std::string::npos);
+
+    yes = true;
+    QTest::keyClick(form.get(), Qt::Key_F5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return questions.size() == 2; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->messages()->empty(); }, 30000));
+    EXPECT_TRUE(status_starts("Synced")) << status()->text().toStdString();
 }
 
 }  // namespace

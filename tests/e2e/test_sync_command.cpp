@@ -144,6 +144,40 @@ TEST_F(SyncCommand, IsRefusedWhileAWindowHoldsTheFiles) {
     EXPECT_EQ(server.count("REPORT") + server.count("PROPFIND"), 0u);
 }
 
+// A data file emptied by hand would delete every event: the sync holds, says how to go ahead,
+// and --accept-removals makes the deletions.
+TEST_F(SyncCommand, ManyRemovalsWaitForAcceptRemovals) {
+    write_file(laptop.file("vellamor.dat"), data_with(8));
+    ASSERT_EQ(sync_in(laptop).exit_code, 0);
+    ASSERT_EQ(sync_in(laptop).exit_code, 0);
+    write_file(laptop.file("vellamor.dat"), "");
+    server.mark();
+    const t_run held = sync_in(laptop);
+    EXPECT_EQ(held.exit_code, 1);
+    EXPECT_NE(held.err.find("Sync held: the sync would delete 8 of the 8 events"), std::string::npos) << held.err;
+    EXPECT_NE(held.err.find("--accept-removals"), std::string::npos) << held.err;
+    EXPECT_EQ(server.count("DELETE"), 0u);
+    const t_run made = test_support::run_without_display(
+        laptop, {QStringLiteral("--sync"), QStringLiteral("--accept-removals")}, laptop.path(), 60000);
+    EXPECT_EQ(made.exit_code, 0) << made.err;
+    EXPECT_EQ(server.count("DELETE"), 8u);
+    const t_run desktop_run = sync_in(desktop);
+    EXPECT_EQ(desktop_run.out, "Synced with Vellamoor: 0 received, 0 sent, 0 conflicts\n");
+}
+
+// A first sync of a folder that holds messages with a calendar that holds events says on a
+// second line that it kept both.
+TEST_F(SyncCommand, AFirstSyncOfTwoFullSidesSaysItKeptBoth) {
+    write_file(laptop.file("vellamor.dat"), data_with(3));
+    ASSERT_EQ(sync_in(laptop).exit_code, 0);
+    write_file(desktop.file("vellamor.dat"), data_with(5));
+    const t_run r = sync_in(desktop);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "Synced with Vellamoor: 0 received, 2 sent, 0 conflicts\n");
+    EXPECT_NE(r.out.find("\nFirst sync with \"Vellamoor\": "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("3 already on both sides; nothing is removed on either side\n"), std::string::npos) << r.out;
+}
+
 TEST_F(SyncCommand, KilledMidSyncLosesAndDoublesNothing) {
     write_file(laptop.file("vellamor.dat"), data_with(60));
     ASSERT_EQ(sync_in(laptop).exit_code, 0);  // makes the calendar and sends the first messages

@@ -170,7 +170,7 @@ TEST(FindMatches, EveryEventSharingABlockIsFound) {
     t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
                           dir.file("vellamor.log"));
     t_find_index index;
-    store.on_messages_change([&](const t_message_change& c) { index.apply(c, store.list()); });
+    const t_store_listener follows = store.listen([&](const t_message_change& c) { index.apply(c, store.list()); });
     store.load(7, -600000.0);
     const t_block_key ten{2027, 3, 1, 10, 0};
     store.add({{ten, "Team meeting"}, {ten, "Budget"}, {{2027, 3, 2, -1, -1}, "Trip"}});
@@ -288,7 +288,7 @@ TEST(FindMatches, AnIndexFollowingTheStoreAgreesWithOneMadeAfresh) {
     t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
                           dir.file("vellamor.log"));
     t_find_index index;
-    store.on_messages_change([&](const t_message_change& c) { index.apply(c, store.list()); });
+    const t_store_listener follows = store.listen([&](const t_message_change& c) { index.apply(c, store.list()); });
     store.load(7, -600000.0);
 
     std::mt19937 rng(77);

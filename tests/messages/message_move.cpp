@@ -42,7 +42,7 @@ std::vector<std::string> everything(const t_message_store& store) {
 class MessageMove : public testing::Test {
 protected:
     MessageMove() {
-        store.on_messages_change([this](const t_message_change& c) { told.push_back(c); });
+        follows = store.listen([this](const t_message_change& c) { told.push_back(c); });
     }
 
 
@@ -51,6 +51,7 @@ protected:
     std::string log = dir.file("vellamor.log");
     t_message_store store{dir.file("vellamor.dat"), dir.file("vellamor.bak"), log};
     std::vector<t_message_change> told;
+    t_store_listener follows;
 };
 
 // Each case: the messages before, the move, and what the two blocks show after it. Undoing the
@@ -112,7 +113,8 @@ TEST_F(MessageMove, MovesWhatTheBlockShowsAndUndoingPutsEverythingBack) {
         SCOPED_TRACE(c.name);
         t_message_store store{dir.file("vellamor.dat"), dir.file("vellamor.bak"), log};
         std::vector<t_message_change> told;
-        store.on_messages_change([&](const t_message_change& ch) { told.push_back(ch); });
+        const t_store_listener listening =
+            store.listen([&](const t_message_change& ch) { told.push_back(ch); });
         c.before(store);
         const std::vector<std::string> before = everything(store);
         const std::vector<std::string> moving =

@@ -25,9 +25,6 @@ constexpr t_date_time long_ago = -600000.0;
 
 class MessageStore : public ::testing::Test {
 protected:
-    MessageStore() {
-        store.on_messages_change([this] { ++changes; });
-    }
 
     // The files beside the data file that hold a run's messages.
     QStringList unsaved_files() const {
@@ -40,6 +37,7 @@ protected:
     std::string bak = dir.file("vellamor.bak");
     t_message_store store{dat, bak, dir.file("vellamor.log")};
     int changes = 0;
+    const t_store_listener counts = store.listen([this] { ++changes; });
 };
 
 TEST_F(MessageStore, LoadEnterAndSaveTellTheListenersOfEveryChange) {
@@ -152,7 +150,7 @@ TEST_F(MessageStore, EveryChangeIsLoggedToldAndTakenBackByItsInverse) {
     };
     const std::string tail = "\x1a kept after the mark\r\n";
     std::vector<t_message_change> told;
-    store.on_messages_change([&](const t_message_change& ch) { told.push_back(ch); });
+    const t_store_listener follows = store.listen([&](const t_message_change& ch) { told.push_back(ch); });
     for (const t_case& c : cases) {
         SCOPED_TRACE(c.name);
         write_file(dat, before);
@@ -209,7 +207,7 @@ TEST_F(MessageStore, TakingBackAfterAChangeFromElsewhereTouchesOnlyItsOwnMessage
                               "  2027   3  -1  -1  -1 first\r\n");
     // A change whose messages are gone already does nothing and tells nobody.
     int told = 0;
-    store.on_messages_change([&] { ++told; });
+    const t_store_listener follows = store.listen([&] { ++told; });
     EXPECT_TRUE(store.revert(added).empty());
     EXPECT_EQ(told, 0);
 }
@@ -231,6 +229,73 @@ TEST_F(MessageStore, TakingBackAnEntryLogsTheBlockAsItIsLeft) {
         texts.push_back(l.substr(l.rfind("  -1  ") + 6));
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"", "Dentist", "Dentist at 3"}));
+}
+
+// With texts that another calendar keeps, an empty entry deletes the block's other messages,
+// one kept message for each text named, and the log says what the block still holds; a block
+// with nothing to delete tells its listeners nothing.
+TEST_F(MessageStore, AnEmptyEntryLeavesWhatAnotherCalendarKeeps) {
+    const t_block_key day{2027, 1, 6, -1, -1};
+    write_file(dat, "  2027   1   6  -1  -1 Choir\r\n  2027   1   6  -1  -1 Choir\r\n"
+                    "  2027   1   6  -1  -1 Bring music\r\n");
+    ASSERT_EQ(store.load(1, long_ago), "");
+    store.keep_on_deletion([&](const t_block_key& k) {
+        return k == day ? std::vector<std::string>{"Choir"} : std::vector<std::string>();
+    });
+    std::remove(store.log_file_name().c_str());
+    changes = 0;
+    const t_message_change change = store.enter(day, "");
+    ASSERT_EQ(change.removed.size(), 2u);
+    EXPECT_EQ(change.removed[0].item.mess, "Choir");
+    EXPECT_EQ(change.removed[1].item.mess, "Bring music");
+    ASSERT_EQ(store.list().size(), 1u);
+    EXPECT_EQ(store.list()[0].mess, "Choir");
+    const std::string log = read_file(store.log_file_name());
+    EXPECT_NE(log.find("  -1  \r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("  -1  Choir\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Bring music"), std::string::npos) << log;
+    EXPECT_EQ(changes, 1);
+
+    store.keep_on_deletion(nullptr);
+    const t_message_change nothing = store.enter({2027, 1, 7, -1, -1}, "");
+    EXPECT_TRUE(nothing.empty());
+    EXPECT_EQ(changes, 1);
+}
+
+// A listener is told while its handle lives: a handle that goes (or is moved, or takes itself
+// out while it is told) takes it out, and one that outlives the store is harmless.
+TEST_F(MessageStore, AListenerLeavesWithItsHandle) {
+    ASSERT_EQ(store.load(1, long_ago), "");
+    const t_block_key day{2027, 2, 1, -1, -1};
+    int first = 0, second = 0;
+    t_store_listener moved;
+    {
+        t_store_listener a = store.listen([&] { ++first; });
+        store.enter(day, "One");
+        moved = std::move(a);
+    }
+    store.enter(day, "Two");
+    EXPECT_EQ(first, 2);
+    moved.reset();
+    store.enter(day, "Three");
+    EXPECT_EQ(first, 2);
+
+    t_store_listener self;
+    self = store.listen([&] {
+        ++second;
+        self.reset();
+    });
+    store.enter(day, "Four");
+    store.enter(day, "Five");
+    EXPECT_EQ(second, 1);
+
+    t_store_listener outlives;
+    {
+        t_message_store other(dir.file("other.dat"), dir.file("other.bak"), dir.file("other.log"));
+        outlives = other.listen([&] { ++second; });
+    }
+    outlives.reset();
+    EXPECT_EQ(second, 1);
 }
 
 TEST_F(MessageStore, ALogThatCannotBeWrittenIsReportedAfterTheChange) {

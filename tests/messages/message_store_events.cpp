@@ -41,7 +41,7 @@ t_event_shape weekly(int length = 6) {
 class MessageStoreEvents : public ::testing::Test {
 protected:
     MessageStoreEvents() {
-        store.on_messages_change([this](const t_message_change& c) { changes.push_back(c); });
+        follows = store.listen([this](const t_message_change& c) { changes.push_back(c); });
         store.load(7, now);
     }
 
@@ -83,6 +83,7 @@ protected:
     std::string log = dir.file("vellamor.log");
     t_message_store store{dat, dir.file("vellamor.bak"), log};
     std::vector<t_message_change> changes;
+    t_store_listener follows;
 };
 
 TEST_F(MessageStoreEvents, WithoutEventsThereIsNoEventsFileAndTheDataFileIsAsBefore) {

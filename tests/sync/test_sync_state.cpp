@@ -32,7 +32,7 @@ t_sync_state sample() {
 
 std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-TEST(sync_state, a_state_reads_back_and_its_header_is_its_first_line) {
+TEST(SyncState, AStateReadsBackAndItsHeaderIsItsFirstLine) {
     const t_sync_state s = sample();
     const std::string text = sync_state_text(s);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
@@ -60,7 +60,7 @@ TEST(sync_state, a_state_reads_back_and_its_header_is_its_first_line) {
 
 // The events under a header that reads well are still checked against it: a body that is not
 // the one written with the header is damage, never a state to merge with.
-TEST(sync_state, events_that_do_not_belong_to_their_header_are_damage) {
+TEST(SyncState, EventsThatDoNotBelongToTheirHeaderAreDamage) {
     const std::string text = sync_state_text(sample());
     const std::size_t eol = text.find('\n');
     const std::string header = text.substr(0, eol + 1), body = text.substr(eol + 1);
@@ -96,7 +96,7 @@ TEST(sync_state, events_that_do_not_belong_to_their_header_are_damage) {
     }
 }
 
-TEST(sync_state, the_header_is_read_without_the_rest_of_the_file) {
+TEST(SyncState, TheHeaderIsReadWithoutTheRestOfTheFile) {
     temp_dir dir;
     const std::string file = dir.file("vellamor.sync");
     EXPECT_FALSE(read_sync_state_header(file).has_value());
@@ -119,7 +119,7 @@ TEST(sync_state, the_header_is_read_without_the_rest_of_the_file) {
 
 // A state of the first version, one record without a header, is read whole; it knows no
 // fingerprint of the messages, so the next sync merges and writes the file anew.
-TEST(sync_state, a_state_without_a_header_is_read_whole) {
+TEST(SyncState, AStateWithoutAHeaderIsReadWhole) {
     const std::string old =
         "{\"version\":1,\"account\":\"a\",\"calendar_url\":\"http://h/c/\",\"calendar_name\":\"C\","
         "\"sync_token\":\"t1\",\"events\":[{\"href\":\"/c/x.ics\",\"etag\":\"\\\"1\\\"\","
@@ -139,7 +139,7 @@ t_mess_list list_of(const std::vector<std::pair<t_block_key, std::string>>& item
     return l;
 }
 
-TEST(sync_state, the_fingerprint_changes_with_anything_a_sync_compares) {
+TEST(SyncState, TheFingerprintChangesWithAnythingASyncCompares) {
     const t_mess_list base = list_of({{ten, "Dentist"}, {day, "Choir"}, {ten, "Dentist at 10"}});
     const std::string fp = messages_fingerprint(base);
     EXPECT_FALSE(fp.empty());
@@ -169,7 +169,7 @@ TEST(sync_state, the_fingerprint_changes_with_anything_a_sync_compares) {
     }
 }
 
-TEST(sync_state, a_state_is_written_whole_and_read_back) {
+TEST(SyncState, AStateIsWrittenWholeAndReadBack) {
     temp_dir dir;
     const std::string file = dir.file("vellamor.sync");
     write_sync_state(file, sample());
