@@ -120,6 +120,7 @@ t_sync_engine::t_sync_engine(t_message_store& store, std::string state_file_name
         };
         for (const t_placed_item& r : change.removed) note(r.item.key());
         for (const t_placed_item& a : change.added) note(a.item.key());
+        for (const t_message_move& m : change.moved) watch_.moves.push_back({m.from, m.to, m.text});
     });
 }
 
@@ -133,6 +134,7 @@ void t_sync_engine::cancel() {
         try {
             compact_state(state_);
             state_.journal = journal_entries();
+            state_.moves = watch_.moves;
             state_.messages = fingerprint();
             write_sync_state(state_file_name_, state_);
             unwritten_ = false;
@@ -160,6 +162,7 @@ void t_sync_engine::start(const t_sync_account& account, const std::string& pass
     result_ = t_sync_result{};
     plan_ = t_sync_plan{};
     merged_.clear();
+    merged_moves_ = 0;
     next_write_ = writes_in_flight_ = writes_done_ = write_conflicts_ = 0;
     unwritten_ = false;
     // Messages that could not be read are not the messages: a sync would take every event for
@@ -243,6 +246,10 @@ void t_sync_engine::take_state(t_sync_state state) {
     // The journal the file kept joins what this run recorded.
     for (const t_journal_entry& j : state_.journal)
         watch_.journal.try_emplace(j.key, t_list_watch::t_entry{j.origin, ++watch_.clock});
+    // The moves the file kept came before those this run made (unless this run kept them).
+    if (watch_.moves.size() < state_.moves.size() ||
+        !std::equal(state_.moves.begin(), state_.moves.end(), watch_.moves.begin()))
+        watch_.moves.insert(watch_.moves.begin(), state_.moves.begin(), state_.moves.end());
     watch_.recording = true;
     index_read_only();
 }
@@ -439,6 +446,9 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     t_merge_scope scope;
     scope.every_block = fresh_state_ || !journal_is_whole();
     scope.journal = &journal;
+    const std::vector<t_journal_move> moves = watch_.moves;
+    scope.moves = &moves;
+    merged_moves_ = moves.size();
     for (const auto& [key, entry] : watch_.journal) merged_[key] = entry.stamp;
     plan_ = plan_sync(state_, remote, store_.list(), clock, path, scope);
     // What the data file could not hold is found before anything goes to the server.
@@ -548,6 +558,7 @@ bool t_sync_engine::write_state() {
     compact_state(state_);
     places_ = t_event_places(state_);
     state_.journal = journal_entries();
+    state_.moves = watch_.moves;
     state_.messages = fingerprint();
     try {
         write_sync_state(state_file_name_, state_);
@@ -583,8 +594,11 @@ void t_sync_engine::fetch_bases() {
                 const auto it = by_href.find(w.href);
                 // Changed or gone on the server since its report: sent with the ETag the state
                 // holds, the server refuses it, and the next sync keeps both.
+                // A message moved here moves its event: its times change with its text.
+                const bool moved = w.replaced.size() == 1 && !(w.replaced[0].key == w.message.key);
                 if (it != by_href.end() && it->second->etag == w.etag)
-                    w.body = changed_event_body(it->second->calendar_data, w.message.text, stamp);
+                    w.body = changed_event_body(it->second->calendar_data, w.message.text, stamp,
+                                                moved ? &w.message.key : nullptr);
                 if (w.body.empty()) w.body = new_event_body(w.message, w.uid, stamp);
             }
             next_write();
@@ -641,6 +655,10 @@ void t_sync_engine::finish() {
         if (it != watch_.journal.end() && it->second.stamp == stamp) watch_.journal.erase(it);
     }
     merged_.clear();
+    watch_.moves.erase(watch_.moves.begin(),
+                       watch_.moves.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(merged_moves_, watch_.moves.size())));
+    merged_moves_ = 0;
     if ((needs_write_ || unwritten_) && !write_state()) return;
     result_.ok = true;
     result_.sent = writes_done_;
@@ -667,6 +685,7 @@ void t_sync_engine::fail(const std::string& reason) {
         try {
             compact_state(state_);
             state_.journal = journal_entries();
+            state_.moves = watch_.moves;
             state_.messages = fingerprint();
             write_sync_state(state_file_name_, state_);
             result_.state_written = true;
@@ -698,8 +717,11 @@ void t_sync_engine::end(t_sync_result result) {
 void t_sync_engine::keep_journal() {
     if (busy_ || !state_kept_) return;
     const std::vector<t_journal_entry> journal = journal_entries();
-    if (journal == state_.journal && (journal.empty() || fingerprint() == state_.messages)) return;
+    if (journal == state_.journal && watch_.moves == state_.moves &&
+        (journal.empty() || fingerprint() == state_.messages))
+        return;
     state_.journal = journal;
+    state_.moves = watch_.moves;
     state_.messages = fingerprint();
     try {
         write_sync_state(state_file_name_, state_);

@@ -129,6 +129,8 @@ private:
             unsigned long stamp;
         };
         std::unordered_map<t_block_key, t_entry, t_block_key_hash> journal;
+        // The messages moved since the last sync, in the order they were moved.
+        std::vector<t_journal_move> moves;
         unsigned long clock = 0;
     };
 
@@ -201,6 +203,8 @@ private:
     t_event_places places_{t_sync_state{}};
     // The journal's blocks this sync merged, each with the moment of its last change then.
     std::unordered_map<t_block_key, unsigned long, t_block_key_hash> merged_;
+    // How many of the moves this sync merged: the first ones of watch_.moves.
+    std::size_t merged_moves_ = 0;
     std::size_t next_write_ = 0;
     std::size_t writes_in_flight_ = 0;
     std::size_t writes_done_ = 0;

@@ -216,6 +216,7 @@ private:
         // brought it and ended before it wrote the state, a state that was lost) is that event:
         // matched first, it is never taken for a text typed over the block.
         for (const t_block_key& key : blocks_) new_here_[key] = matches[key].fresh;
+        pair_moves(matches);
         for (const t_remote_event* r : new_remote_) {
             std::vector<long>& found = new_matches_[r];
             for (const t_synced_message& m : r->messages)
@@ -237,6 +238,60 @@ private:
         for (const t_block_key& key : blocks_) {
             const auto h = hidden.find(key);
             settle_block(key, matches[key], h == hidden.end() ? nullptr : &h->second);
+        }
+    }
+
+    // A message moved here is still its event, on another block: the event whose message left
+    // the block a move started from is paired with the message the move put on the block where
+    // it ended (following a message moved on again), so that its event changes its times.
+    template <class t_matches>
+    void pair_moves(t_matches& matches) {
+        if (!scope_.moves || scope_.moves->empty()) return;
+        struct t_traveller {
+            std::size_t event, message;
+            t_block_key at;
+        };
+        std::vector<t_traveller> travellers;
+        std::unordered_set<std::size_t> travelling;
+        for (const t_journal_move& move : *scope_.moves) {
+            const std::string text = trimmed(move.text);
+            const auto going = std::find_if(travellers.begin(), travellers.end(), [&](const t_traveller& t) {
+                return t.at == move.from && trimmed(events_[t.event].event->messages[t.message].text) == text;
+            });
+            if (going != travellers.end()) {
+                going->at = move.to;
+                continue;
+            }
+            const auto block = matches.find(move.from);
+            if (block == matches.end()) continue;
+            for (const auto& [e, j] : block->second.unmatched) {
+                const t_known& k = events_[e];
+                if (travelling.count(e) || k.event->read_only || k.event->messages.size() != 1 ||
+                    trimmed(k.event->messages[j].text) != text)
+                    continue;
+                travellers.push_back({e, j, move.to});
+                travelling.insert(e);
+                break;
+            }
+        }
+        for (const t_traveller& t : travellers) {
+            t_known& k = events_[t.event];
+            const t_synced_message& was = k.event->messages[t.message];
+            const auto there = new_here_.find(t.at);
+            if (t.at == was.key || there == new_here_.end()) continue;
+            std::vector<std::size_t>& fresh = there->second;
+            long found = none;
+            for (bool exact : {true, false})
+                for (std::size_t s = 0; found == none && s < fresh.size(); ++s) {
+                    const std::string& have = list_[fresh[s]].mess;
+                    if (exact ? have == was.text : trimmed(have) == trimmed(was.text))
+                        found = take_fresh(fresh, s);
+                }
+            if (found == none) continue;
+            k.ours = found;
+            std::vector<std::pair<std::size_t, std::size_t>>& left = matches[was.key].unmatched;
+            left.erase(std::remove(left.begin(), left.end(), std::make_pair(t.event, t.message)),
+                       left.end());
         }
     }
 

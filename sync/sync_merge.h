@@ -95,6 +95,8 @@ struct t_sync_clock {
 struct t_merge_scope {
     bool every_block = true;
     const std::vector<t_journal_entry>* journal = nullptr;
+    // The messages moved here, in the order they were moved: each keeps its event.
+    const std::vector<t_journal_move>* moves = nullptr;
 };
 
 // How one event stands since the last sync, here and on the server.

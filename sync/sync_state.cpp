@@ -190,12 +190,40 @@ std::vector<t_journal_entry> journal_from(const QJsonValue& value) {
     return out;
 }
 
+// The moves: one [from's five fields, to's five fields, text] per move.
+QJsonArray moves_json(const std::vector<t_journal_move>& moves) {
+    QJsonArray out;
+    for (const t_journal_move& m : moves) {
+        QJsonArray a = key_json(m.from);
+        for (const QJsonValue& v : key_json(m.to)) a.append(v);
+        a.append(q(m.text));
+        out.append(a);
+    }
+    return out;
+}
+
+std::vector<t_journal_move> moves_from(const QJsonValue& value) {
+    std::vector<t_journal_move> out;
+    if (value.isUndefined()) return out;
+    if (!value.isArray()) damaged(QT_TRANSLATE_NOOP("t_sync_state", "the moves are no list"));
+    for (const QJsonValue& v : value.toArray()) {
+        const QJsonArray a = v.toArray();
+        if (a.size() != 11 || !a[10].isString())
+            damaged(QT_TRANSLATE_NOOP("t_sync_state", "a move is not two blocks and a text"));
+        QJsonArray to;
+        for (int i = 5; i < 10; ++i) to.append(a[i]);
+        out.push_back({key_from(a), key_from(to), a[10].toString().toStdString()});
+    }
+    return out;
+}
+
 void read_body(const QJsonObject& o, t_sync_state& state) {
     state.events = events_from(o.value(QStringLiteral("events")));
     state.history = messages_from(o.value(QStringLiteral("history")));
     const QJsonValue pending = o.value(QStringLiteral("pending"));
     if (!pending.isUndefined()) state.pending = events_from(pending);
     state.journal = journal_from(o.value(QStringLiteral("journal")));
+    state.moves = moves_from(o.value(QStringLiteral("moves")));
 }
 
 void use_header(const t_sync_state_header& h, t_sync_state& state) {
@@ -216,6 +244,7 @@ std::string sync_state_text(const t_sync_state& state) {
     // it did before they were kept.
     if (!state.pending.empty()) body_json.insert(QStringLiteral("pending"), events_json(state.pending));
     if (!state.journal.empty()) body_json.insert(QStringLiteral("journal"), journal_json(state.journal));
+    if (!state.moves.empty()) body_json.insert(QStringLiteral("moves"), moves_json(state.moves));
     const QByteArray body = QJsonDocument(body_json).toJson(QJsonDocument::Compact);
     QJsonObject header{{QStringLiteral("version"), format_version},
                        {QStringLiteral("account"), q(state.account)},

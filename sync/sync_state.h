@@ -51,6 +51,19 @@ struct t_journal_entry {
     }
 };
 
+// A message the program moved from one block to another since the server last took what the
+// journal asks for: the sync changes its event's times instead of deleting the event there and
+// making a new one.
+struct t_journal_move {
+    t_block_key from;
+    t_block_key to;
+    std::string text;
+
+    friend bool operator==(const t_journal_move& a, const t_journal_move& b) {
+        return a.from == b.from && a.to == b.to && a.text == b.text;
+    }
+};
+
 // What the last sync left, kept in a file of its own beside the data file.
 struct t_sync_state {
     // The server, user and calendar setting the state belongs to; another one starts afresh.
@@ -71,6 +84,8 @@ struct t_sync_state {
     std::vector<t_synced_event> pending;
     // The blocks changed here since the server last took what the changes ask for.
     std::vector<t_journal_entry> journal;
+    // The moves among the journal's changes, in the order they were made.
+    std::vector<t_journal_move> moves;
     // When the calendar was last listed whole (seconds since 1970); 0 when never.
     std::int64_t listed = 0;
 };

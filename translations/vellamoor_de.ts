@@ -1788,6 +1788,10 @@ Die Nachrichten sind noch im Speicher.</translation>
         <source>This event is gone; nothing was deleted.</source>
         <translation>Dieser Termin ist nicht mehr da; es wurde nichts gelöscht.</translation>
     </message>
+    <message>
+        <source>That message belongs to the server&apos;s calendar (an event that repeats or lasts longer than the block): move or change it there. Nothing was moved.</source>
+        <translation>Diese Nachricht gehört zum Kalender des Servers (ein Termin, der sich wiederholt oder länger als der Block dauert): Verschieben oder ändern Sie sie dort. Nichts wurde verschoben.</translation>
+    </message>
 </context>
 <context>
     <name>t_ok_cancel_box</name>
@@ -2391,6 +2395,14 @@ Synchronisieren und diese Löschungen ausführen?</translation>
     <message>
         <source>a journal entry has an unknown origin</source>
         <translation>ein Journaleintrag hat eine unbekannte Herkunft</translation>
+    </message>
+    <message>
+        <source>the moves are no list</source>
+        <translation>die Verschiebungen sind keine Liste</translation>
+    </message>
+    <message>
+        <source>a move is not two blocks and a text</source>
+        <translation>eine Verschiebung besteht nicht aus zwei Blöcken und einem Text</translation>
     </message>
 </context>
 <context>

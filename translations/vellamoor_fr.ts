@@ -1788,6 +1788,10 @@ Les messages sont toujours en mémoire.</translation>
         <source>This event is gone; nothing was deleted.</source>
         <translation>Cet événement n’existe plus&#xa0;; rien n’a été supprimé.</translation>
     </message>
+    <message>
+        <source>That message belongs to the server&apos;s calendar (an event that repeats or lasts longer than the block): move or change it there. Nothing was moved.</source>
+        <translation>Ce message appartient au calendrier du serveur (un événement qui se répète ou dure plus longtemps que le bloc)&#xa0;: déplacez-le ou modifiez-le là-bas. Rien n’a été déplacé.</translation>
+    </message>
 </context>
 <context>
     <name>t_ok_cancel_box</name>
@@ -2391,6 +2395,14 @@ Synchroniser et effectuer ces suppressions&#xa0;?</translation>
     <message>
         <source>a journal entry has an unknown origin</source>
         <translation>une entrée du journal a une origine inconnue</translation>
+    </message>
+    <message>
+        <source>the moves are no list</source>
+        <translation>les déplacements ne sont pas une liste</translation>
+    </message>
+    <message>
+        <source>a move is not two blocks and a text</source>
+        <translation>un déplacement n’est pas deux blocs et un texte</translation>
     </message>
 </context>
 <context>
