@@ -281,6 +281,7 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
     }
     const char* uid = icalcomponent_get_uid(event);
     r.uid = uid ? uid : "";
+    r.event = true;
     if (r.messages.size() != 1 || !only_what_the_program_holds(cal.get(), event)) return r;
     const char* summary = icalcomponent_get_summary(event);
     if (!summary || r.messages[0].text != summary) return r;
@@ -288,6 +289,7 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
     if (!span_of(event, start, end) || !block_span(r.messages[0], block_start, block_end))
         return r;
     r.read_only = !(start == block_start && end == block_end);
+    r.event = r.read_only;
     return r;
 }
 
@@ -329,6 +331,19 @@ std::string changed_event_body(const std::string& body, const std::string& text,
     const int next = seq ? icalproperty_get_sequence(seq) + 1 : 1;
     icalcomponent_set_sequence(event, next);
     return as_text(cal.get());
+}
+
+std::string event_with_uid(const std::string& calendar_data, const std::string& uid) {
+    if (calendar_data.size() > max_event_data) return {};
+    t_component cal = parse(calendar_data);
+    if (!cal) return {};
+    bool any = false;
+    for (icalcomponent* event = icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT);
+         event; event = icalcomponent_get_next_component(cal.get(), ICAL_VEVENT_COMPONENT)) {
+        icalcomponent_set_uid(event, uid.c_str());
+        any = true;
+    }
+    return any ? as_text(cal.get()) : std::string();
 }
 
 std::string event_file_name(const std::string& uid) {

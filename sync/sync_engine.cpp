@@ -108,8 +108,10 @@ t_sync_engine::t_sync_engine(t_message_store& store, std::string state_file_name
         if (watch_.applying) return;
         if (change.reset) {
             watch_.reset = true;
+            ++watch_.events_changed;
             return;
         }
+        if (!change.events.empty()) ++watch_.events_changed;
         if (!watch_.recording) return;
         const unsigned long stamp = ++watch_.clock;
         const auto note = [&](const t_block_key& key) {
@@ -215,7 +217,11 @@ void t_sync_engine::read_header() {
             state_.listed = header->listed;
             // A journal, events being made and events made since the token are work to do
             // whatever the server says.
-            if (header->journal != 0 || header->pending != 0 || header->made != 0)
+            state_.events_whole = header->events_whole;
+            // A state of before events were kept whole may hold read-only messages that become
+            // events: read whole, it is merged whatever the server says.
+            if (header->journal != 0 || header->pending != 0 || header->made != 0 ||
+                !header->events_whole)
                 read_whole_state();
         } else {
             whole_state_ = true;
@@ -272,7 +278,8 @@ bool t_sync_engine::read_state(t_sync_state& state) {
 
 const std::string& t_sync_engine::fingerprint() {
     if (watch_.changed) {
-        watch_.fingerprint = messages_fingerprint(store_.list());
+        const std::vector<t_event> events = store_.events().events();
+        watch_.fingerprint = messages_fingerprint(store_.list(), &events);
         watch_.changed = false;
     }
     return watch_.fingerprint;
@@ -286,10 +293,11 @@ bool t_sync_engine::journal_is_whole() {
 bool t_sync_engine::nothing_changed(const t_calendar_listing& listing) {
     if (fresh_state_ || listing.full || !listing.etags.empty() || !listing.removed.empty() ||
         listing.sync_token.empty() || listing.sync_token != state_.sync_token ||
-        !watch_.journal.empty() || !state_.pending.empty())
+        !watch_.journal.empty() || !state_.pending.empty() ||
+        watch_.events_changed != events_merged_)
         return false;
     for (const t_synced_event& e : state_.events)
-        if (e.made) return false;
+        if (e.made || (e.read_only && !e.event && !e.messages.empty())) return false;
     return journal_is_whole();
 }
 
@@ -385,7 +393,7 @@ void t_sync_engine::listed(const t_calendar_listing& listing) {
     if (!whole_state_ && !read_whole_state()) return list_changes();
     if (!listing.outside.empty())
         result_.notes.push_back(outside_note(listing.outside));
-    t_fetch_plan fp = plan_fetch(state_, listing);
+    t_fetch_plan fp = plan_fetch(state_, listing, true);
     sync_token_ = listing.sync_token;
     listing_full_ = listing.full;
     std::vector<std::string> hrefs = fp.fetch;
@@ -434,7 +442,7 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
                 {f.href, reading.damage}));
         remote.changed.push_back({std::move(f.href), std::move(f.etag), std::move(reading.uid),
                                   reading.read_only, std::move(f.calendar_data),
-                                  std::move(reading.messages)});
+                                  std::move(reading.messages), reading.event});
     }
     t_sync_clock clock;
     clock.oldest_kept = to_date_time(now) - expiry_days_;
@@ -449,14 +457,21 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     const std::vector<t_journal_move> moves = watch_.moves;
     scope.moves = &moves;
     merged_moves_ = moves.size();
+    events_merging_ = watch_.events_changed;
     for (const auto& [key, entry] : watch_.journal) merged_[key] = entry.stamp;
-    plan_ = plan_sync(state_, remote, store_.list(), clock, path, scope);
+    // The events are all worked out before they are compared.
+    if (!store_.events_read()) {
+        std::string report;
+        store_.read_events(report);
+    }
+    plan_ = plan_sync(state_, remote, store_.list(), clock, path, scope, &store_.events());
     // What the data file could not hold is found before anything goes to the server.
     try {
         store_.check_room(plan_.local);
     } catch (const t_entry_error& e) {
         return fail(e.what());
     }
+    if (const std::string why = events_beyond_ceiling(); !why.empty()) return fail(why);
     result_.received = plan_.received;
     result_.conflicts = plan_.conflicts;
     result_.notes.insert(result_.notes.end(), plan_.notes.begin(), plan_.notes.end());
@@ -501,7 +516,8 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     needs_write_ = was_fresh || !result_.applied.empty() || !plan_.writes.empty() ||
                    !merged_.empty() || next.sync_token != old_token ||
                    next.events.size() != old_events || next.listed != state_.listed ||
-                   fingerprint() != old_messages || !state_.pending.empty();
+                   fingerprint() != old_messages || !state_.pending.empty() ||
+                   next.events_whole != state_.events_whole;
     state_ = std::move(next);
     places_ = t_event_places(state_);
     whole_state_ = true;
@@ -512,6 +528,21 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     // The events about to be made are on disk before the first is sent.
     if (!plan_.writes.empty() && !write_state()) return;
     fetch_bases();
+}
+
+std::string t_sync_engine::events_beyond_ceiling() const {
+    if (plan_.local.events.empty()) return {};
+    std::uint64_t size = 0;
+    for (std::uint32_t id : store_.events().ids()) size += store_.events().event(id).text.size();
+    for (const t_event_edit& e : plan_.local.events) {
+        if (e.before) size -= std::min<std::uint64_t>(size, e.before->text.size());
+        if (e.after) size += e.after->text.size();
+    }
+    if (size <= max_data_file_size) return {};
+    return platform::fill_in(
+        texts::tr("The server's events would make \"%1\" larger than %2 MiB, the largest events "
+                  "file the program loads; nothing was added."),
+        {store_.events_file_name(), std::to_string(max_data_file_size >> 20)});
 }
 
 bool t_sync_engine::apply_here() {
@@ -659,6 +690,7 @@ void t_sync_engine::finish() {
                        watch_.moves.begin() + static_cast<std::ptrdiff_t>(
                                                   std::min(merged_moves_, watch_.moves.size())));
     merged_moves_ = 0;
+    events_merged_ = events_merging_;
     if ((needs_write_ || unwritten_) && !write_state()) return;
     result_.ok = true;
     result_.sent = writes_done_;

@@ -121,6 +121,7 @@ t_sync_state_header header_from(const QJsonObject& o) {
     h.journal = count_field(o, "journal");
     h.pending = count_field(o, "pending");
     h.made = count_field(o, "made");
+    h.events_whole = o.value(QStringLiteral("events_whole")).toBool();
     h.listed = static_cast<std::int64_t>(count_field(o, "listed"));
     return h;
 }
@@ -136,6 +137,11 @@ QJsonArray events_json(const std::vector<t_synced_event>& events) {
                       {QStringLiteral("read_only"), e.read_only},
                       {QStringLiteral("messages"), messages_json(e.messages)}};
         if (e.made) o.insert(QStringLiteral("made"), true);
+        if (e.event) {
+            o.insert(QStringLiteral("event"), true);
+            o.insert(QStringLiteral("text_hash"), q(e.text_hash));
+            if (e.last_end != 0) o.insert(QStringLiteral("last_end"), e.last_end);
+        }
         out.append(o);
     }
     return out;
@@ -154,6 +160,12 @@ std::vector<t_synced_event> events_from(const QJsonValue& value) {
         e.uid = text_field(e_json, "uid");
         e.read_only = e_json.value(QStringLiteral("read_only")).toBool();
         e.made = e_json.value(QStringLiteral("made")).toBool();
+        e.event = e_json.value(QStringLiteral("event")).toBool();
+        e.text_hash = text_field(e_json, "text_hash");
+        const QJsonValue last_end = e_json.value(QStringLiteral("last_end"));
+        if (!last_end.isUndefined() && !last_end.isDouble())
+            damaged(QT_TRANSLATE_NOOP("t_sync_state", "the end of an event is no number"));
+        e.last_end = last_end.toDouble();
         if (e.href.empty()) damaged(QT_TRANSLATE_NOOP("t_sync_state", "an event has no address"));
         e.messages = messages_from(e_json.value(QStringLiteral("messages")));
         out.push_back(std::move(e));
@@ -233,6 +245,7 @@ void use_header(const t_sync_state_header& h, t_sync_state& state) {
     state.sync_token = h.sync_token;
     state.messages = h.messages;
     state.listed = h.listed;
+    state.events_whole = h.events_whole;
 }
 
 }  // namespace
@@ -262,6 +275,7 @@ std::string sync_state_text(const t_sync_state& state) {
     const auto made = std::count_if(state.events.begin(), state.events.end(),
                                     [](const t_synced_event& e) { return e.made; });
     if (made > 0) header.insert(QStringLiteral("made"), static_cast<double>(made));
+    if (state.events_whole) header.insert(QStringLiteral("events_whole"), true);
     // Compact JSON holds no line break, so that each record is one line.
     return QJsonDocument(header).toJson(QJsonDocument::Compact).toStdString() + "\n" +
            body.toStdString() + "\n";
@@ -333,7 +347,11 @@ std::optional<t_sync_state_header> read_sync_state_header(const std::string& fil
     return parse_sync_state_header(data.left(eol).toStdString());
 }
 
-std::string messages_fingerprint(const t_mess_list& list) {
+std::string event_text_hash(const std::string& text) {
+    return hash_text(QByteArray::fromStdString(text));
+}
+
+std::string messages_fingerprint(const t_mess_list& list, const std::vector<t_event>* events) {
     QCryptographicHash hash(hash_method);
     std::string chunk = "messages 1\n";
     const auto add_number = [&chunk](std::uint32_t v) {
@@ -350,6 +368,17 @@ std::string messages_fingerprint(const t_mess_list& list) {
         if (chunk.size() >= 64 * 1024) {
             hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
             chunk.clear();
+        }
+    }
+    if (events && !events->empty()) {
+        chunk += "events 1\n";
+        for (const t_event& e : *events) {
+            for (const std::string* part : {&e.uid, &e.text}) {
+                add_number(static_cast<std::uint32_t>(part->size()));
+                hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
+                chunk.clear();
+                hash.addData(QByteArrayView(part->data(), static_cast<qsizetype>(part->size())));
+            }
         }
     }
     hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));

@@ -2263,6 +2263,10 @@ Synchronisieren und diese Löschungen ausführen?</translation>
         <source>the messages could not be saved, so nothing of this sync was kept (%1)</source>
         <translation>die Nachrichten konnten nicht gespeichert werden, daher wurde nichts von dieser Synchronisation behalten (%1)</translation>
     </message>
+    <message>
+        <source>The server&apos;s events would make &quot;%1&quot; larger than %2 MiB, the largest events file the program loads; nothing was added.</source>
+        <translation>Die Termine des Servers würden „%1“ größer als %2 MiB machen, die größte Termindatei, die das Programm lädt; es wurde nichts hinzugefügt.</translation>
+    </message>
 </context>
 <context>
     <name>t_sync_menu</name>
@@ -2300,6 +2304,10 @@ Synchronisieren und diese Löschungen ausführen?</translation>
     <message>
         <source>First sync with %1: the calendar and this folder both held messages, and both are kept whole: %2 received, %3 to send, %4 already on both sides; nothing is removed on either side</source>
         <translation>Erste Synchronisation mit %1: der Kalender und dieser Ordner hatten beide Nachrichten, und beide bleiben ganz: %2 empfangen, %3 zu senden, %4 schon auf beiden Seiten; auf keiner Seite wird etwas entfernt</translation>
+    </message>
+    <message>
+        <source>The event %1 changed on the server and here: both kept, this calendar&apos;s as an event of its own</source>
+        <translation>Der Termin %1 wurde auf dem Server und hier geändert: beide behalten, der von hier als eigener Termin</translation>
     </message>
 </context>
 <context>
@@ -2403,6 +2411,10 @@ Synchronisieren und diese Löschungen ausführen?</translation>
     <message>
         <source>a move is not two blocks and a text</source>
         <translation>eine Verschiebung besteht nicht aus zwei Blöcken und einem Text</translation>
+    </message>
+    <message>
+        <source>the end of an event is no number</source>
+        <translation>das Ende eines Termins ist keine Zahl</translation>
     </message>
 </context>
 <context>

@@ -2263,6 +2263,10 @@ Synchroniser et effectuer ces suppressions&#xa0;?</translation>
         <source>the messages could not be saved, so nothing of this sync was kept (%1)</source>
         <translation>les messages n’ont pas pu être enregistrés, donc rien de cette synchronisation n’a été gardé (%1)</translation>
     </message>
+    <message>
+        <source>The server&apos;s events would make &quot;%1&quot; larger than %2 MiB, the largest events file the program loads; nothing was added.</source>
+        <translation>Les événements du serveur rendraient «&#xa0;%1&#xa0;» plus grand que %2&#xa0;Mio, le plus grand fichier d’événements que le programme charge&#xa0;; rien n’a été ajouté.</translation>
+    </message>
 </context>
 <context>
     <name>t_sync_menu</name>
@@ -2300,6 +2304,10 @@ Synchroniser et effectuer ces suppressions&#xa0;?</translation>
     <message>
         <source>First sync with %1: the calendar and this folder both held messages, and both are kept whole: %2 received, %3 to send, %4 already on both sides; nothing is removed on either side</source>
         <translation>Première synchronisation avec %1&#xa0;: le calendrier et ce dossier contenaient tous deux des messages, et les deux sont gardés entiers&#xa0;: %2 reçus, %3 à envoyer, %4 déjà des deux côtés&#xa0;; rien n’est retiré d’aucun côté</translation>
+    </message>
+    <message>
+        <source>The event %1 changed on the server and here: both kept, this calendar&apos;s as an event of its own</source>
+        <translation>L’événement %1 a été modifié sur le serveur et ici&#xa0;: les deux sont gardés, celui d’ici comme un événement à part</translation>
     </message>
 </context>
 <context>
@@ -2403,6 +2411,10 @@ Synchroniser et effectuer ces suppressions&#xa0;?</translation>
     <message>
         <source>a move is not two blocks and a text</source>
         <translation>un déplacement n’est pas deux blocs et un texte</translation>
+    </message>
+    <message>
+        <source>the end of an event is no number</source>
+        <translation>la fin d’un événement n’est pas un nombre</translation>
     </message>
 </context>
 <context>

@@ -249,7 +249,8 @@ TEST(HostileServerRoom, ASyncThatWouldOverfillTheDataFileAddsNothing) {
     t_hostile_scenario scenario;
     scenario.events.push_back({"/cal/long.ics", "\"1\"",
                                calendar(event("long", "DTSTART;VALUE=DATE:" + next_year +
-                                                          "0301\r\nSUMMARY:@@\r\n")),
+                                                          "0301\r\nDTEND;VALUE=DATE:" + next_year +
+                                                          "0302\r\nSUMMARY:@@\r\n")),
                                "@@", "y", static_cast<long long>(max_message_length)});
     t_hostile_server server(scenario);
     ASSERT_TRUE(server.start()) << server.error();
