@@ -171,6 +171,21 @@ TEST(SyncState, TheFingerprintChangesWithAnythingASyncCompares) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(messages_fingerprint(c.list) == fp, c.same);
     }
+
+    // The events beside the messages count too; none is the same as without them.
+    const std::vector<t_event> none, one = {{"w-1", "BEGIN:VCALENDAR\r\nSUMMARY:Sprint\r\n"}};
+    const std::vector<std::vector<t_event>> others = {
+        {{"w-1", "BEGIN:VCALENDAR\r\nSUMMARY:Sprint!\r\n"}},
+        {{"w-2", "BEGIN:VCALENDAR\r\nSUMMARY:Sprint\r\n"}},
+        {one[0], one[0]},
+        // The same bytes split otherwise between UID and text.
+        {{"w-1BEGIN:VCALENDAR", "\r\nSUMMARY:Sprint\r\n"}},
+    };
+    EXPECT_EQ(messages_fingerprint(base, &none), fp);
+    const std::string with_one = messages_fingerprint(base, &one);
+    EXPECT_NE(with_one, fp);
+    EXPECT_EQ(messages_fingerprint(base, &one), with_one);
+    for (const std::vector<t_event>& events : others) EXPECT_NE(messages_fingerprint(base, &events), with_one);
 }
 
 TEST(SyncState, AStateIsWrittenWholeAndReadBack) {
