@@ -197,6 +197,9 @@ public:
     // file, which only a user who has events has.
     const t_event_list& events() const { return events_; }
     const std::string& events_file_name() const { return events_file_name_; }
+    // Where this run's events go because the events file could not be read at the load; empty
+    // when it was read.
+    const std::string& events_unsaved_name() const { return events_unsaved_name_; }
 
     // Enter in the edit line with a shape a message cannot hold (it repeats, or lasts more than
     // its block): as a typed text does, it replaces every message of key's block, and a new

@@ -173,6 +173,12 @@ void t_sync_engine::start(const t_sync_account& account, const std::string& pass
         return fail(platform::fill_in(
             texts::tr("%1 could not be read, so nothing is synced until it can be (%2)"),
             {store_.dat_file_name(), store_.unreadable_reason()}));
+    // Nor are events that could not be read: a sync would take each for one deleted here.
+    if (!store_.events_unsaved_name().empty())
+        return fail(platform::fill_in(
+            texts::tr("%1 could not be read, so nothing is synced until it can be; the events "
+                      "made meanwhile are kept in %2"),
+            {store_.events_file_name(), store_.events_unsaved_name()}));
     client_ = std::make_unique<t_caldav_client>(
         t_caldav_account{account.server, account.user, password, account.allow_plain_http},
         account.limits);
@@ -459,10 +465,12 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     merged_moves_ = moves.size();
     events_merging_ = watch_.events_changed;
     for (const auto& [key, entry] : watch_.journal) merged_[key] = entry.stamp;
-    // The events are all worked out before they are compared.
+    // The events are all worked out before they are compared; what the user must be told of
+    // them goes to the log with the sync's notes.
     if (!store_.events_read()) {
         std::string report;
         store_.read_events(report);
+        if (!report.empty()) result_.notes.push_back(report);
     }
     plan_ = plan_sync(state_, remote, store_.list(), clock, path, scope, &store_.events());
     // What the data file could not hold is found before anything goes to the server.

@@ -2267,6 +2267,10 @@ Synchronisieren und diese Löschungen ausführen?</translation>
         <source>The server&apos;s events would make &quot;%1&quot; larger than %2 MiB, the largest events file the program loads; nothing was added.</source>
         <translation>Die Termine des Servers würden „%1“ größer als %2 MiB machen, die größte Termindatei, die das Programm lädt; es wurde nichts hinzugefügt.</translation>
     </message>
+    <message>
+        <source>%1 could not be read, so nothing is synced until it can be; the events made meanwhile are kept in %2</source>
+        <translation>%1 konnte nicht gelesen werden, daher wird nichts synchronisiert, bis es wieder geht; die inzwischen angelegten Termine werden in %2 aufbewahrt</translation>
+    </message>
 </context>
 <context>
     <name>t_sync_menu</name>

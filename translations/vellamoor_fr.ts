@@ -2267,6 +2267,10 @@ Synchroniser et effectuer ces suppressions&#xa0;?</translation>
         <source>The server&apos;s events would make &quot;%1&quot; larger than %2 MiB, the largest events file the program loads; nothing was added.</source>
         <translation>Les événements du serveur rendraient «&#xa0;%1&#xa0;» plus grand que %2&#xa0;Mio, le plus grand fichier d’événements que le programme charge&#xa0;; rien n’a été ajouté.</translation>
     </message>
+    <message>
+        <source>%1 could not be read, so nothing is synced until it can be; the events made meanwhile are kept in %2</source>
+        <translation>%1 n’a pas pu être lu, donc rien n’est synchronisé tant qu’il ne peut pas l’être&#xa0;; les événements créés entre-temps sont gardés dans %2</translation>
+    </message>
 </context>
 <context>
     <name>t_sync_menu</name>

@@ -228,6 +228,25 @@ TEST_P(SyncEvents, AnInvitationFromSomeoneElseIsNeverWritten) {
     EXPECT_EQ(body_of(weekly), before_body);
 }
 
+// Events that could not be read are not the events: a sync would take each for one deleted
+// here, so none is made until the file reads.
+TEST_P(SyncEvents, AnEventsFileThatCannotBeReadSyncsNothing) {
+    t_sync_folder laptop;
+    synced(laptop);
+    put_weekly();
+    EXPECT_EQ(synced(laptop).received, 1u);
+    const std::string body = body_of(weekly);
+    write_file(laptop.store().events_file_name(), "This is no calendar.\r\n");
+    laptop.reload();
+    const std::size_t before = requests_so_far();
+    const t_sync_result r = laptop.sync(url());
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("could not be read, so nothing is synced"), std::string::npos) << r.error;
+    EXPECT_TRUE(writes_since(before).empty());
+    EXPECT_EQ(body_of(weekly), body);
+    EXPECT_EQ(read_file(laptop.store().events_file_name()), "This is no calendar.\r\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SyncEvents, testing::ValuesIn(test_support::caldav_servers()),
                          [](const testing::TestParamInfo<std::string>& server) { return server.param; });
 
