@@ -1,6 +1,8 @@
 #include "sync/event_merge.h"
 
 #include <QCoreApplication>
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -12,6 +14,40 @@
 namespace {
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// The lines of an event's text as calendars compare it: unfolded, without what a server or a
+// client stamps on every write, in order; a server that writes an event back with its
+// properties in an order of its own keeps it the same event.
+std::vector<std::string> content_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        at = end + 1;
+        if (!line.empty() && (line[0] == ' ' || line[0] == '\t') && !lines.empty())
+            lines.back() += line.substr(1);
+        else if (!line.empty())
+            lines.push_back(std::move(line));
+    }
+    const auto stamped = [](const std::string& line) {
+        for (const char* name : {"DTSTAMP", "PRODID", "LAST-MODIFIED"})
+            if (line.compare(0, std::strlen(name), name) == 0 &&
+                (line.size() == std::strlen(name) || line[std::strlen(name)] == ':' ||
+                 line[std::strlen(name)] == ';'))
+                return true;
+        return false;
+    };
+    lines.erase(std::remove_if(lines.begin(), lines.end(), stamped), lines.end());
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+bool same_event(const std::string& a, const std::string& b) {
+    return a == b || content_lines(a) == content_lines(b);
+}
 
 class t_event_merger {
 public:
@@ -62,6 +98,13 @@ private:
         return e;
     }
     static t_event theirs(const t_remote_event& r) { return {r.uid, r.body}; }
+    // The server's event bound to the one here, which says the same in other words.
+    t_synced_event entry_of(const t_remote_event& r, const t_event& here) const {
+        t_synced_event e = entry_of(r);
+        e.text_hash = event_text_hash(here.text);
+        e.last_end = last_end_of(here);
+        return e;
+    }
 
     // The event here, sent whole in place of the server's (an update) or as a new one.
     void send(const t_event& e, const std::string& href, const std::string& etag, bool update) {
@@ -150,8 +193,9 @@ private:
                 send(*here, s.href, same.etag, true);
                 out_.events.push_back(same);
             } else if (t == t_side::changed) {
-                if (event_text_hash(r->body) == event_text_hash(here->text))
-                    out_.events.push_back(entry_of(*r));
+                // The same change on both sides, or one this side sent whose answer was lost.
+                if (same_event(r->body, here->text))
+                    out_.events.push_back(entry_of(*r, *here));
                 else
                     keep_both(*here, *r);
             } else {
@@ -184,9 +228,13 @@ private:
         known_.insert(r.href);
         if (r.uid.empty() || !bound_.insert(r.uid).second) return;
         const t_synced_event entry = entry_of(r);
-        out_.events.push_back(entry);
         const t_event* here = events_.find(r.uid);
-        if (here && event_text_hash(here->text) == entry.text_hash) return;
+        // Already here (one this side made whose answer was lost, or a state that was lost).
+        if (here && same_event(here->text, r.body)) {
+            out_.events.push_back(entry_of(r, *here));
+            return;
+        }
+        out_.events.push_back(entry);
         if (here) {
             // The same UID here with another text, as when the state was lost: both are kept.
             out_.events.pop_back();

@@ -58,7 +58,7 @@ struct t_outgoing_write {
     // A write of one of the store's events, its whole text the body: the state then keeps it
     // with this hash of the text and the end of its last occurrence (t_synced_event).
     bool event = false;
-    std::string text_hash;
+    std::string text_hash{};
     double last_end = 0;
 };
 

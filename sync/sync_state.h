@@ -41,7 +41,7 @@ struct t_synced_event {
     // end of its last occurrence in local time (0 for one that repeats without end), after
     // which it is expired here and never deleted there.
     bool event = false;
-    std::string text_hash;
+    std::string text_hash{};
     double last_end = 0;
 };
 

@@ -22,6 +22,18 @@ std::string weekly(const std::string& summary, int year = yr) {
            "\r\nLOCATION:Room 4\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+// The same event as a server writes it back: its properties in another order, folded, and
+// stamped anew.
+std::string in_other_words(std::string text) {
+    const std::size_t summary = text.find("SUMMARY:");
+    const std::size_t end = text.find("\r\n", summary) + 2;
+    const std::string line = text.substr(summary, end - summary);
+    text.erase(summary, end - summary);
+    text.insert(text.find("END:VEVENT"), line.substr(0, 10) + "\r\n " + line.substr(10));
+    text.replace(text.find("DTSTAMP:20270101T000000Z"), 24, "DTSTAMP:20270301T120000Z");
+    return text;
+}
+
 // Each case: the event as both sides last agreed on it, what is here now and what the server
 // has now, and what the merge does.
 TEST(EventMerge, EachEventGoesOneToOneByItsTable) {
@@ -45,6 +57,8 @@ TEST(EventMerge, EachEventGoesOneToOneByItsTable) {
         {"deleted there", true, weekly("Sprint"), t_there::deleted, {}, {}, 1, 0},
         {"changed on both sides alike", true, weekly("Sprint in B"), t_there::changed,
          weekly("Sprint in B"), {}, 0, 0},
+        {"changed on both sides alike, written back otherwise", true, weekly("Sprint in B"),
+         t_there::changed, in_other_words(weekly("Sprint in B")), {}, 0, 0},
         {"changed on both sides", true, weekly("Sprint review"), t_there::changed,
          weekly("Sprint in B"), {t_kind::create}, 2, 1},
         {"deleted here, changed there", true, std::nullopt, t_there::changed, weekly("Sprint in B"),
@@ -55,6 +69,8 @@ TEST(EventMerge, EachEventGoesOneToOneByItsTable) {
         {"new here", false, weekly("Sprint"), t_there::as_agreed, {}, {t_kind::create}, 0, 0},
         {"the same on both sides, unknown", false, weekly("Sprint"), t_there::changed, weekly("Sprint"),
          {}, 0, 0},
+        {"made here, its answer lost", false, weekly("Sprint"), t_there::changed,
+         in_other_words(weekly("Sprint")), {}, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,7 +114,9 @@ TEST(EventMerge, EachEventGoesOneToOneByItsTable) {
                 EXPECT_EQ(w.etag, "\"1\"");
                 EXPECT_EQ(w.body, *c.here);
             }
-            if (w.kind == t_kind::remove) EXPECT_EQ(w.etag, "\"1\"");
+            if (w.kind == t_kind::remove) {
+                EXPECT_EQ(w.etag, "\"1\"");
+            }
             // What goes out as new is this side's text, under a UID of its own when the server's
             // version keeps the event's.
             if (w.kind == t_kind::create) {
@@ -111,13 +129,22 @@ TEST(EventMerge, EachEventGoesOneToOneByItsTable) {
         EXPECT_EQ(m.conflicts, c.conflicts);
         // What the server has now is in the edits as the event's new text.
         for (const t_event_edit& e : m.edits)
-            if (e.after && e.after->uid == "w-1") EXPECT_EQ(e.after->text, c.theirs);
+            if (e.after && e.after->uid == "w-1") {
+                EXPECT_EQ(e.after->text, c.theirs);
+            }
         // Every event the server holds is known to the next state (one being deleted until the
         // server takes the deletion, an expired one for good); one being made is pending.
         const bool held_there = c.there != t_there::deleted && (c.known || c.there == t_there::changed);
         std::size_t known = 0;
         for (const t_synced_event& e : m.events) known += e.uid == "w-1";
         EXPECT_EQ(known, held_there ? 1u : 0u);
+        // Bound to the text here when the server says the same in other words, so that the next
+        // sync finds nothing changed.
+        for (const t_synced_event& e : m.events)
+            if (c.edits == 0 && c.writes.empty() && c.here && c.there == t_there::changed) {
+                EXPECT_EQ(e.text_hash, event_text_hash(*c.here));
+                EXPECT_EQ(e.etag, "\"2\"");
+            }
         std::size_t pending = 0;
         for (const t_synced_event& e : m.pending) pending += e.uid == "w-1";
         EXPECT_EQ(pending, static_cast<std::size_t>(std::count(c.writes.begin(), c.writes.end(), t_kind::update)) +
