@@ -75,15 +75,8 @@ t_message_change t_message_store::enter(const t_block_key& key, const std::strin
     check_entry(key, text);
     t_message_change change;
     if (text.empty()) {
-        std::vector<std::size_t> gone;
-        std::size_t i = 0;
-        for (const t_list_itm& item : list_) {
-            if (item.key() == key) {
-                change.removed.push_back({i, item});
-                gone.push_back(i);
-            }
-            ++i;
-        }
+        const std::vector<std::size_t> gone = list_.places_of(key);
+        for (std::size_t i : gone) change.removed.push_back({i, list_[i]});
         list_.erase(gone);
     } else {
         t_list_itm item(text, key.yr, key.mth, key.day, key.hr, key.qtr_hr);

@@ -198,13 +198,9 @@ std::vector<std::string> t_calendar_view::messages_at(double x, double y) const 
     if (deepest < level_yr) return out;
     const t_block_rect top{shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y};
     const t_block_key key = block_at(x, y, top, now_key().yr, static_cast<t_level>(deepest));
-    // A block without a message is told at once; only one with messages is looked through,
-    // from its last message back, so that the newest comes first.
-    const std::size_t last = key == no_block_key ? messages_->size() : messages_->shown_place(key);
-    if (last == messages_->size()) return out;
-    for (std::size_t i = last + 1; i-- > 0;)
-        if ((*messages_)[i].key() == key && messages_->is_shown(i))
-            out.push_back((*messages_)[i].mess);
+    if (key == no_block_key) return out;
+    // The newest first.
+    for (const t_list_itm* item : messages_->shown_items(key)) out.push_back(item->mess);
     return out;
 }
 
