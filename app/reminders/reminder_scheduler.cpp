@@ -191,9 +191,7 @@ bool t_reminder_scheduler::was_shown(const t_reminder& r) const {
 }
 
 std::optional<t_reminder> t_reminder_scheduler::next_due() const {
-    for (const auto& r : schedule_.reminders())
-        if (r.at > until_ && !was_shown(r)) return r;
-    return std::nullopt;
+    return schedule_.next_after(until_, [this](const t_reminder& r) { return was_shown(r); });
 }
 
 void t_reminder_scheduler::arm_timer(t_msecs now) {
