@@ -45,7 +45,8 @@ t_mess_list::t_mess_list(t_mess_list&& other)
       shown_(std::move(other.shown_)),
       index_(std::move(other.index_)),
       joined_(std::move(other.joined_)),
-      joining_(std::exchange(other.joining_, 0)) {
+      joining_(std::exchange(other.joining_, 0)),
+      version_(other.version_) {
     other.prev_.clear();
     other.shown_.clear();
     other.index_.clear();
@@ -60,6 +61,7 @@ t_mess_list& t_mess_list::operator=(t_mess_list&& other) {
     index_ = std::move(other.index_);
     joined_ = std::move(other.joined_);
     joining_ = std::exchange(other.joining_, 0);
+    version_ = std::max(version_, other.version_) + 1;
     other.prev_.clear();
     other.shown_.clear();
     other.index_.clear();
@@ -71,6 +73,7 @@ std::vector<t_list_itm>& t_mess_list::own_items() {
     // Only this list makes snapshots, and only its own thread changes it: a count of one
     // cannot grow meanwhile, and the fence orders this thread's writes after the reads of a
     // snapshot released on another thread.
+    ++version_;
     if (items_.use_count() > 1) {
         items_ = std::make_shared<std::vector<t_list_itm>>(*items_);
     } else {
@@ -255,6 +258,7 @@ void t_mess_list::append(t_list_itm item) {
 }
 
 void t_mess_list::assign(std::vector<t_list_itm> items) {
+    ++version_;
     items_ = std::make_shared<std::vector<t_list_itm>>(std::move(items));
     index_.clear();
     joining_ = 0;

@@ -101,6 +101,8 @@ public:
     // The items as they are now, in list order, without a copy: later changes of the list
     // leave this as it is. Cheap to take; the first change while one lives copies the items.
     std::shared_ptr<const std::vector<t_list_itm>> items_snapshot() const { return items_; }
+    // Grows with every change of the list.
+    std::uint64_t version() const { return version_; }
 
 private:
     // The items, to be changed: copied first while a snapshot shares them.
@@ -147,4 +149,5 @@ private:
     std::unordered_map<t_block_key, std::uint32_t, t_block_key_hash> joined_;
     // How many items are marked joins.
     std::size_t joining_ = 0;
+    std::uint64_t version_ = 0;
 };

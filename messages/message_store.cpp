@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,6 +37,16 @@ std::uint64_t line_size(const t_block_key& k, std::size_t text_size) {
 
 }  // namespace
 
+// What the saves of one store share: one is written at a time, and which was written last.
+struct t_save_state {
+    std::mutex writing;
+    std::uint64_t written = 0;
+    // A marks file that could not be read at the load, and where it goes before the first
+    // write of the marks; empty once it is there, or when there is none.
+    std::string unreadable_marks;
+    std::string marks_aside;
+};
+
 t_message_change t_message_change::inverse() const {
     t_message_change back;
     back.removed = added;
@@ -47,13 +58,20 @@ t_message_store::t_message_store(std::string dat_file_name, std::string bak_file
                                  std::string log_file_name)
     : dat_file_name_(std::move(dat_file_name)),
       bak_file_name_(std::move(bak_file_name)),
-      log_file_name_(std::move(log_file_name)) {}
+      log_file_name_(std::move(log_file_name)),
+      save_state_(std::make_shared<t_save_state>()) {}
 
 std::string t_message_store::load(int expiry_days, t_date_time now) {
     std::string report;
     last_load_ = t_load_result{};
     unsaved_file_name_.clear();
     unreadable_reason_.clear();
+    marks_problem_.clear();
+    {
+        std::lock_guard<std::mutex> lock(save_state_->writing);
+        save_state_->unreadable_marks.clear();
+        save_state_->marks_aside.clear();
+    }
     try {
         last_load_ = load_messages(dat_file_name_, bak_file_name_, expiry_days, now, list_);
         report = last_load_.report(dat_file_name_);
@@ -229,13 +247,32 @@ const std::string& t_message_store::save_file_name() const {
     return unsaved_file_name_.empty() ? dat_file_name_ : unsaved_file_name_;
 }
 
-void t_message_store::save() const {
-    if (!unsaved_file_name_.empty() && list_.empty() && last_load_.kept_tail.empty()) {
+t_save_snapshot t_message_store::snapshot() const {
+    t_save_snapshot s;
+    s.file_name = save_file_name();
+    s.items = list_.items_snapshot();
+    s.kept_tail = last_load_.kept_tail;
+    s.version = list_.version();
+    s.only_if_there = !unsaved_file_name_.empty() && list_.empty() && last_load_.kept_tail.empty();
+    s.state = save_state_;
+    return s;
+}
+
+void t_message_store::write(const t_save_snapshot& s) {
+    std::lock_guard<std::mutex> lock(s.state->writing);
+    if (s.version < s.state->written) return;
+    if (s.only_if_there) {
         struct stat st {};
-        if (::stat(unsaved_file_name_.c_str(), &st) != 0) return;
+        if (::stat(s.file_name.c_str(), &st) != 0) return;
     }
-    save_messages(save_file_name(), list_, last_load_.kept_tail);
-    save_joining_marks(joining_marks_file_name(save_file_name()), list_);
+    save_messages(s.file_name, *s.items, s.kept_tail);
+    if (!s.state->marks_aside.empty()) {
+        keep_marks_aside(s.state->unreadable_marks, s.state->marks_aside);
+        s.state->unreadable_marks.clear();
+        s.state->marks_aside.clear();
+    }
+    save_joining_marks(joining_marks_file_name(s.file_name), *s.items);
+    s.state->written = s.version;
 }
 
 std::string t_message_store::rescue() const {
@@ -252,11 +289,20 @@ void t_message_store::load_joining_marks(std::string& report) {
         if (!places.empty()) list_.mark_joining(places);
     } catch (const t_file_error& e) {
         // The messages are all there; only which of them came from outside is not known, so
-        // each block shows its last message, as for typed ones.
+        // each block shows its last message, as for typed ones. The file is kept: the next
+        // save moves it aside before it writes the marks of this run.
+        const std::string aside = unreadable_marks_name(path, std::time(nullptr));
+        {
+            std::lock_guard<std::mutex> lock(save_state_->writing);
+            save_state_->unreadable_marks = path;
+            save_state_->marks_aside = aside;
+        }
+        marks_problem_ = std::string(e.what()) + ". It is kept as \"" + aside +
+                         "\" when the messages are next saved. Blocks that several imported or "
+                         "synced events share show only their last message until they are "
+                         "imported again.";
         if (!report.empty()) report += "\n\n";
-        report += std::string(e.what()) +
-                  ". Blocks that several imported or synced events share show only their last "
-                  "message until they are imported again.";
+        report += marks_problem_;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,23 @@
 #include "model/block_key.h"
 
 struct t_import_item;
+struct t_save_state;
+
+// What one save puts in the files, as the messages were when it was taken
+// (t_message_store::snapshot). Taking it copies no message; writing it may happen on another
+// thread while the store goes on changing. The saves of one store are written one at a time,
+// and one taken before the last one written is passed over, so that the files never go back to
+// older messages.
+struct t_save_snapshot {
+    std::string file_name;
+    std::shared_ptr<const std::vector<t_list_itm>> items;
+    std::string kept_tail;
+    std::uint64_t version = 0;
+    // The file beside an unreadable data file with nothing to put in it: written only where it
+    // exists already.
+    bool only_if_there = false;
+    std::shared_ptr<t_save_state> state;
+};
 
 // One message with its place in the list.
 struct t_placed_item {
@@ -101,7 +119,15 @@ public:
     // Writes the list and the kept lines to the file they belong in. The file beside an
     // unreadable data file is made only when there is something to put in it. Throws
     // t_file_error; the list stays as it was.
-    void save() const;
+    void save() const { write(snapshot()); }
+    // The same in two steps: what to write, taken at once, and the writing, which may happen
+    // on any thread. A marks file that could not be read at the load is moved aside by the
+    // first write, before anything takes its place.
+    t_save_snapshot snapshot() const;
+    static void write(const t_save_snapshot& snapshot);
+    // Why the file beside the data file that tells which messages came from outside could not
+    // be read at the last load, and where it is kept; empty when it was read.
+    const std::string& marks_problem() const { return marks_problem_; }
 
     // When the program must end and the save failed: writes the list to a new file beside the
     // data file and returns its name. Throws t_file_error.
@@ -138,5 +164,7 @@ private:
     // Set when the data file could not be read at the load.
     std::string unreadable_reason_;
     std::string unsaved_file_name_;
+    std::string marks_problem_;
+    std::shared_ptr<t_save_state> save_state_;
     std::vector<std::function<void(const t_message_change&)>> listeners_;
 };
