@@ -68,11 +68,19 @@ int stored_expiry_days(const t_program_files& files) {
 // Loads the messages as the window would start with them into store. A data file with a line
 // that cannot be read is refused: writing it back is left to the window, which shows that line
 // to the user. What follows an end-of-file mark is kept and written back as the window does.
-void load_data(t_message_store& store, int expiry_days) {
+// Returns what the command must tell besides its own result: that the file of which messages
+// came from outside could not be read, and where it is kept.
+std::string load_data(t_message_store& store, int expiry_days) {
     const std::string report = store.load(expiry_days, now_date_time());
     if (!store.unreadable_reason().empty()) throw t_command_error(store.unreadable_reason());
     if (store.last_load().stopped)
         throw t_command_error(report + " Open the calendar to see that line; nothing was done.");
+    return store.marks_problem();
+}
+
+// A command's line of result followed by a note, if there is one.
+std::string with_note(std::string line, const std::string& note) {
+    return note.empty() ? line : line + "\n" + note;
 }
 
 std::string count_of(std::size_t n, const char* one, const char* many) {
@@ -83,7 +91,7 @@ std::string count_of(std::size_t n, const char* one, const char* many) {
 // program's files: the copy a start would make of the data file goes to scratch, a folder of its
 // own that is removed at the end.
 std::unique_ptr<t_message_store> read_messages(const t_program_files& files, int expiry_days,
-                                               QTemporaryDir& scratch) {
+                                               QTemporaryDir& scratch, std::string& note) {
     if (!scratch.isValid())
         throw t_command_error("Unable to make a temporary folder: " +
                               scratch.errorString().toStdString());
@@ -91,19 +99,31 @@ std::unique_ptr<t_message_store> read_messages(const t_program_files& files, int
         files.dat_file_name,
         QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak"))).toStdString(),
         files.log_file_name);
-    load_data(*store, expiry_days);
+    note = load_data(*store, expiry_days);
     return store;
 }
 
 std::string run_export(const t_program_files& files, const std::string& ics_file) {
     QTemporaryDir scratch;
-    const auto store = read_messages(files, stored_expiry_days(files), scratch);
+    std::string note;
+    const auto store = read_messages(files, stored_expiry_days(files), scratch, note);
     const t_ical_export_count result = export_ical_file(store->list(), ics_file);
     std::string line = "Exported " + count_of(result.exported, "message", "messages") + " to " +
                        ics_file;
     if (result.skipped != 0)
         line += "; " + count_of(result.skipped, "message", "messages") +
                 " left out (an empty text, or a block that is no date of the calendar)";
+    // Without the marks each block shows only its last message: what it would show besides is
+    // left out, and the export has not done its job.
+    if (!note.empty()) {
+        std::size_t hidden = 0;
+        for (std::size_t i = 0; i < store->list().size(); ++i)
+            hidden += store->list().is_shown(i) ? 0 : 1;
+        line += "; " + count_of(hidden, "message", "messages") +
+                " hidden behind a later one on the same block left out, since which messages "
+                "came from outside is not known";
+    }
+    if (result.skipped != 0 || !note.empty()) throw t_command_error(with_note(line, note));
     return line;
 }
 
@@ -115,7 +135,8 @@ std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
     t_display_settings settings;
     const t_stored_view view = stored_settings(files, settings);
     QTemporaryDir scratch;
-    const auto store = read_messages(files, settings.expiry_days, scratch);
+    std::string note;
+    const auto store = read_messages(files, settings.expiry_days, scratch, note);
     t_page_source source;
     source.settings = &settings;
     source.messages = &store->list();
@@ -124,8 +145,9 @@ std::string run_pdf(const t_program_files& files, const std::string& pdf_file) {
     source.area_height = static_cast<int>(std::clamp(view.centre_y * 2, 1.0, 100000.0));
     const QPageLayout page = default_pdf_page();
     const t_page_painted painted = write_view_pdf(pdf_file, source, page);
-    return "Exported the view to " + pdf_file + " (" + painted.heading + "; " +
-           page_description(page) + ")";
+    return with_note("Exported the view to " + pdf_file + " (" + painted.heading + "; " +
+                         page_description(page) + ")",
+                     note);
 }
 
 std::string run_import(const t_program_files& files, const std::string& ics_file) {
@@ -135,7 +157,7 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     t_ical_import import(ics_file);
     import.scan();
     t_message_store store(files.dat_file_name, files.bak_file_name, files.log_file_name);
-    load_data(store, expiry_days);
+    const std::string note = load_data(store, expiry_days);
     t_import_plan plan;
     t_plan_receiver receiver;
     receiver.add = [&plan](t_import_item&& item) { plan.to_add.push_back(std::move(item)); };
@@ -149,10 +171,10 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     if (!changed.empty()) line += "; changed to fit the calendar: " + changed;
     const std::string skipped = skipped_lines(plan, ", ");
     if (!skipped.empty()) line += "; skipped " + skipped;
-    if (plan.to_add.empty()) return line;
+    if (plan.to_add.empty()) return with_note(line, note);
     // The messages are on disk before the log says they were entered.
     store.add(std::move(plan.to_add), t_message_store::t_log_order::after_the_save);
-    return line;
+    return with_note(line, note);
 }
 
 std::string run_sync(const t_program_files& files) {
@@ -185,7 +207,7 @@ std::string run_sync(const t_program_files& files) {
         files.dat_file_name,
         QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak"))).toStdString(),
         files.log_file_name);
-    load_data(store, expiry_days);
+    const std::string note = load_data(store, expiry_days);
     t_sync_engine engine(store, files.sync_state_file_name, [&store] { store.save(); });
     t_sync_result result;
     engine.start({server, settings.user, settings.calendar}, password, expiry_days,
@@ -195,8 +217,8 @@ std::string run_sync(const t_program_files& files) {
                  });
     if (engine.busy()) loop.exec();
     password.assign(password.size(), '\0');
-    if (!result.ok) throw t_command_error("Sync failed: " + result.error);
-    return result.summary();
+    if (!result.ok) throw t_command_error(with_note("Sync failed: " + result.error, note));
+    return with_note(result.summary(), note);
 }
 
 }  // namespace
