@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window/main_form.h"
+#include "messages/data_file.h"
 #include "tests/app/test_window.h"
 #include "display/block.h"
 #include "model/block_mover.h"
@@ -182,4 +183,54 @@ TEST_F(Autosave, ClosingWithAWritePendingWritesOnceAndStopsTheTimer) {
     EXPECT_EQ(form->autosave_count(), 0);
 }
 
+// Enough messages beside the window's own entries that a write takes a while.
+class AutosaveOfManyMessages : public Autosave {
+protected:
+    void SetUp() override {
+        std::string bytes;
+        for (int i = 0; i < many; ++i)
+            bytes += data_line({2027 + i % 3, 1 + i % 12, 1 + i % 28, i % 24, -1},
+                               "message number " + std::to_string(i)) +
+                     "\r\n";
+        test_support::write_file(dir.file("vellamor.dat"), bytes);
+        Autosave::SetUp();
+    }
+    static constexpr int many = 200000;
+    bool ends_with(const std::string& tail) const {
+        const std::string d = data();
+        return d.size() >= tail.size() && d.compare(d.size() - tail.size(), tail.size(), tail) == 0;
+    }
+};
+
+// The autosave writes on a thread of its own: the window goes on taking entries while it
+// writes, an entry made meanwhile is written by the next write, and the close waits for the
+// write under way and then writes everything once more.
+TEST_F(AutosaveOfManyMessages, EntriesMadeDuringAWriteAreWrittenNextAndTheCloseWaits) {
+    form->run().set_autosave_delay(20);
+    // The write under way is seen from the window's thread (unless it was done at once).
+    const auto writing_or = [&](long count) {
+        return QTest::qWaitFor(
+            [&] { return form->run().autosave_writing() || form->autosave_count() >= count; },
+            5000);
+    };
+    enter("one");
+    ASSERT_TRUE(writing_or(1));
+    enter("two");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->autosave_count() == 2; }, 20000));
+    EXPECT_FALSE(form->run().autosave_writing());
+    EXPECT_TRUE(ends_with(line("one") + line("two")));
+    EXPECT_EQ(form->run().store()->list().size(), static_cast<std::size_t>(many) + 2);
+
+    enter("three");
+    ASSERT_TRUE(writing_or(3));
+    enter("four");
+    form->close();
+    ASSERT_TRUE(form->is_closed());
+    EXPECT_TRUE(ends_with(line("one") + line("two") + line("three") + line("four")));
+    EXPECT_EQ(data().size(), static_cast<std::size_t>(QFileInfo(QString::fromStdString(
+                                                           dir.file("vellamor.dat")))
+                                                           .size()));
+}
+
 }  // namespace
+

@@ -389,6 +389,30 @@ TEST_F(MessageStore, AMarksFileThatCannotBeReadIsKeptAsideAndNeverWrittenOver) {
     }
 }
 
+// A snapshot keeps the messages as they were when it was taken, whatever changes after, and a
+// snapshot written after a newer one leaves the newer one in the files.
+TEST_F(MessageStore, SnapshotsAreWrittenAsTakenAndNeverOverANewerOne) {
+    ASSERT_EQ(store.load(1, long_ago), "");
+    const t_block_key day{2027, 3, 1, -1, -1};
+    store.enter(day, "Dentist");
+    const t_save_snapshot older = store.snapshot();
+    store.enter(day, "");
+    store.add({{{2027, 3, 2, 10, 0}, "Meeting"}});
+    const t_save_snapshot newer = store.snapshot();
+    store.enter(day, "Doctor");
+
+    t_message_store::write(older);
+    EXPECT_EQ(read_file(dat), data_line(day, "Dentist") + "\r\n");
+    EXPECT_FALSE(file_exists(dir.file("vellamor.shared")));
+    t_message_store::write(newer);
+    t_message_store::write(older);
+    EXPECT_EQ(read_file(dat), data_line({2027, 3, 2, 10, 0}, "Meeting") + "\r\n");
+    EXPECT_TRUE(file_exists(dir.file("vellamor.shared")));
+    store.save();
+    EXPECT_EQ(read_file(dat), data_line({2027, 3, 2, 10, 0}, "Meeting") + "\r\n" +
+                                  data_line(day, "Doctor") + "\r\n");
+}
+
 TEST(MessageStoreRoom, TheSizeCountedIsTheSizeSavedAndTheCeilingHolds) {
     const test_support::temp_dir dir;
     t_message_store store(dir.file("vellamor.dat"), dir.file("vellamor.bak"),
