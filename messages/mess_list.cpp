@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/parallel_pieces.h"
+
 namespace {
 
 constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
@@ -125,20 +127,38 @@ void t_mess_list::reshow(const t_block_key& key, std::uint32_t settled) {
 
 void t_mess_list::recount_joining() {
     joined_.clear();
-    std::fill(shown_.begin(), shown_.end(), std::uint8_t{0});
-    // Each key shows its last item and, where that joins, those before it down to the first that
-    // replaces.
+    if (joining_ == 0) {
+        // Each block shows its last item.
+        std::fill(shown_.begin(), shown_.end(), std::uint8_t{0});
+        index_.for_each([&](const t_block_key&, t_key_counts& c) {
+            if (c.exact != 0) shown_[c.last] = 1;
+        });
+        return;
+    }
+    // One walk back from the end of the list: an item is shown until an item of its key that
+    // replaces has been passed, that one included. The index's slots stand for the keys.
     const std::vector<t_list_itm>& items = *items_;
-    index_.for_each([&](const t_block_key& key, t_key_counts& c) {
-        if (c.exact == 0) return;
-        std::uint32_t count = 0;
-        for (std::uint32_t j = c.last; j != no_place; j = prev_[j]) {
-            shown_[j] = 1;
-            ++count;
-            if (!items[j].joins) break;
-        }
-        if (count >= 2) joined_.emplace(key, count);
+    // The slots are looked up in pieces of the list at once.
+    std::vector<std::uint32_t> slots(items.size());
+    platform::parallel_pieces(items.size(), 1 << 16, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            slots[i] = static_cast<std::uint32_t>(index_.slot_of(items[i].key()));
     });
+    std::vector<std::uint8_t> closed(index_.capacity(), 0);
+    std::vector<std::uint32_t> count(index_.capacity(), 0);
+    std::vector<std::pair<std::size_t, t_block_key>> several;
+    for (std::size_t i = items.size(); i-- > 0;) {
+        const std::size_t s = slots[i];
+        if (closed[s]) {
+            shown_[i] = 0;
+            continue;
+        }
+        shown_[i] = 1;
+        if (!items[i].joins) closed[s] = 1;
+        if (++count[s] == 2) several.emplace_back(s, items[i].key());
+    }
+    joined_.reserve(several.size());
+    for (const auto& [s, key] : several) joined_.emplace(key, count[s]);
 }
 
 void t_mess_list::follow_joining(std::vector<std::pair<t_block_key, std::uint32_t>> touched) {
@@ -470,14 +490,35 @@ std::size_t t_mess_list::more_shown_of_shared(const t_block_key& key) const {
 }
 
 std::string t_mess_list::shown_texts(const t_block_key& key, std::string_view between) const {
+    const t_key_counts* c = index_.find(key);
+    return c == nullptr || c->exact == 0 ? std::string() : shown_texts_at(c->last, between);
+}
+
+std::string t_mess_list::shown_texts_at(std::size_t last, std::string_view between) const {
+    const std::vector<t_list_itm>& items = *items_;
+    std::size_t size = 0;
+    for (std::uint32_t j = static_cast<std::uint32_t>(last); j != no_place && shown_[j]; j = prev_[j])
+        size += items[j].mess.size() + between.size();
     std::string texts;
-    bool first = true;
-    for (const t_list_itm* item : shown_items(key)) {
-        if (!first) texts += between;
-        texts += item->mess;
-        first = false;
+    texts.reserve(size);
+    for (std::uint32_t j = static_cast<std::uint32_t>(last); j != no_place && shown_[j];
+         j = prev_[j]) {
+        if (j != last) texts += between;
+        texts += items[j].mess;
     }
     return texts;
+}
+
+std::vector<std::size_t> t_mess_list::block_lasts() const {
+    // An item is the last of its key when no later item links back to it.
+    std::vector<std::uint8_t> followed(prev_.size(), 0);
+    for (std::uint32_t p : prev_)
+        if (p != no_place) followed[p] = 1;
+    std::vector<std::size_t> lasts;
+    lasts.reserve(index_.size());
+    for (std::size_t i = 0; i < followed.size(); ++i)
+        if (!followed[i]) lasts.push_back(i);
+    return lasts;
 }
 
 std::vector<const t_list_itm*> t_mess_list::shown_items(const t_block_key& key) const {

@@ -82,6 +82,10 @@ public:
     std::vector<std::size_t> places_of(const t_block_key& key) const;
     // The texts of those messages, the newest first, with between between each two.
     std::string shown_texts(const t_block_key& key, std::string_view between) const;
+    // The same for the block whose last item lies at place last.
+    std::string shown_texts_at(std::size_t last, std::string_view between) const;
+    // The place of the last item of each key, ascending: one of each block that has messages.
+    std::vector<std::size_t> block_lasts() const;
     // Marks the items at the places given as messages that join their blocks.
     void mark_joining(const std::vector<std::size_t>& indices);
     // Puts item at place index (at most size()); the items from there on move one down.

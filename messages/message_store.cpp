@@ -73,9 +73,12 @@ std::string t_message_store::load(int expiry_days, t_date_time now) {
         save_state_->marks_aside.clear();
     }
     try {
+        // The marks of imported messages are read beside the data file: they need no message
+        // until they are matched to the list.
+        t_joining_marks_reader marks(joining_marks_file_name(dat_file_name_));
         last_load_ = load_messages(dat_file_name_, bak_file_name_, expiry_days, now, list_);
         report = last_load_.report(dat_file_name_);
-        load_joining_marks(report);
+        load_joining_marks(marks, report);
     } catch (const t_file_error& e) {
         // The file is there but cannot be read: it must not be replaced by this run's list.
         unsaved_file_name_ = unsaved_file_name();
@@ -282,10 +285,10 @@ std::string t_message_store::rescue() const {
     return path;
 }
 
-void t_message_store::load_joining_marks(std::string& report) {
+void t_message_store::load_joining_marks(t_joining_marks_reader& marks, std::string& report) {
     const std::string path = joining_marks_file_name(dat_file_name_);
     try {
-        const std::vector<std::size_t> places = read_joining_marks(path, list_);
+        const std::vector<std::size_t> places = marks.take().places_in(list_);
         if (!places.empty()) list_.mark_joining(places);
     } catch (const t_file_error& e) {
         // The messages are all there; only which of them came from outside is not known, so

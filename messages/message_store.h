@@ -14,6 +14,7 @@
 
 struct t_import_item;
 struct t_save_state;
+class t_joining_marks_reader;
 
 // What one save puts in the files, as the messages were when it was taken
 // (t_message_store::snapshot). Taking it copies no message; writing it may happen on another
@@ -147,7 +148,7 @@ private:
     void changed(const t_message_change& change) const;
     // Marks the loaded messages that came from outside, as the file beside the data file says;
     // a file that cannot be read adds its reason to report.
-    void load_joining_marks(std::string& report);
+    void load_joining_marks(t_joining_marks_reader& marks, std::string& report);
     // Appends the log lines of a change made again or taken back.
     void log(const t_message_change& change) const;
     // Appends a line for each message from place first to the end of the list. Throws

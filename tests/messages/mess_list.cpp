@@ -360,6 +360,23 @@ TEST(MessList, IndexAgreesWithScan) {
         }
         ASSERT_TRUE(same_contents(contents(list), reference)) << "step " << step;
         if (step % 7 != 0) continue;
+        // The last item of each key, and what its block shows.
+        std::vector<std::size_t> lasts;
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            bool later = false;
+            for (std::size_t j = i + 1; j < reference.size() && !later; ++j)
+                later = reference[j].key == reference[i].key;
+            if (later) continue;
+            lasts.push_back(i);
+            if (list.shown_texts_at(i, ";") != list.shown_texts(reference[i].key, ";")) {
+                ++mismatches;
+                ADD_FAILURE() << "step " << step << " texts of the block of item " << i;
+            }
+        }
+        if (list.block_lasts() != lasts) {
+            ++mismatches;
+            ADD_FAILURE() << "step " << step << " the last item of each block";
+        }
         for (std::size_t i = 0; i < reference.size(); ++i) {
             const bool want = scan_shown(reference, i);
             if (list.is_shown(i) != want) {
