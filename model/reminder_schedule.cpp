@@ -82,14 +82,14 @@ t_reminder_schedule::t_reminder_schedule(const std::vector<t_message_ref>& messa
     set_sorted(std::move(all));
 }
 
-t_reminder_schedule t_reminder_schedule::of_shown(const std::vector<t_message_ref>& shown,
+t_reminder_schedule t_reminder_schedule::of_shown(std::vector<t_message_ref> shown,
                                                   const t_reminder_settings& settings) {
     std::vector<t_reminder> all;
     all.reserve(shown.size());
-    for (const auto& m : shown) {
+    for (auto& m : shown) {
         const auto at = reminder_time(m.key, settings);
         if (!at) continue;
-        all.push_back({m.key, m.text, *at, to_msecs(key_to_date_time(m.key))});
+        all.push_back({m.key, std::move(m.text), *at, to_msecs(key_to_date_time(m.key))});
     }
     std::stable_sort(all.begin(), all.end(), earlier_moment);
     t_reminder_schedule s;

@@ -86,7 +86,7 @@ public:
     t_reminder_schedule(const std::vector<t_message_ref>& messages,
                         const t_reminder_settings& settings);
     // The same from messages that hold one per key already, in list order.
-    static t_reminder_schedule of_shown(const std::vector<t_message_ref>& shown,
+    static t_reminder_schedule of_shown(std::vector<t_message_ref> shown,
                                         const t_reminder_settings& settings);
 
     // Works the reminders of the blocks keys out again, all other reminders staying as they

@@ -19,12 +19,11 @@ std::string reminder_text(const t_mess_list& messages, const t_block_key& key,
 
 std::vector<t_message_ref> message_refs(const t_mess_list& messages) {
     std::vector<t_message_ref> refs;
-    for (const auto& item : messages) {
-        const t_block_key key = item.key();
+    for (const std::size_t last : messages.block_lasts()) {
+        const t_block_key key = messages[last].key();
         const t_level level = key_level(key);
-        if ((level == level_day || level == level_hr || level == level_qtr_hr) &&
-            messages.shown_text(key) == &item.mess)
-            refs.push_back({key, reminder_text(messages, key, item.mess)});
+        if (level == level_day || level == level_hr || level == level_qtr_hr)
+            refs.push_back({key, messages.shown_texts_at(last, "; ")});
     }
     return refs;
 }

@@ -270,7 +270,9 @@ TEST(ReminderSchedule, UpdatesOfManyBlocksAgreeWithAFreshSchedule) {
         for (std::size_t i = 0; i < due.size(); ++i) EXPECT_TRUE(same_message(due[i], due_fresh[i]));
         const auto next = followed.next_after(from), next_fresh = fresh.next_after(from);
         ASSERT_EQ(next.has_value(), next_fresh.has_value());
-        if (next) EXPECT_TRUE(same_message(*next, *next_fresh));
+        if (next) {
+            EXPECT_TRUE(same_message(*next, *next_fresh));
+        }
     }
 }
 
