@@ -323,8 +323,13 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     t_view_found found;
     found.pass = top.display();
     bands_->paint(painter, w, h, [&](platform::t_canvas& band, int from, int to) {
-        paint_background(band, w, h, back);
-        paint_list_.paint(t_paint_env{band, settings_, panel_w, panel_h}, from, to);
+        const t_paint_env env{band, settings_, panel_w, panel_h};
+        // A colour is painted only where the blocks leave it showing.
+        if (back.picture == nullptr && !back.panel_colour)
+            paint_list_.fill_uncovered(env, settings_.background_colour, w, h, from, to);
+        else
+            paint_background(band, w, h, back);
+        paint_list_.paint(env, from, to);
     });
     found.edit_line_wanted = edit_line_wanted(found.pass.centre_key, found.pass.centre_is_one_block,
                                               now_date_time(), shown_.size_x, shown_.size_y);
