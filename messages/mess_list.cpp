@@ -427,26 +427,44 @@ void t_mess_list::erase(const std::vector<std::size_t>& indices) {
         return o - static_cast<std::size_t>(at - gone.begin());
     });
     const std::size_t first = gone.front();
-    std::vector<std::uint32_t> moved_to(items.size() - first, no_place);
+    // The items between those that go move up in runs, and their links with them.
     std::size_t kept = first;
-    for (std::size_t i = first, g = 0; i < items.size(); ++i) {
-        if (g < gone.size() && gone[g] == i) {
-            ++g;
-            continue;
-        }
-        std::uint32_t p = prev_[i];
-        if (p != no_place && p >= first) p = moved_to[p - first];
-        moved_to[i - first] = static_cast<std::uint32_t>(kept);
-        prev_[kept] = p;
-        shown_[kept] = shown_[i];
-        items[kept++] = std::move(items[i]);
+    for (std::size_t g = 0; g < gone.size(); ++g) {
+        const std::size_t from = gone[g] + 1;
+        const std::size_t to = g + 1 < gone.size() ? gone[g + 1] : items.size();
+        if (from >= to) continue;
+        const auto at = [](auto& v, std::size_t i) { return v.begin() + static_cast<std::ptrdiff_t>(i); };
+        std::move(at(items, from), at(items, to), at(items, kept));
+        std::copy(at(prev_, from), at(prev_, to), at(prev_, kept));
+        std::copy(at(shown_, from), at(shown_, to), at(shown_, kept));
+        kept += to - from;
     }
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
     prev_.resize(kept);
     shown_.resize(kept);
+    // A link to a place from first on moves back by the number of items gone before it (none
+    // points at one that went): counted for a few, looked up where many went.
+    std::vector<std::uint32_t> gone_before;
+    if (gone.size() > 8) {
+        gone_before.resize(prev_.size() + gone.size() - first);
+        for (std::size_t x = first, g = 0; x < first + gone_before.size(); ++x) {
+            while (g < gone.size() && gone[g] < x) ++g;
+            gone_before[x - first] = static_cast<std::uint32_t>(g);
+        }
+    }
+    const auto moved = [&](std::uint32_t p) {
+        if (!gone_before.empty()) return p - gone_before[p - first];
+        std::uint32_t before = 0;
+        for (std::size_t g : gone) before += p > g ? 1 : 0;
+        return p - before;
+    };
+    for (std::size_t i = first; i < kept; ++i) {
+        const std::uint32_t p = prev_[i];
+        if (p != no_place && p > first) prev_[i] = moved(p);
+    }
     for (const auto& [key, old] : new_lasts) {
         t_key_counts* c = index_.find(key);
-        if (c != nullptr && c->exact != 0) c->last = old >= first ? moved_to[old - first] : old;
+        if (c != nullptr && c->exact != 0) c->last = old > first ? moved(old) : old;
     }
     follow_joining(std::move(touched));
 }
