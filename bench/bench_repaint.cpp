@@ -70,9 +70,11 @@ void serial_to_date(long serial, int from_year, int& yr, int& mth, int& day) {
 
 // n messages at random levels over the period a view of the given size shows around the
 // current quarter-hour, from a fixed seed: within 62 days at the day size, 10 days at the hour
-// size, one day at the quarter-hour size, the four years otherwise.
-t_mess_list messages_around_now(long n, double size) {
-    t_mess_list list;
+// size, one day at the quarter-hour size, the four years otherwise. Of them the last imported
+// percent are events imported on quarter-hours of that period, which join their blocks.
+t_mess_list messages_around_now(long n, double size, long imported = 0) {
+    std::vector<t_list_itm> list;
+    list.reserve(static_cast<std::size_t>(n));
     const t_block_key now = now_key();
     const long first = static_cast<long>(encode_date(now.yr, 1, 1));
     const long end = static_cast<long>(encode_date(now.yr + 4, 1, 1));
@@ -90,12 +92,18 @@ t_mess_list messages_around_now(long n, double size) {
         const int level = static_cast<int>(rng() % 5);
         int yr = 0, mth = 0, day = 0;
         serial_to_date(serial, now.yr, yr, mth, day);
-        list.append(t_list_itm("Note " + std::to_string(i + 1), yr, level >= level_mth ? mth : -1,
-                               level >= level_day ? day : -1,
-                               level >= level_hr ? minute / 60 : -1,
-                               level >= level_qtr_hr ? minute % 60 / 15 * 15 : -1));
+        const bool event = i >= n - n * imported / 100;
+        t_list_itm item("Note " + std::to_string(i + 1), yr,
+                        event || level >= level_mth ? mth : -1,
+                        event || level >= level_day ? day : -1,
+                        event || level >= level_hr ? minute / 60 : -1,
+                        event || level >= level_qtr_hr ? minute % 60 / 15 * 15 : -1);
+        item.joins = event;
+        list.push_back(std::move(item));
     }
-    return list;
+    t_mess_list messages;
+    messages.assign(std::move(list));
+    return messages;
 }
 
 // The view that puts the current quarter-hour at the centre of a w x h area at the given size.
@@ -204,6 +212,59 @@ void whole_repaint(benchmark::State& state) {
 BENCHMARK(whole_repaint)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3}, {0, 1, 2}, {0, 1, 2}})
     ->ArgNames({"area", "size", "look", "messages"})
+    ->UseManualTime()
+    ->Iterations(25)
+    ->Unit(benchmark::kMicrosecond);
+
+// The whole repaint in 3D at the hour size with 10 000, 100 000 and 1 000 000 messages, typed
+// or with 10 % or all of them imported, beside one fill of the area in the same rounds.
+void whole_repaint_imported(benchmark::State& state) {
+    set_local_clock([] { return bench_now; });
+    const int area = static_cast<int>(state.range(0));
+    const int w = areas[area][0], h = areas[area][1];
+    const double size = sizes[2] * (area == 1 ? 2.0 : 1.0);
+    const t_mess_list messages = messages_around_now(state.range(1), size, state.range(2));
+    t_display_settings settings;
+    settings.graphics_level = 2;
+    settings.bitmapped_background = false;
+    settings.animate_moves = false;
+    settings.hints_on = true;
+    t_calendar_view view(settings, nullptr);
+    view.resize(w, h);
+    view.set_messages(&messages);
+    view.set_view(view_centred_on_now(size, w, h));
+    view.hinter() = std::make_unique<t_hinter>();
+    view.show();
+    QApplication::processEvents();
+    if (view.size() != QSize(w, h)) {
+        state.SkipWithError("the calendar area cannot be given its size");
+        set_local_clock({});
+        return;
+    }
+    t_fill_reference fill(w, h);
+    view.repaint();
+    fill.time_us();
+    double best_fill = 1e300, best_repaint = 1e300;
+    for (auto _ : state) {
+        best_fill = std::min(best_fill, fill.time_us());
+        const auto t0 = bench_clock::now();
+        view.repaint();
+        const double us = us_since(t0);
+        best_repaint = std::min(best_repaint, us);
+        state.SetIterationTime(us * 1e-6);
+    }
+    state.counters["fills"] = best_repaint / best_fill;
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " 3D size " +
+                   std::to_string(static_cast<int>(size)) + ", " + std::to_string(messages.size()) +
+                   " messages, " + std::to_string(state.range(2)) + " % imported");
+    view.set_messages(nullptr);
+    view.clear_view();
+    set_local_clock({});
+}
+
+BENCHMARK(whole_repaint_imported)
+    ->ArgsProduct({{0, 1}, {10000, 100000, 1000000}, {0, 10, 100}})
+    ->ArgNames({"area", "messages", "imported"})
     ->UseManualTime()
     ->Iterations(25)
     ->Unit(benchmark::kMicrosecond);
