@@ -300,9 +300,9 @@ void t_message_store::load_joining_marks(t_joining_marks_reader& marks, std::str
             save_state_->unreadable_marks = path;
             save_state_->marks_aside = aside;
         }
-        marks_problem_ = std::string(e.what()) + ". It is kept as \"" + aside +
-                         "\" when the messages are next saved. Blocks that several imported or "
-                         "synced events share show only their last message until they are "
+        marks_problem_ = std::string(e.what()) + ". The next save moves it to \"" + aside +
+                         "\", so that nothing is written over it. Blocks that several imported "
+                         "or synced events share show only their last message until they are "
                          "imported again.";
         if (!report.empty()) report += "\n\n";
         report += marks_problem_;

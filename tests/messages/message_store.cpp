@@ -364,9 +364,9 @@ TEST_F(MessageStore, AMarksFileThatCannotBeReadIsKeptAsideAndNeverWrittenOver) {
         t_message_store s{data, here.file("vellamor.bak"), here.file("vellamor.log")};
         const std::string report = s.load(1, long_ago);
         EXPECT_EQ(report, s.marks_problem());
-        const std::size_t quote = report.find("It is kept as \"");
+        const std::size_t quote = report.find("The next save moves it to \"");
         ASSERT_NE(quote, std::string::npos) << report;
-        const std::size_t from = quote + 15;
+        const std::size_t from = quote + 27;
         const std::string aside = report.substr(from, report.find('"', from) - from);
         EXPECT_EQ(aside.rfind(marks + ".unreadable-", 0), 0u) << aside;
         EXPECT_NE(report.find("Its first line is not \"Vellamoor joining messages 1\""),
