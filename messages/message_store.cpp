@@ -67,6 +67,7 @@ std::string t_message_store::load(int expiry_days, t_date_time now) {
     unsaved_file_name_.clear();
     unreadable_reason_.clear();
     marks_problem_.clear();
+    kept_tail_.reset();
     {
         std::lock_guard<std::mutex> lock(save_state_->writing);
         save_state_->unreadable_marks.clear();
@@ -78,6 +79,8 @@ std::string t_message_store::load(int expiry_days, t_date_time now) {
         t_joining_marks_reader marks(joining_marks_file_name(dat_file_name_));
         last_load_ = load_messages(dat_file_name_, bak_file_name_, expiry_days, now, list_);
         report = last_load_.report(dat_file_name_);
+        if (!last_load_.kept_tail.empty())
+            kept_tail_ = std::make_shared<const std::string>(last_load_.kept_tail);
         load_joining_marks(marks, report);
     } catch (const t_file_error& e) {
         // The file is there but cannot be read: it must not be replaced by this run's list.
@@ -254,7 +257,7 @@ t_save_snapshot t_message_store::snapshot() const {
     t_save_snapshot s;
     s.file_name = save_file_name();
     s.items = list_.items_snapshot();
-    s.kept_tail = last_load_.kept_tail;
+    s.kept_tail = kept_tail_;
     s.version = list_.version();
     s.only_if_there = !unsaved_file_name_.empty() && list_.empty() && last_load_.kept_tail.empty();
     s.state = save_state_;
@@ -268,7 +271,7 @@ void t_message_store::write(const t_save_snapshot& s) {
         struct stat st {};
         if (::stat(s.file_name.c_str(), &st) != 0) return;
     }
-    save_messages(s.file_name, *s.items, s.kept_tail);
+    save_messages(s.file_name, *s.items, s.kept_tail ? *s.kept_tail : std::string());
     if (!s.state->marks_aside.empty()) {
         keep_marks_aside(s.state->unreadable_marks, s.state->marks_aside);
         s.state->unreadable_marks.clear();

@@ -24,7 +24,8 @@ class t_joining_marks_reader;
 struct t_save_snapshot {
     std::string file_name;
     std::shared_ptr<const std::vector<t_list_itm>> items;
-    std::string kept_tail;
+    // The bytes of a stopped load written back after the messages; null for none.
+    std::shared_ptr<const std::string> kept_tail;
     std::uint64_t version = 0;
     // The file beside an unreadable data file with nothing to put in it: written only where it
     // exists already.
@@ -167,5 +168,7 @@ private:
     std::string unsaved_file_name_;
     std::string marks_problem_;
     std::shared_ptr<t_save_state> save_state_;
+    // last_load_'s kept_tail, shared with the snapshots; null when there is none.
+    std::shared_ptr<const std::string> kept_tail_;
     std::vector<std::function<void(const t_message_change&)>> listeners_;
 };
