@@ -809,9 +809,9 @@ void t_canvas::set_pixel(int x, int y, t_colour c) {
 void t_canvas::text_out(int x, int y, const std::string& text) {
     begin_draw();
     const t_font_entry& f = current_font();
-    if (brush_solid_) fill(x, y, x + text_width(text), y + f.metrics.height(), brush_colour_);
+    if (brush_solid_) fill(x, y, x + text_width(text), y + f.height, brush_colour_);
     if (text.empty()) return;
-    draw_text_at(x, y + f.metrics.ascent(), text);
+    draw_text_at(x, y + f.ascent, text);
 }
 
 void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, std::string_view text) {
@@ -832,7 +832,7 @@ void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, std::string_v
         right = std::min<std::int64_t>(right, std::int64_t{device.left()} + device.width());
     }
     const std::string part(shown_part(text, right - x));
-    draw_text_at(x, y + f.metrics.ascent(), part, &box);
+    draw_text_at(x, y + f.ascent, part, &box);
 }
 
 namespace {
@@ -1019,7 +1019,7 @@ int t_canvas::largest_sound_size(const std::string& name, t_font_style style, in
 }
 
 // The height of a line of the current font, whatever characters the text holds.
-int t_canvas::text_height(const std::string&) { return current_font().metrics.height(); }
+int t_canvas::text_height(const std::string&) { return current_font().height; }
 
 void t_canvas::draw_image(int x, int y, const QImage& image) {
     if (image.isNull()) return;

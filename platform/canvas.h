@@ -198,6 +198,9 @@ private:
         QFont font;
         QFontMetrics metrics;
         std::unordered_map<std::string, t_text_entry> texts;
+        // Asked at every text: Qt answers them under a lock that all painting threads share.
+        int ascent = metrics.ascent();
+        int height = metrics.height();
     };
 
     // The corners of a rounded rectangle in one pen and brush, as runs of one colour along
