@@ -229,8 +229,13 @@ t_pass_result run_pass(QImage& image, const t_display_settings& s, const t_mess_
     t_top_level_block top(ctx, o.pos_x, o.pos_y, o.size, o.size);
     const t_pass_result result = top.display();
     bands->paint(painter, o.width, o.height, [&](platform::t_canvas& band, int from, int to) {
-        if (background) paint_background(band, s, *background, o.width, o.height);
-        paint_list.paint(t_paint_env{band, s, panel_w, panel_h}, from, to);
+        const t_paint_env env{band, s, panel_w, panel_h};
+        // As the calendar paints it: a colour only where the blocks leave it showing.
+        if (background && background->isNull())
+            paint_list.fill_uncovered(env, s.background_colour, o.width, o.height, from, to);
+        else if (background)
+            paint_background(band, s, *background, o.width, o.height);
+        paint_list.paint(env, from, to);
     });
     return result;
 }
