@@ -35,12 +35,7 @@ protected:
         form->show();
         ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
         form->settings().bitmapped_background = false;
-        const double s = 4800;
-        const t_block_rect day = block_rect({2026, 12, 21, -1, -1}, {0, 0, s, s}).value();
-        t_block_mover& m = *form->mover();
-        m = t_block_mover(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s, s,
-                          m.get_cen_x(), m.get_cen_y());
-        form->mover()->set_centre(316, 170);
+        form->centre_on_day({2026, 12, 21, -1, -1});
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         paint();

@@ -44,12 +44,7 @@ protected:
         form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
-        const double s = 4800;
-        const t_block_rect day = block_rect({2026, 12, 21, -1, -1}, {0, 0, s, s}).value();
-        t_block_mover& m = *form->mover();
-        m = t_block_mover(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s, s,
-                          m.get_cen_x(), m.get_cen_y());
-        form->mover()->set_centre(316, 170);
+        form->centre_on_day({2026, 12, 21, -1, -1});
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         form->CalendarPaintBox()->grab();
@@ -85,6 +80,18 @@ protected:
             ASSERT_TRUE(test_support::file_exists(dir.file(name)));
             EXPECT_EQ(read_file(dir.file(name)).find(text), std::string::npos);
         }
+    }
+    // The server's calendar holds an event with that summary, as another device reads it.
+    bool on_phone(const std::string& summary) {
+        test_support::t_phone phone(server.url());
+        for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
+            if (body.find("SUMMARY:" + summary + "\r\n") != std::string::npos ||
+                body.find("SUMMARY:" + summary + "\n") != std::string::npos)
+                return true;
+        return false;
+    }
+    bool reaches_phone(const std::string& summary) {
+        return QTest::qWaitFor([&] { return on_phone(summary); }, 30000);
     }
     QLabel* status() { return form->part<QLabel>("SyncStatus"); }
     bool status_starts(const char* text) {
@@ -126,16 +133,10 @@ TEST_F(WindowSync, SyncsAtStartAfterAnEntryAndOnF5) {
     form->run().sync()->set_change_delay(100);
     form->MessageEdit()->setText(QStringLiteral("Dentist"));
     QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
-    test_support::t_phone phone(server.url());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
-                if (body.find("SUMMARY:Dentist") != std::string::npos) return true;
-            return false;
-        },
-        30000));
+    EXPECT_TRUE(reaches_phone("Dentist"));
 
     // An event made on the phone arrives with F5, and the calendar shows it.
+    test_support::t_phone phone(server.url());
     ASSERT_EQ(phone.put_event("/alice/vellamoor/lunch.ics", "lunch-1",
                               "DTSTART;VALUE=DATE:20261222\r\nDTEND;VALUE=DATE:20261223\r\n"
                               "SUMMARY:Lunch\r\n"),
@@ -204,14 +205,7 @@ TEST_F(WindowSync, WithoutASecretServiceThePasswordIsAskedAtStartAndKeptOnlyInMe
     form->run().sync()->set_change_delay(50);
     form->MessageEdit()->setText(QStringLiteral("Dentist"));
     QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
-    test_support::t_phone phone(server.url());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
-                if (body.find("SUMMARY:Dentist") != std::string::npos) return true;
-            return false;
-        },
-        30000));
+    EXPECT_TRUE(reaches_phone("Dentist"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->run().sync()->busy(); }, 30000));
     EXPECT_EQ(asked.size(), 2u);
     form->close();
@@ -250,11 +244,7 @@ TEST_F(WindowSync, CancelOfThePasswordLeavesSyncOffUntilSyncNowAsksAgain) {
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
     EXPECT_EQ(asked.size(), 2u);
-    test_support::t_phone phone(server.url());
-    bool sent = false;
-    for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
-        sent = sent || body.find("SUMMARY:Dentist") != std::string::npos;
-    EXPECT_TRUE(sent);
+    EXPECT_TRUE(on_phone("Dentist"));
 }
 
 // A server that sends one byte a second meets the request's deadline: the status says so, and
