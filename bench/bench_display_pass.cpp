@@ -83,9 +83,9 @@ void run_passes(benchmark::State& state, const t_mess_list& messages, double siz
     for (auto _ : state) {
         QPainter painter(&image);
         platform::t_canvas cv(painter);
-        t_pass_context ctx{t_paint_env{cv, settings, area_w + 2, area_h + 2}, messages, area_w,
+        t_pass_context context{t_paint_env{cv, settings, area_w + 2, area_h + 2}, messages, area_w,
                            area_h};
-        t_top_level_block top(ctx, x, y, size, size);
+        t_top_level_block top(context, x, y, size, size);
         benchmark::DoNotOptimize(top.display());
     }
 }

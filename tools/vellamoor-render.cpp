@@ -218,15 +218,15 @@ t_pass_result run_pass(QImage& image, const t_display_settings& s, const t_mess_
     platform::t_canvas cv(painter);
     // The calendar panel is one pixel of bevel larger than the paint box on every side.
     const int panel_w = o.width + 2, panel_h = o.height + 2;
-    t_pass_context ctx{t_paint_env{cv, s, panel_w, panel_h}, list, o.width, o.height};
+    t_pass_context context{t_paint_env{cv, s, panel_w, panel_h}, list, o.width, o.height};
     if (bands == nullptr) {
         if (background) paint_background(cv, s, *background, o.width, o.height);
-        t_top_level_block top(ctx, o.pos_x, o.pos_y, o.size, o.size);
+        t_top_level_block top(context, o.pos_x, o.pos_y, o.size, o.size);
         return top.display();
     }
     paint_list.clear();
-    ctx.list = &paint_list;
-    t_top_level_block top(ctx, o.pos_x, o.pos_y, o.size, o.size);
+    context.list = &paint_list;
+    t_top_level_block top(context, o.pos_x, o.pos_y, o.size, o.size);
     const t_pass_result result = top.display();
     bands->paint(painter, o.width, o.height, [&](platform::t_canvas& band, int from, int to) {
         const t_paint_env env{band, s, panel_w, panel_h};

@@ -415,11 +415,11 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     // The pass measures its blocks; the background and the blocks are then painted, in that
     // order, band by band.
     const int panel_w = panel()->width(), panel_h = panel()->height();
-    t_pass_context ctx{{cv, settings_, panel_w, panel_h}, *messages_, w, h};
-    ctx.events = events_;
+    t_pass_context context{{cv, settings_, panel_w, panel_h}, *messages_, w, h};
+    context.events = events_;
     paint_list_.clear();
-    ctx.list = &paint_list_;
-    t_top_level_block top(ctx, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);
+    context.list = &paint_list_;
+    t_top_level_block top(context, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);
     top.draw();
     bands_->paint(painter, w, h, [&](platform::t_canvas& band, int from, int to) {
         const t_paint_env env{band, settings_, panel_w, panel_h};
@@ -433,9 +433,9 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     // What the panel and the edit line show is the centre of the view a move lands on, also
     // while the picture glides there; the outline of the block Enter writes to moves with the
     // picture.
-    const t_view_found found = found_in(target(), ctx.pass_now_key.yr);
+    const t_view_found found = found_in(target(), context.pass_now_key.yr);
     if (found.edit_line_wanted && settings_.mark_entry_block)
-        paint_entry_mark(cv, w, h, found.pass.centre_key, ctx.pass_now_key.yr);
+        paint_entry_mark(cv, w, h, found.pass.centre_key, context.pass_now_key.yr);
 
     if (!zoom_timer_->isActive()) {
         paint_crosshair(cv, w, h);

@@ -60,8 +60,8 @@ protected:
         QPainter painter(&image);
         platform::t_canvas cv(painter);
         t_display_settings s = settings(v);
-        t_pass_context ctx{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w, box_h};
-        t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
+        t_pass_context context{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w, box_h};
+        t_top_level_block top(context, v.x, v.y, v.size, v.size);
         result = top.display();
         painter.end();
         return image;
@@ -75,10 +75,10 @@ protected:
         QPainter painter(&image);
         platform::t_canvas cv(painter);
         t_display_settings s = settings(v);
-        t_pass_context ctx{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w, box_h};
+        t_pass_context context{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w, box_h};
         t_paint_list list;
-        ctx.list = &list;
-        t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
+        context.list = &list;
+        t_top_level_block top(context, v.x, v.y, v.size, v.size);
         result = top.display();
         left_style = cv.font_style();
         bands.paint(painter, box_w, box_h, [&](platform::t_canvas& band, int from, int to) {
@@ -157,10 +157,11 @@ TEST_F(PaintList, TheBackgroundIsNeededOnlyWhereTheBlocksLeaveIt) {
             image.fill(Qt::magenta);
             QPainter painter(&image);
             platform::t_canvas cv(painter);
-            t_pass_context ctx{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w, box_h};
+            t_pass_context context{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w,
+                                   box_h};
             t_paint_list list;
-            ctx.list = &list;
-            t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
+            context.list = &list;
+            t_top_level_block top(context, v.x, v.y, v.size, v.size);
             top.display();
             filled = 0;
             const auto draw = [&](platform::t_canvas& band, int from, int to) {
