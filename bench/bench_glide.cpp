@@ -56,6 +56,7 @@
 #include "app/window/main_form.h"
 #include "app/window/window_services.h"
 #include "bench_imported.h"
+#include "bench_options.h"
 #include "display/centred_view.h"
 #include "messages/mess_list.h"
 #include "messages/message_store.h"
@@ -460,55 +461,40 @@ BENCHMARK(glides_during_autosave)
 
 // Takes this program's own options out of the argument list, leaving the benchmark's.
 bool take_options(int& argc, char** argv) {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (arg == "--area" && has_value) {
-            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2 ||
-                options.width < 1 || options.height < 1 || options.width > 20000 ||
-                options.height > 20000) {
-                std::fprintf(stderr, "bench_glide: invalid area \"%s\"\n", argv[i]);
+    const char* const program = "bench_glide";
+    return bench_options::take(
+        argc, argv,
+        [](const std::string& o) {
+            return o == "--area" || o == "--look" || o == "--hz" || o == "--messages" ||
+                   o == "--imported";
+        },
+        [&](const std::string& option, const char* value) {
+            if (option == "--area")
+                return bench_options::area(program, value, 1, options.width, options.height);
+            if (option == "--messages")
+                return bench_options::whole(program, "message count", value, 0, 10000000,
+                                            options.messages);
+            if (option == "--imported")
+                return bench_options::whole(program, "share of imported messages", value, 0, 100,
+                                            options.imported);
+            if (option == "--hz") {
+                char* end = nullptr;
+                options.hz = std::strtod(value, &end);
+                if (*end == '\0' && options.hz >= 1 && options.hz <= 1000) return true;
+                std::fprintf(stderr, "%s: invalid refresh rate \"%s\"\n", program, value);
                 return false;
             }
-        } else if (arg == "--look" && has_value) {
-            const std::string look = argv[++i];
+            const std::string look = value;
             const auto* at = std::find_if(std::begin(look_names), std::end(look_names),
                                           [&](const char* n) { return look == n; });
             if (at == std::end(look_names)) {
-                std::fprintf(stderr, "bench_glide: the look is Minimal, 2D or 3D, not \"%s\"\n",
-                             look.c_str());
+                std::fprintf(stderr, "%s: the look is Minimal, 2D or 3D, not \"%s\"\n", program,
+                             value);
                 return false;
             }
             options.look = static_cast<int>(at - std::begin(look_names));
-        } else if (arg == "--hz" && has_value) {
-            char* end = nullptr;
-            options.hz = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(options.hz >= 1 && options.hz <= 1000)) {
-                std::fprintf(stderr, "bench_glide: invalid refresh rate \"%s\"\n", argv[i]);
-                return false;
-            }
-        } else if (arg == "--messages" && has_value) {
-            char* end = nullptr;
-            options.messages = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || options.messages < 0 || options.messages > 10000000) {
-                std::fprintf(stderr, "bench_glide: invalid message count \"%s\"\n", argv[i]);
-                return false;
-            }
-        } else if (arg == "--imported" && has_value) {
-            char* end = nullptr;
-            options.imported = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || options.imported < 0 || options.imported > 100) {
-                std::fprintf(stderr, "bench_glide: invalid share of imported messages \"%s\"\n",
-                             argv[i]);
-                return false;
-            }
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    return true;
+            return true;
+        });
 }
 
 }  // namespace
