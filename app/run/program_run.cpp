@@ -85,11 +85,11 @@ std::string t_program_run::start(t_date_time now) {
                                          read_sync_settings(files_.ini_file_name),
                                          [this] { save_now(); });
     // The full reason of a failed sync goes to the log; the window shows it shortened.
-    sync_->on_failure = [this](const std::string& reason) {
+    sync_->on_failure = [this](const std::string& line) {
         if (!store_) return;
         try {
-            append_log_lines(store_->log_file_name(), "  " + log_date_time_text(local_now()) +
-                                                          "  Sync failed: " + reason + "\r\n");
+            append_log_lines(store_->log_file_name(),
+                             "  " + log_date_time_text(local_now()) + "  " + line + "\r\n");
         } catch (const std::exception&) {
             // The window still shows the failure.
         }

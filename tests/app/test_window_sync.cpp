@@ -417,6 +417,10 @@ TEST_F(WindowSync, ADataFileThatCannotBeReadStartsNoSync) {
     EXPECT_EQ(events_on(phone), 6);
     EXPECT_TRUE(run.sync()->status().startsWith(QStringLiteral("Sync off"))) << run.sync()->status().toStdString();
     EXPECT_NE(run.sync()->status().indexOf(QStringLiteral("could not be read")), -1);
+    const std::string log = read_file(dir.file("vellamor.log"));
+    EXPECT_NE(log.find("Sync off: " + dir.file("vellamor.dat") + " could not be read"),
+              std::string::npos)
+        << log;
     run.sync()->sync_now();
     QTest::qWait(500);
     EXPECT_EQ(events_on(phone), 6);
@@ -478,7 +482,8 @@ TEST_F(WindowSync, ASyncThatWouldDeleteMuchAtOnceAsksFirst) {
     QTest::qWait(200);
     EXPECT_EQ(form->messages()->size(), 8u);
     EXPECT_TRUE(status()->text().startsWith(QStringLiteral("Sync held"))) << status()->text().toStdString();
-    EXPECT_NE(read_file(dir.file("vellamor.log")).find("8 of the 8"), std::string::npos);
+    EXPECT_NE(read_file(dir.file("vellamor.log")).find("Sync held: the sync would delete 8 of the 8"),
+              std::string::npos);
 
     yes = true;
     QTest::keyClick(form.get(), Qt::Key_F5);
