@@ -44,6 +44,7 @@
 #include "model/block_mover.h"
 #include "model/local_clock.h"
 #include "platform/canvas.h"
+#include "../tools/sample_messages.h"
 
 namespace {
 
@@ -59,14 +60,6 @@ double us_since(bench_clock::time_point t0) {
     return std::chrono::duration<double, std::micro>(bench_clock::now() - t0).count();
 }
 
-// Day serial (as encode_date counts) back to the calendar date.
-void serial_to_date(long serial, int from_year, int& yr, int& mth, int& day) {
-    yr = from_year;
-    while (encode_date(yr + 1, 1, 1) <= serial) ++yr;
-    mth = 1;
-    while (mth < 12 && encode_date(yr, mth + 1, 1) <= serial) ++mth;
-    day = static_cast<int>(serial - static_cast<long>(encode_date(yr, mth, 1))) + 1;
-}
 
 // n messages at random levels over the period a view of the given size shows around the
 // current quarter-hour, from a fixed seed: within 62 days at the day size, 10 days at the hour
@@ -85,22 +78,13 @@ t_mess_list messages_around_now(long n, double size, long imported = 0) {
         lo = std::max(first, today - span);
         hi = std::min(end, today + span + 1);
     }
-    std::mt19937 rng(20240615u);
-    for (long i = 0; i < n; ++i) {
-        const long serial = lo + static_cast<long>(rng() % static_cast<unsigned long>(hi - lo));
-        const int minute = static_cast<int>(rng() % (24 * 60));
-        const int level = static_cast<int>(rng() % 5);
-        int yr = 0, mth = 0, day = 0;
-        serial_to_date(serial, now.yr, yr, mth, day);
-        const bool event = i >= n - n * imported / 100;
-        t_list_itm item("Note " + std::to_string(i + 1), yr,
-                        event || level >= level_mth ? mth : -1,
-                        event || level >= level_day ? day : -1,
-                        event || level >= level_hr ? minute / 60 : -1,
-                        event || level >= level_qtr_hr ? minute % 60 / 15 * 15 : -1);
-        item.joins = event;
-        list.push_back(std::move(item));
-    }
+    sample_messages::make(
+        n, lo, hi, now.yr,
+        [&](t_list_itm&& item, long i) {
+            item.joins = i >= n - n * imported / 100;
+            list.push_back(std::move(item));
+        },
+        n - n * imported / 100);
     t_mess_list messages;
     messages.assign(std::move(list));
     return messages;
@@ -359,7 +343,7 @@ std::string data_file_bytes(std::size_t long_message) {
     for (int made = 0; made < 1000; ++made) {
         const long serial = today - 5 + static_cast<long>(rng() % 60);
         int yr = 0, mth = 0, day = 0;
-        serial_to_date(serial, bench_now.yr, yr, mth, day);
+        sample_messages::serial_to_date(serial, bench_now.yr, yr, mth, day);
         const int level = static_cast<int>(rng() % 5);
         const t_block_key k{yr, level >= level_mth ? mth : -1, level >= level_day ? day : -1,
                             level >= level_hr ? static_cast<int>(rng() % 24) : -1,
