@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -93,6 +95,21 @@ protected:
     bool reaches_phone(const std::string& summary) {
         return QTest::qWaitFor([&] { return on_phone(summary); }, 30000);
     }
+    // A server on 127.0.0.2, and one in front that answers every request with a redirect of
+    // the given status to that server's path; false when either cannot start.
+    bool start_redirect(int status, const std::string& path) {
+        test_support::t_hostile_scenario elsewhere_scenario;
+        elsewhere_scenario.host = "127.0.0.2";
+        elsewhere = std::make_unique<test_support::t_hostile_server>(elsewhere_scenario);
+        if (!elsewhere->start()) return false;
+        test_support::t_hostile_scenario scenario;
+        test_support::t_hostile_scenario::t_rule away;
+        away.status = status;
+        away.headers["Location"] = elsewhere->url() + path;
+        scenario.rules.push_back(away);
+        redirecting = std::make_unique<test_support::t_hostile_server>(scenario);
+        return redirecting->start();
+    }
     QLabel* status() { return form->part<QLabel>("SyncStatus"); }
     bool status_starts(const char* text) {
         return QTest::qWaitFor([&] { return status()->text().startsWith(QString::fromLatin1(text)); },
@@ -108,6 +125,7 @@ protected:
     temp_dir dir;
     std::unique_ptr<test_support::test_window> form;
     std::vector<QString> asked;
+    std::unique_ptr<test_support::t_hostile_server> elsewhere, redirecting;
 };
 
 TEST_F(WindowSync, WithoutAServerNothingSyncsAndNothingShows) {
@@ -277,25 +295,15 @@ TEST_F(WindowSync, AServerThatTricklesEndsTheSyncInTimeAndTheNextOneStarts) {
 // least of all, goes there, and the window does not ask for a password the other server would
 // refuse.
 TEST_F(WindowSync, ARedirectElsewhereIsNotFollowedAndThePasswordStaysHome) {
-    test_support::t_hostile_scenario elsewhere_scenario;
-    elsewhere_scenario.host = "127.0.0.2";
-    test_support::t_hostile_server elsewhere(elsewhere_scenario);
-    ASSERT_TRUE(elsewhere.start()) << elsewhere.error();
-    test_support::t_hostile_scenario scenario;
-    test_support::t_hostile_scenario::t_rule away;
-    away.status = 302;
-    away.headers["Location"] = elsewhere.url() + "/cal/";
-    scenario.rules.push_back(away);
-    test_support::t_hostile_server redirecting(scenario);
-    ASSERT_TRUE(redirecting.start()) << redirecting.error();
-    open("[Sync]\r\nServer=" + redirecting.calendar_url() + "\r\nUser=alice\r\nInterval=0\r\n");
+    ASSERT_TRUE(start_redirect(302, "/cal/"));
+    open("[Sync]\r\nServer=" + redirecting->calendar_url() + "\r\nUser=alice\r\nInterval=0\r\n");
     answer_password({"wonderland", "wonderland"});
     ASSERT_TRUE(status_starts("Sync failed:")) << status()->text().toStdString();
-    EXPECT_NE(status()->toolTip().indexOf(QString::fromStdString(elsewhere.url())), -1)
+    EXPECT_NE(status()->toolTip().indexOf(QString::fromStdString(elsewhere->url())), -1)
         << status()->toolTip().toStdString();
     EXPECT_NE(status()->toolTip().indexOf(QStringLiteral("it was not followed")), -1);
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_TRUE(elsewhere->requests().empty());
     EXPECT_EQ(read_file(dir.file("vellamor.ini")).find("127.0.0.2"), std::string::npos);
     EXPECT_FALSE(test_support::file_exists(dir.file("vellamor.sync")));
 }
@@ -315,17 +323,7 @@ void expect_shown_whole(const t_calendar_server_form& form) {
 // lines is shown whole.
 TEST_F(WindowSync, TheServerDialogConnectsWithThePasswordTheRunHoldsAndShowsAllItSays) {
     ASSERT_TRUE(server.start()) << server.error();
-    test_support::t_hostile_scenario elsewhere_scenario;
-    elsewhere_scenario.host = "127.0.0.2";
-    test_support::t_hostile_server elsewhere(elsewhere_scenario);
-    ASSERT_TRUE(elsewhere.start()) << elsewhere.error();
-    test_support::t_hostile_scenario scenario;
-    test_support::t_hostile_scenario::t_rule away;
-    away.status = 307;
-    away.headers["Location"] = elsewhere.url() + "/a/rather/long/path/to/a/calendar/elsewhere/";
-    scenario.rules.push_back(away);
-    test_support::t_hostile_server redirecting(scenario);
-    ASSERT_TRUE(redirecting.start()) << redirecting.error();
+    ASSERT_TRUE(start_redirect(307, "/a/rather/long/path/to/a/calendar/elsewhere/"));
 
     open(section_without_command());
     answer_password({"wonderland"});
@@ -339,7 +337,7 @@ TEST_F(WindowSync, TheServerDialogConnectsWithThePasswordTheRunHoldsAndShowsAllI
         auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("ServerEdit"));
         auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
         // The held password is the run's server's alone: for another address it is typed.
-        for (const std::string& url : {server.url() + "/", redirecting.url() + "/cal/"}) {
+        for (const std::string& url : {server.url() + "/", redirecting->url() + "/cal/"}) {
             if (url != server.url() + "/") password->setText(QStringLiteral("wonderland"));
             address->setText(QString::fromStdString(url));
             connect->click();
@@ -354,7 +352,7 @@ TEST_F(WindowSync, TheServerDialogConnectsWithThePasswordTheRunHoldsAndShowsAllI
     EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Connected."))) << reports[0].toStdString();
     EXPECT_TRUE(reports[1].contains(QStringLiteral("another server"))) << reports[1].toStdString();
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_TRUE(elsewhere->requests().empty());
 }
 
 // Without a password anywhere, Connect says what is missing: no secret service runs here.
