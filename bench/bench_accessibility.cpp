@@ -33,6 +33,8 @@
 #include "model/block_key.h"
 #include "model/local_clock.h"
 
+#include "bench_options.h"
+
 namespace {
 
 const t_local_time fixed_now{2026, 6, 15, 10, 20, 0, 0};
@@ -213,31 +215,15 @@ BENCHMARK(glide_frame)->ArgName("hour_size")->Arg(0)->Arg(1)->UseManualTime()->I
 
 // Takes this program's own options out of the argument list, leaving the benchmark's.
 bool take_options(int& argc, char** argv) {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (arg == "--area" && has_value) {
-            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2 ||
-                options.width < 100 || options.height < 100 || options.width > 20000 ||
-                options.height > 20000) {
-                std::fprintf(stderr, "bench_accessibility: invalid area \"%s\"\n", argv[i]);
-                return false;
-            }
-        } else if (arg == "--messages" && has_value) {
-            char* end = nullptr;
-            options.messages = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || options.messages < 0 || options.messages > 10000000) {
-                std::fprintf(stderr, "bench_accessibility: invalid message count \"%s\"\n",
-                             argv[i]);
-                return false;
-            }
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    return true;
+    const char* const program = "bench_accessibility";
+    return bench_options::take(
+        argc, argv, [](const std::string& o) { return o == "--area" || o == "--messages"; },
+        [&](const std::string& option, const char* value) {
+            if (option == "--area")
+                return bench_options::area(program, value, 100, options.width, options.height);
+            return bench_options::whole(program, "message count", value, 0, 10000000,
+                                        options.messages);
+        });
 }
 
 }  // namespace

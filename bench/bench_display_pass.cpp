@@ -2,17 +2,22 @@
 // centred on the current quarter-hour: with no messages, with 100 000 spread over the years on
 // show, and with 100 000 in years not on show (the look-ups without the painting of texts).
 // The same views at twice the size on a 3840 x 2160 area, and a pass whose centre block holds
-// a message of 10 MB beside one of a few words, which should cost the same.
+// a message of 10 MB beside one of a few words, which should cost the same. Beside them the
+// full-HD passes with 10 000, 100 000 and 1 000 000 messages on show, typed or with 10 % or all
+// of them imported (bench_imported.h), which join their blocks and mark them "+N".
 
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include "bench_imported.h"
 #include "display/block.h"
 #include "display/block_geometry.h"
 #include "display/level_blocks.h"
@@ -78,9 +83,9 @@ void run_passes(benchmark::State& state, const t_mess_list& messages, double siz
     for (auto _ : state) {
         QPainter painter(&image);
         platform::t_canvas cv(painter);
-        t_pass_context ctx{t_paint_env{cv, settings, area_w + 2, area_h + 2}, messages, area_w,
+        t_pass_context context{t_paint_env{cv, settings, area_w + 2, area_h + 2}, messages, area_w,
                            area_h};
-        t_top_level_block top(ctx, x, y, size, size);
+        t_top_level_block top(context, x, y, size, size);
         benchmark::DoNotOptimize(top.display());
     }
 }
@@ -104,6 +109,49 @@ void display_pass(benchmark::State& state) {
 BENCHMARK(display_pass)
     ->ArgsProduct({{level_yr, level_mth, level_day, level_hr, level_qtr_hr}, {0, 1, 2}, {0, 1}})
     ->ArgNames({"level", "messages", "area"})
+    ->Unit(benchmark::kMicrosecond);
+
+// count messages on show, at random levels as make_messages spreads them, the last imported
+// percent of them imported; the list of the benchmark's range(1) and range(2) is made once.
+const t_mess_list& mixed_messages(long count, long imported) {
+    static std::pair<std::vector<long>, t_mess_list> kept;
+    if (kept.first == std::vector<long>{count, imported}) return kept.second;
+    kept.second = t_mess_list();
+    std::mt19937 rng(7u);
+    std::vector<t_list_itm> items;
+    items.reserve(static_cast<std::size_t>(count));
+    for (long i = 0; i < count; ++i) {
+        const int yr = fixed_now.yr + static_cast<int>(rng() % 4);
+        const int mth = 1 + static_cast<int>(rng() % 12);
+        const int day = 1 + static_cast<int>(rng() % days_in_month(yr, mth));
+        const int hr = static_cast<int>(rng() % 24);
+        const int qtr = static_cast<int>(rng() % 4) * 15;
+        const int level = static_cast<int>(rng() % 5);
+        items.emplace_back("Message " + std::to_string(i), yr, level >= 1 ? mth : -1,
+                           level >= 2 ? day : -1, level >= 3 ? hr : -1, level >= 4 ? qtr : -1);
+    }
+    kept.second = bench_imported::list_of(
+        bench_imported::with_imported(std::move(items), imported, 0.0, fixed_now.yr));
+    kept.first = {count, imported};
+    return kept.second;
+}
+
+void display_pass_imported(benchmark::State& state) {
+    set_local_clock([] { return fixed_now; });
+    const double size = level_size[state.range(0)];
+    const t_mess_list& messages = mixed_messages(state.range(1), state.range(2));
+    run_passes(state, messages, size, areas[0][0], areas[0][1]);
+    state.SetLabel("1920 x 1080, size " + std::to_string(static_cast<int>(size)) + ", " +
+                   std::to_string(messages.size()) + " messages, " +
+                   std::to_string(state.range(2)) + " % imported");
+    set_local_clock({});
+}
+
+BENCHMARK(display_pass_imported)
+    ->ArgsProduct({{level_day, level_hr, level_qtr_hr},
+                   {10000, 100000, 1000000},
+                   bench_imported::shares})
+    ->ArgNames({"level", "messages", "imported"})
     ->Unit(benchmark::kMicrosecond);
 
 // The day view with a message on the centre day: range(0) bytes long. The painter hands on

@@ -1,4 +1,5 @@
-// One keystroke in the find bar over 10 000, 100 000 and 1 000 000 messages: the query is
+// One keystroke in the find bar over 10 000, 100 000 and 1 000 000 messages, typed or with 10 %
+// or all of them imported (bench_imported.h): the query is
 // looked up in the index, the list takes the new matches and the visible rows are drawn. Beside
 // it, the index's look-up of every match, so that the share of the widget shows as a ratio
 // within one run.
@@ -14,6 +15,7 @@
 #include <QListView>
 
 #include "app/find/find_bar.h"
+#include "bench_imported.h"
 #include "messages/find_matches.h"
 #include "messages/mess_list.h"
 
@@ -23,13 +25,17 @@ const char* const words[] = {"Dentist", "Caf\u00e9",   "meeting", "Z\u00fcrich",
                              "\u00e9cole", "call",     "Ann",     "review",      "train",
                              "flight",  "birthday",    "school",  "doctor",      "piano"};
 
-// count messages on the quarter-hours from 2027 on, one message per block.
-const t_mess_list& messages(std::size_t count) {
-    static t_mess_list lists[3];
-    const int slot = count <= 10000 ? 0 : count <= 100000 ? 1 : 2;
-    t_mess_list& l = lists[slot];
-    if (l.size() == count) return l;
-    l = t_mess_list();
+// count messages on the quarter-hours from 2027 on, one message per block, the last imported
+// percent of them imported; the list of the benchmark's range(0) and range(1) is made once.
+const t_mess_list& messages(const benchmark::State& state) {
+    static std::pair<std::vector<long>, t_mess_list> kept;
+    const std::vector<long> wanted{static_cast<long>(state.range(0)),
+                                   static_cast<long>(state.range(1))};
+    if (kept.first == wanted) return kept.second;
+    const auto count = static_cast<std::size_t>(wanted[0]);
+    kept.second = t_mess_list();
+    std::vector<t_list_itm> items;
+    items.reserve(count);
     std::mt19937 rng(5);
     std::size_t n = 0;
     for (int yr = 2027; n < count; ++yr)
@@ -38,10 +44,13 @@ const t_mess_list& messages(std::size_t count) {
                 for (int qtr = 0; qtr < 24 * 60 && n < count; qtr += 15, ++n) {
                     std::string text = words[rng() % (sizeof words / sizeof *words)];
                     text += std::string(" ") + words[rng() % (sizeof words / sizeof *words)];
-                    l.append(t_list_itm(text + " #" + std::to_string(n), yr, mth, day, qtr / 60,
-                                        qtr % 60));
+                    items.emplace_back(text + " #" + std::to_string(n), yr, mth, day, qtr / 60,
+                                       qtr % 60);
                 }
-    return l;
+    kept.second = bench_imported::list_of(bench_imported::with_imported(
+        std::move(items), wanted[1], encode_date(2027, 1, 1), 2027));
+    kept.first = wanted;
+    return kept.second;
 }
 
 std::vector<QString> keystrokes() {
@@ -53,7 +62,7 @@ std::vector<QString> keystrokes() {
 }
 
 void BM_find_bar_keystroke(benchmark::State& state) {
-    const t_mess_list& list = messages(static_cast<std::size_t>(state.range(0)));
+    const t_mess_list& list = messages(state);
     t_find_bar bar;
     bar.resize(400, 600);
     bar.set_messages(list);
@@ -67,7 +76,7 @@ void BM_find_bar_keystroke(benchmark::State& state) {
 }
 
 void BM_index_every_match(benchmark::State& state) {
-    const t_find_index index(messages(static_cast<std::size_t>(state.range(0))));
+    const t_find_index index(messages(state));
     const std::vector<QString> queries = keystrokes();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -79,14 +88,12 @@ void BM_index_every_match(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_find_bar_keystroke)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgNames({"messages", "imported"})
+    ->ArgsProduct({{10000, 100000, 1000000}, bench_imported::shares})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_index_every_match)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgNames({"messages", "imported"})
+    ->ArgsProduct({{10000, 100000, 1000000}, bench_imported::shares})
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
 // Finding messages as the user types into the find bar, over 10 000, 100 000 and 1 000 000
-// messages: a keystroke looks for the first screenful of matches (what the bar lists at once),
+// messages, typed or with 10 % or all of them imported (bench_imported.h): a keystroke looks for the first screenful of matches (what the bar lists at once),
 // for common words and for rare texts typed or pasted, beside the search for every match and
 // the old way of folding every message at every keystroke. An edit's update of the index in
 // place is measured beside making the index afresh, which every change used to cost. The agenda,
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_imported.h"
 #include "messages/find_matches.h"
 #include "messages/mess_list.h"
 #include "messages/message_store.h"
@@ -27,7 +28,7 @@ const char* const words[] = {
 // count messages, each on a block of its own (a block shows only its last message, and only
 // what is shown can be found): every year, month and day from 2027 on, as many years as count
 // needs, and quarter-hours and hours picked at random for the rest.
-t_mess_list make_list(std::size_t count) {
+t_mess_list make_list(std::size_t count, long imported) {
     std::mt19937 rng(3);
     std::vector<t_block_key> keys;
     std::vector<t_block_key> hours, quarters;
@@ -68,27 +69,33 @@ t_mess_list make_list(std::size_t count) {
         const t_block_key& k = keys[i];
         items.emplace_back(text, k.yr, k.mth, k.day, k.hr, k.qtr_hr);
     }
-    t_mess_list list;
-    list.assign(std::move(items));
-    return list;
+    // An import's events join their blocks from the years from 2027 on.
+    return bench_imported::list_of(bench_imported::with_imported(
+        std::move(items), imported, encode_date(2027, 1, 1), 2027));
 }
 
-const t_mess_list& messages(std::size_t count) {
-    static t_mess_list lists[3];
-    const int slot = count <= 10000 ? 0 : count <= 100000 ? 1 : 2;
-    if (lists[slot].size() != count) lists[slot] = make_list(count);
-    return lists[slot];
-}
-
-const t_find_index& index_of(std::size_t count) {
-    static t_find_index indexes[3];
-    static std::size_t sizes[3] = {0, 0, 0};
-    const int slot = count <= 10000 ? 0 : count <= 100000 ? 1 : 2;
-    if (sizes[slot] != count) {
-        indexes[slot] = t_find_index(messages(count));
-        sizes[slot] = count;
+// The list of a benchmark's message count (range 0) with its share imported (range 1), made
+// once and kept, as the index of it.
+const t_mess_list& messages(const benchmark::State& state) {
+    static std::pair<std::vector<long>, t_mess_list> kept;
+    const std::vector<long> wanted{static_cast<long>(state.range(0)), static_cast<long>(state.range(1))};
+    if (kept.first != wanted) {
+        kept.second = t_mess_list();
+        kept.second = make_list(static_cast<std::size_t>(wanted[0]), wanted[1]);
+        kept.first = wanted;
     }
-    return indexes[slot];
+    return kept.second;
+}
+
+const t_find_index& index_of(const benchmark::State& state) {
+    static std::pair<std::vector<long>, t_find_index> kept;
+    const std::vector<long> wanted{static_cast<long>(state.range(0)), static_cast<long>(state.range(1))};
+    if (kept.first != wanted) {
+        kept.second = t_find_index();
+        kept.second = t_find_index(messages(state));
+        kept.first = wanted;
+    }
+    return kept.second;
 }
 
 // The queries typed one key at a time: "c", "ca", ... "cafe", then "d", "de", ... "dentist".
@@ -102,8 +109,7 @@ std::vector<std::string> keystrokes() {
 // Types the queries one key at a time, as the bar searches them: each keystroke looks for the
 // first screenful, narrowing the search before where that one found everything.
 void type_queries(benchmark::State& state, const std::vector<std::string>& queries) {
-    const auto count = static_cast<std::size_t>(state.range(0));
-    const t_find_index& index = index_of(count);
+    const t_find_index& index = index_of(state);
     std::size_t i = 0, listed = 0;
     t_find_search before;
     for (auto _ : state) {
@@ -139,7 +145,7 @@ void BM_find_rare_paste(benchmark::State& state) {
 const t_block_key agenda_now{2027, 6, 15, 12, 15};
 
 void BM_find_agenda(benchmark::State& state) {
-    const t_find_index& index = index_of(static_cast<std::size_t>(state.range(0)));
+    const t_find_index& index = index_of(state);
     std::size_t listed = 0;
     for (auto _ : state) {
         t_find_search search(index, agenda_now);
@@ -152,7 +158,7 @@ void BM_find_agenda(benchmark::State& state) {
 }
 
 void BM_find_agenda_by_sorting_every_message(benchmark::State& state) {
-    const t_mess_list& list = messages(static_cast<std::size_t>(state.range(0)));
+    const t_mess_list& list = messages(state);
     const t_date_time now = key_to_date_time(agenda_now);
     for (auto _ : state) {
         std::vector<std::pair<t_date_time, const t_list_itm*>> coming;
@@ -168,8 +174,7 @@ void BM_find_agenda_by_sorting_every_message(benchmark::State& state) {
 }
 
 void BM_find_every_match(benchmark::State& state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
-    const t_find_index& index = index_of(count);
+    const t_find_index& index = index_of(state);
     const std::vector<std::string> queries = keystrokes();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -179,7 +184,7 @@ void BM_find_every_match(benchmark::State& state) {
 }
 
 void BM_find_keystroke_folding_every_message(benchmark::State& state) {
-    const t_mess_list& list = messages(static_cast<std::size_t>(state.range(0)));
+    const t_mess_list& list = messages(state);
     const std::vector<std::string> queries = keystrokes();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -192,7 +197,7 @@ void BM_find_keystroke_folding_every_message(benchmark::State& state) {
 }
 
 void BM_find_index_build(benchmark::State& state) {
-    const t_mess_list& list = messages(static_cast<std::size_t>(state.range(0)));
+    const t_mess_list& list = messages(state);
     for (auto _ : state) {
         t_find_index index(list);
         benchmark::DoNotOptimize(index.size());
@@ -202,7 +207,7 @@ void BM_find_index_build(benchmark::State& state) {
 // One entry on a block that had no message and its deletion, as the store tells them, so that
 // the list and the index end as they began. Only the index's part is timed.
 void BM_find_index_edit(benchmark::State& state) {
-    t_mess_list list = messages(static_cast<std::size_t>(state.range(0)));
+    t_mess_list list = messages(state);
     t_find_index index(list);
     std::mt19937 rng(8);
     using clock = std::chrono::steady_clock;
@@ -228,40 +233,25 @@ void BM_find_index_edit(benchmark::State& state) {
     state.counters["messages"] = static_cast<double>(index.size());
 }
 
+// 10 000, 100 000 and 1 000 000 messages, each with none, 10 % and all of them imported.
+void counts(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"messages", "imported"})
+        ->ArgsProduct({{10000, 100000, 1000000}, bench_imported::shares});
+}
+
 }  // namespace
 
-BENCHMARK(BM_find_keystroke)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_find_rare_keystroke)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_find_rare_paste)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_find_agenda)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_find_agenda_by_sorting_every_message)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_find_every_match)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_keystroke)->Apply(counts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_rare_keystroke)->Apply(counts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_rare_paste)->Apply(counts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_agenda)->Apply(counts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_agenda_by_sorting_every_message)->Apply(counts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_every_match)->Apply(counts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_find_keystroke_folding_every_message)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->ArgNames({"messages", "imported"})
+    ->ArgsProduct({{10000, 100000}, bench_imported::shares})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_find_index_build)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_find_index_edit)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_find_index_build)->Apply(counts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_find_index_edit)->Apply(counts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

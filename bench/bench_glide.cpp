@@ -15,13 +15,18 @@
 // 1.5 refreshes) or double frames (under half a refresh), the median, 95th percentile and slowest
 // paint after the first, and how many paints took longer than a refresh.
 //
-//   bench_glide [--area WxH] [--look Minimal|2D|3D] [--messages N] [--hz RATE]
-//               [benchmark options]
+// Beside them, glides one after the other in the real window for a second and a half, at
+// 10 000, 100 000 and 1 000 000 messages, typed or with 10 % or all of them imported, once with
+// an autosave falling into them (an entry made as they begin) and once without: the largest
+// gap between two frames of each, which the autosave should not make larger.
+//
+//   bench_glide [--area WxH] [--look Minimal|2D|3D] [--messages N] [--imported PERCENT]
+//               [--hz RATE] [benchmark options]
 //
 // The area defaults to 3840x2160, the look to 2D, the messages to 100 000, spread at random
-// levels over the four years on show, and the rate of the frames timed one by one to 60 Hz; the
-// paced frames follow the animator's rate (VELLAMOOR_REFRESH_HZ, else the screen's). The run
-// ends with the worst frame of each move.
+// levels over the four years on show, none of them imported (bench_imported.h) unless told, and
+// the rate of the frames timed one by one to 60 Hz; the paced frames follow the animator's rate
+// (VELLAMOOR_REFRESH_HZ, else the screen's). The run ends with the worst frame of each move.
 
 #include <algorithm>
 #include <chrono>
@@ -39,15 +44,22 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
 
+#include "app/run/program_run.h"
 #include "app/settings/settings_file.h"
 #include "app/window/calendar_view.h"
 #include "app/window/hinter.h"
+#include "app/window/main_form.h"
+#include "app/window/window_services.h"
+#include "bench_imported.h"
+#include "bench_options.h"
 #include "display/centred_view.h"
 #include "messages/mess_list.h"
+#include "messages/message_store.h"
 #include "model/block_key.h"
 #include "model/block_mover.h"
 #include "model/local_clock.h"
@@ -68,13 +80,14 @@ struct t_options {
     int look = 1;
     long messages = 100000;
     double hz = 60;
+    long imported = 0;
 };
 t_options options;
 
 double refresh_ms() { return 1000.0 / options.hz; }
 
-t_mess_list make_messages(long n) {
-    t_mess_list l;
+t_mess_list make_messages(long n, long imported) {
+    std::vector<t_list_itm> items;
     std::mt19937 rng(7u);
     for (long i = 0; i < n; ++i) {
         const int yr = fixed_now.yr + static_cast<int>(rng() % 4);
@@ -83,10 +96,11 @@ t_mess_list make_messages(long n) {
         const int hr = static_cast<int>(rng() % 24);
         const int qtr = static_cast<int>(rng() % 4) * 15;
         const int level = static_cast<int>(rng() % 5);
-        l.append(t_list_itm("Message " + std::to_string(i), yr, level >= 1 ? mth : -1,
-                            level >= 2 ? day : -1, level >= 3 ? hr : -1, level >= 4 ? qtr : -1));
+        items.emplace_back("Message " + std::to_string(i), yr, level >= 1 ? mth : -1,
+                           level >= 2 ? day : -1, level >= 3 ? hr : -1, level >= 4 ? qtr : -1);
     }
-    return l;
+    return bench_imported::list_of(bench_imported::with_imported(
+        std::move(items), imported, to_date_time(fixed_now), fixed_now.yr));
 }
 
 t_view glide_view(const t_block_mover& m) {
@@ -146,7 +160,7 @@ int frames_of(int kind) {
 }
 
 const t_mess_list& bench_messages() {
-    static const t_mess_list messages = make_messages(options.messages);
+    static const t_mess_list messages = make_messages(options.messages, options.imported);
     return messages;
 }
 
@@ -347,49 +361,140 @@ void paced_wheel(benchmark::State& state) {
     set_local_clock({});
 }
 
+using bench_clock = std::chrono::steady_clock;
+
+// Whether the run is writing an autosave; a run that writes on its own thread tells, one that
+// writes before it returns never is.
+template <class Run>
+auto writing(const Run& run, int) -> decltype(run.autosave_writing()) {
+    return run.autosave_writing();
+}
+template <class Run>
+bool writing(const Run&, long) {
+    return false;
+}
+template <class Run>
+bool writing(const Run& run) {
+    return writing(run, 0);
+}
+
+double ms_between(bench_clock::time_point a, bench_clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// The largest gaps between the frames of glides run one after the other for a second and a
+// half in the real window on range(0) messages, range(1) per cent of them imported; with
+// range(2) 1 an entry made as they begin has its autosave fall into them, with 0 its autosave
+// waits until they are over.
+void glides_during_autosave(benchmark::State& state) {
+    set_local_clock([] { return fixed_now; });
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/";
+    bench_imported::write_files(path + "vellamor.dat",
+                                make_messages(state.range(0), state.range(1)));
+    t_program_run run(path);
+    t_window_services services;
+    auto form = std::make_unique<TMainForm>(run, services);
+    form->show();
+    t_calendar_view* view = form->findChild<t_calendar_view*>(QStringLiteral("CalendarPaintBox"));
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        form->resize(form->size() + QSize(1920 - view->width(), 1080 - view->height()));
+        QApplication::processEvents();
+    }
+    run.settings().values().animate_moves = true;
+    run.settings().values().graphics_level = static_cast<std::uint8_t>(options.look);
+    const auto wait = [](double ms) {
+        const auto until = bench_clock::now() + std::chrono::microseconds(static_cast<long>(ms * 1000));
+        while (bench_clock::now() < until) QApplication::processEvents();
+    };
+    // What start-up leaves for after the first paint is done before anything is timed.
+    wait(2500);
+    const bool autosave = state.range(2) != 0;
+    double worst_gap = 0, frame_count = 0;
+    int entry = 0;
+    for (auto _ : state) {
+        run.set_autosave_delay(autosave ? 200 : 60000);
+        run.store()->enter({fixed_now.yr + 1, 1 + entry % 12, 1 + entry % 28, -1, -1},
+                           "Entered during a glide " + std::to_string(entry));
+        ++entry;
+        const long saves = run.autosave_count();
+        const auto start = bench_clock::now();
+        auto last = start;
+        long painted = view->repaint_count();
+        double gap = 0;
+        int turn = 0;
+        while (ms_between(start, bench_clock::now()) < 1500) {
+            if (!view->gliding()) {
+                ++turn;
+                view->click(view->width() / 2 + (turn % 2 ? 240 : -240), view->height() / 2);
+            }
+            QApplication::processEvents();
+            if (view->repaint_count() != painted) {
+                const auto now = bench_clock::now();
+                gap = std::max(gap, ms_between(last, now));
+                last = now;
+                painted = view->repaint_count();
+                ++frame_count;
+            }
+        }
+        state.SetIterationTime(gap / 1000);
+        worst_gap = std::max(worst_gap, gap);
+        // The autosave is over, or made now, before the next round.
+        run.set_autosave_delay(0);
+        while (run.autosave_count() == saves || writing(run)) QApplication::processEvents();
+        if (autosave && run.autosave_count() == saves) state.SkipWithError("no autosave");
+    }
+    state.counters["worst_gap_ms"] = worst_gap;
+    state.counters["frames"] = benchmark::Counter(frame_count, benchmark::Counter::kAvgIterations);
+    form->close();
+    form.reset();
+    set_local_clock({});
+}
+
+BENCHMARK(glides_during_autosave)
+    ->ArgsProduct({{10000, 100000, 1000000}, bench_imported::shares, {0, 1}})
+    ->ArgNames({"messages", "imported", "autosave"})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 // Takes this program's own options out of the argument list, leaving the benchmark's.
 bool take_options(int& argc, char** argv) {
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (arg == "--area" && has_value) {
-            if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2 ||
-                options.width < 1 || options.height < 1 || options.width > 20000 ||
-                options.height > 20000) {
-                std::fprintf(stderr, "bench_glide: invalid area \"%s\"\n", argv[i]);
+    const char* const program = "bench_glide";
+    return bench_options::take(
+        argc, argv,
+        [](const std::string& o) {
+            return o == "--area" || o == "--look" || o == "--hz" || o == "--messages" ||
+                   o == "--imported";
+        },
+        [&](const std::string& option, const char* value) {
+            if (option == "--area")
+                return bench_options::area(program, value, 1, options.width, options.height);
+            if (option == "--messages")
+                return bench_options::whole(program, "message count", value, 0, 10000000,
+                                            options.messages);
+            if (option == "--imported")
+                return bench_options::whole(program, "share of imported messages", value, 0, 100,
+                                            options.imported);
+            if (option == "--hz") {
+                char* end = nullptr;
+                options.hz = std::strtod(value, &end);
+                if (*end == '\0' && options.hz >= 1 && options.hz <= 1000) return true;
+                std::fprintf(stderr, "%s: invalid refresh rate \"%s\"\n", program, value);
                 return false;
             }
-        } else if (arg == "--look" && has_value) {
-            const std::string look = argv[++i];
+            const std::string look = value;
             const auto* at = std::find_if(std::begin(look_names), std::end(look_names),
                                           [&](const char* n) { return look == n; });
             if (at == std::end(look_names)) {
-                std::fprintf(stderr, "bench_glide: the look is Minimal, 2D or 3D, not \"%s\"\n",
-                             look.c_str());
+                std::fprintf(stderr, "%s: the look is Minimal, 2D or 3D, not \"%s\"\n", program,
+                             value);
                 return false;
             }
             options.look = static_cast<int>(at - std::begin(look_names));
-        } else if (arg == "--hz" && has_value) {
-            char* end = nullptr;
-            options.hz = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(options.hz >= 1 && options.hz <= 1000)) {
-                std::fprintf(stderr, "bench_glide: invalid refresh rate \"%s\"\n", argv[i]);
-                return false;
-            }
-        } else if (arg == "--messages" && has_value) {
-            char* end = nullptr;
-            options.messages = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || options.messages < 0 || options.messages > 10000000) {
-                std::fprintf(stderr, "bench_glide: invalid message count \"%s\"\n", argv[i]);
-                return false;
-            }
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
-    return true;
+            return true;
+        });
 }
 
 }  // namespace

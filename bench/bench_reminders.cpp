@@ -1,7 +1,8 @@
-// What the reminders cost as the messages grow to 10 000, 100 000 and 1 000 000, each on a block
-// of its own in the years to come: the schedule worked out from the whole list (once after the
-// first paint, and at every change of the options), and one entry followed in place beside the
-// whole list read again, as every entry used to cost.
+// What the reminders cost as the messages grow to 10 000, 100 000 and 1 000 000, typed each on a
+// block of its own in the years to come, or with 10 % or all of them imported (bench_imported.h):
+// the schedule worked out from the whole list (once after the first paint, at every change of the
+// options and after a change of many blocks), and one entry followed in place beside the whole
+// list read again, as every entry used to cost.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 
 #include "app/reminders/reminder_scheduler.h"
+#include "bench_imported.h"
 #include "messages/mess_list.h"
 #include "messages/message_store.h"
 #include "model/local_clock.h"
@@ -20,7 +22,7 @@ namespace {
 
 constexpr t_local_time bench_now{2026, 3, 10, 9, 20, 0, 0};
 
-t_mess_list make_list(std::size_t count) {
+t_mess_list make_list(std::size_t count, long imported) {
     std::mt19937 rng(5);
     std::vector<t_list_itm> items;
     items.reserve(count);
@@ -33,13 +35,12 @@ t_mess_list make_list(std::size_t count) {
         items.emplace_back("message number " + std::to_string(i), k.yr, k.mth, k.day, k.hr,
                            k.qtr_hr);
     }
-    t_mess_list list;
-    list.assign(std::move(items));
-    return list;
+    return bench_imported::list_of(
+        bench_imported::with_imported(std::move(items), imported, to_date_time(bench_now), 2026));
 }
 
 void BM_schedule_whole_list(benchmark::State& state) {
-    const t_mess_list list = make_list(static_cast<std::size_t>(state.range(0)));
+    const t_mess_list list = make_list(static_cast<std::size_t>(state.range(0)), state.range(1));
     for (auto _ : state) {
         t_reminder_scheduler s(to_date_time(bench_now));
         s.set_message_list(list);
@@ -49,7 +50,7 @@ void BM_schedule_whole_list(benchmark::State& state) {
 
 // entry and deletion of one message, each followed either in place or by reading it all again.
 void edits(benchmark::State& state, bool in_place) {
-    t_mess_list list = make_list(static_cast<std::size_t>(state.range(0)));
+    t_mess_list list = make_list(static_cast<std::size_t>(state.range(0)), state.range(1));
     t_reminder_scheduler s(to_date_time(bench_now));
     s.set_message_list(list);
     std::mt19937 rng(8);
@@ -72,19 +73,16 @@ void BM_entry_read_all_again(benchmark::State& state) { edits(state, false); }
 }  // namespace
 
 BENCHMARK(BM_schedule_whole_list)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgNames({"messages", "imported"})
+    ->ArgsProduct({{10000, 100000, 1000000}, bench_imported::shares})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_entry_followed_in_place)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgNames({"messages", "imported"})
+    ->ArgsProduct({{10000, 100000, 1000000}, bench_imported::shares})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_entry_read_all_again)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgNames({"messages", "imported"})
+    ->ArgsProduct({{10000, 100000, 1000000}, bench_imported::shares})
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

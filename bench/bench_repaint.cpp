@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +44,7 @@
 #include "model/block_mover.h"
 #include "model/local_clock.h"
 #include "platform/canvas.h"
+#include "../tools/sample_messages.h"
 
 namespace {
 
@@ -58,20 +60,14 @@ double us_since(bench_clock::time_point t0) {
     return std::chrono::duration<double, std::micro>(bench_clock::now() - t0).count();
 }
 
-// Day serial (as encode_date counts) back to the calendar date.
-void serial_to_date(long serial, int from_year, int& yr, int& mth, int& day) {
-    yr = from_year;
-    while (encode_date(yr + 1, 1, 1) <= serial) ++yr;
-    mth = 1;
-    while (mth < 12 && encode_date(yr, mth + 1, 1) <= serial) ++mth;
-    day = static_cast<int>(serial - static_cast<long>(encode_date(yr, mth, 1))) + 1;
-}
 
 // n messages at random levels over the period a view of the given size shows around the
 // current quarter-hour, from a fixed seed: within 62 days at the day size, 10 days at the hour
-// size, one day at the quarter-hour size, the four years otherwise.
-t_mess_list messages_around_now(long n, double size) {
-    t_mess_list list;
+// size, one day at the quarter-hour size, the four years otherwise. Of them the last imported
+// percent are events imported on quarter-hours of that period, which join their blocks.
+t_mess_list messages_around_now(long n, double size, long imported = 0) {
+    std::vector<t_list_itm> list;
+    list.reserve(static_cast<std::size_t>(n));
     const t_block_key now = now_key();
     const long first = static_cast<long>(encode_date(now.yr, 1, 1));
     const long end = static_cast<long>(encode_date(now.yr + 4, 1, 1));
@@ -82,19 +78,16 @@ t_mess_list messages_around_now(long n, double size) {
         lo = std::max(first, today - span);
         hi = std::min(end, today + span + 1);
     }
-    std::mt19937 rng(20240615u);
-    for (long i = 0; i < n; ++i) {
-        const long serial = lo + static_cast<long>(rng() % static_cast<unsigned long>(hi - lo));
-        const int minute = static_cast<int>(rng() % (24 * 60));
-        const int level = static_cast<int>(rng() % 5);
-        int yr = 0, mth = 0, day = 0;
-        serial_to_date(serial, now.yr, yr, mth, day);
-        list.append(t_list_itm("Note " + std::to_string(i + 1), yr, level >= level_mth ? mth : -1,
-                               level >= level_day ? day : -1,
-                               level >= level_hr ? minute / 60 : -1,
-                               level >= level_qtr_hr ? minute % 60 / 15 * 15 : -1));
-    }
-    return list;
+    sample_messages::make(
+        n, lo, hi, now.yr,
+        [&](t_list_itm&& item, long i) {
+            item.joins = i >= n - n * imported / 100;
+            list.push_back(std::move(item));
+        },
+        n - n * imported / 100);
+    t_mess_list messages;
+    messages.assign(std::move(list));
+    return messages;
 }
 
 // The view that puts the current quarter-hour at the centre of a w x h area at the given size.
@@ -207,6 +200,140 @@ BENCHMARK(whole_repaint)
     ->Iterations(25)
     ->Unit(benchmark::kMicrosecond);
 
+// The whole repaint in 3D at the hour size with 10 000, 100 000 and 1 000 000 messages, typed
+// or with 10 % or all of them imported, beside one fill of the area in the same rounds.
+void whole_repaint_imported(benchmark::State& state) {
+    set_local_clock([] { return bench_now; });
+    const int area = static_cast<int>(state.range(0));
+    const int w = areas[area][0], h = areas[area][1];
+    const double size = sizes[2] * (area == 1 ? 2.0 : 1.0);
+    const t_mess_list messages = messages_around_now(state.range(1), size, state.range(2));
+    t_display_settings settings;
+    settings.graphics_level = 2;
+    settings.bitmapped_background = false;
+    settings.animate_moves = false;
+    settings.hints_on = true;
+    t_calendar_view view(settings, nullptr);
+    view.resize(w, h);
+    view.set_messages(&messages);
+    view.set_view(view_centred_on_now(size, w, h));
+    view.hinter() = std::make_unique<t_hinter>();
+    view.show();
+    QApplication::processEvents();
+    if (view.size() != QSize(w, h)) {
+        state.SkipWithError("the calendar area cannot be given its size");
+        set_local_clock({});
+        return;
+    }
+    t_fill_reference fill(w, h);
+    view.repaint();
+    fill.time_us();
+    double best_fill = 1e300, best_repaint = 1e300;
+    for (auto _ : state) {
+        best_fill = std::min(best_fill, fill.time_us());
+        const auto t0 = bench_clock::now();
+        view.repaint();
+        const double us = us_since(t0);
+        best_repaint = std::min(best_repaint, us);
+        state.SetIterationTime(us * 1e-6);
+    }
+    state.counters["fills"] = best_repaint / best_fill;
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " 3D size " +
+                   std::to_string(static_cast<int>(size)) + ", " + std::to_string(messages.size()) +
+                   " messages, " + std::to_string(state.range(2)) + " % imported");
+    view.set_messages(nullptr);
+    view.clear_view();
+    set_local_clock({});
+}
+
+BENCHMARK(whole_repaint_imported)
+    ->ArgsProduct({{0, 1}, {10000, 100000, 1000000}, {0, 10, 100}})
+    ->ArgNames({"area", "messages", "imported"})
+    ->UseManualTime()
+    ->Iterations(25)
+    ->Unit(benchmark::kMicrosecond);
+
+// The CPU time of a process, in microseconds: what every thread of it spent.
+double process_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The whole repaint painted in range(4) bands at once (VELLAMOOR_PAINT_THREADS): its time and
+// the CPU time all threads spent on it, each the least of the rounds, at the 3D look and the
+// hour size with 100 000 messages and at the day size with 1000, on both areas. The table at the
+// end sets each beside one band: a band should cost about what its rows hold, so that N bands
+// cost about one band's CPU time and take less time.
+struct t_band_result {
+    double us;
+    double cpu_us;
+};
+std::map<std::vector<int>, t_band_result>& band_results() {
+    static std::map<std::vector<int>, t_band_result> r;
+    return r;
+}
+
+void bands(benchmark::State& state) {
+    set_local_clock([] { return bench_now; });
+    const int area = static_cast<int>(state.range(0));
+    const int w = areas[area][0], h = areas[area][1];
+    const double size = sizes[state.range(1)] * (area == 1 ? 2.0 : 1.0);
+    const int look = static_cast<int>(state.range(2));
+    const long count = message_counts[state.range(3)];
+    const int threads = static_cast<int>(state.range(4));
+    const t_mess_list messages = messages_around_now(count, size);
+    setenv("VELLAMOOR_PAINT_THREADS", std::to_string(threads).c_str(), 1);
+    t_display_settings settings;
+    settings.graphics_level = static_cast<std::uint8_t>(look);
+    settings.bitmapped_background = false;
+    settings.animate_moves = false;
+    settings.hints_on = true;
+    auto view = std::make_unique<t_calendar_view>(settings, nullptr);
+    unsetenv("VELLAMOOR_PAINT_THREADS");
+    view->resize(w, h);
+    view->set_messages(&messages);
+    view->set_view(view_centred_on_now(size, w, h));
+    view->hinter() = std::make_unique<t_hinter>();
+    view->show();
+    QApplication::processEvents();
+    if (view->size() != QSize(w, h)) {
+        state.SkipWithError("the calendar area cannot be given its size");
+        set_local_clock({});
+        return;
+    }
+    view->repaint();
+    double best = 1e300, best_cpu = 1e300;
+    for (auto _ : state) {
+        const double cpu0 = process_cpu_us();
+        const auto t0 = bench_clock::now();
+        view->repaint();
+        const double us = us_since(t0);
+        best_cpu = std::min(best_cpu, process_cpu_us() - cpu0);
+        best = std::min(best, us);
+        state.SetIterationTime(us * 1e-6);
+    }
+    state.counters["least_us"] = best;
+    state.counters["least_cpu_us"] = best_cpu;
+    band_results()[{area, static_cast<int>(state.range(1)), look, static_cast<int>(state.range(3)),
+                    threads}] = {best, best_cpu};
+    state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " " + look_names[look] +
+                   " size " + std::to_string(static_cast<int>(size)) + ", " +
+                   std::to_string(count) + " messages, " + std::to_string(threads) + " bands");
+    view->set_messages(nullptr);
+    view->clear_view();
+    view.reset();
+    set_local_clock({});
+}
+
+BENCHMARK(bands)
+    ->ArgsProduct({{0, 1}, {2}, {2}, {2}, {1, 2, 4, 8}})
+    ->ArgsProduct({{0, 1}, {1}, {1}, {1}, {1, 2, 4, 8}})
+    ->ArgNames({"area", "size", "look", "messages", "bands"})
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMicrosecond);
+
 // 1000 short messages within two months of the present, and on the centre day one message of
 // long_message bytes (none for 0).
 std::string data_file_bytes(std::size_t long_message) {
@@ -216,7 +343,7 @@ std::string data_file_bytes(std::size_t long_message) {
     for (int made = 0; made < 1000; ++made) {
         const long serial = today - 5 + static_cast<long>(rng() % 60);
         int yr = 0, mth = 0, day = 0;
-        serial_to_date(serial, bench_now.yr, yr, mth, day);
+        sample_messages::serial_to_date(serial, bench_now.yr, yr, mth, day);
         const int level = static_cast<int>(rng() % 5);
         const t_block_key k{yr, level >= level_mth ? mth : -1, level >= level_day ? day : -1,
                             level >= level_hr ? static_cast<int>(rng() % 24) : -1,
@@ -360,6 +487,25 @@ void background(benchmark::State& state) {
 
 BENCHMARK(background)->Arg(0)->Arg(1)->Arg(8)->Arg(100)->Arg(640)->Unit(benchmark::kMicrosecond);
 
+// Each band count's time and CPU time beside one band's.
+void print_bands() {
+    if (band_results().empty()) return;
+    std::printf("\nbands: time and CPU time beside one band's\n");
+    for (const auto& [key, r] : band_results()) {
+        if (key[4] == 1) continue;
+        std::vector<int> one = key;
+        one[4] = 1;
+        const auto it = band_results().find(one);
+        if (it == band_results().end()) continue;
+        std::printf("%dx%d %s size %d, %d messages, %d bands: time %.2f, CPU %.2f (one band: "
+                    "%.0f us, CPU %.0f us)\n",
+                    areas[key[0]][0], areas[key[0]][1], look_names[key[2]],
+                    static_cast<int>(sizes[key[1]] * (key[0] == 1 ? 2 : 1)),
+                    message_counts[key[3]], key[4], r.us / it->second.us,
+                    r.cpu_us / it->second.cpu_us, it->second.us, it->second.cpu_us);
+    }
+}
+
 // The whole repaints' ratios to the fill as one table per area, and the worst of them.
 void print_table() {
     if (results().empty()) return;
@@ -412,5 +558,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     print_table();
+    print_bands();
     return 0;
 }

@@ -1,8 +1,11 @@
 // How long the user waits for the calendar: from creating the main window in a directory whose
-// data file holds 0 to 1 000 000 messages to its first finished repaint, and from the close
-// command to the moment the messages and the settings are on the disk. The start-up also
-// reports the heap the program holds per loaded message once it has settled after the first
-// paint (what start-up leaves for later included), as the counter bytes_per_message.
+// data file holds 0 to 1 000 000 messages to its first finished repaint, to the moment a click
+// made at once (right after that repaint) is answered by a repaint of the new view, and from the
+// close command to the moment the messages and the settings are on the disk. Each runs with
+// typed messages, and with 10 % or all of them imported, which join their blocks and whose marks
+// lie beside the data file (bench_imported.h). The start-up also reports the heap the program
+// holds per loaded message once it has settled after the first paint (what start-up leaves for
+// later included), as the counter bytes_per_message.
 //
 // The benchmark builds also against trees of this program from before the program's run held
 // the messages (the window made them itself), so that bench/compare-data can set start-up side
@@ -19,6 +22,7 @@
 #include <string>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #if __has_include("app/run/program_run.h")
@@ -27,8 +31,10 @@
 #define BENCH_HAS_PROGRAM_RUN 1
 #endif
 #include "app/window/calendar_view.h"
+#include "bench_imported.h"
 #include "app/window/main_form.h"
 #include "messages/data_file.h"
+#include "messages/message_store.h"
 #include "model/block_key.h"
 #include "model/local_clock.h"
 
@@ -37,12 +43,13 @@ namespace {
 // The clock stands still, so that every run loads the same messages and none expires.
 constexpr t_local_time bench_now{2026, 3, 10, 9, 20, 0, 0};
 
-// count future messages over the four displayed years, on blocks of every level.
-std::string data_file_bytes(std::size_t count) {
+// count future messages over the four displayed years, on blocks of every level, the last
+// imported percent of them imported.
+std::vector<t_list_itm> data_items(std::size_t count, long imported) {
     std::mt19937 rng(5);
     const t_date_time now = to_date_time(bench_now);
-    std::string bytes;
-    bytes.reserve(count * 48);
+    std::vector<t_list_itm> items;
+    items.reserve(count);
     for (std::size_t made = 0; made < count;) {
         const int level = static_cast<int>(rng() % 5);
         t_block_key k{static_cast<int>(bench_now.yr + rng() % 4), -1, -1, -1, -1};
@@ -51,23 +58,37 @@ std::string data_file_bytes(std::size_t count) {
         if (level >= level_hr) k.hr = static_cast<int>(rng() % 24);
         if (level >= level_qtr_hr) k.qtr_hr = static_cast<int>(15 * (rng() % 4));
         if (key_to_date_time(k) <= now) continue;
-        bytes += data_line(k, "message number " + std::to_string(made));
-        bytes += "\r\n";
+        items.emplace_back("message number " + std::to_string(made), k.yr, k.mth, k.day, k.hr,
+                           k.qtr_hr);
         ++made;
     }
-    return bytes;
+    return bench_imported::with_imported(std::move(items), imported, now, bench_now.yr);
 }
 
-// A program directory holding only a data file: no settings, backup or log from a run before.
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A program directory holding only a data file, and the marks of its imported messages beside
+// it: no settings, backup or log from a run before.
 class t_program_dir {
 public:
-    explicit t_program_dir(std::size_t messages) : bytes_(data_file_bytes(messages)) {}
+    t_program_dir(std::size_t messages, long imported) {
+        if (!valid()) return;
+        bench_imported::write_files(path() + "vellamor.dat",
+                                    bench_imported::list_of(data_items(messages, imported)));
+        bytes_ = file_bytes(path() + "vellamor.dat");
+        marks_ = file_bytes(path() + "vellamor.shared");
+    }
 
     bool valid() const { return dir_.isValid(); }
     std::string path() const { return dir_.path().toStdString() + "/"; }
 
     void reset() const {
         std::ofstream(path() + "vellamor.dat", std::ios::binary | std::ios::trunc) << bytes_;
+        if (!marks_.empty())
+            std::ofstream(path() + "vellamor.shared", std::ios::binary | std::ios::trunc) << marks_;
         for (const char* name : {"vellamor.bak", "vellamor.ini", "vellamor.log"})
             std::remove((path() + name).c_str());
     }
@@ -75,6 +96,7 @@ public:
 private:
     QTemporaryDir dir_;
     std::string bytes_;
+    std::string marks_;
 };
 
 using bench_clock = std::chrono::steady_clock;
@@ -135,7 +157,7 @@ void close_window(std::unique_ptr<bench_window>& window) {
 
 void BM_start_to_first_repaint(benchmark::State& state) {
     const auto messages = static_cast<std::size_t>(state.range(0));
-    const t_program_dir dir(messages);
+    const t_program_dir dir(messages, state.range(1));
     if (!dir.valid()) {
         state.SkipWithError("no temporary directory");
         return;
@@ -170,9 +192,95 @@ void BM_start_to_first_repaint(benchmark::State& state) {
     state.counters["bytes_per_message"] = bytes_per_message;
 }
 
+// A click made right after the first repaint, as a user clicks the moment the calendar shows,
+// waits for whatever start-up left for after that repaint. It is answered once a repaint shows
+// the view it moved to. The time runs from creating the window; the counter after_paint_ms is
+// the part of it from the first repaint on.
+void BM_start_to_first_click(benchmark::State& state) {
+    const auto messages = static_cast<std::size_t>(state.range(0));
+    const t_program_dir dir(messages, state.range(1));
+    if (!dir.valid()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    double after_paint_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dir.reset();
+        state.ResumeTiming();
+
+        const auto start = bench_clock::now();
+        auto form = std::make_unique<bench_window>(dir.path());
+        bool answered = show_until_painted(*form);
+        const auto painted = bench_clock::now();
+        t_calendar_view* view = form->view();
+        const t_view before = view->shown_view();
+        const QPointF at(view->width() / 4.0, view->height() / 4.0);
+        const QPointF global = view->mapToGlobal(at);
+        QCoreApplication::postEvent(view, new QMouseEvent(QEvent::MouseButtonPress, at, global,
+                                                          Qt::LeftButton, Qt::LeftButton,
+                                                          Qt::NoModifier));
+        QCoreApplication::postEvent(view, new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                          Qt::LeftButton, Qt::NoButton,
+                                                          Qt::NoModifier));
+        const auto deadline = bench_clock::now() + std::chrono::seconds(600);
+        while (answered && view->shown_view().pos_x == before.pos_x &&
+               view->shown_view().pos_y == before.pos_y) {
+            if (bench_clock::now() > deadline) answered = false;
+            QApplication::processEvents();
+        }
+        state.SetIterationTime(seconds_since(start));
+        after_paint_ms = 1000 * seconds_since(painted);
+
+        state.PauseTiming();
+        settle();
+        close_window(form);
+        form.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        if (!answered) {
+            state.SkipWithError("the click was not answered");
+            break;
+        }
+    }
+    state.counters["messages"] = static_cast<double>(messages);
+    state.counters["after_paint_ms"] = after_paint_ms;
+}
+
+// The messages' part of a start-up: the data file read into the list, and the marks of the
+// imported ones read and applied, as the window and every command load them.
+void BM_load_messages(benchmark::State& state) {
+    const auto messages = static_cast<std::size_t>(state.range(0));
+    const t_program_dir dir(messages, state.range(1));
+    if (!dir.valid()) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        dir.reset();
+        auto store = std::make_unique<t_message_store>(dir.path() + "vellamor.dat",
+                                                       dir.path() + "vellamor.bak",
+                                                       dir.path() + "vellamor.log");
+        state.ResumeTiming();
+        const auto start = bench_clock::now();
+        store->load(7, to_date_time(bench_now));
+        state.SetIterationTime(seconds_since(start));
+        state.PauseTiming();
+        const bool loaded = store->list().size() == messages;
+        store.reset();
+        state.ResumeTiming();
+        if (!loaded) {
+            state.SkipWithError("the messages did not all load");
+            break;
+        }
+    }
+    state.counters["messages"] = static_cast<double>(messages);
+}
+
 void BM_close(benchmark::State& state) {
     const auto messages = static_cast<std::size_t>(state.range(0));
-    const t_program_dir dir(messages);
+    const t_program_dir dir(messages, state.range(1));
     if (!dir.valid()) {
         state.SkipWithError("no temporary directory");
         return;
@@ -205,19 +313,29 @@ void BM_close(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_start_to_first_repaint)
-    ->ArgName("messages")
-    ->Arg(0)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgNames({"messages", "imported"})
+    ->Args({0, 0})
+    ->ArgsProduct({{10000, 100000, 1000000}, bench_imported::shares})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_start_to_first_click)
+    ->ArgNames({"messages", "imported"})
+    ->Args({0, 0})
+    ->ArgsProduct({{10000, 100000, 1000000}, bench_imported::shares})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_load_messages)
+    ->ArgNames({"messages", "imported"})
+    ->ArgsProduct({{10000, 100000, 1000000}, bench_imported::shares})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_close)
-    ->ArgName("messages")
-    ->Arg(0)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->ArgNames({"messages", "imported"})
+    ->Args({0, 0})
+    ->ArgsProduct({{10000, 100000}, bench_imported::shares})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

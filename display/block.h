@@ -20,7 +20,7 @@ bool rect_visible(double pos_x, double pos_y, double size_x, double size_y, int 
 // Which cells of a block's child grid the pass will paint: those of a level the zoom shows
 // that lie on the panel, do not cover the whole view and, for the days of month mth, are not
 // blank. Their bodies hide the parent's body, which is then not filled below them.
-t_children_shown children_shown(const t_pass_context& ctx, t_level child_level, double x,
+t_children_shown children_shown(const t_pass_context& context, t_level child_level, double x,
                                 double y, double width, double height, int yr, int mth);
 
 // The walk over the cells of a block's child grid, the same at every level: each cell's block
@@ -40,7 +40,7 @@ void walk_children(t_make make, t_extra&... extra) {
 class t_block : public t_top_level_block {
 public:
     // The parent's rectangle (x, y, width, height) and the grid the cell belongs to.
-    t_block(t_pass_context& ctx, int index, double x, double y, double width, double height,
+    t_block(t_pass_context& context, int index, double x, double y, double width, double height,
             int cols, int rows);
 
     // A level block is never a pass of its own.

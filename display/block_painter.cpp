@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "display/block.h"
 
@@ -246,9 +247,26 @@ void draw_block(const t_paint_env& env, const t_block_paint& block) {
 }
 
 void draw_block(const t_paint_env& env, const t_block_paint& block, const t_block_metrics& m) {
+    draw_block(env, block, m, std::numeric_limits<std::int64_t>::min(),
+               std::numeric_limits<std::int64_t>::max());
+}
+
+void draw_block(const t_paint_env& env, const t_block_paint& block, const t_block_metrics& m,
+                std::int64_t rows_top, std::int64_t rows_bottom) {
     if (block_covers_view(block.x, block.y, block.width, block.height, env.panel_width,
                           env.panel_height))
         return;
+    // Whether a part of the block that can change rows [top, bottom) only is to be drawn; the
+    // canvas is set as for every part all the same, so that the parts drawn are drawn alike.
+    const auto in_rows = [&](std::int64_t top, std::int64_t bottom) {
+        return bottom > rows_top && top < rows_bottom;
+    };
+    const bool body_rows = in_rows(m.y - 2, m.y + m.h + 4);
+    const bool band_rows = in_rows(m.y - 2, std::max(m.y, m.mess_bottom) + 2);
+    const bool line_rows = in_rows(m.mess_top - 2, m.mess_bottom + 2);
+    const std::int64_t glyphs = platform::points_to_pixels(std::max(1, m.drawn_title_size));
+    const bool title_rows =
+        in_rows(m.title_y - glyphs - 1, m.title_y + m.shadow + m.title_height + 2 * glyphs + 1);
 
     platform::t_canvas& cv = env.cv;
     const t_display_settings& s = env.settings;
@@ -281,19 +299,24 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
         cv.set_pen_width(1);
         cv.set_brush_colour(s.block_colour);
         cv.set_brush_solid(true);
-        cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
-                      band_fast ? band_hidden : 0);
+        if (body_rows)
+            cv.round_rect(X, Y, XW, YH, block_corner, block_corner, covered ? &cover : nullptr,
+                          band_fast ? band_hidden : 0);
     };
     cv.set_pen_colour(cl_gray);
     switch (level) {
     case graphics_minimal:
         cv.set_pen_width(1);
-        cv.polyline({{X, Y}, {XW, Y}, {XW, YH}, {X, YH}, {X, Y}});
+        if (body_rows) cv.polyline({{X, Y}, {XW, Y}, {XW, YH}, {X, YH}, {X, Y}});
         break;
     case graphics_2d:
         fill_body();
         break;
     case graphics_3d: {
+        if (!body_rows) {
+            fill_body();
+            break;
+        }
         // Two outlines offset to the lower right make the drop shadow under the body; where
         // the block is large enough, only what the body leaves of them is stamped.
         const platform::t_stretch_picture* shadow = nullptr;
@@ -322,7 +345,7 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
         cv.set_brush_colour(cl_silver);
         cv.set_brush_solid(true);
         // The opaque message line is drawn next over all but the band's outer columns.
-        cv.round_rect(X, Y, XW, MB, block_corner, block_corner, nullptr, 0, MT);
+        if (band_rows) cv.round_rect(X, Y, XW, MB, block_corner, block_corner, nullptr, 0, MT);
     }
 
     cv.set_font_name(s.messages_font_name);
@@ -337,10 +360,16 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
     // The mark leads in reading order, so that a narrow block cuts the text and not the mark. A
     // text that reads right to left keeps the margin on the right that others keep on the left.
     const std::string mark = block.more > 0 ? "+" + std::to_string(block.more) : std::string();
-    cv.message_rect(to_canvas(m.mess_left), MT, to_canvas(m.mess_right), MB, to_canvas(m.x + 5),
-                    to_canvas(m.x + m.w - 5), to_canvas(m.mess_top + 1), mark, mess);
+    if (line_rows)
+        cv.message_rect(to_canvas(m.mess_left), MT, to_canvas(m.mess_right), MB,
+                        to_canvas(m.x + 5), to_canvas(m.x + m.w - 5), to_canvas(m.mess_top + 1),
+                        mark, mess);
 
-    if (level == graphics_3d && !mess.empty()) {
+    if (level == graphics_3d && !mess.empty() && !line_rows) {
+        // As the field leaves them.
+        cv.set_pen_colour(cl_white);
+        cv.set_brush_colour(cl_white);
+    } else if (level == graphics_3d && !mess.empty()) {
         const int line_height = MB - MT;
         const platform::t_stretch_picture* field = nullptr;
         if (pictures && m.w >= field_left + field_right + 4 && line_height > 0 && line_height < 4096) {
@@ -367,11 +396,11 @@ void draw_block(const t_paint_env& env, const t_block_paint& block, const t_bloc
     if (level == graphics_3d) {
         cv.set_font_colour(cl_gray);
         cv.set_brush_colour(cl_silver);
-        if (!m.raised)
+        if (!m.raised && title_rows)
             cv.text_out(to_canvas(m.title_x + m.shadow), to_canvas(m.title_y + m.shadow), block.title);
     }
 
     cv.set_font_colour(block.is_current ? cl_red : s.titles_font_colour);
     cv.set_brush_solid(false);
-    cv.text_out(TX, TY, block.title);
+    if (title_rows) cv.text_out(TX, TY, block.title);
 }

@@ -98,6 +98,11 @@ void draw_block(const t_paint_env& env, const t_block_paint& block);
 // The same with the metrics already worked out by block_metrics on a canvas left in the same
 // state as env's (a pass painted later, or in parts of the area at once).
 void draw_block(const t_paint_env& env, const t_block_paint& block, const t_block_metrics& m);
+// The same leaving out each part of the block (its body, its title band, its message line, its
+// title) that changes no pixel of rows [rows_top, rows_bottom): the pixels of those rows come
+// out as the whole block gives them, at the cost of only what reaches them.
+void draw_block(const t_paint_env& env, const t_block_paint& block, const t_block_metrics& m,
+                std::int64_t rows_top, std::int64_t rows_bottom);
 
 // The rows [top, bottom) outside which drawing the block changes no pixel: its shadow, a
 // message line below its bottom edge and its title with room for the glyphs' reach.

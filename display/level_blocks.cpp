@@ -34,7 +34,7 @@ void t_hr_block::display_next() {
     show(level_hr, hour_title(hr));
     const t_grid g = level_grid[level_qtr_hr];
     walk_children([&](int cell) {
-        return t_qtr_hr_block(ctx, cell, yr, mth, day, hr, pos_x, pos_y, size_x, size_y, g.cols,
+        return t_qtr_hr_block(context, cell, yr, mth, day, hr, pos_x, pos_y, size_x, size_y, g.cols,
                               g.rows);
     });
 }
@@ -64,7 +64,8 @@ void t_day_block::display_next(unsigned& first_col, unsigned& last_cell) {
     show(level_day, std::move(title));
     const t_grid g = level_grid[level_hr];
     walk_children([&](int cell) {
-        return t_hr_block(ctx, cell, yr, mth, day, pos_x, pos_y, size_x, size_y, g.cols, g.rows);
+        return t_hr_block(context, cell, yr, mth, day, pos_x, pos_y, size_x, size_y, g.cols,
+                          g.rows);
     });
 }
 
@@ -83,7 +84,8 @@ void t_mth_block::display_next() {
     const t_grid g = level_grid[level_day];
     walk_children(
         [&](int cell) {
-            return t_day_block(ctx, cell, yr, mth, pos_x, pos_y, size_x, size_y, g.cols, g.rows);
+            return t_day_block(context, cell, yr, mth, pos_x, pos_y, size_x, size_y, g.cols,
+                               g.rows);
         },
         first_col, last_cell);
 }
@@ -99,6 +101,6 @@ void t_yr_block::display_next() {
     show(level_yr, std::to_string(yr));
     const t_grid g = level_grid[level_mth];
     walk_children([&](int cell) {
-        return t_mth_block(ctx, cell, yr, pos_x, pos_y, size_x, size_y, g.cols, g.rows);
+        return t_mth_block(context, cell, yr, pos_x, pos_y, size_x, size_y, g.cols, g.rows);
     });
 }

@@ -8,14 +8,14 @@
 
 class t_qtr_hr_block : public t_block {
 public:
-    t_qtr_hr_block(t_pass_context& ctx, int index, int yr, int mth, int day, int hr, double x,
+    t_qtr_hr_block(t_pass_context& context, int index, int yr, int mth, int day, int hr, double x,
                    double y, double width, double height, int cols, int rows);
     void display_next();
 };
 
 class t_hr_block : public t_block {
 public:
-    t_hr_block(t_pass_context& ctx, int index, int yr, int mth, int day, double x, double y,
+    t_hr_block(t_pass_context& context, int index, int yr, int mth, int day, double x, double y,
                double width, double height, int cols, int rows);
     void display_next();
 };
@@ -23,7 +23,7 @@ public:
 // A cell of a month's week grid; its day number is known only once the month's grid is.
 class t_day_block : public t_block {
 public:
-    t_day_block(t_pass_context& ctx, int index, int yr, int mth, double x, double y,
+    t_day_block(t_pass_context& context, int index, int yr, int mth, double x, double y,
                 double width, double height, int cols, int rows);
     // first_col and last_cell are the month's grid, shared by all its cells: both 0 until the
     // first visible cell works them out.
@@ -32,14 +32,14 @@ public:
 
 class t_mth_block : public t_block {
 public:
-    t_mth_block(t_pass_context& ctx, int index, int yr, double x, double y, double width,
+    t_mth_block(t_pass_context& context, int index, int yr, double x, double y, double width,
                 double height, int cols, int rows);
     void display_next();
 };
 
 class t_yr_block : public t_block {
 public:
-    t_yr_block(t_pass_context& ctx, int index, int yr, double x, double y, double width,
+    t_yr_block(t_pass_context& context, int index, int yr, double x, double y, double width,
                double height, int cols, int rows);
     void display_next();
 };

@@ -20,6 +20,22 @@ public:
     // Paints every block.
     void paint(const t_paint_env& env) const;
 
+    // A rectangle of the area: columns [left, right), rows [top, bottom).
+    struct t_rect {
+        int left, top, right, bottom;
+    };
+    // Rectangles that together cover rows [top, bottom) of a w x h area except where the
+    // blocks paint over everything that lay there before (the insides of the bodies of 2D and
+    // 3D blocks and what their children paint there): a background painted before the blocks
+    // needs to reach only these for the same picture.
+    std::vector<t_rect> uncovered(const t_paint_env& env, int w, int h, int top,
+                                  int bottom) const;
+    // Paints a background of one colour on rows [top, bottom) of a w x h area where the blocks
+    // leave it showing, which gives the picture of the whole area filled; the canvas is left
+    // as that fill leaves it, its brush solid in that colour.
+    void fill_uncovered(const t_paint_env& env, t_colour colour, int w, int h, int top,
+                        int bottom) const;
+
 private:
     struct t_entry {
         t_block_paint block;

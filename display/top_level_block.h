@@ -30,12 +30,13 @@ struct t_pass_context {
 };
 
 // Paints one block of the pass, or adds it to the pass's paint list.
-void paint_block(t_pass_context& ctx, t_block_paint block);
+void paint_block(t_pass_context& context, t_block_paint block);
 
 // The outermost block, titled "Years", holding four years in a 2 x 2 grid.
 class t_top_level_block {
 public:
-    t_top_level_block(t_pass_context& ctx, double left, double top, double width, double height);
+    t_top_level_block(t_pass_context& context, double left, double top, double width,
+                      double height);
 
     // Paints the whole tree and returns the centre block's key and texts, which find_centre
     // works out from the same view.
@@ -45,9 +46,9 @@ public:
 
 protected:
     // For the level blocks: the pass-wide values stay as the pass set them.
-    t_top_level_block(t_pass_context& ctx, int index, int cols, int rows);
+    t_top_level_block(t_pass_context& context, int index, int cols, int rows);
 
-    t_pass_context& ctx;
+    t_pass_context& context;
     int cols = 1;
     int rows = 1;
     int index = 0;

@@ -17,17 +17,14 @@
 
 #include "app/window/background_bitmap.h"
 
+#include "fuzz_support.h"
+
+const char* const fuzz_target_name = "background_bitmap_fuzz";
+
 namespace {
 
 QCoreApplication* app = nullptr;
 QTemporaryDir* dir = nullptr;
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "background_bitmap_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 }  // namespace
 

@@ -23,16 +23,13 @@
 #include "sync/sync_merge.h"
 #include "sync/sync_state.h"
 
+#include "fuzz_support.h"
+
+const char* const fuzz_target_name = "caldav_answer_fuzz";
+
 namespace {
 
 constexpr t_local_time fuzz_now{2027, 1, 10, 12, 0, 0, 0};
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "caldav_answer_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 const t_mess_list& current() {
     static const t_mess_list list = [] {

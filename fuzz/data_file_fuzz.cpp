@@ -14,42 +14,22 @@
 #include "messages/data_file.h"
 #include "messages/mess_list.h"
 
+#include "fuzz_support.h"
+
+const char* const fuzz_target_name = "data_file_fuzz";
+
 namespace {
 
 // Before every date a key can name, so that no message expires.
 constexpr t_date_time long_ago = -1.0e9;
-
-const std::string& work_dir() {
-    static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/data_file_fuzz.XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        return pattern + "/";
-    }();
-    return dir;
-}
 
 std::string read_all(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_all(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    if (std::fclose(f) != 0) std::abort();
-}
-
 bool ends_with(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "data_file_fuzz: %s\n", what);
-        std::abort();
-    }
 }
 
 }  // namespace

@@ -19,33 +19,9 @@
 #include "messages/ical_import.h"
 #include "messages/message_log.h"
 
-namespace {
+#include "fuzz_support.h"
 
-const std::string& work_dir() {
-    static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/events_file_fuzz.XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        return pattern + "/";
-    }();
-    return dir;
-}
-
-void write_all(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    if (std::fclose(f) != 0) std::abort();
-}
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "events_file_fuzz: %s\n", what);
-        std::abort();
-    }
-}
-
-}  // namespace
+const char* const fuzz_target_name = "events_file_fuzz";
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string path = work_dir() + "vellamor.ics";

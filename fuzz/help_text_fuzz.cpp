@@ -14,14 +14,11 @@
 
 #include "platform/help_text.h"
 
-namespace {
+#include "fuzz_support.h"
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "help_text_fuzz: %s\n", what);
-        std::abort();
-    }
-}
+const char* const fuzz_target_name = "help_text_fuzz";
+
+namespace {
 
 QString without_breaks(QString s) { return s.remove(QChar(0x200B)); }
 

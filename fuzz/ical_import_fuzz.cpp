@@ -22,16 +22,13 @@
 #include "messages/ical_import.h"
 #include "messages/mess_list.h"
 
+#include "fuzz_support.h"
+
+const char* const fuzz_target_name = "ical_import_fuzz";
+
 namespace {
 
 constexpr t_local_time fuzz_now{2027, 1, 10, 12, 0, 0, 0};
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "ical_import_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 t_import_limits fuzz_limits() {
     t_import_limits limits;

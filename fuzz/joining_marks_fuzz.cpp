@@ -15,31 +15,11 @@
 #include "messages/joining_marks.h"
 #include "messages/mess_list.h"
 
+#include "fuzz_support.h"
+
+const char* const fuzz_target_name = "joining_marks_fuzz";
+
 namespace {
-
-const std::string& work_dir() {
-    static const std::string dir = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/joining_marks_fuzz.XXXXXX";
-        if (!mkdtemp(pattern.data())) std::abort();
-        return pattern + "/";
-    }();
-    return dir;
-}
-
-void write_all(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
-    if (std::fclose(f) != 0) std::abort();
-}
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "joining_marks_fuzz: %s\n", what);
-        std::abort();
-    }
-}
 
 std::vector<t_list_itm> sample() {
     std::vector<t_list_itm> items;

@@ -18,14 +18,11 @@
 #include "app/settings/settings_file.h"
 #include "model/block_mover.h"
 
-namespace {
+#include "fuzz_support.h"
 
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "settings_fuzz: %s\n", what);
-        std::abort();
-    }
-}
+const char* const fuzz_target_name = "settings_fuzz";
+
+namespace {
 
 struct fake_window {
     int state = -1;

@@ -472,6 +472,11 @@ t_load_result load_messages(const std::string& dat_file_name, const std::string&
 
 void save_messages(const std::string& dat_file_name, const t_mess_list& list,
                    const std::string& kept_tail) {
+    save_messages(dat_file_name, *list.items_snapshot(), kept_tail);
+}
+
+void save_messages(const std::string& dat_file_name, const std::vector<t_list_itm>& list,
+                   const std::string& kept_tail) {
     // The size, for the space a rewrite in place claims first; a number wider than its column
     // makes a line longer, which the writer allows for.
     std::uint64_t expected = kept_tail.size();

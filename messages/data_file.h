@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "messages/mess_list.h"
 #include "model/block_key.h"
@@ -73,4 +74,7 @@ t_load_result load_messages(const std::string& dat_file_name, const std::string&
 // folder allows no new file and the file is rewritten in place (the backup then holds the
 // previous contents).
 void save_messages(const std::string& dat_file_name, const t_mess_list& list,
+                   const std::string& kept_tail = {});
+// The same for the items of a list, in list order.
+void save_messages(const std::string& dat_file_name, const std::vector<t_list_itm>& items,
                    const std::string& kept_tail = {});

@@ -1,6 +1,7 @@
 #include "messages/key_table.h"
 
 #include <cassert>
+#include <cstddef>
 
 namespace {
 
@@ -34,6 +35,14 @@ const t_key_counts* t_key_table::find(const t_block_key& key) const {
         if (!s.used()) return nullptr;
         if (s.key == key) return &s.counts;
     }
+}
+
+std::size_t t_key_table::slot_of(const t_block_key& key) const {
+    const t_key_counts* c = find(key);
+    if (c == nullptr) return slots_.size();
+    return static_cast<std::size_t>(reinterpret_cast<const t_slot*>(
+                                        reinterpret_cast<const char*>(c) - offsetof(t_slot, counts)) -
+                                    slots_.data());
 }
 
 t_key_counts* t_key_table::find(const t_block_key& key) {

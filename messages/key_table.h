@@ -22,6 +22,9 @@ public:
 
     // The entry of key, or nullptr.
     const t_key_counts* find(const t_block_key& key) const;
+    // Where the entry of key lies, from 0 to capacity(), or capacity() when there is none; it
+    // holds until the table next changes.
+    std::size_t slot_of(const t_block_key& key) const;
     t_key_counts* find(const t_block_key& key);
     // Adds to the counts of key, making its entry when there is none; where exact grows, last
     // becomes the place given.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -72,6 +73,15 @@ void t_store_listener::reset() {
     registry_.reset();
 }
 
+// What the saves of one store share: one is written at a time, and which was written last.
+struct t_save_state {
+    std::mutex writing;
+    std::uint64_t written = 0;
+    // A marks file that could not be read at the load, and where it goes before the first
+    // write of the marks; empty once it is there, or when there is none.
+    std::string unreadable_marks;
+    std::string marks_aside;
+};
 t_message_change t_message_change::inverse() const {
     t_message_change back;
     back.removed = added;
@@ -86,6 +96,7 @@ t_message_store::t_message_store(std::string dat_file_name, std::string bak_file
     : dat_file_name_(std::move(dat_file_name)),
       bak_file_name_(std::move(bak_file_name)),
       log_file_name_(std::move(log_file_name)),
+      save_state_(std::make_shared<t_save_state>()),
       events_file_name_(::events_file_name(dat_file_name_)),
       listeners_(std::make_shared<t_store_listener::t_registry>()) {}
 
@@ -94,10 +105,22 @@ std::string t_message_store::load(int expiry_days, t_date_time now, bool events_
     last_load_ = t_load_result{};
     unsaved_file_name_.clear();
     unreadable_reason_.clear();
+    marks_problem_.clear();
+    kept_tail_.reset();
+    {
+        std::lock_guard<std::mutex> lock(save_state_->writing);
+        save_state_->unreadable_marks.clear();
+        save_state_->marks_aside.clear();
+    }
     try {
+        // The marks of imported messages are read beside the data file: they need no message
+        // until they are matched to the list.
+        t_joining_marks_reader marks(joining_marks_file_name(dat_file_name_));
         last_load_ = load_messages(dat_file_name_, bak_file_name_, expiry_days, now, list_);
         report = last_load_.report(dat_file_name_);
-        load_joining_marks(report);
+        if (!last_load_.kept_tail.empty())
+            kept_tail_ = std::make_shared<const std::string>(last_load_.kept_tail);
+        load_joining_marks(marks, report);
     } catch (const t_file_error& e) {
         // The file is there but cannot be read: it must not be replaced by this run's list.
         unsaved_file_name_ = unsaved_file_name();
@@ -122,19 +145,16 @@ t_message_change t_message_store::enter(const t_block_key& key, const std::strin
     if (text.empty()) {
         std::vector<std::string> kept = kept_on_deletion_ ? kept_on_deletion_(key) : std::vector<std::string>();
         std::vector<std::size_t> gone;
-        std::size_t i = 0;
-        for (const t_list_itm& item : list_) {
-            if (item.key() == key) {
-                const auto it = std::find(kept.begin(), kept.end(), item.mess);
-                if (it != kept.end()) {
-                    kept.erase(it);
-                    kept_some = true;
-                } else {
-                    change.removed.push_back({i, item});
-                    gone.push_back(i);
-                }
+        for (const std::size_t i : list_.places_of(key)) {
+            const t_list_itm& item = list_[i];
+            const auto it = std::find(kept.begin(), kept.end(), item.mess);
+            if (it != kept.end()) {
+                kept.erase(it);
+                kept_some = true;
+            } else {
+                change.removed.push_back({i, item});
+                gone.push_back(i);
             }
-            ++i;
         }
         list_.erase(gone);
     } else {
@@ -392,34 +412,57 @@ const std::string& t_message_store::save_file_name() const {
     return unsaved_file_name_.empty() ? dat_file_name_ : unsaved_file_name_;
 }
 
-void t_message_store::save() const {
-    bool write_messages = true;
-    if (!unsaved_file_name_.empty() && list_.empty() && last_load_.kept_tail.empty()) {
+t_save_snapshot t_message_store::snapshot() const {
+    t_save_snapshot s;
+    s.file_name = save_file_name();
+    s.items = list_.items_snapshot();
+    s.kept_tail = kept_tail_;
+    s.version = list_.version();
+    s.only_if_there = !unsaved_file_name_.empty() && list_.empty() && last_load_.kept_tail.empty();
+    s.state = save_state_;
+    return s;
+}
+
+void t_message_store::write(const t_save_snapshot& s) {
+    std::lock_guard<std::mutex> lock(s.state->writing);
+    if (s.version < s.state->written) return;
+    if (s.only_if_there) {
         struct stat st {};
-        write_messages = ::stat(unsaved_file_name_.c_str(), &st) == 0;
+        if (::stat(s.file_name.c_str(), &st) != 0) return;
     }
-    if (write_messages) {
-        // The marks go beside the data file once it is written: where they cannot go, the save
-        // fails before the data file changes.
-        const std::string marks = joining_marks_file_name(save_file_name());
-        if (std::any_of(list_.begin(), list_.end(), [](const t_list_itm& i) { return i.joins; }))
-            if (const std::string why = platform::side_file_refusal(marks); !why.empty())
-                throw t_file_error(QT_TRANSLATE_NOOP("t_file_error",
-                                                     "Cannot save the marks of the imported messages to"),
-                                   marks, EACCES, why);
-        save_messages(save_file_name(), list_, last_load_.kept_tail);
-        save_joining_marks(marks, list_);
+    // The marks go beside the data file once it is written: where they cannot go, the save
+    // fails before the data file changes.
+    const std::string marks = joining_marks_file_name(s.file_name);
+    if (std::any_of(s.items->begin(), s.items->end(), [](const t_list_itm& i) { return i.joins; }))
+        if (const std::string why = platform::side_file_refusal(marks); !why.empty())
+            throw t_file_error(QT_TRANSLATE_NOOP("t_file_error",
+                                                 "Cannot save the marks of the imported messages to"),
+                               marks, EACCES, why);
+    save_messages(s.file_name, *s.items, s.kept_tail ? *s.kept_tail : std::string());
+    if (!s.state->marks_aside.empty()) {
+        keep_marks_aside(s.state->unreadable_marks, s.state->marks_aside);
+        s.state->unreadable_marks.clear();
+        s.state->marks_aside.clear();
     }
+    save_joining_marks(marks, *s.items);
+    s.state->written = s.version;
+}
+
+void t_message_store::save() const {
+    write(snapshot());
+    save_events();
+}
+
+void t_message_store::save_events() const {
     // An events file that could not be read is never replaced; a file beside it takes this
     // run's events once there are any.
-    if (events_changed_) {
-        if (events_unsaved_name_.empty()) write_events_file(events_file_name_, events_.events());
-        else if (!events_.empty()) write_events_file(events_unsaved_name_, events_.events());
-        events_changed_ = false;
-        if (!expired_log_.empty()) {
-            append_log_lines(log_file_name_, expired_log_);
-            expired_log_.clear();
-        }
+    if (!events_changed_) return;
+    if (events_unsaved_name_.empty()) write_events_file(events_file_name_, events_.events());
+    else if (!events_.empty()) write_events_file(events_unsaved_name_, events_.events());
+    events_changed_ = false;
+    if (!expired_log_.empty()) {
+        append_log_lines(log_file_name_, expired_log_);
+        expired_log_.clear();
     }
 }
 
@@ -431,21 +474,30 @@ std::string t_message_store::rescue() const {
     return path;
 }
 
-void t_message_store::load_joining_marks(std::string& report) {
+void t_message_store::load_joining_marks(t_joining_marks_reader& marks, std::string& report) {
     const std::string path = joining_marks_file_name(dat_file_name_);
     try {
-        const std::vector<std::size_t> places = read_joining_marks(path, list_);
+        const std::vector<std::size_t> places = marks.take().places_in(list_);
         if (!places.empty()) list_.mark_joining(places);
     } catch (const t_file_error& e) {
         // The messages are all there; only which of them came from outside is not known, so
-        // each block shows its last message, as for typed ones.
+        // each block shows its last message, as for typed ones. The file is kept: the next
+        // save moves it aside before it writes the marks of this run.
+        const std::string aside = unreadable_marks_name(path, std::time(nullptr));
+        {
+            std::lock_guard<std::mutex> lock(save_state_->writing);
+            save_state_->unreadable_marks = path;
+            save_state_->marks_aside = aside;
+        }
+        marks_problem_ = platform::fill_in(
+            QCoreApplication::translate(
+                "t_message_store",
+                "%1. The next save moves it to \"%2\", so that nothing is written over it. Blocks "
+                "that several imported or synced events share show only their last message until "
+                "they are imported again."),
+            {e.what(), aside});
         if (!report.empty()) report += "\n\n";
-        report += std::string(e.what()) + ". " +
-                  QCoreApplication::translate(
-                      "t_message_store",
-                      "Blocks that several imported or synced events share show only their last "
-                      "message until they are imported again.")
-                      .toStdString();
+        report += marks_problem_;
     }
 }
 

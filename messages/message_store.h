@@ -18,6 +18,25 @@
 #include "model/block_key.h"
 
 struct t_import_item;
+struct t_save_state;
+class t_joining_marks_reader;
+
+// What one save puts in the files, as the messages were when it was taken
+// (t_message_store::snapshot). Taking it copies no message; writing it may happen on another
+// thread while the store goes on changing. The saves of one store are written one at a time,
+// and one taken before the last one written is passed over, so that the files never go back to
+// older messages.
+struct t_save_snapshot {
+    std::string file_name;
+    std::shared_ptr<const std::vector<t_list_itm>> items;
+    // The bytes of a stopped load written back after the messages; null for none.
+    std::shared_ptr<const std::string> kept_tail;
+    std::uint64_t version = 0;
+    // The file beside an unreadable data file with nothing to put in it: written only where it
+    // exists already.
+    bool only_if_there = false;
+    std::shared_ptr<t_save_state> state;
+};
 
 // One message with its place in the list.
 struct t_placed_item {
@@ -227,6 +246,18 @@ public:
     // unreadable data file is made only when there is something to put in it. Throws
     // t_file_error; the list stays as it was.
     void save() const;
+    // Writes the events file when the events changed since it was last written; save does it
+    // after the messages. The autosave calls it on the program's thread while the messages are
+    // written on another. Throws t_file_error; the events stay to be written.
+    void save_events() const;
+    // The same in two steps: what to write, taken at once, and the writing, which may happen
+    // on any thread. A marks file that could not be read at the load is moved aside by the
+    // first write, before anything takes its place.
+    t_save_snapshot snapshot() const;
+    static void write(const t_save_snapshot& snapshot);
+    // Why the file beside the data file that tells which messages came from outside could not
+    // be read at the last load, and where it is kept; empty when it was read.
+    const std::string& marks_problem() const { return marks_problem_; }
 
     // When the program must end and the save failed: writes the list to a new file beside the
     // data file and returns its name. Throws t_file_error.
@@ -249,7 +280,7 @@ private:
     void refuse_above_ceiling(std::uint64_t size, std::size_t added) const;
     // Marks the loaded messages that came from outside, as the file beside the data file says;
     // a file that cannot be read adds its reason to report.
-    void load_joining_marks(std::string& report);
+    void load_joining_marks(t_joining_marks_reader& marks, std::string& report);
     // Appends the log lines of a change made again or taken back.
     void log(const t_message_change& change) const;
     // Reads the events file for a load; adds what the user must be told to report. Without
@@ -282,6 +313,10 @@ private:
     // Set when the data file could not be read at the load.
     std::string unreadable_reason_;
     std::string unsaved_file_name_;
+    std::string marks_problem_;
+    std::shared_ptr<t_save_state> save_state_;
+    // last_load_'s kept_tail, shared with the snapshots; null when there is none.
+    std::shared_ptr<const std::string> kept_tail_;
     t_event_list events_;
     std::string events_file_name_;
     // Set when the events file could not be read: this run's events go to a file beside it.

@@ -81,7 +81,9 @@ struct t_due_reminders {
 };
 t_due_reminders sort_due(std::vector<t_reminder> due, t_msecs now);
 
-// Every reminder of a set of messages under one set of reminder settings, earliest first.
+// Every reminder of a set of messages under one set of reminder settings, earliest first. They
+// lie in runs of a few hundred, so that a change of one block moves the reminders of one run,
+// not of the whole schedule, and a moment is found by two binary searches.
 class t_reminder_schedule {
 public:
     t_reminder_schedule() = default;
@@ -89,7 +91,7 @@ public:
     t_reminder_schedule(const std::vector<t_message_ref>& messages,
                         const t_reminder_settings& settings);
     // The same from messages that hold one per key already, in list order.
-    static t_reminder_schedule of_shown(const std::vector<t_message_ref>& shown,
+    static t_reminder_schedule of_shown(std::vector<t_message_ref> shown,
                                         const t_reminder_settings& settings);
 
     // Works the reminders of the blocks keys out again, all other reminders staying as they
@@ -101,10 +103,17 @@ public:
                                    const std::vector<t_message_ref>& shown,
                                    const t_reminder_settings& settings, Earlier earlier);
 
-    const std::vector<t_reminder>& reminders() const { return reminders_; }
+    // Every reminder, earliest first: a copy.
+    std::vector<t_reminder> reminders() const;
+    std::size_t size() const { return size_; }
 
     // The first reminder after the moment, if any.
-    std::optional<t_reminder> next_after(t_msecs moment) const;
+    std::optional<t_reminder> next_after(t_msecs moment) const {
+        return next_after(moment, [](const t_reminder&) { return false; });
+    }
+    // The same passing over those skip(r) is true for.
+    template <class Skip>
+    std::optional<t_reminder> next_after(t_msecs moment, Skip skip) const;
     // The reminders with after < at <= until, earliest first.
     std::vector<t_reminder> due_in(t_msecs after, t_msecs until) const;
     // This message's reminder, if it has one.
@@ -120,34 +129,62 @@ public:
                                         t_msecs reminded_until, t_msecs now) const;
 
 private:
-    std::vector<t_reminder> reminders_;
+    // A place in the runs: run == runs_.size() is the end.
+    struct t_pos {
+        std::size_t run = 0;
+        std::size_t at = 0;
+    };
+    // The first reminder whose moment is m or later.
+    t_pos lower(t_msecs m) const;
+    bool is_end(const t_pos& p) const { return p.run >= runs_.size(); }
+    const t_reminder& at(const t_pos& p) const { return runs_[p.run][p.at]; }
+    void next(t_pos& p) const {
+        if (++p.at == runs_[p.run].size()) {
+            ++p.run;
+            p.at = 0;
+        }
+    }
+    // Takes out the reminder at p and returns it.
+    t_reminder take(const t_pos& p);
+    // Puts r in before p.
+    void put(const t_pos& p, t_reminder r);
+    // Fills the runs from reminders sorted by moment.
+    void set_sorted(std::vector<t_reminder> sorted);
+
+    // Never empty runs, each sorted, each one's reminders at or before the next one's.
+    std::vector<std::vector<t_reminder>> runs_;
+    std::size_t size_ = 0;
 };
+
+template <class Skip>
+std::optional<t_reminder> t_reminder_schedule::next_after(t_msecs moment, Skip skip) const {
+    for (t_pos p = lower(moment + 1); !is_end(p); next(p))
+        if (!skip(at(p))) return at(p);
+    return std::nullopt;
+}
 
 template <class Earlier>
 std::vector<t_reminder> t_reminder_schedule::update(const std::vector<t_block_key>& keys,
                                                     const std::vector<t_message_ref>& shown,
                                                     const t_reminder_settings& settings,
                                                     Earlier earlier) {
-    const auto by_time = [](const t_reminder& r, t_msecs m) { return r.at < m; };
     std::vector<t_reminder> before;
     // A block's reminder, if it had one, lies among those of its moment under these settings.
     for (const t_block_key& key : keys) {
         const std::optional<t_msecs> when = reminder_time(key, settings);
         if (!when) continue;
-        auto it = std::lower_bound(reminders_.begin(), reminders_.end(), *when, by_time);
-        for (; it != reminders_.end() && it->at == *when; ++it) {
-            if (it->key != key) continue;
-            before.push_back(std::move(*it));
-            reminders_.erase(it);
+        for (t_pos p = lower(*when); !is_end(p) && at(p).at == *when; next(p)) {
+            if (at(p).key != key) continue;
+            before.push_back(take(p));
             break;
         }
     }
     for (const t_message_ref& m : shown) {
         const std::optional<t_msecs> when = reminder_time(m.key, settings);
         if (!when) continue;
-        auto it = std::lower_bound(reminders_.begin(), reminders_.end(), *when, by_time);
-        while (it != reminders_.end() && it->at == *when && earlier(it->key, m.key)) ++it;
-        reminders_.insert(it, t_reminder{m.key, m.text, *when, to_msecs(key_to_date_time(m.key))});
+        t_pos p = lower(*when);
+        while (!is_end(p) && at(p).at == *when && earlier(at(p).key, m.key)) next(p);
+        put(p, t_reminder{m.key, m.text, *when, to_msecs(key_to_date_time(m.key))});
     }
     return before;
 }

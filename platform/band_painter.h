@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -17,8 +16,9 @@ namespace platform {
 
 // Paints one picture in horizontal bands at once, each band on a thread of its own with a
 // canvas of its own that writes only the band's rows. Every band is handed the same drawing
-// in the same order, so the picture is the one a single canvas would paint: the canvas's
-// drawing does not depend on where its surface ends.
+// in the same order, told which rows it paints so that it can leave out what falls outside
+// them, so the picture is the one a single canvas would paint: the canvas's drawing does not
+// depend on where its surface ends.
 class t_band_painter {
 public:
     // threads: how many bands are painted at once, the calling thread's own included; at
@@ -42,7 +42,7 @@ public:
 
     // The number of threads the calendar paints with unless told otherwise: the environment
     // variable VELLAMOOR_PAINT_THREADS when it holds a number from 1 to 64, else the number of
-    // processors, at most 8.
+    // processors, at most 4.
     static int default_threads();
 
 private:
@@ -51,6 +51,8 @@ private:
         int left = 0, top = 0, bottom = 0;
     };
     void run_bands();
+    // Paints the bands of one thread: 0 is the calling one, 1 and on the workers.
+    void paint_bands(std::size_t thread);
     void work(std::size_t worker);
 
     std::vector<std::thread> workers_;
@@ -62,8 +64,6 @@ private:
     std::size_t busy_ = 0;
     // The job of the round under way.
     std::vector<t_band> bands_;
-    // The next band to paint; each thread takes bands until none is left.
-    std::atomic<std::size_t> next_band_{0};
     const t_draw* draw_ = nullptr;
     // What each worker's band threw, if anything; thrown again to the caller.
     std::vector<std::exception_ptr> failures_;

@@ -258,6 +258,9 @@ private:
         QFont font;
         QFontMetrics metrics;
         std::unordered_map<std::string, t_text_entry> texts;
+        // Asked at every text: Qt answers them under a lock that all painting threads share.
+        int ascent = metrics.ascent();
+        int height = metrics.height();
     };
     const t_font_entry& current_font();
     // The shaped text in the current font, or nullptr for a text too long to keep.

@@ -162,6 +162,6 @@ int t_canvas::largest_sound_size(const std::string& name, t_font_style style, in
 }
 
 // The height of a line of the current font, whatever characters the text holds.
-int t_canvas::text_height(const std::string&) { return current_font().metrics.height(); }
+int t_canvas::text_height(const std::string&) { return current_font().height; }
 
 }  // namespace platform

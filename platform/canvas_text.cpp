@@ -159,9 +159,9 @@ std::optional<QRect> t_canvas::surface_area() const {
 void t_canvas::text_out(int x, int y, const std::string& text) {
     begin_draw();
     const t_font_entry& f = current_font();
-    if (brush_solid_) fill(x, y, x + text_width(text), y + f.metrics.height(), brush_colour_);
+    if (brush_solid_) fill(x, y, x + text_width(text), y + f.height, brush_colour_);
     if (text.empty()) return;
-    draw_text_at(x, y + f.metrics.ascent(), text);
+    draw_text_at(x, y + f.ascent, text);
 }
 
 void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, std::string_view text) {
@@ -175,7 +175,7 @@ void t_canvas::text_rect(int l, int t, int r, int b, int x, int y, std::string_v
     if (const std::optional<QRect> surface = surface_area())
         right = std::min<std::int64_t>(right, std::int64_t{surface->left()} + surface->width());
     const std::string part(shown_part(text, right - x));
-    draw_text_at(x, y + f.metrics.ascent(), part, &box);
+    draw_text_at(x, y + f.ascent, part, &box);
 }
 
 void t_canvas::message_rect(int l, int t, int r, int b, int x, int right_x, int y,
@@ -193,7 +193,7 @@ void t_canvas::message_rect(int l, int t, int r, int b, int x, int right_x, int 
     const std::optional<QRect> shown_box = begin_text_box(l, t, r, b);
     if (!shown_box) return;
     const QRect& box = *shown_box;
-    const int baseline = y + current_font().metrics.ascent();
+    const int baseline = y + current_font().ascent;
     // The mark reads as it is written, as a left-to-right word at the right end, and the text
     // ends a blank to its left.
     int end = right_x;

@@ -1,5 +1,7 @@
 #include "tests/xandikos_server.h"
 
+#include <QDirIterator>
+#include <QFile>
 #include <QUrl>
 
 namespace test_support {
@@ -9,6 +11,12 @@ t_xandikos_server::t_xandikos_server() {
 }
 
 t_process_server::t_launch t_xandikos_server::launch() {
+    // A server killed while it wrote leaves its collections' git index locked, and refuses every
+    // later write with 500 until an administrator takes the lock away: the server is not running
+    // now, so every lock is such a one.
+    QDirIterator locks(dir_.filePath(QStringLiteral("storage")), {QStringLiteral("index.lock")},
+                       QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (locks.hasNext()) QFile::remove(locks.next());
     return {QStringLiteral("/usr/bin/xandikos"),
             {QStringLiteral("-d"), dir_.filePath("storage"), QStringLiteral("-l"),
              QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port()),

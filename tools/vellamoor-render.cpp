@@ -26,6 +26,7 @@
 #include "model/local_clock.h"
 #include "platform/band_painter.h"
 #include "platform/canvas.h"
+#include "sample_messages.h"
 
 namespace {
 
@@ -160,15 +161,6 @@ void now_centre(double size, double& cx, double& cy) {
     cy = r.y + r.h * 0.5;
 }
 
-// Day serial (as encode_date counts) back to the calendar date; the search starts at
-// from_year, which must not lie after the date.
-void serial_to_date(long serial, int from_year, int& yr, int& mth, int& day) {
-    yr = from_year;
-    while (encode_date(yr + 1, 1, 1) <= serial) ++yr;
-    mth = 1;
-    while (mth < 12 && encode_date(yr, mth + 1, 1) <= serial) ++mth;
-    day = static_cast<int>(serial - static_cast<long>(encode_date(yr, mth, 1))) + 1;
-}
 
 // N messages at random levels over the period that the view shows around its centre block,
 // from a fixed seed so that runs repeat.
@@ -183,18 +175,8 @@ void add_messages(t_mess_list& list, long n, const t_block_key& centre, int curr
         lo = std::max(first, c - span);
         hi = std::min(end, c + span + 1);
     }
-    std::mt19937 rng(20240615u);
-    for (long i = 0; i < n; ++i) {
-        const long serial = lo + static_cast<long>(rng() % static_cast<unsigned long>(hi - lo));
-        const int minute = static_cast<int>(rng() % (24 * 60));
-        const int level = static_cast<int>(rng() % 5);
-        int yr = 0, mth = 0, day = 0;
-        serial_to_date(serial, current_year, yr, mth, day);
-        list.append(t_list_itm("Note " + std::to_string(i + 1), yr,
-                               level >= level_mth ? mth : -1, level >= level_day ? day : -1,
-                               level >= level_hr ? minute / 60 : -1,
-                               level >= level_qtr_hr ? minute % 60 / 15 * 15 : -1));
-    }
+    sample_messages::make(n, lo, hi, current_year,
+                          [&](t_list_itm&& item, long) { list.append(std::move(item)); });
 }
 
 // The background as the window paints it: the picture tiled from (0, 0), or the solid colour.
@@ -218,19 +200,24 @@ t_pass_result run_pass(QImage& image, const t_display_settings& s, const t_mess_
     platform::t_canvas cv(painter);
     // The calendar panel is one pixel of bevel larger than the paint box on every side.
     const int panel_w = o.width + 2, panel_h = o.height + 2;
-    t_pass_context ctx{t_paint_env{cv, s, panel_w, panel_h}, list, o.width, o.height};
+    t_pass_context context{t_paint_env{cv, s, panel_w, panel_h}, list, o.width, o.height};
     if (bands == nullptr) {
         if (background) paint_background(cv, s, *background, o.width, o.height);
-        t_top_level_block top(ctx, o.pos_x, o.pos_y, o.size, o.size);
+        t_top_level_block top(context, o.pos_x, o.pos_y, o.size, o.size);
         return top.display();
     }
     paint_list.clear();
-    ctx.list = &paint_list;
-    t_top_level_block top(ctx, o.pos_x, o.pos_y, o.size, o.size);
+    context.list = &paint_list;
+    t_top_level_block top(context, o.pos_x, o.pos_y, o.size, o.size);
     const t_pass_result result = top.display();
     bands->paint(painter, o.width, o.height, [&](platform::t_canvas& band, int from, int to) {
-        if (background) paint_background(band, s, *background, o.width, o.height);
-        paint_list.paint(t_paint_env{band, s, panel_w, panel_h}, from, to);
+        const t_paint_env env{band, s, panel_w, panel_h};
+        // As the calendar paints it: a colour only where the blocks leave it showing.
+        if (background && background->isNull())
+            paint_list.fill_uncovered(env, s.background_colour, o.width, o.height, from, to);
+        else if (background)
+            paint_background(band, s, *background, o.width, o.height);
+        paint_list.paint(env, from, to);
     });
     return result;
 }

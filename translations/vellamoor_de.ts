@@ -743,6 +743,17 @@ Die Nachrichten sind noch im Speicher.</translation>
         <source>with --sync: make the many deletions a sync held back</source>
         <translation>mit --sync: die vielen Löschungen ausführen, die eine Synchronisation zurückhielt</translation>
     </message>
+    <message>
+        <source>1 message hidden behind a later one on the same block left out, since which messages came from outside is not known</source>
+        <translation>1 Nachricht, verdeckt von einer späteren auf demselben Block, ausgelassen, da nicht bekannt ist, welche Nachrichten von außen kamen</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n messages hidden behind a later one on the same block left out, since which messages came from outside is not known</source>
+        <translation>
+            <numerusform>%n Nachricht, verdeckt von einer späteren auf demselben Block, ausgelassen, da nicht bekannt ist, welche Nachrichten von außen kamen</numerusform>
+            <numerusform>%n Nachrichten, verdeckt von einer späteren auf demselben Block, ausgelassen, da nicht bekannt ist, welche Nachrichten von außen kamen</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_data_file</name>
@@ -949,6 +960,10 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>Cannot save the events to</source>
         <translation>Fehler beim Speichern der Termine in</translation>
+    </message>
+    <message>
+        <source>Cannot keep the unreadable marks of imported messages aside as</source>
+        <translation>Fehler beim Beiseitelegen der unlesbaren Markierungen importierter Nachrichten als</translation>
     </message>
 </context>
 <context>
@@ -1643,8 +1658,24 @@ Die Nachrichten sind noch im Speicher.</translation>
 <context>
     <name>t_joining_marks</name>
     <message>
-        <source>It is not a file of the marks of imported messages</source>
-        <translation>Es ist keine Datei mit den Markierungen importierter Nachrichten</translation>
+        <source>Its first line is not &quot;%1&quot;, so it is not a file of the marks of imported messages</source>
+        <translation>Ihre erste Zeile ist nicht „%1“, also ist sie keine Datei mit den Markierungen importierter Nachrichten</translation>
+    </message>
+    <message>
+        <source>It is empty, so it is not a file of the marks of imported messages</source>
+        <translation>Sie ist leer, also ist sie keine Datei mit den Markierungen importierter Nachrichten</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for them</source>
+        <translation>Dafür ist nicht genug Speicher frei</translation>
+    </message>
+    <message>
+        <source>It holds %1 MiB, more than the %2 MiB that the marks of the largest data file can take, so it is not a file of the marks of imported messages</source>
+        <translation>Sie ist %1 MiB groß, mehr als die %2 MiB, die die Markierungen der größten Datendatei einnehmen können, also ist sie keine Datei mit den Markierungen importierter Nachrichten</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read it</source>
+        <translation>Zum Lesen ist nicht genug Speicher frei</translation>
     </message>
 </context>
 <context>
@@ -1754,10 +1785,6 @@ Die Nachrichten sind noch im Speicher.</translation>
         </translation>
     </message>
     <message>
-        <source>Blocks that several imported or synced events share show only their last message until they are imported again.</source>
-        <translation>Blöcke, die sich mehrere importierte oder synchronisierte Termine teilen, zeigen nur ihre letzte Nachricht, bis sie erneut importiert werden.</translation>
-    </message>
-    <message>
         <source>That block has begun already; a message moves only to a block still to come. Nothing was moved.</source>
         <translation>Dieser Block hat schon begonnen; eine Nachricht lässt sich nur in einen Block verschieben, der noch kommt. Es wurde nichts verschoben.</translation>
     </message>
@@ -1791,6 +1818,10 @@ Die Nachrichten sind noch im Speicher.</translation>
     <message>
         <source>That message belongs to the server&apos;s calendar (an event that repeats or lasts longer than the block): move or change it there. Nothing was moved.</source>
         <translation>Diese Nachricht gehört zum Kalender des Servers (ein Termin, der sich wiederholt oder länger als der Block dauert): Verschieben oder ändern Sie sie dort. Nichts wurde verschoben.</translation>
+    </message>
+    <message>
+        <source>%1. The next save moves it to &quot;%2&quot;, so that nothing is written over it. Blocks that several imported or synced events share show only their last message until they are imported again.</source>
+        <translation>%1. Das nächste Speichern verschiebt sie nach „%2“, damit nichts überschrieben wird. Blöcke, die sich mehrere importierte oder synchronisierte Termine teilen, zeigen nur ihre letzte Nachricht, bis sie erneut importiert werden.</translation>
     </message>
 </context>
 <context>

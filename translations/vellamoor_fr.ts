@@ -743,6 +743,17 @@ Les messages sont toujours en mémoire.</translation>
         <source>with --sync: make the many deletions a sync held back</source>
         <translation>avec --sync&#xa0;: effectuer les nombreuses suppressions qu’une synchronisation a retenues</translation>
     </message>
+    <message>
+        <source>1 message hidden behind a later one on the same block left out, since which messages came from outside is not known</source>
+        <translation>1 message caché derrière un plus récent du même bloc laissé de côté, puisqu’on ne sait pas quels messages venaient de l’extérieur</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n messages hidden behind a later one on the same block left out, since which messages came from outside is not known</source>
+        <translation>
+            <numerusform>%n message caché derrière un plus récent du même bloc laissé de côté, puisqu’on ne sait pas quels messages venaient de l’extérieur</numerusform>
+            <numerusform>%n messages cachés derrière un plus récent du même bloc laissés de côté, puisqu’on ne sait pas quels messages venaient de l’extérieur</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>t_data_file</name>
@@ -949,6 +960,10 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>Cannot save the events to</source>
         <translation>Impossible d’enregistrer les événements dans</translation>
+    </message>
+    <message>
+        <source>Cannot keep the unreadable marks of imported messages aside as</source>
+        <translation>Impossible de mettre de côté les marques illisibles des messages importés sous le nom</translation>
     </message>
 </context>
 <context>
@@ -1643,8 +1658,24 @@ Les messages sont toujours en mémoire.</translation>
 <context>
     <name>t_joining_marks</name>
     <message>
-        <source>It is not a file of the marks of imported messages</source>
-        <translation>Ce n’est pas un fichier des marques des messages importés</translation>
+        <source>Its first line is not &quot;%1&quot;, so it is not a file of the marks of imported messages</source>
+        <translation>Sa première ligne n’est pas «&#xa0;%1&#xa0;», ce n’est donc pas un fichier des marques des messages importés</translation>
+    </message>
+    <message>
+        <source>It is empty, so it is not a file of the marks of imported messages</source>
+        <translation>Il est vide, ce n’est donc pas un fichier des marques des messages importés</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for them</source>
+        <translation>La mémoire ne suffit pas pour elles</translation>
+    </message>
+    <message>
+        <source>It holds %1 MiB, more than the %2 MiB that the marks of the largest data file can take, so it is not a file of the marks of imported messages</source>
+        <translation>Il contient %1 Mio, plus que les %2 Mio que peuvent occuper les marques du plus grand fichier de données, ce n’est donc pas un fichier des marques des messages importés</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read it</source>
+        <translation>La mémoire ne suffit pas pour le lire</translation>
     </message>
 </context>
 <context>
@@ -1754,10 +1785,6 @@ Les messages sont toujours en mémoire.</translation>
         </translation>
     </message>
     <message>
-        <source>Blocks that several imported or synced events share show only their last message until they are imported again.</source>
-        <translation>Les blocs que partagent plusieurs événements importés ou synchronisés ne montrent que leur dernier message jusqu’à ce qu’ils soient importés à nouveau.</translation>
-    </message>
-    <message>
         <source>That block has begun already; a message moves only to a block still to come. Nothing was moved.</source>
         <translation>Ce bloc a déjà commencé&#xa0;; un message ne se déplace que vers un bloc à venir. Rien n’a été déplacé.</translation>
     </message>
@@ -1791,6 +1818,10 @@ Les messages sont toujours en mémoire.</translation>
     <message>
         <source>That message belongs to the server&apos;s calendar (an event that repeats or lasts longer than the block): move or change it there. Nothing was moved.</source>
         <translation>Ce message appartient au calendrier du serveur (un événement qui se répète ou dure plus longtemps que le bloc)&#xa0;: déplacez-le ou modifiez-le là-bas. Rien n’a été déplacé.</translation>
+    </message>
+    <message>
+        <source>%1. The next save moves it to &quot;%2&quot;, so that nothing is written over it. Blocks that several imported or synced events share show only their last message until they are imported again.</source>
+        <translation>%1. Le prochain enregistrement le déplace vers «&#xa0;%2&#xa0;», afin que rien ne soit écrit par-dessus. Les blocs que partagent plusieurs événements importés ou synchronisés ne montrent que leur dernier message jusqu’à ce qu’ils soient importés à nouveau.</translation>
     </message>
 </context>
 <context>

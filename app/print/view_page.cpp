@@ -93,11 +93,11 @@ t_block_key centre_of_view(const t_page_source& source, int& first_year) {
     QPainter painter(&scratch);
     platform::t_canvas cv(painter);
     const int w = std::max(1, source.area_width), h = std::max(1, source.area_height);
-    t_pass_context ctx{t_paint_env{cv, *source.settings, w + 2, h + 2}, *source.messages, w, h};
+    t_pass_context context{t_paint_env{cv, *source.settings, w + 2, h + 2}, *source.messages, w, h};
     const t_view& v = source.view;
-    t_top_level_block top(ctx, v.pos_x, v.pos_y, v.size_x, v.size_y);
+    t_top_level_block top(context, v.pos_x, v.pos_y, v.size_x, v.size_y);
     const t_block_key centre = top.display().centre_key;
-    first_year = ctx.pass_now_key.yr;
+    first_year = context.pass_now_key.yr;
     return centre;
 }
 
@@ -139,18 +139,18 @@ t_page_painted paint_page(QPainter& painter, const QRectF& printable, double dpi
         const int aw = std::max(1, static_cast<int>(std::floor(l.area.width() / l.zoom)));
         const int ah = std::max(1, static_cast<int>(std::floor(l.area.height() / l.zoom)));
         // The calendar panel is one pixel of bevel larger than the paint box on every side.
-        t_pass_context ctx{t_paint_env{area_cv, settings, aw + 2, ah + 2}, *source.messages, aw,
+        t_pass_context context{t_paint_env{area_cv, settings, aw + 2, ah + 2}, *source.messages, aw,
                            ah};
         const double grow = l.scale / l.zoom;
-        ctx.level_scale = grow;
-        ctx.events = source.events;
+        context.level_scale = grow;
+        context.events = source.events;
         const t_view& v = source.view;
-        t_top_level_block top(ctx, l.window_origin.x() / l.zoom + v.pos_x * grow,
+        t_top_level_block top(context, l.window_origin.x() / l.zoom + v.pos_x * grow,
                               l.window_origin.y() / l.zoom + v.pos_y * grow, v.size_x * grow,
                               v.size_y * grow);
         const t_pass_result pass = top.display();
         painted.centre_key = pass.centre_key;
-        painted.heading = page_heading(pass.centre_key, ctx.pass_now_key.yr, locale);
+        painted.heading = page_heading(pass.centre_key, context.pass_now_key.yr, locale);
     }
     painter.restore();
 

@@ -21,12 +21,11 @@ std::string reminder_text(const t_mess_list& messages, const t_block_key& key,
 
 std::vector<t_message_ref> message_refs(const t_mess_list& messages) {
     std::vector<t_message_ref> refs;
-    for (const auto& item : messages) {
-        const t_block_key key = item.key();
+    for (const std::size_t last : messages.block_lasts()) {
+        const t_block_key key = messages[last].key();
         const t_level level = key_level(key);
-        if ((level == level_day || level == level_hr || level == level_qtr_hr) &&
-            messages.shown_text(key) == &item.mess)
-            refs.push_back({key, reminder_text(messages, key, item.mess)});
+        if (level == level_day || level == level_hr || level == level_qtr_hr)
+            refs.push_back({key, messages.shown_texts_at(last, "; ")});
     }
     return refs;
 }
@@ -234,9 +233,7 @@ bool t_reminder_scheduler::was_shown(const t_reminder& r) const {
 }
 
 std::optional<t_reminder> t_reminder_scheduler::next_due() const {
-    for (const auto& r : schedule_.reminders())
-        if (r.at > until_ && !was_shown(r)) return r;
-    return std::nullopt;
+    return schedule_.next_after(until_, [this](const t_reminder& r) { return was_shown(r); });
 }
 
 void t_reminder_scheduler::arm_timer(t_msecs now) {

@@ -1,6 +1,7 @@
 #include "app/run/program_run.h"
 
 #include <QDateTime>
+#include <QMetaObject>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
@@ -43,6 +44,13 @@ std::string base_name(const std::string& path) {
 
 }  // namespace
 
+// One autosave: written on its own thread, taken in on the run's.
+struct t_program_run::t_save_job {
+    std::string error;  // what the write threw; empty when it worked
+    bool failed = false;
+    bool taken_in = false;
+};
+
 t_program_run::t_program_run(const std::string& program_dir)
     : t_program_run(make_program_files(program_dir)) {}
 
@@ -57,7 +65,9 @@ t_program_run::t_program_run(const t_program_files& files) : files_(files) {
     connect(autosave_timer_, &QTimer::timeout, this, [this] { autosave(); });
 }
 
-t_program_run::~t_program_run() = default;
+t_program_run::~t_program_run() {
+    if (save_thread_.joinable()) save_thread_.join();
+}
 
 std::string t_program_run::start(t_date_time now) {
     store_ = std::make_unique<t_message_store>(files_.dat_file_name, files_.bak_file_name,
@@ -75,11 +85,11 @@ std::string t_program_run::start(t_date_time now) {
                                          read_sync_settings(files_.ini_file_name),
                                          [this] { save_now(); });
     // The full reason of a failed sync goes to the log; the window shows it shortened.
-    sync_->on_failure = [this](const std::string& reason) {
+    sync_->on_failure = [this](const std::string& line) {
         if (!store_) return;
         try {
-            append_log_lines(store_->log_file_name(), "  " + log_date_time_text(local_now()) +
-                                                          "  Sync failed: " + reason + "\r\n");
+            append_log_lines(store_->log_file_name(),
+                             "  " + log_date_time_text(local_now()) + "  " + line + "\r\n");
         } catch (const std::exception&) {
             // The window still shows the failure.
         }
@@ -105,35 +115,86 @@ void t_program_run::set_autosave_retry(int msecs) { autosave_retry_ms_ = msecs; 
 
 void t_program_run::autosave() {
     if (!store_ || closer_.is_closed()) return;
-    try {
-        save_now();
-    } catch (const std::exception&) {
-        // save_now has told the user and goes on trying.
+    if (save_job_) {
+        autosave_again_ = true;
+        return;
     }
+    if (save_thread_.joinable()) save_thread_.join();
+    auto job = std::make_shared<t_save_job>();
+    save_job_ = job;
+    // The events are few and written here; the messages, which may be many, on the thread. A
+    // write of either that fails makes the autosave one that failed, told and tried again.
+    try {
+        store_->save_events();
+    } catch (const std::exception& e) {
+        job->failed = true;
+        job->error = e.what();
+    }
+    // The snapshot shares the messages and copies none; the thread needs nothing else of the
+    // run until it hands the outcome back to the run's own thread.
+    save_thread_ = std::thread([this, job, snapshot = store_->snapshot()] {
+        try {
+            t_message_store::write(snapshot);
+        } catch (const std::exception& e) {
+            job->error = job->failed ? job->error + "\n" + e.what() : e.what();
+            job->failed = true;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, job] { finish_autosave(job, false); }, Qt::QueuedConnection);
+    });
+}
+
+void t_program_run::finish_autosave(std::shared_ptr<t_save_job> job, bool quiet) {
+    if (job->taken_in) return;
+    job->taken_in = true;
+    if (save_thread_.joinable()) save_thread_.join();
+    save_job_.reset();
+    if (!job->failed) {
+        ++autosave_count_;
+        autosave_failures_ = 0;
+        if (autosave_again_ && !autosave_timer_->isActive()) autosave_timer_->start(0);
+        autosave_again_ = false;
+        return;
+    }
+    autosave_again_ = false;
+    if (quiet || closer_.is_closed()) return;
+    saving_failed(job->error);
+}
+
+void t_program_run::saving_failed(const std::string& error) {
+    // The write is tried again on its own, so that the messages reach the file once the cause
+    // is gone, without another entry.
+    autosave_timer_->start(autosave_retry_ms_);
+    // One report for a run of failures, not one per try.
+    if (++autosave_failures_ == 1 && on_autosave_failed)
+        on_autosave_failed(QString::fromStdString(error) +
+                           tr("\n\nThe messages are still in memory. Saving is tried again "
+                              "every few seconds, after the next change and when Vellamoor "
+                              "closes."));
+}
+
+void t_program_run::wait_for_autosave() {
+    if (save_job_) finish_autosave(save_job_, true);
 }
 
 void t_program_run::save_now() {
+    wait_for_autosave();
+    if (!store_) return;
     autosave_timer_->stop();
     try {
         store_->save();
-        ++autosave_count_;
         autosave_failures_ = 0;
     } catch (const std::exception& e) {
-        // The write is tried again on its own, so that the messages reach the file once the
-        // cause is gone, without another entry.
-        autosave_timer_->start(autosave_retry_ms_);
-        // One report for a run of failures, not one per try.
-        if (++autosave_failures_ == 1 && on_autosave_failed)
-            on_autosave_failed(QString::fromStdString(e.what()) +
-                               tr("\n\nThe messages are still in memory. Saving is tried again "
-                                  "every few seconds, after the next change and when Vellamoor "
-                                  "closes."));
+        saving_failed(e.what());
         throw;
     }
 }
 
 bool t_program_run::save_messages(const std::function<bool(const QString& text)>& retry) {
     autosave_timer_->stop();
+    // The close writes the messages again whatever the autosave under way does, and tells of
+    // its own failure only.
+    wait_for_autosave();
     if (!store_) return true;
     for (;;) {
         try {
@@ -222,6 +283,8 @@ void t_program_run::end_now() {
 }
 
 void t_program_run::end() {
+    autosave_timer_->stop();
+    wait_for_autosave();
     autosave_timer_->stop();
     if (scheduler_) settings_.values().reminded_until = scheduler_->reminded_until();
     // The changes no sync sent yet stay known as the user's own at the next start.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QObject>
@@ -57,11 +58,17 @@ public:
     // The user's own changes of the messages, for Undo and Redo; lives as long as the store.
     t_message_history* history() const { return history_.get(); }
 
-    // The autosave: each change of the messages starts the timer, which writes the data file.
+    // The autosave: each change of the messages starts the timer, which takes a snapshot of
+    // them and writes it on a thread of its own, so that the window goes on answering however
+    // many messages there are. A change made while a write is under way is written by the next
+    // one, as soon as that is done.
     void set_autosave_delay(int msecs);
     void set_autosave_retry(int msecs);
     const QTimer& autosave_timer() const { return *autosave_timer_; }
+    // How many autosaves have been written.
     long autosave_count() const { return autosave_count_; }
+    // An autosave is being written.
+    bool autosave_writing() const { return save_job_ != nullptr; }
     // How many writes in a row have failed since the last one that succeeded.
     int autosave_failures() const { return autosave_failures_; }
     // Told once for a run of failed writes, with the text for the user.
@@ -88,9 +95,15 @@ public:
     // A reminder's Show: the block is to be brought to the centre.
     std::function<void(const t_block_key& key)> on_reminder_show;
 
-    // Saves the messages for the close. When a write fails, retry(text) says whether to try
-    // again; false ends the attempt and the result is false.
+    // Saves the messages for the close, once the autosave under way is written. When a write
+    // fails, retry(text) says whether to try again; false ends the attempt and the result is
+    // false.
     bool save_messages(const std::function<bool(const QString& text)>& retry);
+    // Writes the messages now, once the autosave under way is written: the one way to save
+    // them outside the autosave and the close (the sync saves what it brings so). A failure is
+    // told once and tried again every few seconds as the autosave's are, and thrown
+    // (t_file_error).
+    void save_now();
     // The messages could not be saved and nobody can be asked: they go to a file beside the
     // data file, else to the user's data or runtime folder, else to standard error, and standard
     // error says where.
@@ -114,10 +127,15 @@ public:
     void write_settings(const t_window_placement& placement, const t_stored_view& view);
 
 private:
+    struct t_save_job;
     void autosave();
-    // One write of the data file, for the autosave and the sync: a failure is told once and
-    // tried again every few seconds, and thrown.
-    void save_now();
+    // Takes in what the autosave's thread did, once, waiting for it while it is still writing;
+    // quiet: a failure is neither told nor tried again, as a save that follows does both.
+    void finish_autosave(std::shared_ptr<t_save_job> job, bool quiet);
+    void wait_for_autosave();
+    // A write of the messages failed: it is tried again every few seconds, and the first of a
+    // run of failures is told.
+    void saving_failed(const std::string& error);
     // Stops the autosave and the reminders and releases the messages.
     void end();
     void start_reminders(t_date_time now);
@@ -135,6 +153,11 @@ private:
     int autosave_retry_ms_ = default_autosave_retry_ms;
     long autosave_count_ = 0;
     int autosave_failures_ = 0;
+    // The autosave being written, and the thread that writes it; a change made meanwhile
+    // asks for another one.
+    std::shared_ptr<t_save_job> save_job_;
+    std::thread save_thread_;
+    bool autosave_again_ = false;
     // Unset: the defaults, looked up when a rescue needs them.
     std::optional<std::vector<std::string>> second_places_;
     std::unique_ptr<t_reminder_scheduler> scheduler_;

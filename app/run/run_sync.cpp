@@ -52,7 +52,7 @@ void t_run_sync::refuse(const std::string& reason) {
     every_->stop();
     if (!enabled()) return;
     set_status(tr("Sync off: %1").arg(QString::fromStdString(reason)));
-    if (on_failure) on_failure(reason);
+    if (on_failure) on_failure("Sync off: " + reason);
 }
 
 void t_run_sync::keep_journal() {
@@ -208,7 +208,7 @@ void t_run_sync::ended(const t_sync_result& r) {
         }
     } else if (r.removals_held) {
         set_status(tr("Sync held: %1").arg(QString::fromStdString(r.error)));
-        if (on_failure) on_failure(r.error);
+        if (on_failure) on_failure("Sync held: " + r.error);
         // Nothing more syncs by itself until the user says whether the removals may be made.
         off_ = true;
         soon_->stop();
@@ -259,5 +259,5 @@ void t_run_sync::ask_about_removals(const t_sync_result& r) {
 
 void t_run_sync::failed(const std::string& reason) {
     set_status(tr("Sync failed: %1").arg(QString::fromStdString(reason)));
-    if (on_failure) on_failure(reason);
+    if (on_failure) on_failure("Sync failed: " + reason);
 }

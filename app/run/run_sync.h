@@ -87,8 +87,9 @@ public:
     // without a server.
     const QString& status() const { return status_; }
     std::function<void(const QString& status)> on_status;
-    // The full line for the log when a sync failed.
-    std::function<void(const std::string& reason)> on_failure;
+    // The full line for the log when a sync failed, was held back or is off: "Sync failed: "
+    // (or "Sync held: ", "Sync off: ") and the whole reason, in the log's own words.
+    std::function<void(const std::string& line)> on_failure;
 
 private:
     // A sync that a timer, a change or the network asks for.

@@ -67,20 +67,28 @@ int stored_expiry_days(const t_program_files& files) {
 // Loads the messages as the window would start with them into store. A data file with a line
 // that cannot be read is refused: writing it back is left to the window, which shows that line
 // to the user. What follows an end-of-file mark is kept and written back as the window does.
-void load_data(t_message_store& store, int expiry_days) {
+// Returns what the command must tell besides its own result: that the file of which messages
+// came from outside could not be read, and where it is kept.
+std::string load_data(t_message_store& store, int expiry_days) {
     const std::string report = store.load(expiry_days, now_date_time());
     if (!store.unreadable_reason().empty()) throw t_command_error(store.unreadable_reason());
     if (store.last_load().stopped)
         throw t_command_error(
             report + " " +
             texts::tr("Open the calendar to see that line; nothing was done.").toStdString());
+    return store.marks_problem();
+}
+
+// A command's line of result followed by a note, if there is one.
+std::string with_note(std::string line, const std::string& note) {
+    return note.empty() ? line : line + "\n" + note;
 }
 
 // The messages as the window would start with them, for a command that changes none of the
 // program's files: the copy a start would make of the data file goes to scratch, a folder of its
 // own that is removed at the end.
 std::unique_ptr<t_message_store> read_messages(const t_program_files& files, int expiry_days,
-                                               QTemporaryDir& scratch) {
+                                               QTemporaryDir& scratch, std::string& note) {
     if (!scratch.isValid())
         throw t_command_error(texts::tr("Unable to make a temporary folder: %1")
                                   .arg(scratch.errorString())
@@ -89,13 +97,14 @@ std::unique_ptr<t_message_store> read_messages(const t_program_files& files, int
         files.dat_file_name,
         QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak"))).toStdString(),
         files.log_file_name);
-    load_data(*store, expiry_days);
+    note = load_data(*store, expiry_days);
     return store;
 }
 
 std::string run_export(const t_program_files& files, const std::string& ics_file) {
     QTemporaryDir scratch;
-    const auto store = read_messages(files, stored_expiry_days(files), scratch);
+    std::string note;
+    const auto store = read_messages(files, stored_expiry_days(files), scratch, note);
     const t_ical_export_count result = export_ical_file(store->list(), ics_file, &store->events());
     std::string line = platform::fill_in(
         platform::counted(static_cast<long long>(result.exported),
@@ -115,6 +124,24 @@ std::string run_export(const t_program_files& files, const std::string& ics_file
                                                    "block that is no date of the calendar)",
                                                    nullptr, int(result.skipped)))
                            .toStdString();
+    // Without the marks each block shows only its last message: what it would show besides is
+    // left out, and the export has not done its job.
+    if (!note.empty()) {
+        std::size_t hidden = 0;
+        for (std::size_t i = 0; i < store->list().size(); ++i)
+            hidden += store->list().is_shown(i) ? 0 : 1;
+        line += "; " +
+                platform::counted(static_cast<long long>(hidden),
+                                  texts::tr("1 message hidden behind a later one on the same block "
+                                            "left out, since which messages came from outside is "
+                                            "not known"),
+                                  texts::tr("%n messages hidden behind a later one on the same "
+                                            "block left out, since which messages came from "
+                                            "outside is not known",
+                                            nullptr, int(hidden)))
+                    .toStdString();
+    }
+    if (result.skipped != 0 || !note.empty()) throw t_command_error(with_note(line, note));
     return line;
 }
 
@@ -130,7 +157,8 @@ std::string run_pdf(const t_program_files& files, const std::string& pdf_file,
     const t_stored_view view = stored_settings(files, settings);
     apply_week_starts(settings.week_starts);
     QTemporaryDir scratch;
-    const auto store = read_messages(files, settings.expiry_days, scratch);
+    std::string note;
+    const auto store = read_messages(files, settings.expiry_days, scratch, note);
     t_page_source source;
     source.settings = &settings;
     source.messages = &store->list();
@@ -140,7 +168,7 @@ std::string run_pdf(const t_program_files& files, const std::string& pdf_file,
     source.area_height = static_cast<int>(std::clamp(view.centre_y * 2, 1.0, 100000.0));
     const QPageLayout page = default_pdf_page(layout);
     const t_page_painted painted = write_layout_pdf(pdf_file, source, layout, page);
-    return export_summary(painted, layout, page, pdf_file);
+    return with_note(export_summary(painted, layout, page, pdf_file), note);
 }
 
 std::string run_import(const t_program_files& files, const std::string& ics_file) {
@@ -150,7 +178,7 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
     t_ical_import import(ics_file);
     import.scan();
     t_message_store store(files.dat_file_name, files.bak_file_name, files.log_file_name);
-    load_data(store, expiry_days);
+    const std::string note = load_data(store, expiry_days);
     t_import_plan plan;
     t_plan_receiver receiver;
     receiver.add = [&plan](t_import_item&& item) { plan.to_add.push_back(std::move(item)); };
@@ -182,7 +210,8 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
                                   texts::tr("; %n events kept whole, replaced or cancelled",
                                             nullptr, int(plan.events.size())))
                     .toStdString();
-    if (plan.to_add.empty() && plan.events.empty() && plan.to_remove.empty()) return line;
+    if (plan.to_add.empty() && plan.events.empty() && plan.to_remove.empty())
+        return with_note(line, note);
     // The messages are on disk before the log says they were entered.
     if (!plan.to_add.empty())
         store.add(std::move(plan.to_add), t_message_store::t_log_order::after_the_save);
@@ -190,7 +219,7 @@ std::string run_import(const t_program_files& files, const std::string& ics_file
         store.import_events(plan.events, plan.to_remove);
         store.save();
     }
-    return line;
+    return with_note(line, note);
 }
 
 std::string run_sync(const t_program_files& files, bool accept_removals) {
@@ -226,7 +255,7 @@ std::string run_sync(const t_program_files& files, bool accept_removals) {
         files.dat_file_name,
         QFile::encodeName(scratch.filePath(QStringLiteral("vellamor.bak"))).toStdString(),
         files.log_file_name);
-    load_data(store, expiry_days);
+    const std::string note = load_data(store, expiry_days);
     t_sync_engine engine(store, files.sync_state_file_name, [&store] { store.save(); });
     t_sync_result result;
     engine.start(account, password, expiry_days,
@@ -242,8 +271,11 @@ std::string run_sync(const t_program_files& files, bool accept_removals) {
             texts::tr("Sync held: %1 (vellamoor --sync --accept-removals makes them)"),
             {result.error}));
     if (!result.ok)
-        throw t_command_error(platform::fill_in(texts::tr("Sync failed: %1"), {result.error}));
-    return result.first_sync.empty() ? result.summary() : result.summary() + "\n" + result.first_sync;
+        throw t_command_error(
+            with_note(platform::fill_in(texts::tr("Sync failed: %1"), {result.error}), note));
+    return with_note(
+        result.first_sync.empty() ? result.summary() : result.summary() + "\n" + result.first_sync,
+        note);
 }
 
 }  // namespace

@@ -294,15 +294,10 @@ std::vector<std::string> t_calendar_view::messages_at(double x, double y) const 
     std::vector<std::string> out;
     if (!takes_input()) return out;
     const t_block_key key = block_at(x, y);
-    // A block without a message is told at once; only one with messages is looked through,
-    // from its last message back, so that the newest comes first. The occurrences of events
-    // follow, as the block shows them.
-    const std::size_t last = key == no_block_key ? messages_->size() : messages_->shown_place(key);
-    if (last != messages_->size())
-        for (std::size_t i = last + 1; i-- > 0;)
-            if ((*messages_)[i].key() == key && messages_->is_shown(i))
-                out.push_back((*messages_)[i].mess);
-    if (events_ && key != no_block_key)
+    if (key == no_block_key) return out;
+    // The newest first; the occurrences of events follow, as the block shows them.
+    for (const t_list_itm* item : messages_->shown_items(key)) out.push_back(item->mess);
+    if (events_)
         for (const t_occurrence_ref& r : events_->shown(key)) out.push_back(events_->text_of(r));
     return out;
 }
@@ -420,22 +415,27 @@ void t_calendar_view::CalendarPaintBoxPaint() {
     // The pass measures its blocks; the background and the blocks are then painted, in that
     // order, band by band.
     const int panel_w = panel()->width(), panel_h = panel()->height();
-    t_pass_context ctx{{cv, settings_, panel_w, panel_h}, *messages_, w, h};
-    ctx.events = events_;
+    t_pass_context context{{cv, settings_, panel_w, panel_h}, *messages_, w, h};
+    context.events = events_;
     paint_list_.clear();
-    ctx.list = &paint_list_;
-    t_top_level_block top(ctx, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);
+    context.list = &paint_list_;
+    t_top_level_block top(context, shown_.pos_x, shown_.pos_y, shown_.size_x, shown_.size_y);
     top.draw();
     bands_->paint(painter, w, h, [&](platform::t_canvas& band, int from, int to) {
-        paint_background(band, w, h, back);
-        paint_list_.paint(t_paint_env{band, settings_, panel_w, panel_h}, from, to);
+        const t_paint_env env{band, settings_, panel_w, panel_h};
+        // A colour is painted only where the blocks leave it showing.
+        if (back.picture == nullptr && !back.panel_colour)
+            paint_list_.fill_uncovered(env, settings_.background_colour, w, h, from, to);
+        else
+            paint_background(band, w, h, back);
+        paint_list_.paint(env, from, to);
     });
     // What the panel and the edit line show is the centre of the view a move lands on, also
     // while the picture glides there; the outline of the block Enter writes to moves with the
     // picture.
-    const t_view_found found = found_in(target(), ctx.pass_now_key.yr);
+    const t_view_found found = found_in(target(), context.pass_now_key.yr);
     if (found.edit_line_wanted && settings_.mark_entry_block)
-        paint_entry_mark(cv, w, h, found.pass.centre_key, ctx.pass_now_key.yr);
+        paint_entry_mark(cv, w, h, found.pass.centre_key, context.pass_now_key.yr);
 
     if (!zoom_timer_->isActive()) {
         paint_crosshair(cv, w, h);

@@ -4,7 +4,7 @@
 #include <QString>
 
 class QWidget;
-class t_program_files;
+struct t_program_files;
 class t_window_dialogs;
 class t_window_services;
 

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "app/window/main_form.h"
+#include "messages/data_file.h"
+#include "messages/event_edits.h"
+#include "messages/message_store.h"
 #include "tests/app/test_window.h"
 #include "display/block.h"
 #include "model/block_mover.h"
@@ -32,12 +35,7 @@ protected:
         form->show();
         ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
         form->settings().bitmapped_background = false;
-        const double s = 4800;
-        const t_block_rect day = block_rect({2026, 12, 21, -1, -1}, {0, 0, s, s}).value();
-        t_block_mover& m = *form->mover();
-        m = t_block_mover(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s, s,
-                          m.get_cen_x(), m.get_cen_y());
-        form->mover()->set_centre(316, 170);
+        form->centre_on_day({2026, 12, 21, -1, -1});
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         paint();
@@ -172,6 +170,34 @@ TEST(AutosaveOnAFullDisk, TheEntryIsWrittenOnceSpaceReturns) {
     form.close();
 }
 
+// The events file is written by the autosave beside the messages, which go on another thread;
+// a write of it that fails is told once and tried again until it works, as the data file's.
+TEST_F(Autosave, EventsAreWrittenBesideTheMessagesAndAFailedWriteOfThemIsTriedAgain) {
+    form->run().set_autosave_delay(20);
+    form->run().set_autosave_retry(20);
+    const QString events_file = QString::fromStdString(dir.file("vellamor.ics"));
+    // A directory in the events file's place: its writes fail, the data file's do not.
+    ASSERT_TRUE(QDir().mkpath(events_file + QStringLiteral("/inside")));
+    dialog_closer closer;
+    t_event_shape weekly;
+    weekly.repeat = t_repeat::weekly;
+    weekly.length = 4;
+    form->run().store()->enter_event({2026, 12, 21, 9, -1}, "Weekly review", weekly);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closer.texts.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->run().autosave_failures() >= 3; }));
+    QApplication::processEvents();
+    EXPECT_EQ(closer.texts.size(), 1) << "a second box for the same trouble";
+    EXPECT_EQ(form->autosave_count(), 0);
+
+    ASSERT_TRUE(QDir(events_file).removeRecursively());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->autosave_count() == 1; }));
+    const std::string events = read_file(dir.file("vellamor.ics"));
+    EXPECT_NE(events.find("SUMMARY:Weekly review"), std::string::npos) << events;
+    EXPECT_NE(events.find("RRULE:FREQ=WEEKLY"), std::string::npos) << events;
+    EXPECT_EQ(form->run().autosave_failures(), 0);
+    EXPECT_FALSE(form->SaveTimer()->isActive());
+}
+
 TEST_F(Autosave, ClosingWithAWritePendingWritesOnceAndStopsTheTimer) {
     enter("just before the close");
     ASSERT_TRUE(form->SaveTimer()->isActive());
@@ -182,4 +208,54 @@ TEST_F(Autosave, ClosingWithAWritePendingWritesOnceAndStopsTheTimer) {
     EXPECT_EQ(form->autosave_count(), 0);
 }
 
+// Enough messages beside the window's own entries that a write takes a while.
+class AutosaveOfManyMessages : public Autosave {
+protected:
+    void SetUp() override {
+        std::string bytes;
+        for (int i = 0; i < many; ++i)
+            bytes += data_line({2027 + i % 3, 1 + i % 12, 1 + i % 28, i % 24, -1},
+                               "message number " + std::to_string(i)) +
+                     "\r\n";
+        test_support::write_file(dir.file("vellamor.dat"), bytes);
+        Autosave::SetUp();
+    }
+    static constexpr int many = 200000;
+    bool ends_with(const std::string& tail) const {
+        const std::string d = data();
+        return d.size() >= tail.size() && d.compare(d.size() - tail.size(), tail.size(), tail) == 0;
+    }
+};
+
+// The autosave writes on a thread of its own: the window goes on taking entries while it
+// writes, an entry made meanwhile is written by the next write, and the close waits for the
+// write under way and then writes everything once more.
+TEST_F(AutosaveOfManyMessages, EntriesMadeDuringAWriteAreWrittenNextAndTheCloseWaits) {
+    form->run().set_autosave_delay(20);
+    // The write under way is seen from the window's thread (unless it was done at once).
+    const auto writing_or = [&](long count) {
+        return QTest::qWaitFor(
+            [&] { return form->run().autosave_writing() || form->autosave_count() >= count; },
+            5000);
+    };
+    enter("one");
+    ASSERT_TRUE(writing_or(1));
+    enter("two");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->autosave_count() == 2; }, 20000));
+    EXPECT_FALSE(form->run().autosave_writing());
+    EXPECT_TRUE(ends_with(line("one") + line("two")));
+    EXPECT_EQ(form->run().store()->list().size(), static_cast<std::size_t>(many) + 2);
+
+    enter("three");
+    ASSERT_TRUE(writing_or(3));
+    enter("four");
+    form->close();
+    ASSERT_TRUE(form->is_closed());
+    EXPECT_TRUE(ends_with(line("one") + line("two") + line("three") + line("four")));
+    EXPECT_EQ(data().size(), static_cast<std::size_t>(QFileInfo(QString::fromStdString(
+                                                           dir.file("vellamor.dat")))
+                                                           .size()));
+}
+
 }  // namespace
+

@@ -164,8 +164,8 @@ TEST_F(CalendarView, EachRepaintHandsOverWhatThePassFound) {
         QImage image(area_w, area_h, QImage::Format_RGB32);
         QPainter painter(&image);
         platform::t_canvas cv(painter);
-        t_pass_context ctx{{cv, settings, area_w, area_h}, messages, area_w, area_h};
-        t_top_level_block top(ctx, v.pos_x, v.pos_y, v.size_x, v.size_y);
+        t_pass_context context{{cv, settings, area_w, area_h}, messages, area_w, area_h};
+        t_top_level_block top(context, v.pos_x, v.pos_y, v.size_x, v.size_y);
         const t_pass_result want = top.display();
         EXPECT_EQ(found->pass.centre_key, want.centre_key);
         EXPECT_EQ(found->pass.centre_is_one_block, want.centre_is_one_block);
@@ -247,8 +247,8 @@ QImage plain_picture(const t_display_settings& settings, const t_mess_list& mess
         cv.set_brush_colour(settings.background_colour);
         cv.set_brush_solid(true);
         cv.rectangle(-1, -1, area_w + 1, area_h + 1);
-        t_pass_context ctx{{cv, settings, area_w, area_h}, messages, area_w, area_h};
-        t_top_level_block(ctx, v.pos_x, v.pos_y, v.size_x, v.size_y).display();
+        t_pass_context context{{cv, settings, area_w, area_h}, messages, area_w, area_h};
+        t_top_level_block(context, v.pos_x, v.pos_y, v.size_x, v.size_y).display();
     }
     const int cx = area_w / 2, cy = area_h / 2;
     cv.set_pen_colour(settings.crosshair_colour);

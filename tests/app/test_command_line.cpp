@@ -157,6 +157,38 @@ TEST_F(CommandLineRun, ExportThenImportIntoAnEmptyDirectoryGivesTheSameMessages)
     EXPECT_EQ(read_file(empty.file("vellamor.log")), log);
 }
 
+// An export that cannot write every message the calendar shows fails, and says how many it
+// left out and why: here the file of which messages came from outside cannot be read, so each
+// block shows only its last one; or a message has an empty text. The export changes no file.
+TEST_F(CommandLineRun, AnExportThatLeavesMessagesOutFailsAndCountsThem) {
+    const std::string three_imported = "  2027   3   1  10   0 Meeting\r\n"
+                                       "  2027   3   1  10   0 Budget\r\n"
+                                       "  2027   3   1  10   0 Review\r\n";
+    write_file(program.file("vellamor.dat"), three_imported);
+    write_file(program.file("vellamor.shared"), "Vellamoor joining messages 9\n");
+    const std::string ics = work.file("out.ics");
+    EXPECT_EQ(run({"--export", ics}, program), 1);
+    EXPECT_TRUE(out.str().empty()) << out.str();
+    EXPECT_EQ(err.str().rfind("vellamoor: Exported 1 message to " + ics +
+                                  "; 2 messages hidden behind a later one on the same block left out",
+                              0),
+              0u)
+        << err.str();
+    EXPECT_NE(err.str().find("Cannot read \"" + program.file("vellamor.shared") +
+                             "\": Its first line is not \"Vellamoor joining messages 1\""),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(read_file(program.file("vellamor.shared")), "Vellamoor joining messages 9\n");
+
+    write_file(program.file("vellamor.dat"), "  2027   3   1  10   0 Meeting\r\n"
+                                             "  2027   3   2  -1  -1 \r\n");
+    std::remove(program.file("vellamor.shared").c_str());
+    EXPECT_EQ(run({"--export", ics}, program), 1);
+    EXPECT_EQ(err.str(), "vellamoor: Exported 1 message to " + ics +
+                             "; 1 message left out (an empty text, or a block that is no date of "
+                             "the calendar)\n");
+}
+
 TEST_F(CommandLineRun, ImportKeepsTheSettingsExpiryDays) {
     const std::string ics = work.file("old.ics");
     write_file(ics, calendar(event("DTSTART;VALUE=DATE:20261225\nSUMMARY:Christmas\n") +

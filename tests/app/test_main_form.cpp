@@ -509,10 +509,7 @@ TEST_F(MainForm, EditLineOnlyForFutureBlocks) {
     };
     const row rows[] = {{20, false}, {21, true}};
     for (const auto& r : rows) {
-        const double s = 4800;
-        const rect day = cell({2026, 12, r.day, -1, -1}, s);
-        set_view(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s);
-        form->mover()->set_centre(316, 170);
+        form->centre_on_day({2026, 12, r.day, -1, -1});
         paint();
         EXPECT_EQ(form->centre_key(), (t_block_key{2026, 12, r.day, -1, -1}));
         EXPECT_EQ(form->MessageEdit()->isVisible(), r.visible) << r.day;
@@ -594,10 +591,7 @@ class MainFormEntry : public MainForm {
 protected:
     // Puts 21 December 2026, a day after the fixed clock's today, under the centre.
     void centre_on_tomorrow() {
-        const double s = 4800;
-        const rect day = cell({2026, 12, 21, -1, -1}, s);
-        set_view(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s);
-        form->mover()->set_centre(316, 170);
+        form->centre_on_day({2026, 12, 21, -1, -1});
         paint();
         ASSERT_EQ(form->centre_key(), (t_block_key{2026, 12, 21, -1, -1}));
         ASSERT_TRUE(form->MessageEdit()->isVisible());

@@ -478,12 +478,12 @@ TEST_F(ReminderScheduler, TheOccurrencesOfAnEventRemindWeekAfterWeek) {
     s->set_events(&events);
     s->set_message_list(none);
     const auto count_ahead = [&] {
-        return std::count_if(s->schedule().reminders().begin(), s->schedule().reminders().end(),
-                             [&](const t_reminder& r) { return r.at > wall; });
+        const std::vector<t_reminder> all = s->schedule().reminders();
+        return std::count_if(all.begin(), all.end(), [&](const t_reminder& r) { return r.at > wall; });
     };
     const auto scheduled = [&](const t_block_key& key) {
-        return std::any_of(s->schedule().reminders().begin(), s->schedule().reminders().end(),
-                           [&](const t_reminder& r) { return r.key == key; });
+        const std::vector<t_reminder> all = s->schedule().reminders();
+        return std::any_of(all.begin(), all.end(), [&](const t_reminder& r) { return r.key == key; });
     };
     const t_block_key february_8{2027, 2, 8, 10, 15};
     // Five weeks ahead are scheduled, not the four years.

@@ -131,11 +131,11 @@ protected:
         image.fill(Qt::white);
         QPainter painter(&image);
         platform::t_canvas cv(painter);
-        t_pass_context ctx{t_paint_env{cv, s, l.area.width() + 2, l.area.height() + 2}, messages,
-                           l.area.width(), l.area.height()};
-        ctx.level_scale = l.scale;
+        t_pass_context context{t_paint_env{cv, s, l.area.width() + 2, l.area.height() + 2},
+                               messages, l.area.width(), l.area.height()};
+        context.level_scale = l.scale;
         const t_view& v = source.view;
-        t_top_level_block top(ctx, l.window_origin.x() + v.pos_x * l.scale,
+        t_top_level_block top(context, l.window_origin.x() + v.pos_x * l.scale,
                               l.window_origin.y() + v.pos_y * l.scale, v.size_x * l.scale,
                               v.size_y * l.scale);
         top.display();

@@ -17,6 +17,8 @@
 #include "app/window/main_form.h"
 #include "app/window/message_edit.h"
 #include "app/window/window_services.h"
+#include "display/block.h"
+#include "model/block_mover.h"
 #include "platform/desktop_notifier.h"
 #include "platform/help_viewer.h"
 
@@ -128,6 +130,16 @@ public:
     }
 
     t_block_mover* mover() const { return view()->mover(); }
+    // Shows the day of key 4800 pixels square at the centre of a calendar area of 632 x 341,
+    // as set_calendar_area makes it.
+    void centre_on_day(const t_block_key& key) {
+        const double s = 4800;
+        const t_block_rect day = block_rect(key, {0, 0, s, s}).value();
+        t_block_mover& m = *mover();
+        m = t_block_mover(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s, s,
+                          m.get_cen_x(), m.get_cen_y());
+        m.set_centre(316, 170);
+    }
     QTimer* ZoomTimer() const { return view()->ZoomTimer(); }
     t_hinter* hinter() const { return view()->hinter().get(); }
     long repaint_count() const { return view()->repaint_count(); }

@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QAction>
 #include <QDir>
 #include <QLabel>
@@ -44,12 +46,7 @@ protected:
         form = std::make_unique<test_support::test_window>(dir.path());
         form->show();
         ASSERT_TRUE(test_support::set_calendar_area(*form, 632, 341));
-        const double s = 4800;
-        const t_block_rect day = block_rect({2026, 12, 21, -1, -1}, {0, 0, s, s}).value();
-        t_block_mover& m = *form->mover();
-        m = t_block_mover(316 - (day.x + day.w / 2), 170 - (day.y + day.h / 2), s, s,
-                          m.get_cen_x(), m.get_cen_y());
-        form->mover()->set_centre(316, 170);
+        form->centre_on_day({2026, 12, 21, -1, -1});
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         form->CalendarPaintBox()->grab();
@@ -86,6 +83,33 @@ protected:
             EXPECT_EQ(read_file(dir.file(name)).find(text), std::string::npos);
         }
     }
+    // The server's calendar holds an event with that summary, as another device reads it.
+    bool on_phone(const std::string& summary) {
+        test_support::t_phone phone(server.url());
+        for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
+            if (body.find("SUMMARY:" + summary + "\r\n") != std::string::npos ||
+                body.find("SUMMARY:" + summary + "\n") != std::string::npos)
+                return true;
+        return false;
+    }
+    bool reaches_phone(const std::string& summary) {
+        return QTest::qWaitFor([&] { return on_phone(summary); }, 30000);
+    }
+    // A server on 127.0.0.2, and one in front that answers every request with a redirect of
+    // the given status to that server's path; false when either cannot start.
+    bool start_redirect(int status, const std::string& path) {
+        test_support::t_hostile_scenario elsewhere_scenario;
+        elsewhere_scenario.host = "127.0.0.2";
+        elsewhere = std::make_unique<test_support::t_hostile_server>(elsewhere_scenario);
+        if (!elsewhere->start()) return false;
+        test_support::t_hostile_scenario scenario;
+        test_support::t_hostile_scenario::t_rule away;
+        away.status = status;
+        away.headers["Location"] = elsewhere->url() + path;
+        scenario.rules.push_back(away);
+        redirecting = std::make_unique<test_support::t_hostile_server>(scenario);
+        return redirecting->start();
+    }
     QLabel* status() { return form->part<QLabel>("SyncStatus"); }
     bool status_starts(const char* text) {
         return QTest::qWaitFor([&] { return status()->text().startsWith(QString::fromLatin1(text)); },
@@ -101,6 +125,7 @@ protected:
     temp_dir dir;
     std::unique_ptr<test_support::test_window> form;
     std::vector<QString> asked;
+    std::unique_ptr<test_support::t_hostile_server> elsewhere, redirecting;
 };
 
 TEST_F(WindowSync, WithoutAServerNothingSyncsAndNothingShows) {
@@ -126,16 +151,10 @@ TEST_F(WindowSync, SyncsAtStartAfterAnEntryAndOnF5) {
     form->run().sync()->set_change_delay(100);
     form->MessageEdit()->setText(QStringLiteral("Dentist"));
     QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
-    test_support::t_phone phone(server.url());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
-                if (body.find("SUMMARY:Dentist") != std::string::npos) return true;
-            return false;
-        },
-        30000));
+    EXPECT_TRUE(reaches_phone("Dentist"));
 
     // An event made on the phone arrives with F5, and the calendar shows it.
+    test_support::t_phone phone(server.url());
     ASSERT_EQ(phone.put_event("/alice/vellamoor/lunch.ics", "lunch-1",
                               "DTSTART;VALUE=DATE:20261222\r\nDTEND;VALUE=DATE:20261223\r\n"
                               "SUMMARY:Lunch\r\n"),
@@ -207,14 +226,7 @@ TEST_F(WindowSync, WithoutASecretServiceThePasswordIsAskedAtStartAndKeptOnlyInMe
     form->run().sync()->set_change_delay(50);
     form->MessageEdit()->setText(QStringLiteral("Dentist"));
     QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
-    test_support::t_phone phone(server.url());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
-                if (body.find("SUMMARY:Dentist") != std::string::npos) return true;
-            return false;
-        },
-        30000));
+    EXPECT_TRUE(reaches_phone("Dentist"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->run().sync()->busy(); }, 30000));
     EXPECT_EQ(asked.size(), 2u);
     form->close();
@@ -253,11 +265,7 @@ TEST_F(WindowSync, CancelOfThePasswordLeavesSyncOffUntilSyncNowAsksAgain) {
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
     EXPECT_EQ(asked.size(), 2u);
-    test_support::t_phone phone(server.url());
-    bool sent = false;
-    for (const auto& [href, body] : phone.events("/alice/vellamoor/"))
-        sent = sent || body.find("SUMMARY:Dentist") != std::string::npos;
-    EXPECT_TRUE(sent);
+    EXPECT_TRUE(on_phone("Dentist"));
 }
 
 // A server that sends one byte a second meets the request's deadline: the status says so, and
@@ -290,25 +298,15 @@ TEST_F(WindowSync, AServerThatTricklesEndsTheSyncInTimeAndTheNextOneStarts) {
 // least of all, goes there, and the window does not ask for a password the other server would
 // refuse.
 TEST_F(WindowSync, ARedirectElsewhereIsNotFollowedAndThePasswordStaysHome) {
-    test_support::t_hostile_scenario elsewhere_scenario;
-    elsewhere_scenario.host = "127.0.0.2";
-    test_support::t_hostile_server elsewhere(elsewhere_scenario);
-    ASSERT_TRUE(elsewhere.start()) << elsewhere.error();
-    test_support::t_hostile_scenario scenario;
-    test_support::t_hostile_scenario::t_rule away;
-    away.status = 302;
-    away.headers["Location"] = elsewhere.url() + "/cal/";
-    scenario.rules.push_back(away);
-    test_support::t_hostile_server redirecting(scenario);
-    ASSERT_TRUE(redirecting.start()) << redirecting.error();
-    open("[Sync]\r\nServer=" + redirecting.calendar_url() + "\r\nUser=alice\r\nInterval=0\r\n");
+    ASSERT_TRUE(start_redirect(302, "/cal/"));
+    open("[Sync]\r\nServer=" + redirecting->calendar_url() + "\r\nUser=alice\r\nInterval=0\r\n");
     answer_password({"wonderland", "wonderland"});
     ASSERT_TRUE(status_starts("Sync failed:")) << status()->text().toStdString();
-    EXPECT_NE(status()->toolTip().indexOf(QString::fromStdString(elsewhere.url())), -1)
+    EXPECT_NE(status()->toolTip().indexOf(QString::fromStdString(elsewhere->url())), -1)
         << status()->toolTip().toStdString();
     EXPECT_NE(status()->toolTip().indexOf(QStringLiteral("it was not followed")), -1);
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_TRUE(elsewhere->requests().empty());
     EXPECT_EQ(read_file(dir.file("vellamor.ini")).find("127.0.0.2"), std::string::npos);
     EXPECT_FALSE(test_support::file_exists(dir.file("vellamor.sync")));
 }
@@ -328,17 +326,7 @@ void expect_shown_whole(const t_calendar_server_form& form) {
 // lines is shown whole.
 TEST_F(WindowSync, TheServerDialogConnectsWithThePasswordTheRunHoldsAndShowsAllItSays) {
     ASSERT_TRUE(server.start()) << server.error();
-    test_support::t_hostile_scenario elsewhere_scenario;
-    elsewhere_scenario.host = "127.0.0.2";
-    test_support::t_hostile_server elsewhere(elsewhere_scenario);
-    ASSERT_TRUE(elsewhere.start()) << elsewhere.error();
-    test_support::t_hostile_scenario scenario;
-    test_support::t_hostile_scenario::t_rule away;
-    away.status = 307;
-    away.headers["Location"] = elsewhere.url() + "/a/rather/long/path/to/a/calendar/elsewhere/";
-    scenario.rules.push_back(away);
-    test_support::t_hostile_server redirecting(scenario);
-    ASSERT_TRUE(redirecting.start()) << redirecting.error();
+    ASSERT_TRUE(start_redirect(307, "/a/rather/long/path/to/a/calendar/elsewhere/"));
 
     open(section_without_command());
     answer_password({"wonderland"});
@@ -352,7 +340,7 @@ TEST_F(WindowSync, TheServerDialogConnectsWithThePasswordTheRunHoldsAndShowsAllI
         auto* address = dialog->findChild<QLineEdit*>(QStringLiteral("ServerEdit"));
         auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("PasswordEdit"));
         // The held password is the run's server's alone: for another address it is typed.
-        for (const std::string& url : {server.url() + "/", redirecting.url() + "/cal/"}) {
+        for (const std::string& url : {server.url() + "/", redirecting->url() + "/cal/"}) {
             if (url != server.url() + "/") password->setText(QStringLiteral("wonderland"));
             address->setText(QString::fromStdString(url));
             connect->click();
@@ -367,7 +355,7 @@ TEST_F(WindowSync, TheServerDialogConnectsWithThePasswordTheRunHoldsAndShowsAllI
     EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Connected."))) << reports[0].toStdString();
     EXPECT_TRUE(reports[1].contains(QStringLiteral("another server"))) << reports[1].toStdString();
     EXPECT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(elsewhere.requests().empty());
+    EXPECT_TRUE(elsewhere->requests().empty());
 }
 
 // Without a password anywhere, Connect says what is missing: no secret service runs here.
@@ -430,6 +418,10 @@ TEST_F(WindowSync, ADataFileThatCannotBeReadStartsNoSync) {
     EXPECT_EQ(events_on(phone), 6);
     EXPECT_TRUE(run.sync()->status().startsWith(QStringLiteral("Sync off"))) << run.sync()->status().toStdString();
     EXPECT_NE(run.sync()->status().indexOf(QStringLiteral("could not be read")), -1);
+    const std::string log = read_file(dir.file("vellamor.log"));
+    EXPECT_NE(log.find("Sync off: " + dir.file("vellamor.dat") + " could not be read"),
+              std::string::npos)
+        << log;
     run.sync()->sync_now();
     QTest::qWait(500);
     EXPECT_EQ(events_on(phone), 6);
@@ -491,7 +483,8 @@ TEST_F(WindowSync, ASyncThatWouldDeleteMuchAtOnceAsksFirst) {
     QTest::qWait(200);
     EXPECT_EQ(form->messages()->size(), 8u);
     EXPECT_TRUE(status()->text().startsWith(QStringLiteral("Sync held"))) << status()->text().toStdString();
-    EXPECT_NE(read_file(dir.file("vellamor.log")).find("8 of the 8"), std::string::npos);
+    EXPECT_NE(read_file(dir.file("vellamor.log")).find("Sync held: the sync would delete 8 of the 8"),
+              std::string::npos);
 
     yes = true;
     QTest::keyClick(form.get(), Qt::Key_F5);

@@ -73,7 +73,7 @@ protected:
           image(box_w, box_h, QImage::Format_RGB32),
           painter(&image),
           cv(painter),
-          ctx{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w, box_h} {}
+          context{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w, box_h} {}
 
     // The rectangle that the level block of the key's level takes when its parent lies at
     // `parent`: the block classes of the pass work it out themselves from their cell.
@@ -85,22 +85,22 @@ protected:
         const auto grid = [](t_level l) { return level_grid[l]; };
         switch (key_level(k)) {
             case level_yr:
-                return of(t_yr_block(ctx, k.yr - 2024, k.yr, x, y, w, h, grid(level_yr).cols,
+                return of(t_yr_block(context, k.yr - 2024, k.yr, x, y, w, h, grid(level_yr).cols,
                                      grid(level_yr).rows));
             case level_mth:
-                return of(t_mth_block(ctx, k.mth - 1, k.yr, x, y, w, h, grid(level_mth).cols,
+                return of(t_mth_block(context, k.mth - 1, k.yr, x, y, w, h, grid(level_mth).cols,
                                       grid(level_mth).rows));
             case level_day: {
                 unsigned first_col = 0, last_cell = 0;
                 get_mth_grid(k.yr, k.mth, first_col, last_cell);
-                return of(t_day_block(ctx, static_cast<int>(first_col) + k.day - 1, k.yr, k.mth,
+                return of(t_day_block(context, static_cast<int>(first_col) + k.day - 1, k.yr, k.mth,
                                       x, y, w, h, grid(level_day).cols, grid(level_day).rows));
             }
             case level_hr:
-                return of(t_hr_block(ctx, k.hr, k.yr, k.mth, k.day, x, y, w, h,
+                return of(t_hr_block(context, k.hr, k.yr, k.mth, k.day, x, y, w, h,
                                      grid(level_hr).cols, grid(level_hr).rows));
             default:
-                return of(t_qtr_hr_block(ctx, k.qtr_hr / 15, k.yr, k.mth, k.day, k.hr, x, y, w,
+                return of(t_qtr_hr_block(context, k.qtr_hr / 15, k.yr, k.mth, k.day, k.hr, x, y, w,
                                          h, grid(level_qtr_hr).cols, grid(level_qtr_hr).rows));
         }
     }
@@ -126,7 +126,7 @@ protected:
     platform::t_canvas cv;
     t_display_settings settings;
     t_mess_list messages;
-    t_pass_context ctx;
+    t_pass_context context;
 };
 
 TEST(LevelGrid, HoldsTheGridOfEveryLevel) {

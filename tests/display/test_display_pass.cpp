@@ -55,10 +55,10 @@ protected:
         image.fill(Qt::white);
         QPainter painter(&image);
         platform::t_canvas cv(painter);
-        t_pass_context ctx{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w,
+        t_pass_context context{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w,
                            box_h};
-        ctx.level_scale = level_scale;
-        t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
+        context.level_scale = level_scale;
+        t_top_level_block top(context, v.x, v.y, v.size, v.size);
         const t_pass_result result = top.display();
         return result;
     }
@@ -231,8 +231,8 @@ TEST_F(DisplayPass, CurrentMarksFollowTheClockReadAtConstruction) {
     image.fill(Qt::white);
     QPainter painter(&image);
     platform::t_canvas cv(painter);
-    t_pass_context ctx{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w, box_h};
-    t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
+    t_pass_context context{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w, box_h};
+    t_top_level_block top(context, v.x, v.y, v.size, v.size);
     clock.set({2024, 6, 15, 10, 30, 0, 0});
     top.display();
     painter.end();

@@ -30,11 +30,11 @@ protected:
         image.fill(Qt::white);
         QPainter painter(&image);
         platform::t_canvas cv(painter);
-        t_pass_context ctx{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w,
+        t_pass_context context{t_paint_env{cv, settings, box_w + 2, box_h + 2}, messages, box_w,
                            box_h};
-        ctx.events = events;
+        context.events = events;
         const t_block_rect r = block_rect(key, {0, 0, size, size}, 2024).value();
-        t_top_level_block top(ctx, box_w * 0.5 - (r.x + r.w * 0.5),
+        t_top_level_block top(context, box_w * 0.5 - (r.x + r.w * 0.5),
                               box_h * 0.5 - (r.y + r.h * 0.5), size, size);
         const t_pass_result done = top.display();
         if (result) *result = done;

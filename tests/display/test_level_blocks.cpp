@@ -19,11 +19,11 @@ protected:
     BlockContext() : image(632, 341, QImage::Format_RGB32), painter(&image), cv(painter) {}
 
     t_pass_context make(int panel_w, int panel_h, double top_x, double top_y) {
-        t_pass_context ctx{t_paint_env{cv, settings, panel_w, panel_h}, messages, panel_w - 2,
+        t_pass_context context{t_paint_env{cv, settings, panel_w, panel_h}, messages, panel_w - 2,
                            panel_h - 2};
-        ctx.top_size_x = top_x;
-        ctx.top_size_y = top_y;
-        return ctx;
+        context.top_size_x = top_x;
+        context.top_size_y = top_y;
+        return context;
     }
 
     QImage image;
@@ -167,9 +167,9 @@ TEST(Thresholds, LevelSizeScaledByTheMessagesFont) {
 }
 
 TEST_F(BlockContext, BlockTakesItsCellAndTestsThePanelOfItsPass) {
-    t_pass_context ctx = make(634, 343, 1000, 1000);
+    t_pass_context context = make(634, 343, 1000, 1000);
     const t_cell_geometry g = cell_geometry(0, 0, 1000, 1000, 2, 2, 1);
-    const t_yr_block b(ctx, 1, 2024, 0, 0, 1000, 1000, 2, 2);
+    const t_yr_block b(context, 1, 2024, 0, 0, 1000, 1000, 2, 2);
     EXPECT_DOUBLE_EQ(b.get_pos_x(), g.pos_x);
     EXPECT_DOUBLE_EQ(b.get_pos_y(), g.pos_y);
     EXPECT_DOUBLE_EQ(b.get_size_x(), g.size_x);
@@ -188,20 +188,20 @@ TEST_F(BlockContext, BlockTakesItsCellAndTestsThePanelOfItsPass) {
 }
 
 TEST_F(BlockContext, ChildrenTakeTheirKeyFieldsFromParentAndCell) {
-    t_pass_context ctx = make(634, 343, 1000, 1000);
-    EXPECT_EQ(t_mth_block(ctx, 11, 2024, 0, 0, 100, 100, 4, 3).key(),
+    t_pass_context context = make(634, 343, 1000, 1000);
+    EXPECT_EQ(t_mth_block(context, 11, 2024, 0, 0, 100, 100, 4, 3).key(),
               (t_block_key{2024, 12, -1, -1, -1}));
-    EXPECT_EQ(t_hr_block(ctx, 23, 2024, 2, 29, 0, 0, 100, 100, 6, 4).key(),
+    EXPECT_EQ(t_hr_block(context, 23, 2024, 2, 29, 0, 0, 100, 100, 6, 4).key(),
               (t_block_key{2024, 2, 29, 23, -1}));
-    EXPECT_EQ(t_qtr_hr_block(ctx, 3, 2024, 2, 29, 23, 0, 0, 100, 100, 2, 2).key(),
+    EXPECT_EQ(t_qtr_hr_block(context, 3, 2024, 2, 29, 23, 0, 0, 100, 100, 2, 2).key(),
               (t_block_key{2024, 2, 29, 23, 45}));
     // A day cell learns its day from the month's grid only when it is displayed.
-    EXPECT_EQ(t_day_block(ctx, 5, 2024, 2, 0, 0, 100, 100, 7, 6).key(),
+    EXPECT_EQ(t_day_block(context, 5, 2024, 2, 0, 0, 100, 100, 7, 6).key(),
               (t_block_key{2024, 2, -1, -1, -1}));
 }
 
 TEST_F(BlockContext, NoMoreOnlyForTheLastCellOfTheGrid) {
-    t_pass_context ctx = make(634, 343, 1000, 1000);
+    t_pass_context context = make(634, 343, 1000, 1000);
     struct t_case {
         int cols, rows, index;
         bool want;
@@ -211,7 +211,7 @@ TEST_F(BlockContext, NoMoreOnlyForTheLastCellOfTheGrid) {
                                        {6, 4, 23, true}, {6, 4, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cols * 1000 + c.index);
-        EXPECT_EQ(t_yr_block(ctx, c.index, 2024, 0, 0, 100, 100, c.cols, c.rows).no_more(),
+        EXPECT_EQ(t_yr_block(context, c.index, 2024, 0, 0, 100, 100, c.cols, c.rows).no_more(),
                   c.want);
     }
 }

@@ -60,8 +60,8 @@ protected:
         QPainter painter(&image);
         platform::t_canvas cv(painter);
         t_display_settings s = settings(v);
-        t_pass_context ctx{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w, box_h};
-        t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
+        t_pass_context context{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w, box_h};
+        t_top_level_block top(context, v.x, v.y, v.size, v.size);
         result = top.display();
         painter.end();
         return image;
@@ -75,10 +75,10 @@ protected:
         QPainter painter(&image);
         platform::t_canvas cv(painter);
         t_display_settings s = settings(v);
-        t_pass_context ctx{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w, box_h};
+        t_pass_context context{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w, box_h};
         t_paint_list list;
-        ctx.list = &list;
-        t_top_level_block top(ctx, v.x, v.y, v.size, v.size);
+        context.list = &list;
+        t_top_level_block top(context, v.x, v.y, v.size, v.size);
         result = top.display();
         left_style = cv.font_style();
         bands.paint(painter, box_w, box_h, [&](platform::t_canvas& band, int from, int to) {
@@ -137,6 +137,64 @@ TEST_F(PaintList, BandsOnThreadsPaintThePictureOfThePassPaintedAtOnce) {
             EXPECT_EQ(got.centre_key, want.centre_key);
             EXPECT_EQ(got.panel.message, want.panel.message);
         }
+    }
+}
+
+// A background painted only where the list says the blocks leave it showing gives the picture
+// of one painted over the whole area, in bands too; in 2D and 3D most of the area is left out.
+TEST_F(PaintList, TheBackgroundIsNeededOnlyWhereTheBlocksLeaveIt) {
+    platform::t_band_painter three(3);
+    const std::vector<t_view_case> all = views();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const t_view_case& v = all[i];
+        // The first views are centred on a quarter-hour at the sizes of the levels.
+        const bool centred = i < 15;
+        SCOPED_TRACE(testing::Message() << v.x << "," << v.y << " size " << v.size << " look " << v.look);
+        t_display_settings s = settings(v);
+        s.background_colour = 0x00FF00;  // green, which nothing else paints
+        const auto picture = [&](bool whole, platform::t_band_painter* bands, long& filled) {
+            QImage image(box_w, box_h, QImage::Format_RGB32);
+            image.fill(Qt::magenta);
+            QPainter painter(&image);
+            platform::t_canvas cv(painter);
+            t_pass_context context{t_paint_env{cv, s, box_w + 2, box_h + 2}, messages, box_w,
+                                   box_h};
+            t_paint_list list;
+            context.list = &list;
+            t_top_level_block top(context, v.x, v.y, v.size, v.size);
+            top.display();
+            filled = 0;
+            const auto draw = [&](platform::t_canvas& band, int from, int to) {
+                const t_paint_env env{band, s, box_w + 2, box_h + 2};
+                if (whole) {
+                    band.set_brush_colour(s.background_colour);
+                    band.set_brush_solid(true);
+                    band.rectangle(-1, -1, box_w + 1, box_h + 1);
+                } else {
+                    list.fill_uncovered(env, s.background_colour, box_w, box_h, from, to);
+                    for (const t_paint_list::t_rect& r : list.uncovered(env, box_w, box_h, from, to))
+                        filled += static_cast<long>(r.right - r.left) * (r.bottom - r.top);
+                }
+                list.paint(env, from, to);
+            };
+            if (bands != nullptr) {
+                bands->paint(painter, box_w, box_h, draw);
+            } else {
+                platform::t_canvas whole_area(painter);
+                draw(whole_area, 0, box_h);
+            }
+            painter.end();
+            return image;
+        };
+        long filled = 0;
+        const QImage want = picture(true, nullptr, filled);
+        EXPECT_EQ(picture(false, nullptr, filled), want);
+        if (v.look == 0) {
+            EXPECT_EQ(filled, static_cast<long>(box_w) * box_h);
+        } else if (centred && v.size >= 4800) {
+            EXPECT_LT(filled, static_cast<long>(box_w) * box_h / 2) << "the blocks cover most";
+        }
+        EXPECT_EQ(picture(false, &three, filled), want);
     }
 }
 

@@ -37,10 +37,10 @@ protected:
         QImage image(box_w, box_h, QImage::Format_RGB32);
         QPainter painter(&image);
         platform::t_canvas cv(painter);
-        t_pass_context ctx{t_paint_env{cv, settings, panel_w, panel_h}, messages, box_w, box_h};
+        t_pass_context context{t_paint_env{cv, settings, panel_w, panel_h}, messages, box_w, box_h};
         t_paint_list list;
-        ctx.list = &list;
-        t_top_level_block top(ctx, f.top.x, f.top.y, f.top.w, f.top.h);
+        context.list = &list;
+        t_top_level_block top(context, f.top.x, f.top.y, f.top.w, f.top.h);
         top.display();
         return list.size();
     }

@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "model/local_clock.h"
@@ -198,6 +203,77 @@ TEST(ReminderSchedule, AnEditMakesAPassedReminderDueWhileItsBlockIsAhead) {
     const t_reminder_schedule lunch15({{{2027, 1, 4, 10, 30}, "Lunch"}}, settings(15));
     EXPECT_TRUE(lunch30.made_due_by(lunch15, at(2027, 1, 4, 10, 15), at(2027, 1, 4, 10, 16))
                     .empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A schedule of many blocks changed block by block agrees at every step with one made afresh
+// from the same messages: the same reminders in the same order, the same answers to the
+// look-ups. Many reminders share a moment, and the changes split and empty the runs the
+// schedule keeps them in.
+TEST(ReminderSchedule, UpdatesOfManyBlocksAgreeWithAFreshSchedule) {
+    std::mt19937 rng(4);
+    const t_reminder_settings s = settings(10);
+    // Hours and quarter-hours of four weeks, an hour and its first quarter-hour reminding at
+    // the same moment: some 2 000 blocks, several runs of reminders.
+    std::vector<t_block_key> keys;
+    for (int day = 1; day <= 28; ++day)
+        for (int hr = 6; hr < 20; ++hr) {
+            keys.push_back({2027, 3, day, hr, -1});
+            for (int q = 0; q < 60; q += 15) keys.push_back({2027, 3, day, hr, q});
+        }
+    // Each block's message, and the order of the blocks as a list holds them.
+    std::vector<std::string> text(keys.size());
+    std::vector<std::size_t> place;
+    const auto refs = [&] {
+        std::vector<t_message_ref> out;
+        for (std::size_t k : place) out.push_back({keys[k], text[k]});
+        return out;
+    };
+    const auto rank = [&](const t_block_key& key) {
+        for (std::size_t i = 0; i < place.size(); ++i)
+            if (keys[place[i]] == key) return i;
+        return place.size();
+    };
+    t_reminder_schedule followed;
+    for (int step = 0; step < 6000; ++step) {
+        const std::size_t k = rng() % keys.size();
+        const auto in_list = std::find(place.begin(), place.end(), k);
+        std::vector<t_message_ref> shown;
+        if (in_list != place.end() && rng() % 3 == 0) {
+            place.erase(in_list);  // the block's message deleted
+        } else {
+            text[k] = "m" + std::to_string(step);
+            if (in_list != place.end()) place.erase(in_list);
+            place.push_back(k);  // entered anew: the block's message is now the last
+            shown.push_back({keys[k], text[k]});
+        }
+        followed.update({keys[k]}, shown, s, [&](const t_block_key& a, const t_block_key& b) {
+            return rank(a) < rank(b);
+        });
+        if (step % 300 != 0) continue;
+        const t_reminder_schedule fresh = t_reminder_schedule::of_shown(refs(), s);
+        const std::vector<t_reminder> got = followed.reminders(), want = fresh.reminders();
+        ASSERT_EQ(got.size(), want.size()) << step;
+        ASSERT_EQ(followed.size(), want.size()) << step;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            ASSERT_TRUE(same_message(got[i], want[i]) && got[i].at == want[i].at)
+                << "step " << step << " reminder " << i;
+            EXPECT_EQ(followed.find_at(got[i].key, got[i].at), &*followed.find(got[i]));
+        }
+        const t_msecs from = at(2027, 3, 1 + static_cast<int>(rng() % 28), 9, 0);
+        const t_msecs until = from + static_cast<t_msecs>(rng() % 3) * msecs_per_day;
+        const auto due = followed.due_in(from, until), due_fresh = fresh.due_in(from, until);
+        ASSERT_EQ(due.size(), due_fresh.size()) << step;
+        for (std::size_t i = 0; i < due.size(); ++i) EXPECT_TRUE(same_message(due[i], due_fresh[i]));
+        const auto next = followed.next_after(from), next_fresh = fresh.next_after(from);
+        ASSERT_EQ(next.has_value(), next_fresh.has_value());
+        if (next) {
+            EXPECT_TRUE(same_message(*next, *next_fresh));
+        }
+    }
 }
 
 }  // namespace

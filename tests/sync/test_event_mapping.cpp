@@ -1,6 +1,8 @@
 #include "sync/event_mapping.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,24 +20,43 @@ std::string event_at(const std::string& dtstart) {
            dtstart + "\r\nDURATION:PT1H\r\nSUMMARY:Stuck?\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
-// A server's zone name that leads to a named pipe would hang libical in open() for ever: the
-// name is never looked up, the time is read as floating, and the reading ends. Should the pipe
-// be opened all the same, the guard opens its other end after a while, so that the test ends
-// either way, and fails.
-TEST(EventMapping, AServersZoneNameBehindWhichLiesANamedPipeOpensNothing) {
-    const test_support::temp_dir dir;
-    const std::string pipe = dir.file("zone");
-    test_support::fifo_guard guard(pipe);
-    ASSERT_TRUE(guard.made());
-    std::string climb = "Europe";
-    for (int i = 0; i < 12; ++i) climb += "/..";
-    const t_event_reading r =
-        read_event(event_at("DTSTART;TZID=" + climb + pipe + ":20270705T120000"), 7, now);
-    EXPECT_FALSE(guard.intervened()) << "the zone name opened the pipe";
-    EXPECT_TRUE(r.damage.empty()) << r.damage;
-    ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0].key, (t_block_key{2027, 7, 5, 12, -1}));
-    EXPECT_EQ(r.messages[0].text, "Stuck?");
+// The readers of calendar data from outside, the import's and a sync's, over the same hostile
+// zone: a name that leads to a named pipe would hang libical in open() for ever. Neither looks
+// the name up; each reads the time as floating and ends. Should the pipe be opened all the same,
+// the guard opens its other end after a while, so that the test ends either way, and fails.
+TEST(OutsideReaders, AZoneNameBehindWhichLiesANamedPipeOpensNothing) {
+    using t_read = std::vector<std::pair<t_block_key, std::string>> (*)(const std::string& text);
+    const std::pair<const char*, t_read> readers[] = {
+        {"the import",
+         [](const std::string& text) {
+             const t_import_plan p = plan_ical_import(text, "test.ics", {}, 7, now);
+             EXPECT_EQ(p.notes.unknown_zones, 1u);
+             std::vector<std::pair<t_block_key, std::string>> out;
+             for (const t_import_item& item : p.to_add) out.emplace_back(item.key, item.text);
+             return out;
+         }},
+        {"a sync",
+         [](const std::string& text) {
+             const t_event_reading r = read_event(text, 7, now);
+             EXPECT_TRUE(r.damage.empty()) << r.damage;
+             std::vector<std::pair<t_block_key, std::string>> out;
+             for (const t_synced_message& m : r.messages) out.emplace_back(m.key, m.text);
+             return out;
+         }},
+    };
+    for (const auto& [name, read] : readers) {
+        SCOPED_TRACE(name);
+        const test_support::temp_dir dir;
+        const std::string pipe = dir.file("zone");
+        test_support::fifo_guard guard(pipe);
+        ASSERT_TRUE(guard.made());
+        std::string climb = "Europe";
+        for (int i = 0; i < 12; ++i) climb += "/..";
+        const auto read_back = read(event_at("DTSTART;TZID=" + climb + pipe + ":20270705T120000"));
+        EXPECT_FALSE(guard.intervened()) << "the zone name opened the pipe";
+        EXPECT_EQ(read_back, (std::vector<std::pair<t_block_key, std::string>>{
+                                 {{2027, 7, 5, 12, -1}, "Stuck?"}}));
+    }
 }
 
 std::string calendar_of(const std::string& inside) {

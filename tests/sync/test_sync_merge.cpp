@@ -423,6 +423,7 @@ TEST(SyncMerge, EachChangeHereAndThereEndsTheSameOnBothSides) {
         {"deleted x moved: it comes back where it went", {"Dentist"}, {}, delete_block(), move_there("Dentist"), {}, {"Dentist"}},
         {"unchanged x created", {"Dentist"}, {}, nothing(), create_there("Lunch"), {"Dentist", "Lunch"}},
         {"imported x unchanged: the typed event stays as it was", {"Dentist"}, {}, import_one("Lunch"), nothing(), {"Dentist", "Lunch"}},
+        {"imported x changed: the server's text takes the typed event's place", {"Dentist"}, {}, import_one("Lunch"), change_there("Dentist", "Dentist 4pm"), {"Dentist 4pm", "Lunch"}},
         {"created x created", {}, {}, type("Dentist"), create_there("Lunch"), {"Dentist", "Lunch"}},
         // After a replace: the text it replaced never comes back, nor is it taken for an event.
         {"after a replace, unchanged x deleted", {"Dentist", "Dentist moved"}, {}, nothing(), delete_there("Dentist moved"), {}},

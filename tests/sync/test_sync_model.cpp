@@ -64,13 +64,35 @@ std::string key_text(const t_block_key& k) {
 // file saved, the server's answer received); one whose side died first may or may not stand.
 class t_model {
 public:
-    void birth(const std::string& m, bool certain) { facts_[m].push_back({++clock_, true, certain}); }
-    void kill(const std::string& m, bool certain) { facts_[m].push_back({++clock_, false, certain}); }
+    // by: the side that made the fact (a folder's name, or empty for the phone).
+    void birth(const std::string& m, bool certain, const std::string& by = {}) {
+        facts_[m].push_back({++clock_, true, certain, by});
+    }
+    void kill(const std::string& m, bool certain) { facts_[m].push_back({++clock_, false, certain, {}}); }
     // A kill of a message that a folder may have been sending when it died is not certain: the
     // folder cannot tell whether the change it sent came before the deletion, and keeps what was
-    // typed.
+    // typed. Its next sync may keep its text beside the other side's change ("both kept"): the
+    // message is then born again, as a new event of the folder's.
     void kill_by_other(const std::string& m, bool certain, const std::set<std::string>& in_flight) {
+        if (in_flight.count(m)) contested_.insert(m);
         kill(m, certain && !in_flight.count(m));
+    }
+    void contested(const std::string& m) { contested_.insert(m); }
+    // A folder that died while sending these synced again: each contested one may have been
+    // kept beside the other side's change.
+    void resent(const std::set<std::string>& in_flight, const std::string& by) {
+        for (const std::string& m : in_flight)
+            if (contested_.erase(m) != 0) birth(m, false, by);
+    }
+    // Whether a side other than `by` gave the message a birth after `since`: a folder that has
+    // not synced since shows an older one of the same text, and its deleting that one is no
+    // deletion of the newer.
+    bool born_elsewhere_since(const std::string& m, const std::string& by, std::size_t since) const {
+        const auto it = facts_.find(m);
+        if (it == facts_.end()) return false;
+        for (const t_fact& f : it->second)
+            if (f.birth && f.when > since && f.by != by) return true;
+        return false;
     }
     // The facts not yet certain of one folder become certain (its data file was written) or stay
     // uncertain for good (it died).
@@ -114,8 +136,10 @@ private:
         std::size_t when;
         bool birth;
         bool certain;
+        std::string by;
     };
     std::map<std::string, std::vector<t_fact>> facts_;
+    std::set<std::string> contested_;
     std::size_t clock_ = 0;
 };
 
@@ -182,6 +206,8 @@ public:
     std::vector<std::pair<std::string, std::size_t>> pending;
     // What the folder showed when it died during a sync, until it syncs again.
     std::set<std::string> in_flight;
+    // The model's clock at the end of the folder's last sync that ended well.
+    std::size_t synced_at = 0;
 
 private:
     std::vector<std::string> read_until(const std::set<std::string>& ends, int msecs) {
@@ -294,9 +320,14 @@ private:
             if (l.rfind("gone\t", 0) == 0) {
                 model_.kill(m, false);
                 // Another folder may have been sending it when it died: never certain.
-                if (others_sending.count(m)) continue;
+                if (others_sending.count(m)) {
+                    model_.contested(m);
+                    continue;
+                }
+                // What it took away was an older one of the same text: never certain.
+                if (model_.born_elsewhere_since(m, f.name(), f.synced_at)) continue;
             } else if (l.rfind("new\t", 0) == 0) {
-                model_.birth(m, false);
+                model_.birth(m, false, f.name());
             } else {
                 continue;
             }
@@ -322,7 +353,11 @@ private:
     void sync(t_folder& f) {
         const std::vector<std::string> a = f.send("sync");
         tell(f.name() + " syncs: " + (a.empty() ? std::string("(no answer)") : a.back()));
-        if (!a.empty() && a.back().rfind("synced\tSynced", 0) == 0) f.in_flight.clear();
+        if (!a.empty() && a.back().rfind("synced\tSynced", 0) == 0) {
+            model_.resent(f.in_flight, f.name());
+            f.in_flight.clear();
+            f.synced_at = model_.last();
+        }
     }
     std::set<std::string> in_flight() const {
         std::set<std::string> out;
@@ -359,7 +394,7 @@ private:
                 model_.kill(m, false);
                 f.pending.emplace_back(m, model_.last());
             }
-        model_.birth(block_line(b) + "\t" + text, false);
+        model_.birth(block_line(b) + "\t" + text, false, f.name());
         f.pending.emplace_back(block_line(b) + "\t" + text, model_.last());
         f.write("type\t" + block_line(b) + "\t" + text);
         std::this_thread::sleep_for(std::chrono::milliseconds(after));

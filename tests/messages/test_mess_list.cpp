@@ -360,6 +360,23 @@ TEST(MessList, IndexAgreesWithScan) {
         }
         ASSERT_TRUE(same_contents(contents(list), reference)) << "step " << step;
         if (step % 7 != 0) continue;
+        // The last item of each key, and what its block shows.
+        std::vector<std::size_t> lasts;
+        for (std::size_t i = 0; i < reference.size(); ++i) {
+            bool later = false;
+            for (std::size_t j = i + 1; j < reference.size() && !later; ++j)
+                later = reference[j].key == reference[i].key;
+            if (later) continue;
+            lasts.push_back(i);
+            if (list.shown_texts_at(i, ";") != list.shown_texts(reference[i].key, ";")) {
+                ++mismatches;
+                ADD_FAILURE() << "step " << step << " texts of the block of item " << i;
+            }
+        }
+        if (list.block_lasts() != lasts) {
+            ++mismatches;
+            ADD_FAILURE() << "step " << step << " the last item of each block";
+        }
         for (std::size_t i = 0; i < reference.size(); ++i) {
             const bool want = scan_shown(reference, i);
             if (list.is_shown(i) != want) {
@@ -375,7 +392,11 @@ TEST(MessList, IndexAgreesWithScan) {
                     want.push_back(reference[i].text);
             std::vector<std::string> got;
             for (const t_list_itm* i : list.shown_items(q)) got.push_back(i->mess);
-            if (got != want || list.shown_count(q) != want.size() ||
+            std::vector<std::size_t> want_places;
+            for (std::size_t i = 0; i < reference.size(); ++i)
+                if (reference[i].key == q) want_places.push_back(i);
+            if (got != want || list.places_of(q) != want_places ||
+                list.shown_count(q) != want.size() ||
                 list.more_shown(q) != (want.empty() ? 0 : want.size() - 1)) {
                 ++mismatches;
                 ADD_FAILURE() << "step " << step << " query (" << q.yr << "," << q.mth << ","
@@ -401,4 +422,32 @@ TEST(MessList, IndexAgreesWithScan) {
             }
         }
     }
+}
+
+// A snapshot keeps the items as they were when it was taken, through every kind of change of
+// the list; the list itself changes as it would without one.
+TEST(MessList, ASnapshotStaysAsItWasTaken) {
+    const t_block_key at{2027, 5, 3, 9, 15};
+    t_mess_list list = make_list({{at, "Dentist"}, {{2027, 5, 4, -1, -1}, "Trip"}});
+    const auto before = list.items_snapshot();
+    list.append(joining_item("Imported", at));
+    list.insert(0, t_list_itm("First", 2027, 1, -1, -1, -1));
+    list.erase({2});
+    list.mark_joining({1});
+    list.delete_messages({2027, 1, -1, -1, -1});
+    ASSERT_EQ(before->size(), 2u);
+    EXPECT_EQ((*before)[0].mess, "Dentist");
+    EXPECT_FALSE((*before)[0].joins);
+    EXPECT_EQ((*before)[1].mess, "Trip");
+    EXPECT_EQ(list.shown_texts(at, ";"), "Imported;Dentist");
+    EXPECT_EQ(list.size(), 2u);
+
+    // Without a snapshot alive the list changes its own items; a list moved from is empty.
+    const auto now = list.items_snapshot();
+    t_mess_list moved = std::move(list);
+    EXPECT_TRUE(list.empty());  // NOLINT(bugprone-use-after-move): the moved-from state is defined
+    list.append(t_list_itm("Again", 2027, 6, -1, -1, -1));
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(moved.shown_texts(at, ";"), "Imported;Dentist");
+    EXPECT_EQ(now->size(), 2u);
 }

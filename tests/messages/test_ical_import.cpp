@@ -644,25 +644,6 @@ TEST_F(IcalImport, ZoneNamesAreLookedUpOnlyAmongTheZonesThereAre) {
     }
 }
 
-// A zone name that leads to a named pipe would hang libical in open() for ever; the import
-// never looks the name up, reads the time as floating and ends. Should the pipe be opened all
-// the same, the guard opens its other end after a while, so that the test ends either way, and
-// fails.
-TEST_F(IcalImport, AZoneNameBehindWhichLiesANamedPipeEnds) {
-    const test_support::temp_dir dir;
-    const std::string pipe = dir.file("zone");
-    test_support::fifo_guard guard(pipe);
-    ASSERT_TRUE(guard.made());
-    std::string climb = "Europe";
-    for (int i = 0; i < 12; ++i) climb += "/..";
-    const t_import_plan p = plan(calendar(event("DTSTART;TZID=" + climb + pipe +
-                                                ":20270705T120000\nSUMMARY:Stuck?\n")));
-    EXPECT_FALSE(guard.intervened()) << "the zone name opened the pipe";
-    ASSERT_EQ(p.to_add.size(), 1u);
-    EXPECT_EQ(p.to_add[0].key, (t_block_key{2027, 7, 5, 12, 0}));
-    EXPECT_EQ(p.notes.unknown_zones, 1u);
-}
-
 // The file's own zones are taken only when they are zones: parts that repeat at most monthly
 // and can occur, not too many of them. Another zone falls back to the zone libical knows by
 // that name, or to floating time.

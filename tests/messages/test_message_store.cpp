@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <gtest/gtest.h>
 
 #include "messages/data_file.h"
 #include "messages/ical_import.h"
+#include "messages/joining_marks.h"
 #include "messages/message_log.h"
 #include "tests/test_support.h"
 
@@ -373,6 +376,106 @@ TEST_F(MessageStore, UnreadableMarksAreReportedAndLoseNothing) {
     EXPECT_NE(report.find(marks), std::string::npos) << report;
     EXPECT_EQ(store.list().size(), 2u);
     EXPECT_EQ(store.list().shown_texts({2027, 3, 1, 10, 0}, ";"), "Budget");
+}
+
+// The marks of the largest data file the program loads can take far more than 64 MiB: a file
+// that large is read, and only one larger than any data file's marks is refused, with a reason
+// that says so. Lines that name no message (here one empty line of 65 MiB) are passed over.
+TEST_F(MessageStore, MarksAsLargeAsTheLargestDataFileNeedsAreRead) {
+    const t_block_key ten{2027, 3, 1, 10, 0};
+    t_mess_list imported;
+    imported.append(joining_item("Meeting", ten));
+    imported.append(joining_item("Budget", ten));
+    save_messages(dat, imported);
+    const std::string marks = dir.file("vellamor.shared");
+    save_joining_marks(marks, imported);
+    const std::string lines = read_file(marks);
+    const std::size_t header_end = lines.find('\n') + 1;
+
+    const auto padded = [&](std::uint64_t size) {
+        // A file of that size, mostly a hole that reads as zero bytes.
+        write_file(marks, lines.substr(0, header_end));
+        ASSERT_EQ(truncate(marks.c_str(), static_cast<off_t>(size - (lines.size() - header_end) - 1)),
+                  0);
+        std::FILE* f = std::fopen(marks.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fputc('\n', f);
+        std::fputs(lines.c_str() + header_end, f);
+        std::fclose(f);
+    };
+    padded(std::uint64_t{65} << 20);
+    EXPECT_EQ(store.load(1, long_ago), "");
+    EXPECT_EQ(store.list().shown_texts(ten, ";"), "Budget;Meeting");
+
+    padded(max_joining_marks_size + 1);
+    t_message_store again{dat, bak, dir.file("vellamor.log")};
+    const std::string report = again.load(1, long_ago);
+    EXPECT_NE(report.find("more than the 768 MiB that the marks of the largest data file can take"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(again.list().shown_texts(ten, ";"), "Budget");
+}
+
+// A marks file that cannot be read is never written over or removed by a save: the first save
+// moves it aside under the name the load reported, then writes the marks of this run, and no
+// later save touches it. So the user can bring the events back from it.
+TEST_F(MessageStore, AMarksFileThatCannotBeReadIsKeptAsideAndNeverWrittenOver) {
+    const std::string unreadable = "Vellamoor joining messages 9\n0 2027 3 1 10 0 1234\n";
+    for (const bool import_after : {false, true}) {
+        const test_support::temp_dir here;
+        const std::string data = here.file("vellamor.dat"), marks = here.file("vellamor.shared");
+        write_file(data, "  2027   3   1  10   0 Meeting\r\n  2027   3   1  10   0 Budget\r\n");
+        write_file(marks, unreadable);
+        t_message_store s{data, here.file("vellamor.bak"), here.file("vellamor.log")};
+        const std::string report = s.load(1, long_ago);
+        EXPECT_EQ(report, s.marks_problem());
+        const std::size_t quote = report.find("The next save moves it to \"");
+        ASSERT_NE(quote, std::string::npos) << report;
+        const std::size_t from = quote + 27;
+        const std::string aside = report.substr(from, report.find('"', from) - from);
+        EXPECT_EQ(aside.rfind(marks + ".unreadable-", 0), 0u) << aside;
+        EXPECT_NE(report.find("Its first line is not \"Vellamoor joining messages 1\""),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(read_file(marks), unreadable) << "the load leaves the file alone";
+
+        // Without imported messages a save would remove the marks file, with them replace it.
+        if (import_after) s.add({{{2027, 3, 2, 9, 0}, "Imported"}});
+        s.save();
+        EXPECT_EQ(read_file(aside), unreadable);
+        EXPECT_EQ(file_exists(marks), import_after);
+        if (import_after) {
+            EXPECT_NE(read_file(marks), unreadable);
+        }
+        s.enter({2027, 3, 3, -1, -1}, "Typed");
+        s.save();
+        EXPECT_EQ(read_file(aside), unreadable);
+        EXPECT_EQ(s.list().size(), import_after ? 4u : 3u);
+    }
+}
+
+// A snapshot keeps the messages as they were when it was taken, whatever changes after, and a
+// snapshot written after a newer one leaves the newer one in the files.
+TEST_F(MessageStore, SnapshotsAreWrittenAsTakenAndNeverOverANewerOne) {
+    ASSERT_EQ(store.load(1, long_ago), "");
+    const t_block_key day{2027, 3, 1, -1, -1};
+    store.enter(day, "Dentist");
+    const t_save_snapshot older = store.snapshot();
+    store.enter(day, "");
+    store.add({{{2027, 3, 2, 10, 0}, "Meeting"}});
+    const t_save_snapshot newer = store.snapshot();
+    store.enter(day, "Doctor");
+
+    t_message_store::write(older);
+    EXPECT_EQ(read_file(dat), data_line(day, "Dentist") + "\r\n");
+    EXPECT_FALSE(file_exists(dir.file("vellamor.shared")));
+    t_message_store::write(newer);
+    t_message_store::write(older);
+    EXPECT_EQ(read_file(dat), data_line({2027, 3, 2, 10, 0}, "Meeting") + "\r\n");
+    EXPECT_TRUE(file_exists(dir.file("vellamor.shared")));
+    store.save();
+    EXPECT_EQ(read_file(dat), data_line({2027, 3, 2, 10, 0}, "Meeting") + "\r\n" +
+                                  data_line(day, "Doctor") + "\r\n");
 }
 
 TEST(MessageStoreRoom, TheSizeCountedIsTheSizeSavedAndTheCeilingHolds) {
