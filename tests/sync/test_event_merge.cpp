@@ -153,3 +153,30 @@ TEST(EventMerge, EachEventGoesOneToOneByItsTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// An events file gone (removed by hand, or another folder's) would delete every event there:
+// the guard against removing much by mistake counts them, as it counts messages.
+TEST(EventMerge, EventsGoneHereCountForTheGuardAgainstRemovingMuch) {
+    t_sync_state state;
+    for (int i = 0; i < 8; ++i) {
+        t_synced_event e;
+        e.href = "/cal/w" + std::to_string(i) + ".ics";
+        e.etag = "\"1\"";
+        e.uid = "w-" + std::to_string(i);
+        e.event = true;
+        e.text_hash = event_text_hash(weekly("Sprint"));
+        state.events.push_back(e);
+    }
+    t_event_list none;
+    none.assign({}, yr - 1);
+    t_sync_clock clock;
+    clock.oldest_kept = now_date_time() - 7;
+    const t_sync_plan p = plan_sync(state, {}, t_mess_list(), clock, "/cal/", {}, &none);
+    EXPECT_EQ(p.removed_there, 8u);
+    EXPECT_EQ(p.synced_there, 8u);
+    EXPECT_EQ(p.writes.size(), 8u);
+}
+
+}  // namespace
