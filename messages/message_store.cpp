@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -325,6 +326,17 @@ t_message_change t_message_store::move(const t_block_key& from, const t_block_ke
     if (only) moving = std::count(shown.begin(), shown.end(), *only) ? std::vector{*only}
                                                                      : std::vector<std::size_t>{};
     if (moving.empty()) return {};
+    // Of the block's messages with one text, only those beyond the ones another calendar keeps
+    // may move.
+    if (kept_on_deletion_) {
+        std::map<std::string, long> movable;
+        for (std::size_t i : shown) ++movable[list_[i].mess];
+        for (const std::string& text : kept_on_deletion_(from)) --movable[text];
+        for (std::size_t i : moving)
+            if (--movable[list_[i].mess] < 0)
+                throw t_entry_error(
+                    QCoreApplication::translate("t_message_store", kept_elsewhere_text).toStdString());
+    }
     for (std::size_t i : moving) check_entry(to, list_[i].mess);
     if (!(now_date_time() < key_to_date_time(to)))
         throw t_entry_error(

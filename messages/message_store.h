@@ -82,6 +82,12 @@ inline const char* const block_begun_text = QT_TRANSLATE_NOOP(
     "That block has begun already; a message moves only to a block still to come. Nothing was "
     "moved.");
 
+// Why a move is refused for a message that another calendar keeps; the store translates it.
+inline const char* const kept_elsewhere_text = QT_TRANSLATE_NOOP(
+    "t_message_store",
+    "That message belongs to the server's calendar (an event that repeats or lasts longer than "
+    "the block): move or change it there. Nothing was moved.");
+
 // A log line could not be written. The change it tells of is made all the same, and is here.
 class t_log_error : public t_file_error {
 public:
@@ -200,8 +206,9 @@ public:
     // shows, go too, as when the block is emptied; undoing brings them back. Nothing happens
     // when from is to or shows no such message. Throws t_entry_error, before anything changes,
     // when to cannot take them: no real date (as check_entry refuses it), or a block that has
-    // begun (block_begun_text), which the edit line would not offer either. Throws t_log_error
-    // as enter does.
+    // begun (block_begun_text), which the edit line would not offer either, or when a message
+    // to move is one that another calendar keeps (keep_on_deletion; kept_elsewhere_text).
+    // Throws t_log_error as enter does.
     t_message_change move(const t_block_key& from, const t_block_key& to,
                           std::optional<std::size_t> only = std::nullopt);
 
@@ -209,6 +216,9 @@ public:
     // file, which only a user who has events has.
     const t_event_list& events() const { return events_; }
     const std::string& events_file_name() const { return events_file_name_; }
+    // Where this run's events go because the events file could not be read at the load; empty
+    // when it was read.
+    const std::string& events_unsaved_name() const { return events_unsaved_name_; }
 
     // Enter in the edit line with a shape a message cannot hold (it repeats, or lasts more than
     // its block): as a typed text does, it replaces every message of key's block, and a new

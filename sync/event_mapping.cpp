@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -183,6 +184,71 @@ bool only_what_the_program_holds(icalcomponent* calendar, icalcomponent* event) 
     return icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT) == nullptr;
 }
 
+// Puts a time into a start or end property. A time like the one it had (both times, the old
+// one zoned or in UTC) keeps its parameters, its zone among them; any other takes the block's
+// form, floating or a date, as the export writes it.
+void set_time(icalproperty* p, icaltimetype old, icaltimetype value) {
+    if (!value.is_date && !old.is_date && (old.zone || icaltime_is_utc(old))) {
+        std::tm local{};
+        local.tm_year = value.year - 1900;
+        local.tm_mon = value.month - 1;
+        local.tm_mday = value.day;
+        local.tm_hour = value.hour;
+        local.tm_min = value.minute;
+        local.tm_sec = value.second;
+        local.tm_isdst = -1;
+        const std::time_t instant = std::mktime(&local);
+        icaltimezone* zone = icaltime_is_utc(old) ? icaltimezone_get_utc_timezone()
+                                                  : const_cast<icaltimezone*>(old.zone);
+        const icaltimetype in_zone = icaltime_from_timet_with_zone(instant, 0, zone);
+        if (zone == icaltimezone_get_utc_timezone()) {
+            value = in_zone;
+        } else {
+            // The wall-clock time of the zone the TZID parameter names, which stays.
+            value = icaltime_null_time();
+            value.year = in_zone.year;
+            value.month = in_zone.month;
+            value.day = in_zone.day;
+            value.hour = in_zone.hour;
+            value.minute = in_zone.minute;
+            value.second = in_zone.second;
+        }
+    } else {
+        icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+        icalproperty_remove_parameter_by_kind(p, ICAL_VALUE_PARAMETER);
+    }
+    icalproperty_set_value(p, icalvalue_new_datetimedate(value));
+}
+
+// Moves an event's start and end to those of a block, as the export writes them.
+bool move_to_block(icalcomponent* event, const t_block_key& block) {
+    const t_ical_export e = export_ical({{block, "x"}}, 0);
+    if (e.exported != 1) return false;
+    t_component made_cal = parse(e.text);
+    icalcomponent* made =
+        made_cal ? icalcomponent_get_first_component(made_cal.get(), ICAL_VEVENT_COMPONENT) : nullptr;
+    icalproperty* start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    if (!made || !start) return false;
+    const icaltimetype old_start = zoned(event, ICAL_DTSTART_PROPERTY, icalproperty_get_dtstart(start));
+    icalproperty* end = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
+    const icaltimetype old_end =
+        end ? zoned(event, ICAL_DTEND_PROPERTY, icalproperty_get_dtend(end)) : old_start;
+    set_time(start, old_start, icalcomponent_get_dtstart(made));
+    // An end given as a duration becomes an end of the same form as the start.
+    if (!end) {
+        end = icalproperty_new_dtend(icalcomponent_get_dtend(made));
+        if (icalparameter* zone = icalproperty_get_first_parameter(start, ICAL_TZID_PARAMETER))
+            icalproperty_add_parameter(end, icalparameter_new_clone(zone));
+        icalcomponent_add_property(event, end);
+    }
+    while (icalproperty* d = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+        icalcomponent_remove_property(event, d);
+        icalproperty_free(d);
+    }
+    set_time(end, old_end, icalcomponent_get_dtend(made));
+    return true;
+}
+
 }  // namespace
 
 t_event_reading read_event(const std::string& calendar_data, int expiry_days,
@@ -215,6 +281,7 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
     }
     const char* uid = icalcomponent_get_uid(event);
     r.uid = uid ? uid : "";
+    r.event = true;
     if (r.messages.size() != 1 || !only_what_the_program_holds(cal.get(), event)) return r;
     const char* summary = icalcomponent_get_summary(event);
     if (!summary || r.messages[0].text != summary) return r;
@@ -222,6 +289,7 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
     if (!span_of(event, start, end) || !block_span(r.messages[0], block_start, block_end))
         return r;
     r.read_only = !(start == block_start && end == block_end);
+    r.event = r.read_only;
     return r;
 }
 
@@ -247,7 +315,7 @@ std::string new_event_body(const t_synced_message& message, const std::string& u
 }
 
 std::string changed_event_body(const std::string& body, const std::string& text,
-                               std::time_t stamp) {
+                               std::time_t stamp, const t_block_key* block) {
     if (body.size() > max_event_data) return {};
     // The server's zones stay as they are: nothing here converts a time.
     t_component cal = parse(body);
@@ -255,6 +323,7 @@ std::string changed_event_body(const std::string& body, const std::string& text,
         cal ? icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT) : nullptr;
     if (!event) return {};
     icalcomponent_set_summary(event, text.c_str());
+    if (block && !move_to_block(event, *block)) return {};
     icalcomponent_set_dtstamp(
         event, icaltime_from_timet_with_zone(stamp, 0, icaltimezone_get_utc_timezone()));
     // Other calendars take a higher sequence number as the newer version.
@@ -262,6 +331,19 @@ std::string changed_event_body(const std::string& body, const std::string& text,
     const int next = seq ? icalproperty_get_sequence(seq) + 1 : 1;
     icalcomponent_set_sequence(event, next);
     return as_text(cal.get());
+}
+
+std::string event_with_uid(const std::string& calendar_data, const std::string& uid) {
+    if (calendar_data.size() > max_event_data) return {};
+    t_component cal = parse(calendar_data);
+    if (!cal) return {};
+    bool any = false;
+    for (icalcomponent* event = icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT);
+         event; event = icalcomponent_get_next_component(cal.get(), ICAL_VEVENT_COMPONENT)) {
+        icalcomponent_set_uid(event, uid.c_str());
+        any = true;
+    }
+    return any ? as_text(cal.get()) : std::string();
 }
 
 std::string event_file_name(const std::string& uid) {

@@ -18,6 +18,9 @@ struct t_event_reading {
     std::vector<t_synced_message> messages;
     // Set when the calendar data could not be read at all; the event then stands for nothing.
     std::string damage;
+    // The program cannot hold it as one message: a sync that keeps events whole keeps it as
+    // one of the store's events, its calendar data as it came.
+    bool event = false;
 };
 
 // The most calendar data one event may hold; a larger one is refused before it is read.
@@ -37,10 +40,16 @@ t_event_reading read_event(const std::string& calendar_data, int expiry_days,
 // A new event for a message, as the export writes it, under the given UID.
 std::string new_event_body(const t_synced_message& message, const std::string& uid,
                            std::time_t stamp);
-// The server's copy of an event with its summary replaced by text, everything else kept.
-// Empty when body cannot be read.
+// The server's copy of an event with its summary replaced by text, everything else kept; with
+// a block, its start and end are moved to that block's, in the form and zone they had where
+// the block allows it (a day stays a date, a zoned time stays in its zone). Empty when body
+// cannot be read.
 std::string changed_event_body(const std::string& body, const std::string& text,
-                               std::time_t stamp);
+                               std::time_t stamp, const t_block_key* block = nullptr);
+
+// The same calendar data with each event's UID replaced by uid, everything else kept; empty
+// when it cannot be read.
+std::string event_with_uid(const std::string& calendar_data, const std::string& uid);
 
 // The name under which a new event is put into the calendar: its UID, cut to safe letters.
 std::string event_file_name(const std::string& uid);

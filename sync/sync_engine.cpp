@@ -108,8 +108,10 @@ t_sync_engine::t_sync_engine(t_message_store& store, std::string state_file_name
         if (watch_.applying) return;
         if (change.reset) {
             watch_.reset = true;
+            ++watch_.events_changed;
             return;
         }
+        if (!change.events.empty()) ++watch_.events_changed;
         if (!watch_.recording) return;
         const unsigned long stamp = ++watch_.clock;
         const auto note = [&](const t_block_key& key) {
@@ -120,6 +122,7 @@ t_sync_engine::t_sync_engine(t_message_store& store, std::string state_file_name
         };
         for (const t_placed_item& r : change.removed) note(r.item.key());
         for (const t_placed_item& a : change.added) note(a.item.key());
+        for (const t_message_move& m : change.moved) watch_.moves.push_back({m.from, m.to, m.text});
     });
 }
 
@@ -133,6 +136,7 @@ void t_sync_engine::cancel() {
         try {
             compact_state(state_);
             state_.journal = journal_entries();
+            state_.moves = watch_.moves;
             state_.messages = fingerprint();
             write_sync_state(state_file_name_, state_);
             unwritten_ = false;
@@ -160,6 +164,7 @@ void t_sync_engine::start(const t_sync_account& account, const std::string& pass
     result_ = t_sync_result{};
     plan_ = t_sync_plan{};
     merged_.clear();
+    merged_moves_ = 0;
     next_write_ = writes_in_flight_ = writes_done_ = write_conflicts_ = 0;
     unwritten_ = false;
     // Messages that could not be read are not the messages: a sync would take every event for
@@ -168,6 +173,12 @@ void t_sync_engine::start(const t_sync_account& account, const std::string& pass
         return fail(platform::fill_in(
             texts::tr("%1 could not be read, so nothing is synced until it can be (%2)"),
             {store_.dat_file_name(), store_.unreadable_reason()}));
+    // Nor are events that could not be read: a sync would take each for one deleted here.
+    if (!store_.events_unsaved_name().empty())
+        return fail(platform::fill_in(
+            texts::tr("%1 could not be read, so nothing is synced until it can be; the events "
+                      "made meanwhile are kept in %2"),
+            {store_.events_file_name(), store_.events_unsaved_name()}));
     client_ = std::make_unique<t_caldav_client>(
         t_caldav_account{account.server, account.user, password, account.allow_plain_http},
         account.limits);
@@ -212,7 +223,11 @@ void t_sync_engine::read_header() {
             state_.listed = header->listed;
             // A journal, events being made and events made since the token are work to do
             // whatever the server says.
-            if (header->journal != 0 || header->pending != 0 || header->made != 0)
+            state_.events_whole = header->events_whole;
+            // A state of before events were kept whole may hold read-only messages that become
+            // events: read whole, it is merged whatever the server says.
+            if (header->journal != 0 || header->pending != 0 || header->made != 0 ||
+                !header->events_whole)
                 read_whole_state();
         } else {
             whole_state_ = true;
@@ -243,6 +258,10 @@ void t_sync_engine::take_state(t_sync_state state) {
     // The journal the file kept joins what this run recorded.
     for (const t_journal_entry& j : state_.journal)
         watch_.journal.try_emplace(j.key, t_list_watch::t_entry{j.origin, ++watch_.clock});
+    // The moves the file kept came before those this run made (unless this run kept them).
+    if (watch_.moves.size() < state_.moves.size() ||
+        !std::equal(state_.moves.begin(), state_.moves.end(), watch_.moves.begin()))
+        watch_.moves.insert(watch_.moves.begin(), state_.moves.begin(), state_.moves.end());
     watch_.recording = true;
     index_read_only();
 }
@@ -265,7 +284,8 @@ bool t_sync_engine::read_state(t_sync_state& state) {
 
 const std::string& t_sync_engine::fingerprint() {
     if (watch_.changed) {
-        watch_.fingerprint = messages_fingerprint(store_.list());
+        const std::vector<t_event> events = store_.events().events();
+        watch_.fingerprint = messages_fingerprint(store_.list(), &events);
         watch_.changed = false;
     }
     return watch_.fingerprint;
@@ -279,10 +299,11 @@ bool t_sync_engine::journal_is_whole() {
 bool t_sync_engine::nothing_changed(const t_calendar_listing& listing) {
     if (fresh_state_ || listing.full || !listing.etags.empty() || !listing.removed.empty() ||
         listing.sync_token.empty() || listing.sync_token != state_.sync_token ||
-        !watch_.journal.empty() || !state_.pending.empty())
+        !watch_.journal.empty() || !state_.pending.empty() ||
+        watch_.events_changed != events_merged_)
         return false;
     for (const t_synced_event& e : state_.events)
-        if (e.made) return false;
+        if (e.made || (e.read_only && !e.event && !e.messages.empty())) return false;
     return journal_is_whole();
 }
 
@@ -378,7 +399,7 @@ void t_sync_engine::listed(const t_calendar_listing& listing) {
     if (!whole_state_ && !read_whole_state()) return list_changes();
     if (!listing.outside.empty())
         result_.notes.push_back(outside_note(listing.outside));
-    t_fetch_plan fp = plan_fetch(state_, listing);
+    t_fetch_plan fp = plan_fetch(state_, listing, true);
     sync_token_ = listing.sync_token;
     listing_full_ = listing.full;
     std::vector<std::string> hrefs = fp.fetch;
@@ -427,7 +448,7 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
                 {f.href, reading.damage}));
         remote.changed.push_back({std::move(f.href), std::move(f.etag), std::move(reading.uid),
                                   reading.read_only, std::move(f.calendar_data),
-                                  std::move(reading.messages)});
+                                  std::move(reading.messages), reading.event});
     }
     t_sync_clock clock;
     clock.oldest_kept = to_date_time(now) - expiry_days_;
@@ -439,14 +460,26 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     t_merge_scope scope;
     scope.every_block = fresh_state_ || !journal_is_whole();
     scope.journal = &journal;
+    const std::vector<t_journal_move> moves = watch_.moves;
+    scope.moves = &moves;
+    merged_moves_ = moves.size();
+    events_merging_ = watch_.events_changed;
     for (const auto& [key, entry] : watch_.journal) merged_[key] = entry.stamp;
-    plan_ = plan_sync(state_, remote, store_.list(), clock, path, scope);
+    // The events are all worked out before they are compared; what the user must be told of
+    // them goes to the log with the sync's notes.
+    if (!store_.events_read()) {
+        std::string report;
+        store_.read_events(report);
+        if (!report.empty()) result_.notes.push_back(report);
+    }
+    plan_ = plan_sync(state_, remote, store_.list(), clock, path, scope, &store_.events());
     // What the data file could not hold is found before anything goes to the server.
     try {
         store_.check_room(plan_.local);
     } catch (const t_entry_error& e) {
         return fail(e.what());
     }
+    if (const std::string why = events_beyond_ceiling(); !why.empty()) return fail(why);
     result_.received = plan_.received;
     result_.conflicts = plan_.conflicts;
     result_.notes.insert(result_.notes.end(), plan_.notes.begin(), plan_.notes.end());
@@ -491,7 +524,8 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     needs_write_ = was_fresh || !result_.applied.empty() || !plan_.writes.empty() ||
                    !merged_.empty() || next.sync_token != old_token ||
                    next.events.size() != old_events || next.listed != state_.listed ||
-                   fingerprint() != old_messages || !state_.pending.empty();
+                   fingerprint() != old_messages || !state_.pending.empty() ||
+                   next.events_whole != state_.events_whole;
     state_ = std::move(next);
     places_ = t_event_places(state_);
     whole_state_ = true;
@@ -502,6 +536,21 @@ void t_sync_engine::fetched(std::vector<t_fetched_event> events,
     // The events about to be made are on disk before the first is sent.
     if (!plan_.writes.empty() && !write_state()) return;
     fetch_bases();
+}
+
+std::string t_sync_engine::events_beyond_ceiling() const {
+    if (plan_.local.events.empty()) return {};
+    std::uint64_t size = 0;
+    for (std::uint32_t id : store_.events().ids()) size += store_.events().event(id).text.size();
+    for (const t_event_edit& e : plan_.local.events) {
+        if (e.before) size -= std::min<std::uint64_t>(size, e.before->text.size());
+        if (e.after) size += e.after->text.size();
+    }
+    if (size <= max_data_file_size) return {};
+    return platform::fill_in(
+        texts::tr("The server's events would make \"%1\" larger than %2 MiB, the largest events "
+                  "file the program loads; nothing was added."),
+        {store_.events_file_name(), std::to_string(max_data_file_size >> 20)});
 }
 
 bool t_sync_engine::apply_here() {
@@ -548,6 +597,7 @@ bool t_sync_engine::write_state() {
     compact_state(state_);
     places_ = t_event_places(state_);
     state_.journal = journal_entries();
+    state_.moves = watch_.moves;
     state_.messages = fingerprint();
     try {
         write_sync_state(state_file_name_, state_);
@@ -583,8 +633,11 @@ void t_sync_engine::fetch_bases() {
                 const auto it = by_href.find(w.href);
                 // Changed or gone on the server since its report: sent with the ETag the state
                 // holds, the server refuses it, and the next sync keeps both.
+                // A message moved here moves its event: its times change with its text.
+                const bool moved = w.replaced.size() == 1 && !(w.replaced[0].key == w.message.key);
                 if (it != by_href.end() && it->second->etag == w.etag)
-                    w.body = changed_event_body(it->second->calendar_data, w.message.text, stamp);
+                    w.body = changed_event_body(it->second->calendar_data, w.message.text, stamp,
+                                                moved ? &w.message.key : nullptr);
                 if (w.body.empty()) w.body = new_event_body(w.message, w.uid, stamp);
             }
             next_write();
@@ -641,6 +694,11 @@ void t_sync_engine::finish() {
         if (it != watch_.journal.end() && it->second.stamp == stamp) watch_.journal.erase(it);
     }
     merged_.clear();
+    watch_.moves.erase(watch_.moves.begin(),
+                       watch_.moves.begin() + static_cast<std::ptrdiff_t>(
+                                                  std::min(merged_moves_, watch_.moves.size())));
+    merged_moves_ = 0;
+    events_merged_ = events_merging_;
     if ((needs_write_ || unwritten_) && !write_state()) return;
     result_.ok = true;
     result_.sent = writes_done_;
@@ -667,6 +725,7 @@ void t_sync_engine::fail(const std::string& reason) {
         try {
             compact_state(state_);
             state_.journal = journal_entries();
+            state_.moves = watch_.moves;
             state_.messages = fingerprint();
             write_sync_state(state_file_name_, state_);
             result_.state_written = true;
@@ -698,8 +757,11 @@ void t_sync_engine::end(t_sync_result result) {
 void t_sync_engine::keep_journal() {
     if (busy_ || !state_kept_) return;
     const std::vector<t_journal_entry> journal = journal_entries();
-    if (journal == state_.journal && (journal.empty() || fingerprint() == state_.messages)) return;
+    if (journal == state_.journal && watch_.moves == state_.moves &&
+        (journal.empty() || fingerprint() == state_.messages))
+        return;
     state_.journal = journal;
+    state_.moves = watch_.moves;
     state_.messages = fingerprint();
     try {
         write_sync_state(state_file_name_, state_);

@@ -129,6 +129,10 @@ private:
             unsigned long stamp;
         };
         std::unordered_map<t_block_key, t_entry, t_block_key_hash> journal;
+        // The messages moved since the last sync, in the order they were moved.
+        std::vector<t_journal_move> moves;
+        // Counts the changes of the store's events; the sync compares them all.
+        unsigned long events_changed = 0;
         unsigned long clock = 0;
     };
 
@@ -150,6 +154,8 @@ private:
     bool journal_is_whole();
     const std::string& fingerprint();
     void fetched(std::vector<t_fetched_event> events, std::vector<std::string> removed);
+    // Why the plan's events would make the events file too large to load; empty when they fit.
+    std::string events_beyond_ceiling() const;
     // Puts the plan's change into the messages and saves them; false when the sync failed.
     bool apply_here();
     std::vector<t_journal_entry> journal_entries() const;
@@ -201,6 +207,11 @@ private:
     t_event_places places_{t_sync_state{}};
     // The journal's blocks this sync merged, each with the moment of its last change then.
     std::unordered_map<t_block_key, unsigned long, t_block_key_hash> merged_;
+    // How many of the moves this sync merged: the first ones of watch_.moves.
+    std::size_t merged_moves_ = 0;
+    // watch_.events_changed as the last sync that ended, and this one, found it.
+    unsigned long events_merged_ = 0;
+    unsigned long events_merging_ = 0;
     std::size_t next_write_ = 0;
     std::size_t writes_in_flight_ = 0;
     std::size_t writes_done_ = 0;

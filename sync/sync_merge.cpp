@@ -12,6 +12,7 @@
 #include "messages/ical_export.h"
 #include "platform/ui_text.h"
 #include "sync/event_mapping.h"
+#include "sync/event_merge.h"
 
 namespace {
 
@@ -86,9 +87,9 @@ class t_merger {
 public:
     t_merger(const t_sync_state& state, const t_remote_changes& remote, const t_mess_list& list,
              const t_sync_clock& clock, const std::string& calendar_path,
-             const t_merge_scope& scope)
+             const t_merge_scope& scope, const t_event_list* events)
         : state_(state), remote_(remote), list_(list), clock_(clock),
-          calendar_path_(calendar_path), scope_(scope) {}
+          calendar_path_(calendar_path), scope_(scope), events_whole_(events) {}
 
     t_sync_plan run() {
         plan_.next.account = state_.account;
@@ -96,6 +97,7 @@ public:
         plan_.next.calendar_name = state_.calendar_name;
         plan_.next.sync_token = remote_.sync_token;
         plan_.next.listed = state_.listed;
+        plan_.next.events_whole = events_whole_ != nullptr;
         read_remote();
         gather_events();
         choose_blocks();
@@ -106,6 +108,7 @@ public:
         remove_hidden();
         fill_history();
         build_local_change();
+        if (events_whole_) take_events();
         count_for_guards();
         // The next token is given after all of these were made.
         for (t_synced_event& e : plan_.next.events) e.made = false;
@@ -140,6 +143,8 @@ private:
         std::unordered_map<std::string, const t_synced_event*> changing;
         for (const t_synced_event& e : state_.pending) changing[e.href] = &e;
         const auto add = [&](const t_synced_event& e, bool pending) {
+            // The events kept whole have a merge of their own.
+            if (e.event && events_whole_) return;
             if (!known_href_.insert(e.href).second) return;
             t_known k;
             k.event = &e;
@@ -162,7 +167,7 @@ private:
         for (const t_synced_event& e : state_.events) add(e, false);
         for (const t_synced_event& e : state_.pending) add(e, true);
         for (const t_remote_event* r : ordered_changed_)
-            if (!known_href_.count(r->href)) new_remote_.push_back(r);
+            if (!known_href_.count(r->href) && !kept_whole(*r)) new_remote_.push_back(r);
     }
 
     // The blocks to compare: all of them, or those the journal names and those the server's
@@ -185,7 +190,8 @@ private:
                 if (k.pending || changed_.count(k.event->href) || removed_.count(k.event->href))
                     for (const t_synced_message& m : k.event->messages) choose(m.key);
             for (const t_remote_event* r : ordered_changed_)
-                for (const t_synced_message& m : r->messages) choose(m.key);
+                if (!kept_whole(*r))
+                    for (const t_synced_message& m : r->messages) choose(m.key);
         }
         for (const t_block_key& k : blocks_) compared_.insert(k);
         for (std::size_t e = 0; e < events_.size(); ++e)
@@ -216,6 +222,7 @@ private:
         // brought it and ended before it wrote the state, a state that was lost) is that event:
         // matched first, it is never taken for a text typed over the block.
         for (const t_block_key& key : blocks_) new_here_[key] = matches[key].fresh;
+        pair_moves(matches);
         for (const t_remote_event* r : new_remote_) {
             std::vector<long>& found = new_matches_[r];
             for (const t_synced_message& m : r->messages)
@@ -237,6 +244,60 @@ private:
         for (const t_block_key& key : blocks_) {
             const auto h = hidden.find(key);
             settle_block(key, matches[key], h == hidden.end() ? nullptr : &h->second);
+        }
+    }
+
+    // A message moved here is still its event, on another block: the event whose message left
+    // the block a move started from is paired with the message the move put on the block where
+    // it ended (following a message moved on again), so that its event changes its times.
+    template <class t_matches>
+    void pair_moves(t_matches& matches) {
+        if (!scope_.moves || scope_.moves->empty()) return;
+        struct t_traveller {
+            std::size_t event, message;
+            t_block_key at;
+        };
+        std::vector<t_traveller> travellers;
+        std::unordered_set<std::size_t> travelling;
+        for (const t_journal_move& move : *scope_.moves) {
+            const std::string text = trimmed(move.text);
+            const auto going = std::find_if(travellers.begin(), travellers.end(), [&](const t_traveller& t) {
+                return t.at == move.from && trimmed(events_[t.event].event->messages[t.message].text) == text;
+            });
+            if (going != travellers.end()) {
+                going->at = move.to;
+                continue;
+            }
+            const auto block = matches.find(move.from);
+            if (block == matches.end()) continue;
+            for (const auto& [e, j] : block->second.unmatched) {
+                const t_known& k = events_[e];
+                if (travelling.count(e) || k.event->read_only || k.event->messages.size() != 1 ||
+                    trimmed(k.event->messages[j].text) != text)
+                    continue;
+                travellers.push_back({e, j, move.to});
+                travelling.insert(e);
+                break;
+            }
+        }
+        for (const t_traveller& t : travellers) {
+            t_known& k = events_[t.event];
+            const t_synced_message& was = k.event->messages[t.message];
+            const auto there = new_here_.find(t.at);
+            if (t.at == was.key || there == new_here_.end()) continue;
+            std::vector<std::size_t>& fresh = there->second;
+            long found = none;
+            for (bool exact : {true, false})
+                for (std::size_t s = 0; found == none && s < fresh.size(); ++s) {
+                    const std::string& have = list_[fresh[s]].mess;
+                    if (exact ? have == was.text : trimmed(have) == trimmed(was.text))
+                        found = take_fresh(fresh, s);
+                }
+            if (found == none) continue;
+            k.ours = found;
+            std::vector<std::pair<std::size_t, std::size_t>>& left = matches[was.key].unmatched;
+            left.erase(std::remove(left.begin(), left.end(), std::make_pair(t.event, t.message)),
+                       left.end());
         }
     }
 
@@ -427,6 +488,13 @@ private:
         const t_synced_message ours =
             k.ours != none ? message_at(list_, static_cast<std::size_t>(k.ours)) : t_synced_message{};
         const bool same_text = r && k.ours != none && same_messages(r->messages, {ours});
+        if (r && kept_whole(*r)) {
+            // Kept whole among the events from now on (the event merge puts it in): what stood
+            // for it here goes without a word, and a text typed over it goes out on its own.
+            remove_present(k);
+            if (k.ours != none) creates_.push_back(static_cast<std::size_t>(k.ours));
+            return;
+        }
         const t_decision decision = decide(here, there, same_text, ev.read_only);
         if (here == t_here::deleted && there == t_there::unchanged && !ev.read_only &&
             k.event->messages.size() == 1) {
@@ -654,10 +722,31 @@ private:
         }
     }
 
+    bool kept_whole(const t_remote_event& r) const { return events_whole_ && r.event; }
+
+    void take_events() {
+        t_event_merge m = merge_events(state_, remote_, *events_whole_, clock_, calendar_path_);
+        plan_.local.events = std::move(m.edits);
+        for (t_outgoing_write& w : m.writes) plan_.writes.push_back(std::move(w));
+        for (t_synced_event& e : m.events) plan_.next.events.push_back(std::move(e));
+        for (t_synced_event& e : m.pending) plan_.next.pending.push_back(std::move(e));
+        plan_.received += m.received;
+        plan_.conflicts += m.conflicts;
+        plan_.notes.insert(plan_.notes.end(), m.notes.begin(), m.notes.end());
+        removed_here_ += m.removed_here;
+        removed_there_ += m.removed_there;
+        events_synced_ = m.synced;
+    }
+
     void count_for_guards() {
         plan_.removed_here = removed_here_;
         plan_.removed_there = removed_there_;
+        plan_.synced_here += events_synced_;
         for (const t_synced_event& e : state_.events) {
+            if (e.event && events_whole_) {
+                ++plan_.synced_there;
+                continue;
+            }
             ++plan_.synced_there;
             if (!e.messages.empty()) plan_.synced_here += e.messages.size();
         }
@@ -692,6 +781,9 @@ private:
     t_sync_clock clock_;
     std::string calendar_path_;
     const t_merge_scope& scope_;
+    // The store's events, when the server's events that one block cannot hold are kept whole.
+    const t_event_list* events_whole_ = nullptr;
+    std::size_t events_synced_ = 0;
     t_sync_plan plan_;
 
     std::unordered_map<std::string, const t_remote_event*> changed_;
@@ -750,9 +842,11 @@ t_decision decide(t_here here, t_there there, bool same_text, bool read_only) {
     return decision;
 }
 
-t_fetch_plan plan_fetch(const t_sync_state& state, const t_calendar_listing& listing) {
+t_fetch_plan plan_fetch(const t_sync_state& state, const t_calendar_listing& listing,
+                        bool events_whole) {
     std::unordered_map<std::string, const std::string*> known;
-    for (const t_synced_event& e : state.events) known[e.href] = &e.etag;
+    for (const t_synced_event& e : state.events)
+        if (!(events_whole && e.read_only && !e.event && !e.messages.empty())) known[e.href] = &e.etag;
     t_fetch_plan plan;
     std::unordered_set<std::string> listed;
     for (const auto& [href, etag] : listing.etags) {
@@ -766,6 +860,11 @@ t_fetch_plan plan_fetch(const t_sync_state& state, const t_calendar_listing& lis
         if (!listed.count(h) && gone.insert(h).second) plan.removed.push_back(h);
     for (const t_synced_event& e : state.events) {
         if (listed.count(e.href) || gone.count(e.href)) continue;
+        // Read-only messages of an event to be kept whole: its calendar data is wanted.
+        if (events_whole && e.read_only && !e.event && !e.messages.empty() && !listing.full) {
+            plan.check.push_back(e.href);
+            continue;
+        }
         if (listing.full) {
             gone.insert(e.href);
             plan.removed.push_back(e.href);
@@ -778,8 +877,9 @@ t_fetch_plan plan_fetch(const t_sync_state& state, const t_calendar_listing& lis
 
 t_sync_plan plan_sync(const t_sync_state& state, const t_remote_changes& remote,
                       const t_mess_list& list, const t_sync_clock& clock,
-                      const std::string& calendar_path, const t_merge_scope& scope) {
-    return t_merger(state, remote, list, clock, calendar_path, scope).run();
+                      const std::string& calendar_path, const t_merge_scope& scope,
+                      const t_event_list* events) {
+    return t_merger(state, remote, list, clock, calendar_path, scope, events).run();
 }
 
 t_event_places::t_event_places(const t_sync_state& state) {
@@ -813,6 +913,13 @@ void record_write(t_sync_state& state, t_event_places& places, const t_outgoing_
             if (state.events.size() == state.events.capacity())
                 state.events.reserve(state.events.size() + state.pending.size());
             state.events.push_back({write.href, result.etag, write.uid, false, {write.message}, true});
+            if (write.event) {
+                t_synced_event& made = state.events.back();
+                made.messages.clear();
+                made.event = true;
+                made.text_hash = write.text_hash;
+                made.last_end = write.last_end;
+            }
         } else {
             // Something else holds the name: the next sync lists the whole calendar and finds
             // it there, with the pending event, by its address.
@@ -822,7 +929,12 @@ void record_write(t_sync_state& state, t_event_places& places, const t_outgoing_
     case t_kind::update: {
         if (result.outcome == t_outcome::done && found != npos) {
             state.events[found].etag = result.etag;
-            state.events[found].messages = {write.message};
+            if (write.event) {
+                state.events[found].text_hash = write.text_hash;
+                state.events[found].last_end = write.last_end;
+            } else {
+                state.events[found].messages = {write.message};
+            }
         }
         const std::size_t p = places.pending(write.href);
         if (p != npos) state.pending[p].href.clear();

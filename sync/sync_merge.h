@@ -19,6 +19,8 @@ struct t_remote_event {
     bool read_only = true;
     std::string body;
     std::vector<t_synced_message> messages;
+    // One the program keeps whole among the store's events (t_event_reading::event).
+    bool event = false;
 };
 
 // What the server changed since the last sync.
@@ -36,7 +38,10 @@ struct t_fetch_plan {
     // gone when the server has them no longer.
     std::vector<std::string> check;
 };
-t_fetch_plan plan_fetch(const t_sync_state& state, const t_calendar_listing& listing);
+// events_whole: the sync keeps whole among the store's events what one block cannot hold, so
+// the state's read-only events that stand for messages are fetched too, to become such events.
+t_fetch_plan plan_fetch(const t_sync_state& state, const t_calendar_listing& listing,
+                        bool events_whole = false);
 
 // One write to the server.
 struct t_outgoing_write {
@@ -50,6 +55,11 @@ struct t_outgoing_write {
     t_synced_message message;  // what a create or an update stands for
     // An update's message before it: history once the update is made.
     std::vector<t_synced_message> replaced;
+    // A write of one of the store's events, its whole text the body: the state then keeps it
+    // with this hash of the text and the end of its last occurrence (t_synced_event).
+    bool event = false;
+    std::string text_hash{};
+    double last_end = 0;
 };
 
 // What one sync does, worked out before anything changes.
@@ -95,6 +105,8 @@ struct t_sync_clock {
 struct t_merge_scope {
     bool every_block = true;
     const std::vector<t_journal_entry>* journal = nullptr;
+    // The messages moved here, in the order they were moved: each keeps its event.
+    const std::vector<t_journal_move>* moves = nullptr;
 };
 
 // How one event stands since the last sync, here and on the server.
@@ -133,9 +145,14 @@ t_decision decide(t_here here, t_there there, bool same_text, bool read_only);
 // that was lost) is matched by its UID, then by block and text, never added twice. Read-only
 // events are never written. With an empty state nothing is deleted on either side.
 // calendar_path ends with '/'.
+// With events, the server's events that one block cannot hold are kept whole among them
+// (merge_events in event_merge.h) instead of as read-only messages, and those the state knows as
+// read-only messages become such events without a write to either side; the plan's local change
+// then holds the edits of the events too.
 t_sync_plan plan_sync(const t_sync_state& state, const t_remote_changes& remote,
                       const t_mess_list& list, const t_sync_clock& clock,
-                      const std::string& calendar_path, const t_merge_scope& scope = {});
+                      const std::string& calendar_path, const t_merge_scope& scope = {},
+                      const t_event_list* events = nullptr);
 
 // Where each event of a state is, by its address, so that recording a write costs the same
 // however many events there are.

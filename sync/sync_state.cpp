@@ -121,6 +121,7 @@ t_sync_state_header header_from(const QJsonObject& o) {
     h.journal = count_field(o, "journal");
     h.pending = count_field(o, "pending");
     h.made = count_field(o, "made");
+    h.events_whole = o.value(QStringLiteral("events_whole")).toBool();
     h.listed = static_cast<std::int64_t>(count_field(o, "listed"));
     return h;
 }
@@ -136,6 +137,11 @@ QJsonArray events_json(const std::vector<t_synced_event>& events) {
                       {QStringLiteral("read_only"), e.read_only},
                       {QStringLiteral("messages"), messages_json(e.messages)}};
         if (e.made) o.insert(QStringLiteral("made"), true);
+        if (e.event) {
+            o.insert(QStringLiteral("event"), true);
+            o.insert(QStringLiteral("text_hash"), q(e.text_hash));
+            if (e.last_end != 0) o.insert(QStringLiteral("last_end"), e.last_end);
+        }
         out.append(o);
     }
     return out;
@@ -154,6 +160,12 @@ std::vector<t_synced_event> events_from(const QJsonValue& value) {
         e.uid = text_field(e_json, "uid");
         e.read_only = e_json.value(QStringLiteral("read_only")).toBool();
         e.made = e_json.value(QStringLiteral("made")).toBool();
+        e.event = e_json.value(QStringLiteral("event")).toBool();
+        e.text_hash = text_field(e_json, "text_hash");
+        const QJsonValue last_end = e_json.value(QStringLiteral("last_end"));
+        if (!last_end.isUndefined() && !last_end.isDouble())
+            damaged(QT_TRANSLATE_NOOP("t_sync_state", "the end of an event is no number"));
+        e.last_end = last_end.toDouble();
         if (e.href.empty()) damaged(QT_TRANSLATE_NOOP("t_sync_state", "an event has no address"));
         e.messages = messages_from(e_json.value(QStringLiteral("messages")));
         out.push_back(std::move(e));
@@ -190,12 +202,40 @@ std::vector<t_journal_entry> journal_from(const QJsonValue& value) {
     return out;
 }
 
+// The moves: one [from's five fields, to's five fields, text] per move.
+QJsonArray moves_json(const std::vector<t_journal_move>& moves) {
+    QJsonArray out;
+    for (const t_journal_move& m : moves) {
+        QJsonArray a = key_json(m.from);
+        for (const QJsonValue& v : key_json(m.to)) a.append(v);
+        a.append(q(m.text));
+        out.append(a);
+    }
+    return out;
+}
+
+std::vector<t_journal_move> moves_from(const QJsonValue& value) {
+    std::vector<t_journal_move> out;
+    if (value.isUndefined()) return out;
+    if (!value.isArray()) damaged(QT_TRANSLATE_NOOP("t_sync_state", "the moves are no list"));
+    for (const QJsonValue& v : value.toArray()) {
+        const QJsonArray a = v.toArray();
+        if (a.size() != 11 || !a[10].isString())
+            damaged(QT_TRANSLATE_NOOP("t_sync_state", "a move is not two blocks and a text"));
+        QJsonArray to;
+        for (int i = 5; i < 10; ++i) to.append(a[i]);
+        out.push_back({key_from(a), key_from(to), a[10].toString().toStdString()});
+    }
+    return out;
+}
+
 void read_body(const QJsonObject& o, t_sync_state& state) {
     state.events = events_from(o.value(QStringLiteral("events")));
     state.history = messages_from(o.value(QStringLiteral("history")));
     const QJsonValue pending = o.value(QStringLiteral("pending"));
     if (!pending.isUndefined()) state.pending = events_from(pending);
     state.journal = journal_from(o.value(QStringLiteral("journal")));
+    state.moves = moves_from(o.value(QStringLiteral("moves")));
 }
 
 void use_header(const t_sync_state_header& h, t_sync_state& state) {
@@ -205,6 +245,7 @@ void use_header(const t_sync_state_header& h, t_sync_state& state) {
     state.sync_token = h.sync_token;
     state.messages = h.messages;
     state.listed = h.listed;
+    state.events_whole = h.events_whole;
 }
 
 }  // namespace
@@ -216,6 +257,7 @@ std::string sync_state_text(const t_sync_state& state) {
     // it did before they were kept.
     if (!state.pending.empty()) body_json.insert(QStringLiteral("pending"), events_json(state.pending));
     if (!state.journal.empty()) body_json.insert(QStringLiteral("journal"), journal_json(state.journal));
+    if (!state.moves.empty()) body_json.insert(QStringLiteral("moves"), moves_json(state.moves));
     const QByteArray body = QJsonDocument(body_json).toJson(QJsonDocument::Compact);
     QJsonObject header{{QStringLiteral("version"), format_version},
                        {QStringLiteral("account"), q(state.account)},
@@ -233,6 +275,7 @@ std::string sync_state_text(const t_sync_state& state) {
     const auto made = std::count_if(state.events.begin(), state.events.end(),
                                     [](const t_synced_event& e) { return e.made; });
     if (made > 0) header.insert(QStringLiteral("made"), static_cast<double>(made));
+    if (state.events_whole) header.insert(QStringLiteral("events_whole"), true);
     // Compact JSON holds no line break, so that each record is one line.
     return QJsonDocument(header).toJson(QJsonDocument::Compact).toStdString() + "\n" +
            body.toStdString() + "\n";
@@ -304,7 +347,11 @@ std::optional<t_sync_state_header> read_sync_state_header(const std::string& fil
     return parse_sync_state_header(data.left(eol).toStdString());
 }
 
-std::string messages_fingerprint(const t_mess_list& list) {
+std::string event_text_hash(const std::string& text) {
+    return hash_text(QByteArray::fromStdString(text));
+}
+
+std::string messages_fingerprint(const t_mess_list& list, const std::vector<t_event>* events) {
     QCryptographicHash hash(hash_method);
     std::string chunk = "messages 1\n";
     const auto add_number = [&chunk](std::uint32_t v) {
@@ -321,6 +368,17 @@ std::string messages_fingerprint(const t_mess_list& list) {
         if (chunk.size() >= 64 * 1024) {
             hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
             chunk.clear();
+        }
+    }
+    if (events && !events->empty()) {
+        chunk += "events 1\n";
+        for (const t_event& e : *events) {
+            for (const std::string* part : {&e.uid, &e.text}) {
+                add_number(static_cast<std::uint32_t>(part->size()));
+                hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
+                chunk.clear();
+                hash.addData(QByteArrayView(part->data(), static_cast<qsizetype>(part->size())));
+            }
         }
     }
     hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/event.h"
 #include "model/block_key.h"
 
 class t_mess_list;
@@ -34,7 +35,18 @@ struct t_synced_event {
     // Made by the program after the sync token was given: a report from that token need not
     // name it when it is deleted again (RFC 6578 lets a server leave out what came and went).
     bool made = false;
+    // Kept whole among the store's events (one a single block cannot hold: it repeats, lasts,
+    // has a zone or properties of its own), by its UID, instead of as messages; text_hash is
+    // the hash of its text as both sides last agreed on it (event_text_hash), and last_end the
+    // end of its last occurrence in local time (0 for one that repeats without end), after
+    // which it is expired here and never deleted there.
+    bool event = false;
+    std::string text_hash{};
+    double last_end = 0;
 };
+
+// The hash of an event's text that the sync state keeps.
+std::string event_text_hash(const std::string& text);
 
 // A block whose messages changed since the last sync, as the sync's journal keeps it until the
 // server has what the change asks of it.
@@ -48,6 +60,19 @@ struct t_journal_entry {
 
     friend bool operator==(const t_journal_entry& a, const t_journal_entry& b) {
         return a.key == b.key && a.origin == b.origin;
+    }
+};
+
+// A message the program moved from one block to another since the server last took what the
+// journal asks for: the sync changes its event's times instead of deleting the event there and
+// making a new one.
+struct t_journal_move {
+    t_block_key from;
+    t_block_key to;
+    std::string text;
+
+    friend bool operator==(const t_journal_move& a, const t_journal_move& b) {
+        return a.from == b.from && a.to == b.to && a.text == b.text;
     }
 };
 
@@ -71,8 +96,14 @@ struct t_sync_state {
     std::vector<t_synced_event> pending;
     // The blocks changed here since the server last took what the changes ask for.
     std::vector<t_journal_entry> journal;
+    // The moves among the journal's changes, in the order they were made.
+    std::vector<t_journal_move> moves;
     // When the calendar was last listed whole (seconds since 1970); 0 when never.
     std::int64_t listed = 0;
+    // Written by a sync that keeps whole among the store's events what one block cannot hold;
+    // a state without it may hold such events as read-only messages, which the next sync turns
+    // into events.
+    bool events_whole = false;
 };
 
 // The first line of the state file: what a sync needs to tell that nothing changed since the
@@ -92,6 +123,7 @@ struct t_sync_state_header {
     // what the calendar holds gives the same token again once they are all deleted.
     std::size_t made = 0;
     std::int64_t listed = 0;
+    bool events_whole = false;
 };
 
 // The sync state file holds something else than a state; the text says what.
@@ -117,8 +149,9 @@ std::optional<t_sync_state> read_sync_state(const std::string& file_name);
 std::optional<t_sync_state_header> read_sync_state_header(const std::string& file_name);
 
 // A fingerprint of the messages as a sync compares them: every block and text in list order and
-// which of them their blocks show. Two lists with the same fingerprint give the same sync.
-std::string messages_fingerprint(const t_mess_list& list);
+// which of them their blocks show, and the events beside them (none is the same as without
+// them). Two lists with the same fingerprint give the same sync.
+std::string messages_fingerprint(const t_mess_list& list, const std::vector<t_event>* events = nullptr);
 // Writes the state through the safe writer: the file holds the old state or the new one, never
 // a part. Throws t_sync_state_error with the reason.
 void write_sync_state(const std::string& file_name, const t_sync_state& state);

@@ -1816,6 +1816,10 @@ Die Nachrichten sind noch im Speicher.</translation>
         <translation>Dieser Termin ist nicht mehr da; es wurde nichts gelöscht.</translation>
     </message>
     <message>
+        <source>That message belongs to the server&apos;s calendar (an event that repeats or lasts longer than the block): move or change it there. Nothing was moved.</source>
+        <translation>Diese Nachricht gehört zum Kalender des Servers (ein Termin, der sich wiederholt oder länger als der Block dauert): Verschieben oder ändern Sie sie dort. Nichts wurde verschoben.</translation>
+    </message>
+    <message>
         <source>%1. The next save moves it to &quot;%2&quot;, so that nothing is written over it. Blocks that several imported or synced events share show only their last message until they are imported again.</source>
         <translation>%1. Das nächste Speichern verschiebt sie nach „%2“, damit nichts überschrieben wird. Blöcke, die sich mehrere importierte oder synchronisierte Termine teilen, zeigen nur ihre letzte Nachricht, bis sie erneut importiert werden.</translation>
     </message>
@@ -2290,6 +2294,14 @@ Synchronisieren und diese Löschungen ausführen?</translation>
         <source>the messages could not be saved, so nothing of this sync was kept (%1)</source>
         <translation>die Nachrichten konnten nicht gespeichert werden, daher wurde nichts von dieser Synchronisation behalten (%1)</translation>
     </message>
+    <message>
+        <source>The server&apos;s events would make &quot;%1&quot; larger than %2 MiB, the largest events file the program loads; nothing was added.</source>
+        <translation>Die Termine des Servers würden „%1“ größer als %2 MiB machen, die größte Termindatei, die das Programm lädt; es wurde nichts hinzugefügt.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read, so nothing is synced until it can be; the events made meanwhile are kept in %2</source>
+        <translation>%1 konnte nicht gelesen werden, daher wird nichts synchronisiert, bis es wieder geht; die inzwischen angelegten Termine werden in %2 aufbewahrt</translation>
+    </message>
 </context>
 <context>
     <name>t_sync_menu</name>
@@ -2327,6 +2339,10 @@ Synchronisieren und diese Löschungen ausführen?</translation>
     <message>
         <source>First sync with %1: the calendar and this folder both held messages, and both are kept whole: %2 received, %3 to send, %4 already on both sides; nothing is removed on either side</source>
         <translation>Erste Synchronisation mit %1: der Kalender und dieser Ordner hatten beide Nachrichten, und beide bleiben ganz: %2 empfangen, %3 zu senden, %4 schon auf beiden Seiten; auf keiner Seite wird etwas entfernt</translation>
+    </message>
+    <message>
+        <source>The event %1 changed on the server and here: both kept, this calendar&apos;s as an event of its own</source>
+        <translation>Der Termin %1 wurde auf dem Server und hier geändert: beide behalten, der von hier als eigener Termin</translation>
     </message>
 </context>
 <context>
@@ -2422,6 +2438,18 @@ Synchronisieren und diese Löschungen ausführen?</translation>
     <message>
         <source>a journal entry has an unknown origin</source>
         <translation>ein Journaleintrag hat eine unbekannte Herkunft</translation>
+    </message>
+    <message>
+        <source>the moves are no list</source>
+        <translation>die Verschiebungen sind keine Liste</translation>
+    </message>
+    <message>
+        <source>a move is not two blocks and a text</source>
+        <translation>eine Verschiebung besteht nicht aus zwei Blöcken und einem Text</translation>
+    </message>
+    <message>
+        <source>the end of an event is no number</source>
+        <translation>das Ende eines Termins ist keine Zahl</translation>
     </message>
 </context>
 <context>

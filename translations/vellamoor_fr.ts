@@ -1816,6 +1816,10 @@ Les messages sont toujours en mémoire.</translation>
         <translation>Cet événement n’existe plus&#xa0;; rien n’a été supprimé.</translation>
     </message>
     <message>
+        <source>That message belongs to the server&apos;s calendar (an event that repeats or lasts longer than the block): move or change it there. Nothing was moved.</source>
+        <translation>Ce message appartient au calendrier du serveur (un événement qui se répète ou dure plus longtemps que le bloc)&#xa0;: déplacez-le ou modifiez-le là-bas. Rien n’a été déplacé.</translation>
+    </message>
+    <message>
         <source>%1. The next save moves it to &quot;%2&quot;, so that nothing is written over it. Blocks that several imported or synced events share show only their last message until they are imported again.</source>
         <translation>%1. Le prochain enregistrement le déplace vers «&#xa0;%2&#xa0;», afin que rien ne soit écrit par-dessus. Les blocs que partagent plusieurs événements importés ou synchronisés ne montrent que leur dernier message jusqu’à ce qu’ils soient importés à nouveau.</translation>
     </message>
@@ -2290,6 +2294,14 @@ Synchroniser et effectuer ces suppressions&#xa0;?</translation>
         <source>the messages could not be saved, so nothing of this sync was kept (%1)</source>
         <translation>les messages n’ont pas pu être enregistrés, donc rien de cette synchronisation n’a été gardé (%1)</translation>
     </message>
+    <message>
+        <source>The server&apos;s events would make &quot;%1&quot; larger than %2 MiB, the largest events file the program loads; nothing was added.</source>
+        <translation>Les événements du serveur rendraient «&#xa0;%1&#xa0;» plus grand que %2&#xa0;Mio, le plus grand fichier d’événements que le programme charge&#xa0;; rien n’a été ajouté.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read, so nothing is synced until it can be; the events made meanwhile are kept in %2</source>
+        <translation>%1 n’a pas pu être lu, donc rien n’est synchronisé tant qu’il ne peut pas l’être&#xa0;; les événements créés entre-temps sont gardés dans %2</translation>
+    </message>
 </context>
 <context>
     <name>t_sync_menu</name>
@@ -2327,6 +2339,10 @@ Synchroniser et effectuer ces suppressions&#xa0;?</translation>
     <message>
         <source>First sync with %1: the calendar and this folder both held messages, and both are kept whole: %2 received, %3 to send, %4 already on both sides; nothing is removed on either side</source>
         <translation>Première synchronisation avec %1&#xa0;: le calendrier et ce dossier contenaient tous deux des messages, et les deux sont gardés entiers&#xa0;: %2 reçus, %3 à envoyer, %4 déjà des deux côtés&#xa0;; rien n’est retiré d’aucun côté</translation>
+    </message>
+    <message>
+        <source>The event %1 changed on the server and here: both kept, this calendar&apos;s as an event of its own</source>
+        <translation>L’événement %1 a été modifié sur le serveur et ici&#xa0;: les deux sont gardés, celui d’ici comme un événement à part</translation>
     </message>
 </context>
 <context>
@@ -2422,6 +2438,18 @@ Synchroniser et effectuer ces suppressions&#xa0;?</translation>
     <message>
         <source>a journal entry has an unknown origin</source>
         <translation>une entrée du journal a une origine inconnue</translation>
+    </message>
+    <message>
+        <source>the moves are no list</source>
+        <translation>les déplacements ne sont pas une liste</translation>
+    </message>
+    <message>
+        <source>a move is not two blocks and a text</source>
+        <translation>un déplacement n’est pas deux blocs et un texte</translation>
+    </message>
+    <message>
+        <source>the end of an event is no number</source>
+        <translation>la fin d’un événement n’est pas un nombre</translation>
     </message>
 </context>
 <context>

@@ -172,36 +172,39 @@ TEST_F(WindowSync, SyncsAtStartAfterAnEntryAndOnF5) {
     EXPECT_TRUE(status_starts("Synced"));
 }
 
-TEST_F(WindowSync, EnterOnAnEmptyLineLeavesTheServersReadOnlyEventsAndSaysSo) {
+// An invitation from someone else arrives as an event shown every week and is not changed
+// here: the edit line's tooltip names the reason, Enter on an empty line leaves it and says
+// why, and the server's event stays exactly as it was.
+TEST_F(WindowSync, AnInvitationFromSomeoneElseStaysAsItIsAndTheEditLineSaysWhy) {
     ASSERT_TRUE(server.start()) << server.error();
     test_support::t_phone phone(server.url());
     ASSERT_EQ(phone.send("MKCALENDAR", "/alice/vellamoor/", mkcalendar_body("Vellamoor")).status, 201);
     const std::string weekly = "/alice/vellamoor/weekly.ics";
     ASSERT_EQ(phone.put_event(weekly, "weekly-1",
                               "DTSTART;VALUE=DATE:20261221\r\nDTEND;VALUE=DATE:20261222\r\n"
-                              "RRULE:FREQ=WEEKLY;COUNT=4\r\nSUMMARY:Choir\r\n"),
+                              "RRULE:FREQ=WEEKLY;COUNT=4\r\nSUMMARY:Choir\r\n"
+                              "ORGANIZER:mailto:conductor@example.org\r\n"
+                              "ATTENDEE:mailto:alice@example.org\r\n"),
               201);
     const std::string before = phone.send("GET", weekly).body;
     open(section());
     ASSERT_TRUE(status_starts("Synced")) << status()->text().toStdString();
+    const t_block_key day{2026, 12, 21, -1, -1};
+    ASSERT_EQ(form->run().store()->events().shown(day).size(), 1u);
+    EXPECT_EQ(form->run().store()->events().shown({2026, 12, 28, -1, -1}).size(), 1u);
     form->CalendarPaintBox()->grab();
-    EXPECT_NE(form->MessageEdit()->toolTip().indexOf(QStringLiteral("Choir")), -1);
+    const QString tip = form->MessageEdit()->toolTip();
+    EXPECT_NE(tip.indexOf(QStringLiteral("conductor@example.org")), -1) << tip.toStdString();
 
     QString told;
     form->services().dialog = [&](QDialog& d) {
         if (auto* box = qobject_cast<QMessageBox*>(&d)) told = box->text();
         return int(QMessageBox::Ok);
     };
-    form->MessageEdit()->setText(QStringLiteral("Bring sheet music"));
-    QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
-    form->CalendarPaintBox()->grab();
     form->MessageEdit()->setText(QString());
     QTest::keyClick(form->MessageEdit(), Qt::Key_Return);
-    std::vector<std::string> left;
-    for (const t_list_itm& i : *form->messages())
-        if (i.key() == t_block_key{2026, 12, 21, -1, -1}) left.push_back(i.mess);
-    EXPECT_EQ(left, std::vector<std::string>{"Choir"});
-    EXPECT_NE(told.indexOf(QStringLiteral("server's calendar")), -1) << told.toStdString();
+    EXPECT_EQ(form->run().store()->events().shown(day).size(), 1u);
+    EXPECT_NE(told.indexOf(QStringLiteral("only its organizer changes it")), -1) << told.toStdString();
     QTest::keyClick(form.get(), Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->run().sync()->busy(); }, 30000));
     EXPECT_EQ(phone.send("GET", weekly).body, before);

@@ -139,7 +139,9 @@ TEST_P(HostileServer, TheSyncEndsWithItsReasonAndNothingLeavesTheCalendar) {
     // calendar and carried only the headers the client writes.
     EXPECT_TRUE(elsewhere.requests().empty()) << elsewhere.requests().front().method << " "
                                               << elsewhere.requests().front().path;
-    if (c.untouched) EXPECT_TRUE(server.requests().empty());
+    if (c.untouched) {
+        EXPECT_TRUE(server.requests().empty());
+    }
     for (const t_hostile_request& r : server.requests()) {
         SCOPED_TRACE(r.method + " " + r.path);
         EXPECT_EQ(r.path.rfind("/cal/", 0), 0u);
@@ -236,8 +238,8 @@ const std::vector<t_case> cases = [] {
 }();
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileServer, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<t_case>& info) {
-                             std::string name = std::to_string(info.index) + "_" + info.param.name;
+                         [](const testing::TestParamInfo<t_case>& row) {
+                             std::string name = std::to_string(row.index) + "_" + row.param.name;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
@@ -249,7 +251,8 @@ TEST(HostileServerRoom, ASyncThatWouldOverfillTheDataFileAddsNothing) {
     t_hostile_scenario scenario;
     scenario.events.push_back({"/cal/long.ics", "\"1\"",
                                calendar(event("long", "DTSTART;VALUE=DATE:" + next_year +
-                                                          "0301\r\nSUMMARY:@@\r\n")),
+                                                          "0301\r\nDTEND;VALUE=DATE:" + next_year +
+                                                          "0302\r\nSUMMARY:@@\r\n")),
                                "@@", "y", static_cast<long long>(max_message_length)});
     t_hostile_server server(scenario);
     ASSERT_TRUE(server.start()) << server.error();

@@ -199,4 +199,36 @@ TEST_F(MessageMove, RefusedMovesChangeNothing) {
     EXPECT_FALSE(store.move(tuesday, {2027, 3, 1, 10, -1}).empty());
 }
 
+// A message that another calendar keeps (a sync's read-only event) does not move, alone or
+// with its block; the block's other messages do, and of two with its text, one does.
+TEST_F(MessageMove, MessagesAnotherCalendarKeepsStayWhereTheyAre) {
+    import(store, tuesday, "Choir");
+    import(store, tuesday, "Lunch");
+    import(store, tuesday, "Choir");
+    store.keep_on_deletion([](const t_block_key& key) {
+        return key == tuesday ? std::vector<std::string>{"Choir"} : std::vector<std::string>{};
+    });
+    const std::vector<std::string> before = everything(store);
+    told.clear();
+    const auto refused = [&](std::optional<std::size_t> only) {
+        try {
+            store.move(tuesday, thursday, only);
+            ADD_FAILURE() << "not refused";
+        } catch (const t_entry_error& e) {
+            EXPECT_STREQ(e.what(), kept_elsewhere_text);
+        }
+    };
+    refused(std::nullopt);
+    EXPECT_EQ(everything(store), before);
+    EXPECT_TRUE(told.empty());
+    // List order: Choir, Lunch, Choir. One of the two may go, and then the other stays.
+    EXPECT_FALSE(store.move(tuesday, thursday, 0).empty());
+    EXPECT_EQ(shown(store, thursday), std::vector<std::string>{"Choir"});
+    EXPECT_EQ(store.list()[1].mess, "Choir");
+    refused(1);
+    EXPECT_FALSE(store.move(tuesday, thursday, 0).empty());
+    EXPECT_EQ(shown(store, thursday).size(), 2u);
+    EXPECT_EQ(shown(store, tuesday), std::vector<std::string>{"Choir"});
+}
+
 }  // namespace

@@ -174,7 +174,10 @@ TEST_P(CaldavSync, DeletedHereAndChangedThereComesBackDeletedThereAndChangedHere
     EXPECT_EQ(phone.events(calendar_path).size(), 2u);
 }
 
-TEST_P(CaldavSync, EventsTheProgramCannotHoldAreShownReadOnlyAndNeverChanged) {
+// A repeating event and one longer than its block are kept whole among the events, each shown
+// where it falls; a text typed on one of their blocks is a message and an event of its own, and
+// the server's events stay exactly as they were.
+TEST_P(CaldavSync, EventsABlockCannotHoldAreKeptWholeAndLeftAsTheyWere) {
     t_sync_folder laptop;
     synced(laptop);
     const std::string weekly = calendar_path + "weekly.ics", long_one = calendar_path + "long.ics";
@@ -188,17 +191,17 @@ TEST_P(CaldavSync, EventsTheProgramCannotHoldAreShownReadOnlyAndNeverChanged) {
     const auto before = phone.events(calendar_path);
     EXPECT_EQ(synced(laptop).received, 2u);
     const t_block_key first = qtr(1, 4, 9, 0), review = qtr(2, 8, 14, 0);
-    EXPECT_EQ(laptop.texts_on(first), std::vector<std::string>{"Sprint"});
-    EXPECT_EQ(laptop.texts_on(qtr(1, 18, 9, 0)), std::vector<std::string>{"Sprint"});
-    EXPECT_EQ(laptop.texts_on(review), std::vector<std::string>{"Review"});
+    const t_event_list& events = laptop.store().events();
+    EXPECT_EQ(events.size(), 2u);
+    for (const t_block_key& k : {first, qtr(1, 11, 9, 0), qtr(1, 18, 9, 0), review})
+        EXPECT_EQ(events.shown(k).size(), 1u) << k.day;
+    EXPECT_TRUE(events.shown(qtr(1, 25, 9, 0)).empty());
+    EXPECT_TRUE(laptop.messages().empty());
 
-    // A text on a read-only block is a new event beside it; a deleted read-only message
-    // comes back, and the server's events stay exactly as they were.
     laptop.store().enter(first, "Sprint planning");
-    laptop.store().enter(review, "");
     const t_sync_result r = synced(laptop);
     EXPECT_EQ(r.sent, 1u);
-    EXPECT_EQ(laptop.texts_on(review), std::vector<std::string>{"Review"});
+    EXPECT_EQ(synced(laptop).sent, 0u);
     const auto after = phone.events(calendar_path);
     EXPECT_EQ(after.at(weekly), before.at(weekly));
     EXPECT_EQ(after.at(long_one), before.at(long_one));

@@ -113,3 +113,46 @@ TEST(EventMapping, AChangedEventKeepsTheServersZonesAndCalendar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A message moved here moves its event: the server's copy keeps everything it carries and
+// the form of its times (a zone, UTC, a date), and reads back as the message on its new block.
+TEST(EventMapping, AMovedEventTakesTheTimesOfItsNewBlockInTheFormItHad) {
+    const struct {
+        const char* name;
+        std::string times;
+        t_block_key to;
+        const char* kept;  // a line of the new times that shows their form
+    } cases[] = {
+        {"floating", "DTSTART:20280314T101500\r\nDTEND:20280314T103000\r\n",
+         {2028, 3, 16, 9, 45}, "DTSTART:20280316T094500"},
+        {"in UTC, by a duration", "DTSTART:20280314T101500Z\r\nDURATION:PT15M\r\n",
+         {2028, 12, 31, 23, 45}, "Z\r\nSUMMARY"},
+        {"in a zone", "DTSTART;TZID=America/New_York:20280314T101500\r\n"
+                      "DTEND;TZID=America/New_York:20280314T103000\r\n",
+         {2028, 7, 1, 8, 0}, "DTEND;TZID=America/New_York:"},
+        {"a day across the year's end", "DTSTART;VALUE=DATE:20281231\r\nDTEND;VALUE=DATE:20290101\r\n",
+         {2029, 1, 1, -1, -1}, "DTSTART;VALUE=DATE:20290101"},
+        {"a quarter-hour to a day", "DTSTART;TZID=America/New_York:20280314T101500\r\n"
+                                    "DTEND;TZID=America/New_York:20280314T103000\r\n",
+         {2028, 3, 20, -1, -1}, "DTEND;VALUE=DATE:20280321"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = calendar_of(
+            "BEGIN:VEVENT\r\nUID:moving-1\r\nDTSTAMP:20270101T000000Z\r\nSEQUENCE:3\r\n" + c.times +
+            "SUMMARY:Dentist\r\nLOCATION:Room 4\r\nX-PHONE-COLOUR:teal\r\nEND:VEVENT\r\n");
+        const std::string moved = changed_event_body(body, "Dentist", 1800000000, &c.to);
+        ASSERT_FALSE(moved.empty());
+        for (const char* line : {"UID:moving-1", "LOCATION:Room 4", "X-PHONE-COLOUR:teal",
+                                 "X-WR-CALNAME:Home", "SEQUENCE:4", c.kept})
+            EXPECT_NE(moved.find(line), std::string::npos) << line << "\n" << moved;
+        EXPECT_EQ(moved.find("DURATION"), std::string::npos) << moved;
+        const t_event_reading r = read_event(moved, 7, now);
+        EXPECT_FALSE(r.read_only) << moved;
+        EXPECT_EQ(r.messages, (std::vector<t_synced_message>{{c.to, "Dentist"}})) << moved;
+    }
+}
+
+}  // namespace

@@ -587,3 +587,68 @@ TEST(SyncMerge, ASyncCutShortSendsNothingTwiceAndBringsNothingBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A message moved here keeps its event: the event whose message left the block a move started
+// from is paired with the message the move put where it ended, and the event changes its times
+// by one update; it is never deleted there and made anew. What a move cannot explain (a text
+// typed over the moved one, an event gone from the server) is merged as before.
+TEST(SyncMerge, AMovedMessageUpdatesItsEventInsteadOfReplacingIt) {
+    using t_kind = t_outgoing_write::t_kind;
+    const t_block_key b{yr, 3, 2, 9, 0}, c{yr + 1, 1, 1, -1, -1};
+    const struct {
+        const char* name;
+        std::vector<t_journal_move> moves;
+        std::vector<std::pair<t_block_key, std::string>> here;
+        bool gone_there;
+        std::vector<t_kind> writes;
+    } cases[] = {
+        {"one move", {{key, b, "Dentist"}}, {{b, "Dentist"}}, false, {t_kind::update}},
+        {"moved on again", {{key, b, "Dentist"}, {b, c, "Dentist"}}, {{c, "Dentist"}}, false,
+         {t_kind::update}},
+        {"moved back before the sync", {{key, b, "Dentist"}, {b, key, "Dentist"}},
+         {{key, "Dentist"}}, false, {}},
+        {"onto a block with a message", {{key, b, "Dentist"}}, {{b, "Call Ann"}, {b, "Dentist"}},
+         false, {t_kind::update, t_kind::create}},
+        {"typed over where it went", {{key, b, "Dentist"}}, {{b, "Dentist at 9"}}, false,
+         {t_kind::remove, t_kind::create}},
+        {"gone from the server meanwhile", {{key, b, "Dentist"}}, {{b, "Dentist"}}, true,
+         {t_kind::create}},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        t_sync_state state;
+        state.events.push_back({"/cal/a.ics", "\"1\"", "a", false, {{key, "Dentist"}}});
+        std::vector<t_journal_entry> journal;
+        for (const t_block_key& k : {key, b, c}) journal.push_back({k, t_journal_entry::t_origin::program});
+        t_merge_scope scope;
+        scope.every_block = false;
+        scope.journal = &journal;
+        scope.moves = &cs.moves;
+        t_remote_changes changes;
+        if (cs.gone_there) changes.removed = {"/cal/a.ics"};
+        t_sync_clock clock;
+        clock.oldest_kept = now_date_time() - 7;
+        // A message moved onto a block that shows one joins it, as the store moves it.
+        t_mess_list here = list_of(cs.here);
+        if (cs.here.size() > 1) {
+            here.erase({here.size() - 1});
+            here.append(joining_item("Dentist", cs.here.back().first));
+        }
+        const t_sync_plan p = plan_sync(state, changes, here, clock, "/cal/", scope);
+        EXPECT_TRUE(p.local.empty());
+        std::vector<t_kind> kinds;
+        for (const t_outgoing_write& w : p.writes) kinds.push_back(w.kind);
+        EXPECT_EQ(kinds, cs.writes);
+        for (const t_outgoing_write& w : p.writes) {
+            if (w.kind != t_kind::update) continue;
+            EXPECT_EQ(w.href, "/cal/a.ics");
+            EXPECT_EQ(w.etag, "\"1\"");
+            EXPECT_EQ(w.message, (t_synced_message{cs.here.back().first, "Dentist"}));
+            EXPECT_EQ(w.replaced, (std::vector<t_synced_message>{{key, "Dentist"}}));
+        }
+    }
+}
+
+}  // namespace

@@ -27,6 +27,8 @@ t_sync_state sample() {
     s.events = {{"/alice/vellamoor/a.ics", "\"e1\"", "uid-a", false, {{ten, "Dentist"}}},
                 {"/alice/vellamoor/b.ics", "\"e2\"", "uid-b", true, {{day, "Choir"}, {day, "Café"}}}};
     s.history = {{ten, "Dentist at 10"}};
+    s.journal = {{ten, t_journal_entry::t_origin::program}, {day, t_journal_entry::t_origin::program}};
+    s.moves = {{ten, day, "Dentist"}, {day, {2032, 1, 1, -1, -1}, "Dentist \"2\""}};
     return s;
 }
 
@@ -49,6 +51,8 @@ TEST(SyncState, AStateReadsBackAndItsHeaderIsItsFirstLine) {
     EXPECT_TRUE(back.events[1].read_only);
     EXPECT_EQ(back.events[1].messages, s.events[1].messages);
     EXPECT_EQ(back.history, s.history);
+    EXPECT_EQ(back.journal, s.journal);
+    EXPECT_EQ(back.moves, s.moves);
 
     const t_sync_state_header h = parse_sync_state_header(first_line(text));
     EXPECT_EQ(h.account, s.account);
@@ -167,6 +171,21 @@ TEST(SyncState, TheFingerprintChangesWithAnythingASyncCompares) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(messages_fingerprint(c.list) == fp, c.same);
     }
+
+    // The events beside the messages count too; none is the same as without them.
+    const std::vector<t_event> none, one = {{"w-1", "BEGIN:VCALENDAR\r\nSUMMARY:Sprint\r\n"}};
+    const std::vector<std::vector<t_event>> others = {
+        {{"w-1", "BEGIN:VCALENDAR\r\nSUMMARY:Sprint!\r\n"}},
+        {{"w-2", "BEGIN:VCALENDAR\r\nSUMMARY:Sprint\r\n"}},
+        {one[0], one[0]},
+        // The same bytes split otherwise between UID and text.
+        {{"w-1BEGIN:VCALENDAR", "\r\nSUMMARY:Sprint\r\n"}},
+    };
+    EXPECT_EQ(messages_fingerprint(base, &none), fp);
+    const std::string with_one = messages_fingerprint(base, &one);
+    EXPECT_NE(with_one, fp);
+    EXPECT_EQ(messages_fingerprint(base, &one), with_one);
+    for (const std::vector<t_event>& events : others) EXPECT_NE(messages_fingerprint(base, &events), with_one);
 }
 
 TEST(SyncState, AStateIsWrittenWholeAndReadBack) {
