@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "messages/event_list.h"
-#include "sync/sync_merge.h"
+#include "sync/sync_changes.h"
 
 // What a sync does with the events the store keeps whole (those one block cannot hold), each
 // mapped to one event of the server by its UID.

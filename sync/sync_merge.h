@@ -9,26 +9,8 @@
 #include "messages/message_store.h"
 #include "model/local_clock.h"
 #include "sync/caldav_client.h"
+#include "sync/sync_changes.h"
 #include "sync/sync_state.h"
-
-// An event of the server as this sync read it.
-struct t_remote_event {
-    std::string href;
-    std::string etag;
-    std::string uid;
-    bool read_only = true;
-    std::string body;
-    std::vector<t_synced_message> messages;
-    // One the program keeps whole among the store's events (t_event_reading::event).
-    bool event = false;
-};
-
-// What the server changed since the last sync.
-struct t_remote_changes {
-    std::vector<t_remote_event> changed;  // new or changed members, with their bodies
-    std::vector<std::string> removed;     // members gone
-    std::string sync_token;
-};
 
 // Which members of a listing must be fetched, and which of the state's are gone.
 struct t_fetch_plan {
@@ -42,25 +24,6 @@ struct t_fetch_plan {
 // the state's read-only events that stand for messages are fetched too, to become such events.
 t_fetch_plan plan_fetch(const t_sync_state& state, const t_calendar_listing& listing,
                         bool events_whole = false);
-
-// One write to the server.
-struct t_outgoing_write {
-    enum class t_kind { create, update, remove } kind = t_kind::create;
-    std::string href;
-    std::string etag;  // the If-Match of an update or a removal
-    std::string uid;
-    // What is sent. An update's body is made by the sync from the server's copy, fetched just
-    // before it, so that what the program does not show (a description, a location) stays.
-    std::string body;
-    t_synced_message message;  // what a create or an update stands for
-    // An update's message before it: history once the update is made.
-    std::vector<t_synced_message> replaced;
-    // A write of one of the store's events, its whole text the body: the state then keeps it
-    // with this hash of the text and the end of its last occurrence (t_synced_event).
-    bool event = false;
-    std::string text_hash{};
-    double last_end = 0;
-};
 
 // What one sync does, worked out before anything changes.
 struct t_sync_plan {
@@ -90,13 +53,6 @@ struct t_sync_plan {
     // The state stands for messages of which none is in the list, though it stands for many: the
     // data file is another one than the state was made for.
     bool foreign_messages = false;
-};
-
-// When messages count as expired: a message whose block began at or before this moment is
-// dropped at the next start, which is no deletion to send.
-struct t_sync_clock {
-    t_date_time oldest_kept = 0;
-    std::time_t stamp = 0;  // the DTSTAMP of what goes out
 };
 
 // Which blocks a sync compares with the state. Every block when the state is new or the

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "model/local_clock.h"
+#include "sync/sync_merge.h"
 
 namespace {
 
