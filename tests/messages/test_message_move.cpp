@@ -111,39 +111,39 @@ TEST_F(MessageMove, MovesWhatTheBlockShowsAndUndoingPutsEverythingBack) {
     };
     for (const t_case& c : cases) {
         SCOPED_TRACE(c.name);
-        t_message_store store{dir.file("vellamor.dat"), dir.file("vellamor.bak"), log};
-        std::vector<t_message_change> told;
+        t_message_store case_store{dir.file("vellamor.dat"), dir.file("vellamor.bak"), log};
+        std::vector<t_message_change> case_told;
         const t_store_listener listening =
-            store.listen([&](const t_message_change& ch) { told.push_back(ch); });
-        c.before(store);
-        const std::vector<std::string> before = everything(store);
+            case_store.listen([&](const t_message_change& ch) { case_told.push_back(ch); });
+        c.before(case_store);
+        const std::vector<std::string> before = everything(case_store);
         const std::vector<std::string> moving =
-            c.only < 0 ? shown(store, tuesday)
-                       : std::vector<std::string>{store.list()[static_cast<std::size_t>(c.only)].mess};
-        told.clear();
+            c.only < 0 ? shown(case_store, tuesday)
+                       : std::vector<std::string>{case_store.list()[static_cast<std::size_t>(c.only)].mess};
+        case_told.clear();
 
-        const t_message_change change = store.move(
+        const t_message_change change = case_store.move(
             tuesday, thursday,
             c.only < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(c.only)));
-        EXPECT_EQ(shown(store, tuesday), c.tuesday_after);
-        EXPECT_EQ(shown(store, thursday), c.thursday_after);
-        // One change, told once, saying which messages moved.
-        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(shown(case_store, tuesday), c.tuesday_after);
+        EXPECT_EQ(shown(case_store, thursday), c.thursday_after);
+        // One change, case_told once, saying which messages moved.
+        ASSERT_EQ(case_told.size(), 1u);
         ASSERT_EQ(change.moved.size(), moving.size());
         for (std::size_t i = 0; i < moving.size(); ++i) {
             EXPECT_EQ(change.moved[i].from, tuesday);
             EXPECT_EQ(change.moved[i].to, thursday);
             EXPECT_EQ(change.moved[i].text, moving[moving.size() - 1 - i]);
         }
-        EXPECT_EQ(told[0].moved.size(), moving.size());
+        EXPECT_EQ(case_told[0].moved.size(), moving.size());
 
-        const t_message_change back = store.revert(change);
-        EXPECT_EQ(everything(store), before);
+        const t_message_change back = case_store.revert(change);
+        EXPECT_EQ(everything(case_store), before);
         EXPECT_EQ(back.moved.size(), moving.size());
         // Made again, as a redo makes it, it moves the same.
-        store.apply(back.inverse());
-        EXPECT_EQ(shown(store, tuesday), c.tuesday_after);
-        EXPECT_EQ(shown(store, thursday), c.thursday_after);
+        case_store.apply(back.inverse());
+        EXPECT_EQ(shown(case_store, tuesday), c.tuesday_after);
+        EXPECT_EQ(shown(case_store, thursday), c.thursday_after);
     }
 }
 
@@ -167,7 +167,7 @@ TEST_F(MessageMove, RefusedMovesChangeNothing) {
         const char* name;
         t_block_key to;
         const char* refusal;  // nullptr: nothing to move, and no refusal
-        std::optional<std::size_t> only;
+        std::optional<std::size_t> only = std::nullopt;
         t_block_key from = tuesday;
     };
     const std::vector<t_case> cases = {
