@@ -37,9 +37,9 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
-def expand(spec):
-    body = spec.get("body", "")
-    repeat = spec.get("repeat")
+def expand(answer):
+    body = answer.get("body", "")
+    repeat = answer.get("repeat")
     if repeat:
         body = body.replace(repeat["token"], repeat["text"] * int(repeat["count"]))
     return body.encode("utf-8")

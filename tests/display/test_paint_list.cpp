@@ -53,7 +53,7 @@ class PaintList : public testing::Test {
 protected:
     PaintList() : clock({2024, 6, 15, 10, 20, 30, 0}), messages(make_messages()) {}
 
-    // The pass painted as it goes, as the Part paints it.
+    // The pass painted whole on one surface, as the render tool paints it.
     QImage at_once(const t_view_case& v, t_pass_result& result) {
         QImage image(box_w, box_h, QImage::Format_RGB32);
         image.fill(Qt::cyan);
