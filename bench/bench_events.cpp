@@ -40,6 +40,8 @@
 #include "messages/message_store.h"
 #include "model/local_clock.h"
 
+#include "bench_imported.h"
+
 namespace {
 
 constexpr t_local_time bench_now{2026, 3, 10, 9, 20, 0, 0};
@@ -55,21 +57,11 @@ double us_since(bench_clock::time_point t0) {
 
 // The messages: future blocks of every level over the four years, from a fixed seed.
 std::string data_file_bytes() {
-    std::mt19937 rng(5);
-    const t_date_time now = to_date_time(bench_now);
     std::string bytes;
-    for (std::size_t made = 0; made < message_count;) {
-        const int level = static_cast<int>(rng() % 5);
-        t_block_key k{static_cast<int>(bench_now.yr + rng() % 4), -1, -1, -1, -1};
-        if (level >= level_mth) k.mth = static_cast<int>(1 + rng() % 12);
-        if (level >= level_day) k.day = static_cast<int>(1 + rng() % days_in_month(k.yr, k.mth));
-        if (level >= level_hr) k.hr = static_cast<int>(rng() % 24);
-        if (level >= level_qtr_hr) k.qtr_hr = static_cast<int>(15 * (rng() % 4));
-        if (key_to_date_time(k) <= now) continue;
-        bytes += data_line(k, "Note " + std::to_string(made));
-        bytes += "\r\n";
-        ++made;
-    }
+    std::size_t made = 0;
+    for (const t_block_key& k :
+         bench_imported::future_blocks(message_count, to_date_time(bench_now), bench_now.yr))
+        bytes += data_line(k, "Note " + std::to_string(made++)) + "\r\n";
     return bytes;
 }
 

@@ -33,6 +33,24 @@ t_block_key event_key(Rng& rng, t_date_time after, int first_year) {
     }
 }
 
+// count blocks at random levels over the four years from first_year, each later than after,
+// from a fixed seed: where the benchmarks' typed messages lie.
+inline std::vector<t_block_key> future_blocks(std::size_t count, t_date_time after, int first_year) {
+    std::mt19937 rng(5);
+    std::vector<t_block_key> out;
+    out.reserve(count);
+    while (out.size() < count) {
+        const int level = static_cast<int>(rng() % 5);
+        t_block_key k{static_cast<int>(first_year + rng() % 4), -1, -1, -1, -1};
+        if (level >= level_mth) k.mth = static_cast<int>(1 + rng() % 12);
+        if (level >= level_day) k.day = static_cast<int>(1 + rng() % days_in_month(k.yr, k.mth));
+        if (level >= level_hr) k.hr = static_cast<int>(rng() % 24);
+        if (level >= level_qtr_hr) k.qtr_hr = static_cast<int>(15 * (rng() % 4));
+        if (key_to_date_time(k) > after) out.push_back(k);
+    }
+    return out;
+}
+
 // items with the last percent of them imported, as one import appends its events to what was
 // typed before: those move to the start of a timed event in the four years from first_year,
 // after the moment after, keep their texts and join their blocks.

@@ -127,10 +127,61 @@ private:
     t_colour colour_ = cl_gray;
 };
 
+// A calendar view of w x h at the look, showing messages centred on now at the given size,
+// shown and painted once; null, with the benchmark told why, when the area cannot be given its
+// size. settings must outlive the view.
+std::unique_ptr<t_calendar_view> painted_view(benchmark::State& state, t_display_settings& settings,
+                                              int look, int w, int h, double size,
+                                              const t_mess_list& messages) {
+    settings.graphics_level = static_cast<std::uint8_t>(look);
+    settings.bitmapped_background = false;
+    settings.animate_moves = false;
+    settings.hints_on = true;
+    auto view = std::make_unique<t_calendar_view>(settings, nullptr);
+    view->resize(w, h);
+    view->set_messages(&messages);
+    view->set_view(view_centred_on_now(size, w, h));
+    view->hinter() = std::make_unique<t_hinter>();
+    view->show();
+    QApplication::processEvents();
+    if (view->size() != QSize(w, h)) {
+        state.SkipWithError("the calendar area cannot be given its size");
+        return nullptr;
+    }
+    view->repaint();
+    return view;
+}
+
+// The view let go of the messages and the clock of the benchmark ended.
+void let_go(std::unique_ptr<t_calendar_view>& view) {
+    if (view) {
+        view->set_messages(nullptr);
+        view->clear_view();
+        view.reset();
+    }
+    set_local_clock({});
+}
+
 struct t_case_result {
     double fill_us;
     double repaint_us;
 };
+
+// Each round one fill of the view's area and one whole repaint, timed; the least of each.
+t_case_result least_fill_and_repaint(benchmark::State& state, t_calendar_view& view) {
+    t_fill_reference fill(view.width(), view.height());
+    fill.time_us();
+    t_case_result best{1e300, 1e300};
+    for (auto _ : state) {
+        best.fill_us = std::min(best.fill_us, fill.time_us());
+        const auto t0 = bench_clock::now();
+        view.repaint();
+        const double us = us_since(t0);
+        best.repaint_us = std::min(best.repaint_us, us);
+        state.SetIterationTime(us * 1e-6);
+    }
+    return best;
+}
 // Keyed by area, size index, look and message count.
 std::map<std::vector<int>, t_case_result>& results() {
     static std::map<std::vector<int>, t_case_result> r;
@@ -147,38 +198,12 @@ void whole_repaint(benchmark::State& state) {
     const int look = static_cast<int>(state.range(2));
     const long count = message_counts[state.range(3)];
     const t_mess_list messages = messages_around_now(count, size);
-
     t_display_settings settings;
-    settings.graphics_level = static_cast<std::uint8_t>(look);
-    settings.bitmapped_background = false;
-    settings.animate_moves = false;
-    settings.hints_on = true;
-    t_calendar_view view(settings, nullptr);
-    view.resize(w, h);
-    view.set_messages(&messages);
-    view.set_view(view_centred_on_now(size, w, h));
-    view.hinter() = std::make_unique<t_hinter>();
-    view.show();
-    QApplication::processEvents();
-    if (view.size() != QSize(w, h)) {
-        state.SkipWithError("the calendar area cannot be given its size");
-        set_local_clock({});
-        return;
-    }
-    t_fill_reference fill(w, h);
-    view.repaint();
-    fill.time_us();
-    double best_fill = 1e300, best_repaint = 1e300;
-    const long before = view.repaint_count();
-    for (auto _ : state) {
-        best_fill = std::min(best_fill, fill.time_us());
-        const auto t0 = bench_clock::now();
-        view.repaint();
-        const double us = us_since(t0);
-        best_repaint = std::min(best_repaint, us);
-        state.SetIterationTime(us * 1e-6);
-    }
-    if (view.repaint_count() - before != static_cast<long>(state.iterations()))
+    auto view = painted_view(state, settings, look, w, h, size, messages);
+    if (!view) return let_go(view);
+    const long before = view->repaint_count();
+    const auto [best_fill, best_repaint] = least_fill_and_repaint(state, *view);
+    if (view->repaint_count() - before != static_cast<long>(state.iterations()))
         state.SkipWithError("a repaint did not run the paint event");
     state.counters["fill_us"] = best_fill;
     state.counters["repaint_us"] = best_repaint;
@@ -188,9 +213,7 @@ void whole_repaint(benchmark::State& state) {
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " " + look_names[look] +
                    " size " + std::to_string(static_cast<int>(size)) + ", " +
                    std::to_string(count) + " messages");
-    view.set_messages(nullptr);
-    view.clear_view();
-    set_local_clock({});
+    let_go(view);
 }
 
 BENCHMARK(whole_repaint)
@@ -209,41 +232,14 @@ void whole_repaint_imported(benchmark::State& state) {
     const double size = sizes[2] * (area == 1 ? 2.0 : 1.0);
     const t_mess_list messages = messages_around_now(state.range(1), size, state.range(2));
     t_display_settings settings;
-    settings.graphics_level = 2;
-    settings.bitmapped_background = false;
-    settings.animate_moves = false;
-    settings.hints_on = true;
-    t_calendar_view view(settings, nullptr);
-    view.resize(w, h);
-    view.set_messages(&messages);
-    view.set_view(view_centred_on_now(size, w, h));
-    view.hinter() = std::make_unique<t_hinter>();
-    view.show();
-    QApplication::processEvents();
-    if (view.size() != QSize(w, h)) {
-        state.SkipWithError("the calendar area cannot be given its size");
-        set_local_clock({});
-        return;
-    }
-    t_fill_reference fill(w, h);
-    view.repaint();
-    fill.time_us();
-    double best_fill = 1e300, best_repaint = 1e300;
-    for (auto _ : state) {
-        best_fill = std::min(best_fill, fill.time_us());
-        const auto t0 = bench_clock::now();
-        view.repaint();
-        const double us = us_since(t0);
-        best_repaint = std::min(best_repaint, us);
-        state.SetIterationTime(us * 1e-6);
-    }
+    auto view = painted_view(state, settings, 2, w, h, size, messages);
+    if (!view) return let_go(view);
+    const auto [best_fill, best_repaint] = least_fill_and_repaint(state, *view);
     state.counters["fills"] = best_repaint / best_fill;
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " 3D size " +
                    std::to_string(static_cast<int>(size)) + ", " + std::to_string(messages.size()) +
                    " messages, " + std::to_string(state.range(2)) + " % imported");
-    view.set_messages(nullptr);
-    view.clear_view();
-    set_local_clock({});
+    let_go(view);
 }
 
 BENCHMARK(whole_repaint_imported)
@@ -283,26 +279,12 @@ void bands(benchmark::State& state) {
     const long count = message_counts[state.range(3)];
     const int threads = static_cast<int>(state.range(4));
     const t_mess_list messages = messages_around_now(count, size);
+    // The view takes its number of bands when it is made.
     setenv("VELLAMOOR_PAINT_THREADS", std::to_string(threads).c_str(), 1);
     t_display_settings settings;
-    settings.graphics_level = static_cast<std::uint8_t>(look);
-    settings.bitmapped_background = false;
-    settings.animate_moves = false;
-    settings.hints_on = true;
-    auto view = std::make_unique<t_calendar_view>(settings, nullptr);
+    auto view = painted_view(state, settings, look, w, h, size, messages);
     unsetenv("VELLAMOOR_PAINT_THREADS");
-    view->resize(w, h);
-    view->set_messages(&messages);
-    view->set_view(view_centred_on_now(size, w, h));
-    view->hinter() = std::make_unique<t_hinter>();
-    view->show();
-    QApplication::processEvents();
-    if (view->size() != QSize(w, h)) {
-        state.SkipWithError("the calendar area cannot be given its size");
-        set_local_clock({});
-        return;
-    }
-    view->repaint();
+    if (!view) return let_go(view);
     double best = 1e300, best_cpu = 1e300;
     for (auto _ : state) {
         const double cpu0 = process_cpu_us();
@@ -320,10 +302,7 @@ void bands(benchmark::State& state) {
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + " " + look_names[look] +
                    " size " + std::to_string(static_cast<int>(size)) + ", " +
                    std::to_string(count) + " messages, " + std::to_string(threads) + " bands");
-    view->set_messages(nullptr);
-    view->clear_view();
-    view.reset();
-    set_local_clock({});
+    let_go(view);
 }
 
 BENCHMARK(bands)

@@ -46,22 +46,12 @@ constexpr t_local_time bench_now{2026, 3, 10, 9, 20, 0, 0};
 // count future messages over the four displayed years, on blocks of every level, the last
 // imported percent of them imported.
 std::vector<t_list_itm> data_items(std::size_t count, long imported) {
-    std::mt19937 rng(5);
     const t_date_time now = to_date_time(bench_now);
     std::vector<t_list_itm> items;
     items.reserve(count);
-    for (std::size_t made = 0; made < count;) {
-        const int level = static_cast<int>(rng() % 5);
-        t_block_key k{static_cast<int>(bench_now.yr + rng() % 4), -1, -1, -1, -1};
-        if (level >= level_mth) k.mth = static_cast<int>(1 + rng() % 12);
-        if (level >= level_day) k.day = static_cast<int>(1 + rng() % days_in_month(k.yr, k.mth));
-        if (level >= level_hr) k.hr = static_cast<int>(rng() % 24);
-        if (level >= level_qtr_hr) k.qtr_hr = static_cast<int>(15 * (rng() % 4));
-        if (key_to_date_time(k) <= now) continue;
-        items.emplace_back("message number " + std::to_string(made), k.yr, k.mth, k.day, k.hr,
-                           k.qtr_hr);
-        ++made;
-    }
+    for (const t_block_key& k : bench_imported::future_blocks(count, now, bench_now.yr))
+        items.emplace_back("message number " + std::to_string(items.size()), k.yr, k.mth, k.day,
+                           k.hr, k.qtr_hr);
     return bench_imported::with_imported(std::move(items), imported, now, bench_now.yr);
 }
 
